@@ -1,0 +1,26 @@
+// Small helpers shared by every subsystem.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace qs {
+
+// Every byte through the C library's tolower: only ASCII letters change.
+std::string Lower(std::string text);
+
+// Reads exactly `count` comma-separated decimal integers (strtoll rules: leading white space
+// and a sign accepted). The character after each number but the last must be ','. Text after
+// the last number is not examined. Values read before a failure are already stored.
+bool ParseInts(const char* text, int count, int64_t* values);
+
+// The linear congruential generator used for every random draw of the game.
+struct Lcg {
+  uint32_t state = 1;
+  int Next() {
+    state = state * 214013u + 2531011u;
+    return static_cast<int>((state >> 16) & 0x7fff);
+  }
+};
+
+}  // namespace qs

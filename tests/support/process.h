@@ -1,0 +1,24 @@
+// Runs a real program for end-to-end tests and collects what it printed.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace fixture {
+
+struct RunResult {
+  int exit_code = -1;  // -1 when the program did not exit normally
+  std::string out;
+  std::string err;
+};
+
+// Runs `program` with `args` (no shell), with extra environment variables set and the
+// working folder `cwd` when not empty. Standard input is empty.
+RunResult Run(const std::string& program, const std::vector<std::string>& args,
+              const std::map<std::string, std::string>& env = {}, const std::string& cwd = "");
+
+// Lines of a text, without their line ends.
+std::vector<std::string> Lines(const std::string& text);
+
+}  // namespace fixture
