@@ -145,10 +145,10 @@ TEST_F(VfsRead, DamagedMembers) {
   ZipMember ratio = Member("ratio.bin", text, 8);
   ZipMember wrong_header = Member("wrong_header.bin", text, 0);
   ZipMember bad_offset = Member("bad_offset.bin", text, 0);
-  ZipMember cut = Member("cut.bin", text, 8);  // sound, after the damaged ones
+  ZipMember sound = Member("sound.bin", text, 8);  // after the damaged ones, still readable
 
   ZipBuilder zip;
-  zip.Add(huge_stored).Add(huge_deflated).Add(long_compressed).Add(ratio).Add(wrong_header).Add(bad_offset).Add(cut);
+  zip.Add(huge_stored).Add(huge_deflated).Add(long_compressed).Add(ratio).Add(wrong_header).Add(bad_offset).Add(sound);
   fixture::ZipLayout layout;
   Bytes bytes = zip.Build(&layout);
   // ratio.bin claims more than its compressed bytes could ever inflate to.
@@ -182,7 +182,7 @@ TEST_F(VfsRead, DamagedMembers) {
     EXPECT_EQ(o.error, c.message);
     EXPECT_TRUE(o.bytes.empty()) << c.name;
   }
-  EXPECT_TRUE(Read("cut.bin").ok);
+  EXPECT_EQ(Read("sound.bin").bytes, text);
 }
 
 // The archive shrinks after the mount: reads past its new end fail cleanly.
