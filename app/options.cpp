@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "resource/util.h"
+#include "resource/vfs.h"
 
 namespace game {
 
@@ -110,6 +111,7 @@ const Option kOptions[] = {
     {"--resource-manifest", Arg::kValue,
      [](Parse& p, const char* v) {
        p.app.resourceManifest = v;
+       qs::VfsSetAccessLog(true);  // from the very first read
        return true;
      }},
     {"--sprite-manifest", Arg::kValue, [](Parse& p, const char* v) { p.app.spriteManifest = v; return true; }},

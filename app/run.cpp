@@ -7,10 +7,30 @@
 
 #include "app/app.h"
 #include "app/options.h"
+#include "resource/vfs.h"
 
 namespace game {
 
 namespace {
+
+// The root's archives and loose files, then the extra archives over them. A mount failure does
+// not end the run: a mission that needs the missing data fails to load later.
+void MountGameData(const App& app) {
+  std::string error;
+  int fromRoot = qs::VfsMountAssetRoot(app.assetRoot, &error);
+  for (const std::string& archive : app.archives) {
+    std::string message;
+    if (qs::VfsMountArchive(archive, &message)) continue;
+    if (!error.empty()) error += "; ";
+    error += message;
+  }
+  if (!error.empty()) std::fprintf(stderr, "resources: %s\n", error.c_str());
+  if (!qs::VfsMounted()) return;
+  std::printf("resources: %zu files from %zu archive(s) + loose tree under %s\n",
+              static_cast<size_t>(qs::VfsSize()), static_cast<size_t>(fromRoot), app.assetRoot.c_str());
+  if (!app.resourcesVerbose) return;
+  for (const std::string& line : qs::VfsMountReport()) std::printf("resources:   %s\n", line.c_str());
+}
 
 // Saves go to the given folder, else to "user/save" under the asset root. A folder that cannot
 // be created is not an error here: saving reports it later.
@@ -41,6 +61,7 @@ int RunGame(int argc, const char* const* argv) {
   if (!parsed.run) return parsed.code;
 
   if (g.assetRoot.empty()) g.assetRoot = run.entitiesRoot;
+  MountGameData(g);
 
   PrepareSaveFolder(g);
   return 0;

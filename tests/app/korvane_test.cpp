@@ -9,6 +9,7 @@
 #include "support/files.h"
 #include "support/game_folder.h"
 #include "support/process.h"
+#include "support/zip_builder.h"
 
 namespace {
 
@@ -62,9 +63,48 @@ TEST(Korvane, SaveFolderIsCreated) {
   EXPECT_TRUE(fs::is_directory(dir / "core/user/save"));
 }
 
+TEST(Korvane, MountsTheRootAndTheExtraArchives) {
+  TempDir dir;
+  fixture::ZipBuilder().Stored("tables/a.txt", "a").Deflated("gui/b.txt", "bb").Write(dir / "core/data.iwk");
+  fixture::ZipBuilder().Stored("tables/c.txt", "c").Write(dir / "extra.iwk");
+  fixture::WriteFile(dir / "core/iwk.cfg", "{game.runMode} {1}\n");
+  fixture::WriteFile(dir / "bad.iwk", "junk");
+  const std::string root = dir / "core";
+
+  fixture::RunResult plain = fixture::Run(KORVANE_BIN, {"--campaign", "--assets", root, "--archive",
+                                                        dir / "extra.iwk"});
+  EXPECT_EQ(plain.exit_code, 0) << plain.err;
+  EXPECT_EQ(plain.err, "");
+  // Archives given with --archive are not counted among the root's.
+  EXPECT_EQ(plain.out, "resources: 4 files from 1 archive(s) + loose tree under " + root + "\n");
+
+  fixture::RunResult verbose = fixture::Run(
+      KORVANE_BIN, {"--campaign", "--assets", root, "--resources-verbose", "--archive", dir / "bad.iwk",
+                    "--archive", dir / "missing.iwk"});
+  EXPECT_EQ(verbose.exit_code, 0) << verbose.err;
+  std::vector<std::string> out = fixture::Lines(verbose.out);
+  ASSERT_EQ(out.size(), 3u) << verbose.out;
+  EXPECT_EQ(out[0], "resources: 3 files from 1 archive(s) + loose tree under " + root);
+  EXPECT_EQ(out[1].rfind("resources:   " + root + "/data.iwk (2 entries", 0), 0u) << out[1];
+  EXPECT_EQ(out[2].rfind("resources:   " + root + "/ (", 0), 0u) << out[2];
+  // Both failures on one line, in the order given; the run goes on.
+  std::vector<std::string> err = fixture::Lines(verbose.err);
+  ASSERT_EQ(err.size(), 1u) << verbose.err;
+  size_t bad = err[0].find(dir / "bad.iwk"), joint = err[0].find("; "), missing = err[0].find(dir / "missing.iwk");
+  EXPECT_EQ(err[0].rfind("resources: ", 0), 0u);
+  EXPECT_TRUE(bad < joint && joint < missing && missing != std::string::npos) << err[0];
+
+  // Nothing mounted: no summary, even when verbose.
+  fixture::RunResult none = fixture::Run(KORVANE_BIN, {"--campaign", "--assets", dir / "nothing",
+                                                       "--resources-verbose"}, {}, dir.path);
+  EXPECT_EQ(none.exit_code, 0) << none.err;
+  EXPECT_EQ(none.out, "");
+  EXPECT_EQ(none.err, "");
+}
+
 TEST(Korvane, DoubleClickFindsTheWorkingFolderAndLogs) {
   TempDir dir;
-  fixture::WriteEmptyArchive(dir / "game/Core/data.iwk");
+  fixture::WriteGameArchive(dir / "game/Core/data.iwk");
   for (const char* psn : {"", "-psn_0_12345"}) {
     SCOPED_TRACE(psn);
     std::vector<std::string> args;
@@ -74,7 +114,10 @@ TEST(Korvane, DoubleClickFindsTheWorkingFolderAndLogs) {
     // Standard error was no terminal: everything went to the log.
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err, "");
-    EXPECT_TRUE(fs::is_regular_file(PrefFolder(dir) + "/korvane.log"));
+    std::string log = fixture::ReadText(PrefFolder(dir) + "/korvane.log");
+    EXPECT_EQ(log.rfind("resources: 1 files from 1 archive(s) + loose tree under " + dir / "game/", 0), 0u)
+        << log;
+    EXPECT_EQ(log.substr(log.size() - 6), "/Core\n") << log;
     EXPECT_TRUE(fs::is_directory(PrefFolder(dir) + "/saves"));
     EXPECT_FALSE(fs::exists(PrefFolder(dir) + "/game-folder.txt"));
   }
@@ -82,15 +125,16 @@ TEST(Korvane, DoubleClickFindsTheWorkingFolderAndLogs) {
 
 TEST(Korvane, DoubleClickUsesTheRememberedFolder) {
   TempDir dir;
-  fixture::WriteEmptyArchive(dir / "game/core/data.iwk");
+  fixture::WriteGameArchive(dir / "game/core/data.iwk");
   fixture::WriteFile(PrefFolder(dir) + "/game-folder.txt", dir / "game/core" + "\r\n");
   fixture::WriteFile(PrefFolder(dir) + "/korvane.log", "an older run\n");
   fs::create_directories(dir / "elsewhere");
   fixture::RunResult run = fixture::Run(KORVANE_BIN, {}, PlayerEnvironment(dir), dir / "elsewhere");
   EXPECT_EQ(run.exit_code, 0) << run.err;
   EXPECT_EQ(run.err, "");
-  // The log holds the current run only.
-  EXPECT_EQ(fixture::ReadText(PrefFolder(dir) + "/korvane.log").find("an older run"), std::string::npos);
+  // The log holds the current run only, which mounted the remembered folder.
+  EXPECT_EQ(fixture::ReadText(PrefFolder(dir) + "/korvane.log"),
+            "resources: 1 files from 1 archive(s) + loose tree under " + dir / "game/core" + "\n");
   EXPECT_FALSE(fs::exists(dir / "elsewhere/core"));
 }
 

@@ -98,13 +98,13 @@ TEST(Launcher, PlayerLaunchKinds) {
 
 TEST(Launcher, FindCoreLooksInTheFolderAndItsCoreSubfolder) {
   TempDir dir;
-  fixture::WriteEmptyArchive(dir / "upper/DATA.IWK");
-  fixture::WriteEmptyArchive(dir / "game/Core/a.iwk");
-  fixture::WriteEmptyArchive(dir / "other/core2/a.iwk");
-  fixture::WriteEmptyArchive(dir / "deep/core/x/a.iwk");
+  fixture::WriteGameArchive(dir / "upper/DATA.IWK");
+  fixture::WriteGameArchive(dir / "game/Core/a.iwk");
+  fixture::WriteGameArchive(dir / "other/core2/a.iwk");
+  fixture::WriteGameArchive(dir / "deep/core/x/a.iwk");
   fs::create_directories(dir / "folder/a.iwk");  // a folder is no archive
   fixture::WriteFile(dir / "plain/readme.txt", "x");
-  fixture::WriteEmptyArchive(dir / "real/z.iwk");
+  fixture::WriteGameArchive(dir / "real/z.iwk");
   fs::create_directories(dir / "linked");
   fs::create_symlink(dir / "real/z.iwk", dir / "linked/l.iwk");
 
@@ -127,7 +127,7 @@ TEST(Launcher, FindCoreLooksInTheFolderAndItsCoreSubfolder) {
 
 TEST(Launcher, FindsTheProgramFolderFirst) {
   TempDir dir;
-  fixture::WriteEmptyArchive(dir / "base/core/a.iwk");
+  fixture::WriteGameArchive(dir / "base/core/a.iwk");
   FakeDesktop fake;
   fake.answers = {0};
   game::PlayerSetup setup;
@@ -141,7 +141,7 @@ TEST(Launcher, FindsTheProgramFolderFirst) {
 
 TEST(Launcher, RemembersAFolderWithWindowsLineEnds) {
   TempDir dir;
-  fixture::WriteEmptyArchive(dir / "game/core/a.iwk");
+  fixture::WriteGameArchive(dir / "game/core/a.iwk");
   fixture::WriteFile(dir / "pref/game-folder.txt", dir / "game/core" + "\r\n");
   FakeDesktop fake;
   fake.answers = {0};
@@ -153,7 +153,7 @@ TEST(Launcher, RemembersAFolderWithWindowsLineEnds) {
 
 TEST(Launcher, WithoutAPreferenceFolderTheUserFolderLivesInCore) {
   TempDir dir;
-  fixture::WriteEmptyArchive(dir / "base/a.iwk");
+  fixture::WriteGameArchive(dir / "base/a.iwk");
   FakeDesktop fake;
   fake.answers = {0};
   game::PlayerSetup setup;
@@ -182,7 +182,7 @@ TEST(Launcher, QuitGivesUpWithoutAPicker) {
 
 TEST(Launcher, WrongFoldersAreNamedUntilTheRightOneIsPicked) {
   TempDir dir;
-  fixture::WriteEmptyArchive(dir / "game/CORE/a.iwk");
+  fixture::WriteGameArchive(dir / "game/CORE/a.iwk");
   fs::create_directories(dir / "wrong1");
   fs::create_directories(dir / "wrong2");
   fs::create_directories(dir / "bin");

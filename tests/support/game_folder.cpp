@@ -5,19 +5,13 @@
 #include <cstdlib>
 #include <stdexcept>
 
-#include "support/bytes.h"
 #include "support/files.h"
+#include "support/zip_builder.h"
 
 namespace fixture {
 
-void WriteEmptyArchive(const std::string& path) {
-  ByteWriter w;
-  w.U32(0x06054b50);  // end of central directory
-  w.U16(0).U16(0);    // this disk, disk of the directory
-  w.U16(0).U16(0);    // entries here, entries in all
-  w.U32(0).U32(0);    // directory size and offset
-  w.U16(0);           // comment length
-  WriteFile(path, w.bytes);
+void WriteGameArchive(const std::string& path) {
+  ZipBuilder().Stored("tables/readme.txt", "x").Write(path);
 }
 
 void WriteFakeZenity(const std::string& dir, const std::vector<std::string>& answers) {

@@ -6,8 +6,8 @@
 
 namespace fixture {
 
-// A zip archive without members: only the end-of-central-directory record.
-void WriteEmptyArchive(const std::string& path);
+// A small game archive: one stored member, "tables/readme.txt".
+void WriteGameArchive(const std::string& path);
 
 // Writes an executable "zenity" into `dir` that answers like the folder dialog: run k prints
 // answers[k] (the last one repeats) and succeeds; with no answers every run is a cancel.
