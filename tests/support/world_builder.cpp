@@ -2,6 +2,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <stdexcept>
@@ -83,13 +84,6 @@ uint32_t FloatBits(float v) {
   return bits;
 }
 
-// The version 10 tile header without its token: three bytes, four values, two bytes, flags.
-void AppendTileHeader(ByteWriter& out, const TileProtoSpec& p) {
-  out.U8(p.extent[0]).U8(p.extent[1]).U8(p.extent[2]);
-  for (int32_t v : p.values) out.I32(v);
-  out.U8(p.kind).U8(p.surface).U16(p.flags);
-}
-
 void AppendPlacedTile(ByteWriter& out, const PlacedTile& t) {
   size_t start = out.Size();
   out.I16(t.proto).U16(t.flags);
@@ -157,8 +151,10 @@ void MapManagerBuilder::AppendTo(ByteWriter& out) const {
   out.U32(static_cast<uint32_t>(protos.size()));
   for (const TileProtoSpec& p : protos) out.Prefixed(p.name);
   for (size_t i = 1; i < protos.size(); ++i) {
+    TileSpec v10 = protos[i].tile;
+    v10.version = 10;
     out.Token("<tile>", 10);
-    AppendTileHeader(out, protos[i]);
+    WriteTileHeaderFields(out, v10);
   }
   int32_t placed = 0;
   for (const auto& r : regions) placed += static_cast<int32_t>(r.tiles.size());
@@ -266,9 +262,10 @@ WorldBuilder SyntheticWorld(int protos, int tiles, int entities) {
   for (int i = 1; i < protos; ++i) {
     TileProtoSpec spec;
     spec.name = "tiles\\Desert\\Rock" + std::to_string(i) + ".til";
-    spec.extent = {4, static_cast<uint8_t>(i % 3), 4};
-    spec.values = {0, 24, 12, 0};
-    spec.kind = static_cast<uint8_t>(1 + i % 4);
+    uint8_t bytes[5] = {4, static_cast<uint8_t>(i % 3), 4, static_cast<uint8_t>(1 + i % 4), 0};
+    std::copy(bytes, bytes + 5, spec.tile.headerBytes);
+    spec.tile.headerValues[1] = 24;
+    spec.tile.headerValues[2] = 12;
     map.Proto(spec);
   }
   for (int i = 0; i < tiles; ++i) {

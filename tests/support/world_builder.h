@@ -21,6 +21,7 @@
 #include "support/bytes.h"
 #include "support/esh_builder.h"
 #include "support/files.h"
+#include "support/tile_builder.h"
 
 namespace fixture {
 
@@ -57,14 +58,11 @@ struct EntityListBuilder {
   Bytes Build() const;
 };
 
-// A tile prototype of the map manager: its name and its version 10 tile header.
+// A tile prototype of the map manager: its name and its tile header, written in the version
+// 10 layout without a token (the frames of the spec are not written).
 struct TileProtoSpec {
   std::string name;
-  std::array<uint8_t, 3> extent = {1, 1, 1};  // header bytes 1-3
-  std::array<int32_t, 4> values = {0, 0, 0, 0};
-  uint8_t kind = 1;     // header byte 4
-  uint8_t surface = 0;  // header byte 5
-  uint16_t flags = 0;
+  TileSpec tile;
 };
 
 // One placed tile: 2 + 2 bytes, then thirteen 32-bit values.
