@@ -12,6 +12,7 @@
 #include "resource/vfs.h"
 #include "support/esh_builder.h"
 #include "support/files.h"
+#include "support/process.h"
 
 namespace {
 
@@ -284,5 +285,21 @@ TEST_F(EntProtoTest, PropertyDump) {
 
   EXPECT_EQ(DumpText("", {"items/crate.ent"}), "ENTPROPS items/crate.ent error=no --ents directory\n");
 }
+
+#ifdef KORVANE_BIN
+TEST_F(EntProtoTest, KorvanePrintsThePropertyDumpAndExits) {
+  fixture::RunResult run = fixture::Run(
+      KORVANE_BIN, {"--ent-props", "Entities\\Units\\Guard.ent", "--ent-props", "entities/none.ent", "--assets",
+                    dir / "core"});
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  std::vector<std::string> lines = fixture::Lines(run.out);
+  ASSERT_EQ(lines.size(), 11u) << run.out;
+  EXPECT_EQ(lines[0].rfind("resources: 3 files", 0), 0u) << lines[0];
+  EXPECT_EQ(lines[1], "ENTPROPS Entities\\Units\\Guard.ent class=Actor props=8");
+  EXPECT_EQ(lines[2], "PROP Sprite = \"art\\units\\Guard\"");
+  EXPECT_EQ(lines[9], "PROP EntPath = \"entities/other.ent\"");
+  EXPECT_EQ(lines[10], "ENTPROPS entities/none.ent error=not found in ent directory");
+}
+#endif
 
 }  // namespace
