@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <vector>
 
 #include "resource/reader.h"
@@ -65,8 +66,8 @@ int32_t ChooseDirection(const EntityInstance& e, int32_t directions) {
     direction = e.animationRotation;
   } else if (e.hasFrame) {
     double a = std::atan2(static_cast<double>(e.frame[0]), static_cast<double>(e.frame[2]));
-    if (a < 0) a += 2 * M_PI;
-    double turned = std::floor(directions * a / (2 * M_PI) + 0.5);
+    if (a < 0) a += 2 * std::numbers::pi;
+    double turned = std::floor(directions * a / (2 * std::numbers::pi) + 0.5);
     // A NaN angle (a damaged frame) faces the first direction.
     direction = std::isfinite(turned) ? static_cast<int64_t>(turned) : 0;
   }

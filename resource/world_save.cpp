@@ -1,4 +1,6 @@
 // World saves: the save prefix and the save file built around a world's entity file.
+#include "resource/world.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -7,8 +9,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-
-#include "resource/world.h"
 
 namespace qs {
 

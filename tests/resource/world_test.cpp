@@ -114,6 +114,7 @@ TEST(World, LoadsAMissionWorld) {
   EXPECT_EQ(world.tileProtos[1].useCount, 1u);
   EXPECT_EQ(world.tileProtos[2].useCount, 1u);
   EXPECT_EQ(world.tileCountHint, 1000000);
+  EXPECT_LT(world.tiles.capacity(), 100u);  // the hint reserves no more than the stream can hold
   EXPECT_EQ(world.boundsMin, (std::array<int32_t, 3>{-4, 0, -8}));
   EXPECT_EQ(world.boundsMax, (std::array<int32_t, 3>{60, 7, 90}));
   EXPECT_EQ(world.regionCount, 3);

@@ -59,7 +59,7 @@ struct EntityListBuilder {
 };
 
 // A tile prototype of the map manager: its name and its tile header, written in the version
-// 10 layout without a token (the frames of the spec are not written).
+// 10 layout without a token (its frames are not written).
 struct TileProtoSpec {
   std::string name;
   TileSpec tile;
