@@ -3,7 +3,10 @@
 
 #include <string>
 
+#include "resource/vfs.h"
 #include "rules/ai_table.h"
+#include "support/aitable_builder.h"
+#include "support/files.h"
 
 namespace game {
 namespace {
@@ -18,17 +21,21 @@ const char* kTenDemeanours =
     "demeanours = { \"Attack\" \"MoveFlee\" \"MoveCover\" \"MoveWander\" \"MiscAssistHeal\" \"MiscEatCorpse\" "
     "\"MiscLayTrap\" \"MiscDisarmTrap\" \"MiscTriggerAlarm\" \"MiscInvestigate\" }\n";
 
-// A table with the given natures and events blocks and value counts for the matrices.
-std::string Table(const std::string& natures, int natureValues, const std::string& events, int eventValues) {
-  return "natures = {" + natures + "}\nevents = {" + events + "}\n" + kTenDemeanours +
-         "starting_demeanours = { " + Numbers(10) + " }\n" + "demeanours_versus_natures = { " +
-         Numbers(natureValues, 100) + " }\n" + "demeanours_versus_events = { " + Numbers(eventValues, 200) + " }\n";
+// A table with the given names and value counts for the two matrices.
+std::string Table(std::vector<std::string> natures, int natureValues, std::vector<std::string> events,
+                  int eventValues) {
+  fixture::AiTableText table;
+  table.natures = std::move(natures);
+  table.events = std::move(events);
+  table.versusNatures = fixture::AiTableText::Values(natureValues, 100);
+  table.versusEvents = fixture::AiTableText::Values(eventValues, 200);
+  return table.Build();
 }
 
 TEST(AiTable, LoadsTwoNaturesIntoRows) {
   AiTable t;
   std::string error;
-  ASSERT_TRUE(t.Parse(Table("\"Coward\", \"Brute\"", 20, "\"tookDamage\"", 10), &error)) << error;
+  ASSERT_TRUE(t.Parse(Table({"Coward", "Brute"}, 20, {"tookDamage"}, 10), &error)) << error;
   ASSERT_EQ(t.natures.size(), 2u);
   EXPECT_EQ(t.natures[1], "Brute");
   ASSERT_EQ(t.demeanoursVersusNatures.size(), 2u);
@@ -50,8 +57,8 @@ TEST(AiTable, ErrorTexts) {
   const std::string elevenDemeanours = std::string(kTenDemeanours).replace(std::string(kTenDemeanours).find('}'), 1,
                                                                            "\"Extra\" }");
   const Case cases[] = {
-      {Table("\"A\" \"B\"", 19, "", 0), "a demeanour matrix is short"},
-      {Table("", 0, "\"e\"", 9), "a demeanour matrix is short"},
+      {Table({"A", "B"}, 19, {}, 0), "a demeanour matrix is short"},
+      {Table({}, 0, {"e"}, 9), "a demeanour matrix is short"},
       {"natures = {}\n" + elevenDemeanours, "Only 11 of 10 listed in AI Table"},
       {"", "Only 0 of 10 listed in AI Table"},
       {std::string(kTenDemeanours) + "starting_demeanours = { " + Numbers(9) + " }", "starting_demeanours is short"},
@@ -82,7 +89,7 @@ TEST(AiTable, FailureKeepsNameListsButNotStartingValues) {
 TEST(AiTable, EmptyNaturesLoadWithNoRows) {
   AiTable t;
   std::string error;
-  ASSERT_TRUE(t.Parse(Table("", 0, "", 0), &error)) << error;
+  ASSERT_TRUE(t.Parse(Table({}, 0, {}, 0), &error)) << error;
   EXPECT_TRUE(t.natures.empty());
   EXPECT_TRUE(t.demeanoursVersusNatures.empty());
   EXPECT_EQ(t.NatureIndex(""), -1);
@@ -121,7 +128,7 @@ TEST(AiTable, CommentsQuotesAndNesting) {
 }
 
 TEST(AiTable, NamesAndEmptyNamesInsideOneBlock) {
-  const std::string text = "natures = { \"\" \"a\" { \"b\" } \"c }\n" + Table("", 30, "", 0);
+  const std::string text = "natures = { \"\" \"a\" { \"b\" } \"c }\n" + Table({}, 30, {}, 0);
   AiTable t;
   ASSERT_TRUE(t.Parse(text, nullptr));
   EXPECT_EQ(t.natures, (std::vector<std::string>{"", "a", "b"}));
@@ -147,6 +154,42 @@ TEST(AiTable, IntegerScanning) {
       << error;
   EXPECT_EQ(low.startingDemeanours[0], -2147483647 - 1);
   EXPECT_EQ(low.startingDemeanours[9], 9);
+}
+
+TEST(AiTable, LoadsFromAHostFileOrThroughTheResourceLayer) {
+  fixture::TempDir dir;
+  fixture::AiTableText table;
+  table.natures = {"Guard"};
+  table.events = {"tookDamage", "seeTarget"};
+  table.versusNatures = fixture::AiTableText::Values(10, -5);
+  table.versusEvents = fixture::AiTableText::Values(25);
+  fixture::WriteFile(dir / "core/tables/aitable.txt", table.Build());
+
+  AiTable host;
+  std::string error;
+  ASSERT_TRUE(host.Load(dir / "core/tables/aitable.txt", &error)) << error;
+  EXPECT_EQ(host.NatureIndex("Guard"), 0);
+  EXPECT_EQ(host.demeanoursVersusNatures[0][0], -5);
+  EXPECT_EQ(host.demeanoursVersusEvents[1][9], 20);
+
+  qs::VfsReset();
+  qs::VfsMountDir(dir / "core");
+  AiTable mounted;
+  const bool loaded = mounted.Load("no/such/folder/tables/aitable.txt", &error);
+  qs::VfsReset();
+  ASSERT_TRUE(loaded) << error;
+  EXPECT_EQ(mounted.events.size(), 2u);
+}
+
+TEST(AiTable, UnreadableFileGivesTheReadersMessage) {
+  fixture::TempDir dir;
+  AiTable t;
+  t.demeanoursVersusNatures.resize(1);
+  std::string error;
+  EXPECT_FALSE(t.Load(dir / "tables/aitable.txt", &error));
+  EXPECT_EQ(error.rfind("cannot open ", 0), 0u) << error;
+  EXPECT_TRUE(t.demeanoursVersusNatures.empty());
+  EXPECT_FALSE(t.Load(dir / "tables/aitable.txt", nullptr));
 }
 
 TEST(AiTable, FixedNames) {
