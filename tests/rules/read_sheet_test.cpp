@@ -269,3 +269,54 @@ TEST(ReadSheet, RecordPlacementAndDamage) {
 
 }  // namespace
 }  // namespace game
+
+namespace game {
+namespace {
+
+// The combatant loader's order: sheet, modifiers, stored level, derive, then level-up points.
+TEST(ReadSheet, EntityFileThroughTheLoaderOrder) {
+  fixture::EshBuilder skills;
+  skills.Int("sneak", 40).Bool("tgsneak", true).Int("science", 40).Bool("tgscience", true);
+  fixture::EshBuilder attributes;
+  attributes.Nested("Stats", Stats(6, 5, 6, 5, 6, 5, 5));
+  attributes.Nested("OTraits", fixture::EshBuilder().Bool("Human", true)).Nested("Skills", skills);
+  attributes.Nested("DerivedStats", fixture::EshBuilder().Int("maxHitPoints", 10));
+  fixture::EshBuilder props;
+  props.Nested("Attributes", attributes);
+  props.Nested("Modifiers", fixture::EshBuilder().Nested("Stats", fixture::EshBuilder().Int("endurance", 2)));
+  props.Int("Level", 3);
+  const fixture::Bytes file = fixture::EntityFileBytes("Actor", props);
+  qs::Reader reader(file.data(), file.size());
+  qs::EntityBlock entity;
+  std::string error;
+  ASSERT_TRUE(entity.Read(reader, &error)) << error;
+
+  Attributes a;
+  qs::Esh block;
+  ASSERT_TRUE(entity.properties.GetNested("Attributes", &block, nullptr));
+  ASSERT_TRUE(ReadAttributes(block, &a, false));
+  ASSERT_TRUE(entity.properties.GetNested("Modifiers", &block, nullptr));
+  ASSERT_TRUE(ReadAttributes(block, &a, true));
+  int32_t level = 0;
+  entity.properties.GetInt("Level", &level);
+  const int gained = ApplyStoredLevel(&a, level);
+  a.Derive();
+  if (gained > 0) AutoAllocateLevelUpPoints(&a);
+
+  EXPECT_EQ(gained, 2);
+  EXPECT_EQ(a.experience, 2000);
+  EXPECT_EQ(a.endurance, 8);
+  // 10 base + 2 levels x (8 / 2 + 3), then Human 15 and ST + 2 EN.
+  EXPECT_EQ(a.maxHitPoints, 24);
+  EXPECT_EQ(a.derivedMaxHitPoints, 24 + 15 + 6 + 16);
+  // Two levels of 5 + 2 x IN points, a fifth of them (x 5 / 18) to each tagged skill.
+  EXPECT_EQ(a.skillPerLevel, 17);
+  const int budget = 34 * 5 / 18;
+  EXPECT_EQ(a.skills[kSneak], 40 + 15 + 20 + 2 * budget);
+  // Science stops at 100: its 9th point would cost 2.
+  EXPECT_EQ(a.skills[kScience], 100);
+  EXPECT_EQ(a.skillPoints, 34 - budget - 8);
+}
+
+}  // namespace
+}  // namespace game
