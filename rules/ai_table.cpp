@@ -7,13 +7,13 @@
 namespace game {
 
 const char* const kDemeanourNames[kDemeanourCount] = {
-    "Attack",         "MoveFlee",      "MoveCover",   "MoveWander",       "MiscAssistHeal",
-    "MiscEatCorpse",  "MiscLayTrap",   "MiscDisarmTrap", "MiscTriggerAlarm", "MiscInvestigate",
+    "Attack",        "MoveFlee",    "MoveCover",      "MoveWander",       "MiscAssistHeal",
+    "MiscEatCorpse", "MiscLayTrap", "MiscDisarmTrap", "MiscTriggerAlarm", "MiscInvestigate",
 };
 
 const char* const kEventNames[kAiEventCount] = {
-    "tookDamage",   "seeTarget",       "seeCorpse",   "seeTrap",        "hearCombat",
-    "caughtThief",  "overridePassify", "overrideFlee", "overrideAttack",
+    "tookDamage",  "seeTarget",       "seeCorpse",    "seeTrap",        "hearCombat",
+    "caughtThief", "overridePassify", "overrideFlee", "overrideAttack",
 };
 
 namespace {
@@ -24,9 +24,7 @@ void SetError(std::string* error, const std::string& text) {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-bool IsWordChar(char c) {
-  return IsDigit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
-}
+bool IsWordChar(char c) { return IsDigit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
 
 bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 
@@ -98,8 +96,8 @@ std::vector<int32_t> Integers(std::string_view content) {
       continue;
     }
     if (negative) ++i;
-    const int64_t limit = negative ? -static_cast<int64_t>(std::numeric_limits<int32_t>::min())
-                                   : std::numeric_limits<int32_t>::max();
+    const int64_t limit =
+        negative ? -static_cast<int64_t>(std::numeric_limits<int32_t>::min()) : std::numeric_limits<int32_t>::max();
     int64_t magnitude = 0;
     while (i < content.size() && IsDigit(content[i])) {
       magnitude = magnitude * 10 + (content[i] - '0');
@@ -110,7 +108,6 @@ std::vector<int32_t> Integers(std::string_view content) {
   }
   return values;
 }
-
 
 // Splits `values` into `count` rows of ten; false when there are too few.
 bool Rows(const std::vector<int32_t>& values, size_t count, std::vector<DemeanourRow>* rows) {

@@ -18,8 +18,8 @@ using DemeanourRow = std::array<int32_t, kDemeanourCount>;
 struct AiTable {
   std::vector<std::string> natures;
   std::vector<std::string> events;
-  std::vector<std::string> demeanours;  // only counted: the indices have fixed meanings
-  DemeanourRow startingDemeanours = {};  // tenths
+  std::vector<std::string> demeanours;                // only counted: the indices have fixed meanings
+  DemeanourRow startingDemeanours = {};               // tenths
   std::vector<DemeanourRow> demeanoursVersusNatures;  // one row per nature, tenths
   std::vector<DemeanourRow> demeanoursVersusEvents;   // one row per event, tenths
 

@@ -9,20 +9,50 @@
 namespace game {
 
 const char* const kSkillNames[kSkillCount] = {
-    "smallGuns", "bigGuns", "energyWeapons", "unarmed", "meleeWeapons", "throwing",
-    "firstAid",  "doctor",  "sneak",         "lockpick", "steal",       "traps",
-    "science",   "repair",  "pilot",         "barter",   "gambling",    "outdoorsman",
+    "smallGuns", "bigGuns", "energyWeapons", "unarmed",  "meleeWeapons", "throwing",
+    "firstAid",  "doctor",  "sneak",         "lockpick", "steal",        "traps",
+    "science",   "repair",  "pilot",         "barter",   "gambling",     "outdoorsman",
 };
 
 const char* const kOTraitNames[kTraitCount] = {
-    "fastMetabolism", "bruiser",        "smallFrame",        "oneHander",     "finesse",
-    "kamikaze",       "heavyHanded",    "fastShot",          "bloodyMess",    "jinxed",
-    "goodNatured",    "chemReliant",    "chemResistant",     "nightPerson",   "skilled",
-    "gifted",         "glowingOne",     "techWizard",        "fearTheReaper", "vatSkin",
-    "hamFisted",      "domesticated",   "rabid",             "tightNuts",     "targetingComputer",
-    "betaSoftware",   "empShielding",   "Human",             "Ghoul",         "Mutant",
-    "RobotHumanoid",  "Gorehorn",       "Dog",               "doAdrenalineRush", "doDieHard",
-    "doHthEvade",     "doDrunkenMaster", "doNightPerson",
+    "fastMetabolism",
+    "bruiser",
+    "smallFrame",
+    "oneHander",
+    "finesse",
+    "kamikaze",
+    "heavyHanded",
+    "fastShot",
+    "bloodyMess",
+    "jinxed",
+    "goodNatured",
+    "chemReliant",
+    "chemResistant",
+    "nightPerson",
+    "skilled",
+    "gifted",
+    "glowingOne",
+    "techWizard",
+    "fearTheReaper",
+    "vatSkin",
+    "hamFisted",
+    "domesticated",
+    "rabid",
+    "tightNuts",
+    "targetingComputer",
+    "betaSoftware",
+    "empShielding",
+    "Human",
+    "Ghoul",
+    "Mutant",
+    "RobotHumanoid",
+    "Gorehorn",
+    "Dog",
+    "doAdrenalineRush",
+    "doDieHard",
+    "doHthEvade",
+    "doDrunkenMaster",
+    "doNightPerson",
 };
 
 namespace {
@@ -115,8 +145,7 @@ void ApplyTraits(Attributes& a) {
     Add(a.skillPerLevel, 5);
   }
   if (t[kGifted]) {
-    for (int32_t* p : {&a.strength, &a.perception, &a.endurance, &a.charisma, &a.intelligence,
-                       &a.agility, &a.luck}) {
+    for (int32_t* p : {&a.strength, &a.perception, &a.endurance, &a.charisma, &a.intelligence, &a.agility, &a.luck}) {
       Add(*p, 1);
     }
     for (int32_t& s : a.skills) Add(s, -10);
@@ -258,9 +287,15 @@ DamageType DamageTypeFromName(std::string_view name) {
     DamageType type;
   };
   static const Alias kAliases[] = {
-      {"energy", kDamageEnergy},   {"laser", kDamageEnergy},         {"plasma", kDamageEnergy},
-      {"fire", kDamageFire},       {"gas", kDamageGas},              {"explode", kDamageExplode},
-      {"explosive", kDamageExplode}, {"electrical", kDamageElectrical}, {"electric", kDamageElectrical},
+      {"energy", kDamageEnergy},
+      {"laser", kDamageEnergy},
+      {"plasma", kDamageEnergy},
+      {"fire", kDamageFire},
+      {"gas", kDamageGas},
+      {"explode", kDamageExplode},
+      {"explosive", kDamageExplode},
+      {"electrical", kDamageElectrical},
+      {"electric", kDamageElectrical},
   };
   for (const Alias& alias : kAliases) {
     if (SameNoCase(name, alias.name)) return alias.type;

@@ -19,14 +19,30 @@ struct RecordField {
 
 // Offsets from the first byte after the record's version text.
 const RecordField kRecordFields[] = {
-    {0, &Attributes::strength},         {4, &Attributes::perception},      {8, &Attributes::endurance},
-    {12, &Attributes::charisma},        {16, &Attributes::intelligence},   {20, &Attributes::agility},
-    {24, &Attributes::luck},            {28, &Attributes::experience},     {32, &Attributes::skillPoints},
-    {44, &Attributes::perksToTake},     {60, &Attributes::bonusAC},        {68, &Attributes::race},
-    {72, &Attributes::maxHitPoints},    {76, &Attributes::maxCarryWeight}, {80, &Attributes::maxActionPoints},
-    {84, &Attributes::radiationResist}, {88, &Attributes::poisonResist},   {92, &Attributes::armorClass},
-    {96, &Attributes::criticalChance},  {100, &Attributes::fallover},      {156, &Attributes::healRate},
-    {160, &Attributes::meleeDamage},    {164, &Attributes::bonusDamage},   {168, &Attributes::skillPerLevel},
+    {0, &Attributes::strength},
+    {4, &Attributes::perception},
+    {8, &Attributes::endurance},
+    {12, &Attributes::charisma},
+    {16, &Attributes::intelligence},
+    {20, &Attributes::agility},
+    {24, &Attributes::luck},
+    {28, &Attributes::experience},
+    {32, &Attributes::skillPoints},
+    {44, &Attributes::perksToTake},
+    {60, &Attributes::bonusAC},
+    {68, &Attributes::race},
+    {72, &Attributes::maxHitPoints},
+    {76, &Attributes::maxCarryWeight},
+    {80, &Attributes::maxActionPoints},
+    {84, &Attributes::radiationResist},
+    {88, &Attributes::poisonResist},
+    {92, &Attributes::armorClass},
+    {96, &Attributes::criticalChance},
+    {100, &Attributes::fallover},
+    {156, &Attributes::healRate},
+    {160, &Attributes::meleeDamage},
+    {164, &Attributes::bonusDamage},
+    {168, &Attributes::skillPerLevel},
     {172, &Attributes::levelsPerPerk},
 };
 constexpr uint32_t kThresholdsAt = 104;
@@ -46,25 +62,22 @@ struct NamedField {
 };
 
 const NamedField kStatsKeys[] = {
-    {"strength", &Attributes::strength},     {"perception", &Attributes::perception},
-    {"endurance", &Attributes::endurance},   {"charisma", &Attributes::charisma},
-    {"intelligence", &Attributes::intelligence}, {"agility", &Attributes::agility},
+    {"strength", &Attributes::strength},
+    {"perception", &Attributes::perception},
+    {"endurance", &Attributes::endurance},
+    {"charisma", &Attributes::charisma},
+    {"intelligence", &Attributes::intelligence},
+    {"agility", &Attributes::agility},
     {"luck", &Attributes::luck},
 };
 
 const NamedField kDerivedKeys[] = {
-    {"armorClass", &Attributes::armorClass},
-    {"fallover", &Attributes::fallover},
-    {"meleeDamage", &Attributes::meleeDamage},
-    {"criticalChance", &Attributes::criticalChance},
-    {"maxHitPoints", &Attributes::maxHitPoints},
-    {"maxActionPoints", &Attributes::maxActionPoints},
-    {"radiationResist", &Attributes::radiationResist},
-    {"poisonResist", &Attributes::poisonResist},
-    {"maxCarryWeight", &Attributes::maxCarryWeight},
-    {"healRate", &Attributes::healRate},
-    {"bonusDamage", &Attributes::bonusDamage},
-    {"skillPerLevel", &Attributes::skillPerLevel},
+    {"armorClass", &Attributes::armorClass},           {"fallover", &Attributes::fallover},
+    {"meleeDamage", &Attributes::meleeDamage},         {"criticalChance", &Attributes::criticalChance},
+    {"maxHitPoints", &Attributes::maxHitPoints},       {"maxActionPoints", &Attributes::maxActionPoints},
+    {"radiationResist", &Attributes::radiationResist}, {"poisonResist", &Attributes::poisonResist},
+    {"maxCarryWeight", &Attributes::maxCarryWeight},   {"healRate", &Attributes::healRate},
+    {"bonusDamage", &Attributes::bonusDamage},         {"skillPerLevel", &Attributes::skillPerLevel},
     {"levelsPerPerk", &Attributes::levelsPerPerk},
 };
 

@@ -7,7 +7,7 @@
 
 namespace game {
 
-const int32_t kXPLevelValues[15] = {0,     1000,  2000,  4000,   7000,   10000,  15000, 20000,
+const int32_t kXPLevelValues[15] = {0,     1000,  2000,  4000,  7000,   10000,  15000, 20000,
                                     30000, 45000, 60000, 80000, 100000, 130000, 170000};
 
 int ExperienceForLevel(int level) {

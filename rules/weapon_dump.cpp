@@ -35,8 +35,8 @@ std::string FormatWeaponLine(const std::string& key, const WeaponDef& weapon) {
   std::string line;
   AppendF(&line, "WEAPON ent=%s display=%s type=%s min=%d max=%d ammo=%s variant=%s crit=%d mag=%d modes=%zu",
           OrDash(key), OrDash(weapon.displayName), OrDash(weapon.itemType), weapon.minDamage, weapon.maxDamage,
-          OrDash(weapon.ammoType), OrDash(weapon.defaultAmmoVariant), weapon.criticalChance,
-          weapon.magazineCapacity, weapon.modes.size());
+          OrDash(weapon.ammoType), OrDash(weapon.defaultAmmoVariant), weapon.criticalChance, weapon.magazineCapacity,
+          weapon.modes.size());
   for (size_t i = 0; i < weapon.modes.size(); ++i) {
     const WeaponMode& mode = weapon.modes[i];
     if (!mode.enabled) continue;

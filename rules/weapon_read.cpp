@@ -46,8 +46,7 @@ WeaponMode ReadMode(const qs::Esh& block) {
   ReadBool(block, "Has Projectile", &mode.hasProjectile);
   ReadBool(block, "Destroy On Use", &mode.destroyOnUse);
   // Close-combat modes without a range reach one step; the class names are matched exactly.
-  if (mode.maxRange <= 0.0f &&
-      (mode.rangeClass.empty() || mode.rangeClass == "Melee" || mode.rangeClass == "Punch")) {
+  if (mode.maxRange <= 0.0f && (mode.rangeClass.empty() || mode.rangeClass == "Melee" || mode.rangeClass == "Punch")) {
     mode.maxRange = 2.0f;
   }
   if (mode.ammoUsage < 1) mode.ammoUsage = 1;

@@ -65,8 +65,8 @@ const AmmoVariant kAmmoVariants[12] = {
 };
 
 const BodyPart kBodyParts[9] = {
-    {"Torso", 0, 0},      {"Head", 0, 3},   {"Eyes", 20, 10},     {"Right Arm", 30, 30}, {"Left Arm", 15, 7},
-    {"Groin", 15, 7},     {"Left Leg", 15, 8}, {"Right Leg", 10, 5}, {"None", 10, 5},
+    {"Torso", 0, 0},  {"Head", 0, 3},      {"Eyes", 20, 10},     {"Right Arm", 30, 30}, {"Left Arm", 15, 7},
+    {"Groin", 15, 7}, {"Left Leg", 15, 8}, {"Right Leg", 10, 5}, {"None", 10, 5},
 };
 
 namespace {

@@ -40,7 +40,7 @@ struct WeaponMode {
 };
 
 struct WeaponDef {
-  bool valid = false;  // has at least one mode
+  bool valid = false;   // has at least one mode
   std::string entPath;  // filled by whoever built the definition
   std::string displayName;
   std::string itemType;

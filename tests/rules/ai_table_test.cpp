@@ -1,10 +1,11 @@
 // Parsing the AI table text and its error messages.
+#include "rules/ai_table.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "resource/vfs.h"
-#include "rules/ai_table.h"
 #include "support/aitable_builder.h"
 #include "support/files.h"
 
@@ -54,8 +55,8 @@ TEST(AiTable, ErrorTexts) {
     std::string text;
     const char* error;
   };
-  const std::string elevenDemeanours = std::string(kTenDemeanours).replace(std::string(kTenDemeanours).find('}'), 1,
-                                                                           "\"Extra\" }");
+  const std::string elevenDemeanours =
+      std::string(kTenDemeanours).replace(std::string(kTenDemeanours).find('}'), 1, "\"Extra\" }");
   const Case cases[] = {
       {Table({"A", "B"}, 19, {}, 0), "a demeanour matrix is short"},
       {Table({}, 0, {"e"}, 9), "a demeanour matrix is short"},
@@ -80,7 +81,8 @@ TEST(AiTable, ErrorTexts) {
 TEST(AiTable, FailureKeepsNameListsButNotStartingValues) {
   AiTable t;
   t.startingDemeanours[0] = 77;
-  EXPECT_FALSE(t.Parse("natures = { \"N\" }\n" + std::string(kTenDemeanours) + "starting_demeanours = { 1 2 }", nullptr));
+  EXPECT_FALSE(
+      t.Parse("natures = { \"N\" }\n" + std::string(kTenDemeanours) + "starting_demeanours = { 1 2 }", nullptr));
   EXPECT_EQ(t.natures.size(), 1u);
   EXPECT_EQ(t.demeanours.size(), 10u);
   EXPECT_EQ(t.startingDemeanours[0], 77);
@@ -100,11 +102,16 @@ TEST(AiTable, BlockNamesMatchOnlyWholeWordsBeforeAnEqualsSign) {
   const std::string text =
       "// demeanours = { \"c1\" }\n"
       "natures = { \"N\" }  events = { }\n"
-      "starting_demeanours = { " + Numbers(10) + " }\n"
-      "demeanours_versus_natures = { " + Numbers(10) + " }\n"
+      "starting_demeanours = { " +
+      Numbers(10) +
+      " }\n"
+      "demeanours_versus_natures = { " +
+      Numbers(10) +
+      " }\n"
       "demeanours_versus_events = { }\n"
       "xdemeanours = { \"x\" }\n"
-      "demeanours { \"no equals\" }\n" + std::string(kTenDemeanours);
+      "demeanours { \"no equals\" }\n" +
+      std::string(kTenDemeanours);
   AiTable t;
   std::string error;
   ASSERT_TRUE(t.Parse(text, &error)) << error;
@@ -116,10 +123,14 @@ TEST(AiTable, CommentsQuotesAndNesting) {
   const std::string text =
       "natures = \n junk { \"a\" // \"b\" }\n"  // the comment hides that brace too
       "  \"e\" }\n"
-      "events = { \"x\" / \"y\" }\n" + std::string(kTenDemeanours) +
-      "starting_demeanours = { " + Numbers(10) + " }\n"
-      "demeanours_versus_natures = { " + Numbers(20) + " }\n"
-      "demeanours_versus_events = { " + Numbers(20) + " }\n";
+      "events = { \"x\" / \"y\" }\n" +
+      std::string(kTenDemeanours) + "starting_demeanours = { " + Numbers(10) +
+      " }\n"
+      "demeanours_versus_natures = { " +
+      Numbers(20) +
+      " }\n"
+      "demeanours_versus_events = { " +
+      Numbers(20) + " }\n";
   AiTable t;
   std::string error;
   ASSERT_TRUE(t.Parse(text, &error)) << error;
@@ -138,9 +149,8 @@ TEST(AiTable, IntegerScanning) {
   const std::string values = "1, -2,x3 - 4 --5 +6 7-8 abc9 99999999999999999999 -99999999999999999999";
   AiTable t;
   std::string error;
-  ASSERT_TRUE(t.Parse("natures = { \"N\" }\n" + std::string(kTenDemeanours) + "starting_demeanours = { " +
-                          Numbers(10) + " }\ndemeanours_versus_natures = { " + values +
-                          " }\ndemeanours_versus_events = { }\n",
+  ASSERT_TRUE(t.Parse("natures = { \"N\" }\n" + std::string(kTenDemeanours) + "starting_demeanours = { " + Numbers(10) +
+                          " }\ndemeanours_versus_natures = { " + values + " }\ndemeanours_versus_events = { }\n",
                       &error))
       << error;
   const DemeanourRow expected = {1, -2, 3, 4, -5, 6, 7, -8, 9, 2147483647};
@@ -149,7 +159,8 @@ TEST(AiTable, IntegerScanning) {
   AiTable low;
   ASSERT_TRUE(low.Parse("natures = { \"N\" }\n" + std::string(kTenDemeanours) +
                             "starting_demeanours = { -99999999999999999999 1 2 3 4 5 6 7 8 9 }\n"
-                            "demeanours_versus_natures = { " + Numbers(10) + " }\n",
+                            "demeanours_versus_natures = { " +
+                            Numbers(10) + " }\n",
                         &error))
       << error;
   EXPECT_EQ(low.startingDemeanours[0], -2147483647 - 1);

@@ -291,8 +291,7 @@ TEST(Derive, EachTraitAgainstAPlainSheet) {
 }
 
 TEST(Derive, MeleeDamageFromStrength) {
-  for (auto [st, domesticated, melee] :
-       {std::tuple{6, false, 1}, {9, false, 4}, {9, true, 1}, {12, true, 3}}) {
+  for (auto [st, domesticated, melee] : {std::tuple{6, false, 1}, {9, false, 4}, {9, true, 1}, {12, true, 3}}) {
     Attributes a;
     a.strength = st;
     a.traits[kDomesticated] = domesticated;

@@ -47,9 +47,9 @@ TEST(BodyParts, CalledShotPenaltiesAndBonuses) {
     int penalty, bonus;
   };
   const Case cases[] = {
-      {"Torso", 0, 0}, {"head", 0, 3},      {"EYES", 20, 10},    {"Right Arm", 30, 30}, {"left arm", 15, 7},
-      {"Groin", 15, 7}, {"Left Leg", 15, 8}, {"right leg", 10, 5}, {"None", 10, 5},      {"", 0, 0},
-      {"tail", 0, 0},
+      {"Torso", 0, 0},     {"head", 0, 3},   {"EYES", 20, 10},    {"Right Arm", 30, 30},
+      {"left arm", 15, 7}, {"Groin", 15, 7}, {"Left Leg", 15, 8}, {"right leg", 10, 5},
+      {"None", 10, 5},     {"", 0, 0},       {"tail", 0, 0},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(CalledShotToHitPenalty(c.part), c.penalty) << c.part;

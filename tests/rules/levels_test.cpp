@@ -10,8 +10,8 @@ namespace {
 
 TEST(Experience, ThresholdsAtTheTableBoundaries) {
   const std::pair<int, int> cases[] = {
-      {-5, 0},       {0, 0},        {1, 0},        {2, 1000},      {5, 7000},       {14, 130000},
-      {15, 170000},  {16, 210000},  {17, 260000},  {18, 330000},   {23, 1000000},
+      {-5, 0},      {0, 0},       {1, 0},       {2, 1000},    {5, 7000},     {14, 130000},
+      {15, 170000}, {16, 210000}, {17, 260000}, {18, 330000}, {23, 1000000},
   };
   for (auto [level, xp] : cases) EXPECT_EQ(ExperienceForLevel(level), xp) << "level " << level;
 }
@@ -28,8 +28,8 @@ TEST(Experience, ThresholdsRiseThroughTheLastThatFits) {
 
 TEST(Experience, LevelForExperienceAtBoundaries) {
   const std::pair<int, int> cases[] = {
-      {-1, 0},        {INT_MIN, 0},   {0, 1},          {999, 1},       {1000, 2},   {169999, 14},
-      {170000, 15},   {209999, 15},   {210000, 16},    {1000000000, 51}, {INT_MAX, 51},
+      {-1, 0},      {INT_MIN, 0}, {0, 1},       {999, 1},         {1000, 2},     {169999, 14},
+      {170000, 15}, {209999, 15}, {210000, 16}, {1000000000, 51}, {INT_MAX, 51},
   };
   for (auto [xp, level] : cases) EXPECT_EQ(LevelForExperience(xp), level) << "xp " << xp;
 }
@@ -111,7 +111,7 @@ TEST(SkillPoints, BandCostsAndTheCap) {
     int value, points, remaining, after;
   };
   const Case cases[] = {
-      {124, 2, 0, 125}, {125, 3, 0, 126}, {150, 8, 0, 152}, {175, 5, 0, 176},
+      {124, 2, 0, 125},  {125, 3, 0, 126},    {150, 8, 0, 152},   {175, 5, 0, 176},
       {199, 11, 0, 201}, {290, 100, 40, 300}, {300, 50, 50, 300}, {120, 1, 1, 120},
   };
   for (const Case& c : cases) {
@@ -168,10 +168,18 @@ TEST(Names, SkillsTraitsAndDamageTypes) {
   EXPECT_STREQ(OTraitName(38), "");
 
   const std::pair<const char*, DamageType> cases[] = {
-      {"energy", kDamageEnergy},  {"LASER", kDamageEnergy},           {"Plasma", kDamageEnergy},
-      {"fire", kDamageFire},      {"gas", kDamageGas},                {"explode", kDamageExplode},
-      {"Explosive", kDamageExplode}, {"electrical", kDamageElectrical}, {"ELECTRIC", kDamageElectrical},
-      {"", kDamageNormal},        {"normal", kDamageNormal},          {"fire ", kDamageNormal},
+      {"energy", kDamageEnergy},
+      {"LASER", kDamageEnergy},
+      {"Plasma", kDamageEnergy},
+      {"fire", kDamageFire},
+      {"gas", kDamageGas},
+      {"explode", kDamageExplode},
+      {"Explosive", kDamageExplode},
+      {"electrical", kDamageElectrical},
+      {"ELECTRIC", kDamageElectrical},
+      {"", kDamageNormal},
+      {"normal", kDamageNormal},
+      {"fire ", kDamageNormal},
   };
   for (auto [name, type] : cases) EXPECT_EQ(DamageTypeFromName(name), type) << name;
   EXPECT_STREQ(DamageTypeName(kDamageExplode), "explode");

@@ -137,7 +137,7 @@ TEST(ReadWeapon, ModeBlocksWithGapsAndTheCurrentMode) {
     weapon.Nested("Mode[0]", fixture::EshBuilder().Bool("Enable this mode", c.enable0).String("Display Name", "a"));
     weapon.Nested("Mode[2]", fixture::EshBuilder().Bool("Enable this mode", c.enable2).String("Display Name", "c"));
     weapon.Nested("Mode[6]", fixture::EshBuilder().Bool("Enable this mode", true));  // beyond the six read
-    weapon.Raw("Mode[3]", fixture::kTypeNested, {9, 9});                           // damaged: skipped
+    weapon.Raw("Mode[3]", fixture::kTypeNested, {9, 9});                             // damaged: skipped
     WeaponDef w;
     EXPECT_TRUE(ReadWeapon(Parse(weapon), &w));
     ASSERT_EQ(w.modes.size(), 2u);
@@ -160,9 +160,9 @@ TEST(ReadWeapon, CloseCombatRangeAndAmmoUsage) {
     int wantAmmo;
   };
   const Case cases[] = {
-      {"Melee", 0, -100, 2.0f, 1}, {"melee", 0, -100, 0.0f, 1}, {"Long", 0, 0, 0.0f, 1},
-      {"Punch", -3, -4, 2.0f, 1},  {nullptr, 0, 3, 2.0f, 3},    {"", 0, 1, 2.0f, 1},
-      {"Melee", 1.5f, 2, 1.5f, 2},  {"PUNCH", -1, -100, -1.0f, 1},
+      {"Melee", 0, -100, 2.0f, 1}, {"melee", 0, -100, 0.0f, 1},   {"Long", 0, 0, 0.0f, 1},
+      {"Punch", -3, -4, 2.0f, 1},  {nullptr, 0, 3, 2.0f, 3},      {"", 0, 1, 2.0f, 1},
+      {"Melee", 1.5f, 2, 1.5f, 2}, {"PUNCH", -1, -100, -1.0f, 1},
   };
   for (const Case& c : cases) {
     fixture::EshBuilder mode;
@@ -281,8 +281,10 @@ TEST(WeaponDump, SortsFiltersAndSkipsNonWeapons) {
   std::map<std::string, qs::Esh> files;
   files["entities/weapons/b_rifle.ent"] = Parse(Rifle());
   files["entities/weapons/a_knife.ent"] =
-      Parse(fixture::EshBuilder().String("Display Name", "Knife").Nested(
-          "Mode[0]", fixture::EshBuilder().Bool("Enable this mode", true).String("Weapon Skill", "meleeWeapons")));
+      Parse(fixture::EshBuilder()
+                .String("Display Name", "Knife")
+                .Nested("Mode[0]",
+                        fixture::EshBuilder().Bool("Enable this mode", true).String("Weapon Skill", "meleeWeapons")));
   files["entities/weapons/crate.ent"] = Parse(fixture::EshBuilder().String("Display Name", "Crate"));
   auto load = [&](const std::string& key) -> const qs::Esh* {
     auto it = files.find(key);

@@ -47,19 +47,19 @@ TEST(ReadSheet, DocumentedSheetFromNamedBlocks) {
 
 TEST(ReadSheet, EveryNamedKeyLandsInItsMember) {
   fixture::EshBuilder derived;
-  const char* keys[] = {"armorClass",      "fallover",        "meleeDamage",     "criticalChance", "maxHitPoints",
-                        "maxActionPoints", "radiationResist", "poisonResist",    "maxCarryWeight", "healRate",
-                        "bonusDamage",     "skillPerLevel",   "levelsPerPerk",   "normalThresh",   "energyThresh",
-                        "fireThresh",      "gasThresh",       "explodeThresh",   "electricalThresh", "normalResist",
-                        "energyResist",    "fireResist",      "gasResist",       "explodeResist",  "electricalResist"};
+  const char* keys[] = {"armorClass",      "fallover",        "meleeDamage",   "criticalChance",   "maxHitPoints",
+                        "maxActionPoints", "radiationResist", "poisonResist",  "maxCarryWeight",   "healRate",
+                        "bonusDamage",     "skillPerLevel",   "levelsPerPerk", "normalThresh",     "energyThresh",
+                        "fireThresh",      "gasThresh",       "explodeThresh", "electricalThresh", "normalResist",
+                        "energyResist",    "fireResist",      "gasResist",     "explodeResist",    "electricalResist"};
   for (int i = 0; i < 25; ++i) derived.Int(keys[i], 100 + i);
   fixture::EshBuilder traits;
   traits.Int("bonusAC", 1).Int("race", 2).Int("experience", 3).Int("skillPoints", 4).Int("perksToTake", 5);
   fixture::EshBuilder skills;
   for (int i = 0; i < kSkillCount; ++i) skills.Int(SkillName(i), 200 + i);
   fixture::EshBuilder perks;
-  const char* perkKeys[] = {"sharpshooter", "silentrunning", "bonusRangedDamage", "betterCriticals", "bonusMove",
-                            "steadyArm",    "adrenalineRush", "hthEvade",         "dieHard",         "healer"};
+  const char* perkKeys[] = {"sharpshooter", "silentrunning",  "bonusRangedDamage", "betterCriticals", "bonusMove",
+                            "steadyArm",    "adrenalineRush", "hthEvade",          "dieHard",         "healer"};
   for (int i = 0; i < 10; ++i) perks.Int(perkKeys[i], 300 + i);
   fixture::EshBuilder otraits;
   for (int i = 0; i < kTraitCount; ++i) otraits.Bool(OTraitName(i), i % 2 == 1);
@@ -84,9 +84,8 @@ TEST(ReadSheet, EveryNamedKeyLandsInItsMember) {
   EXPECT_EQ(a.skillPoints, 4);
   EXPECT_EQ(a.perksToTake, 5);
   for (int i = 0; i < kSkillCount; ++i) EXPECT_EQ(a.skills[i], 200 + i) << SkillName(i);
-  const int32_t perkValues[10] = {a.sharpshooter, a.silentrunning, a.bonusRangedDamage, a.betterCriticals,
-                                  a.bonusMove,    a.steadyArm,     a.adrenalineRush,    a.hthEvade,
-                                  a.dieHard,      a.healer};
+  const int32_t perkValues[10] = {a.sharpshooter, a.silentrunning,  a.bonusRangedDamage, a.betterCriticals, a.bonusMove,
+                                  a.steadyArm,    a.adrenalineRush, a.hthEvade,          a.dieHard,         a.healer};
   for (int i = 0; i < 10; ++i) EXPECT_EQ(perkValues[i], 300 + i) << perkKeys[i];
   for (int i = 0; i < kTraitCount; ++i) EXPECT_EQ(a.traits[i], i % 2) << OTraitName(i);
 }
@@ -111,8 +110,8 @@ TEST(ReadSheet, ModifiersAddAndAbsentKeysStay) {
   EXPECT_EQ(a.traits[kGifted], 1);
 
   // Replacing keeps members the block does not name.
-  ASSERT_TRUE(ReadAttributes(Parse(fixture::EshBuilder().Nested("Stats", fixture::EshBuilder().Int("luck", 9))), &a,
-                             false));
+  ASSERT_TRUE(
+      ReadAttributes(Parse(fixture::EshBuilder().Nested("Stats", fixture::EshBuilder().Int("luck", 9))), &a, false));
   EXPECT_EQ(a.luck, 9);
   EXPECT_EQ(a.strength, 7);
 }
@@ -134,18 +133,30 @@ TEST(ReadSheet, NothingFoundGivesFalse) {
 
 fixture::EsbinBuilder FullRecord() {
   fixture::EsbinBuilder r;
-  const uint32_t ints[] = {fixture::kAttribsStrength,        fixture::kAttribsPerception,
-                           fixture::kAttribsEndurance,       fixture::kAttribsCharisma,
-                           fixture::kAttribsIntelligence,    fixture::kAttribsAgility,
-                           fixture::kAttribsLuck,            fixture::kAttribsExperience,
-                           fixture::kAttribsSkillPoints,     fixture::kAttribsPerksToTake,
-                           fixture::kAttribsBonusAC,         fixture::kAttribsRace,
-                           fixture::kAttribsMaxHitPoints,    fixture::kAttribsMaxCarryWeight,
-                           fixture::kAttribsMaxActionPoints, fixture::kAttribsRadiationResist,
-                           fixture::kAttribsPoisonResist,    fixture::kAttribsArmorClass,
-                           fixture::kAttribsCriticalChance,  fixture::kAttribsFallover,
-                           fixture::kAttribsHealRate,        fixture::kAttribsMeleeDamage,
-                           fixture::kAttribsBonusDamage,     fixture::kAttribsSkillPerLevel,
+  const uint32_t ints[] = {fixture::kAttribsStrength,
+                           fixture::kAttribsPerception,
+                           fixture::kAttribsEndurance,
+                           fixture::kAttribsCharisma,
+                           fixture::kAttribsIntelligence,
+                           fixture::kAttribsAgility,
+                           fixture::kAttribsLuck,
+                           fixture::kAttribsExperience,
+                           fixture::kAttribsSkillPoints,
+                           fixture::kAttribsPerksToTake,
+                           fixture::kAttribsBonusAC,
+                           fixture::kAttribsRace,
+                           fixture::kAttribsMaxHitPoints,
+                           fixture::kAttribsMaxCarryWeight,
+                           fixture::kAttribsMaxActionPoints,
+                           fixture::kAttribsRadiationResist,
+                           fixture::kAttribsPoisonResist,
+                           fixture::kAttribsArmorClass,
+                           fixture::kAttribsCriticalChance,
+                           fixture::kAttribsFallover,
+                           fixture::kAttribsHealRate,
+                           fixture::kAttribsMeleeDamage,
+                           fixture::kAttribsBonusDamage,
+                           fixture::kAttribsSkillPerLevel,
                            fixture::kAttribsLevelsPerPerk};
   for (uint32_t offset : ints) r.Int(offset, static_cast<int32_t>(1000 + offset));
   for (int i = 0; i < kDamageTypeCount; ++i) r.Threshold(i, 40 + i).Resistance(i, 50 + i);

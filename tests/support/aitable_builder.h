@@ -15,8 +15,8 @@ namespace fixture {
 struct AiTableText {
   std::vector<std::string> natures;
   std::vector<std::string> events;
-  std::vector<std::string> demeanours = {"Attack",         "MoveFlee",       "MoveCover",      "MoveWander",
-                                         "MiscAssistHeal", "MiscEatCorpse",  "MiscLayTrap",    "MiscDisarmTrap",
+  std::vector<std::string> demeanours = {"Attack",           "MoveFlee",       "MoveCover",   "MoveWander",
+                                         "MiscAssistHeal",   "MiscEatCorpse",  "MiscLayTrap", "MiscDisarmTrap",
                                          "MiscTriggerAlarm", "MiscInvestigate"};
   std::vector<int32_t> starting = Values(10);
   std::vector<int32_t> versusNatures;

@@ -52,7 +52,7 @@ enum AttribsOffset : uint32_t {
 constexpr size_t kAttribsRecordSize = 788;
 
 struct EsbinBuilder {
-  std::string lead;           // bytes before the token
+  std::string lead;  // bytes before the token
   std::string tag = "<attribs>";
   uint8_t afterTag = 0;       // the byte that ends the token
   std::string version = "3";  // version text, NUL-terminated unless `terminated` is false
