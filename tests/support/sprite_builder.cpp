@@ -44,7 +44,7 @@ size_t WriteSpranim(ByteWriter& out, const SpriteCollectionSpec& col) {
   out.I32(col.frames);
   if (col.frames == 0) return offsetAt;
   out.I32(col.directions);
-  int64_t cells = int64_t{col.frames} * col.directions;
+  int64_t cells = col.rectCount.value_or(int64_t{col.frames} * col.directions);
   for (int64_t i = 0; i < cells; ++i) {
     SpriteRect r = i < static_cast<int64_t>(col.rects.size()) ? col.rects[i] : SpriteRect{};
     out.I32(r.x0).I32(r.y0).I32(r.x1).I32(r.y1);

@@ -40,6 +40,7 @@ struct SpriteCollectionSpec {
   int32_t frames = 0;
   int32_t directions = 0;
   std::vector<SpriteRect> rects;  // frame-major; missing ones are written as zeros
+  std::optional<int64_t> rectCount;  // rectangles written in place of frames * directions
   Packing packing = Packing::kPlain;
   std::array<std::vector<uint32_t>, 4> palettes;
   std::vector<SpriteSlotSpec> slots;  // in file order
