@@ -1,6 +1,7 @@
 // Writes 8-bit RGBA pictures as PNG files (screenshots, image dumps, grid images).
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
