@@ -144,7 +144,8 @@ TEST(Jpeg, RefusesHugeDeclaredSizes) {
     int height;
     int width;
   };
-  for (Case c : {Case{30000, 30000}, Case{65535, 65535}, Case{65535, 1}, Case{1, 40000}}) {
+  for (Case c : {Case{20000, 20000}, Case{8192, 16384}, Case{30000, 30000}, Case{65535, 65535},
+                 Case{65535, 1}, Case{1, 40000}}) {
     SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
     Bytes jpeg = good;
     jpeg[at] = static_cast<uint8_t>(c.height >> 8);
@@ -153,7 +154,7 @@ TEST(Jpeg, RefusesHugeDeclaredSizes) {
     jpeg[at + 3] = static_cast<uint8_t>(c.width);
     std::string error;
     EXPECT_FALSE(qs::DecodeJpegToRGBA(jpeg.data(), jpeg.size(), nullptr, nullptr, nullptr, &error));
-    EXPECT_TRUE(error.starts_with("jpeg decode failed: ")) << error;
+    EXPECT_EQ(error, "jpeg decode failed: too large");
   }
 }
 
