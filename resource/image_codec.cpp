@@ -1,5 +1,7 @@
 #include "resource/image_codec.h"
 
+#include "resource/jpeg_check.h"
+
 #include <cstdlib>
 #include <cstring>
 
@@ -9,6 +11,8 @@
 #define STBI_ONLY_JPEG
 #define STBI_NO_STDIO
 #define STBI_MAX_DIMENSIONS 32768
+// Hostile data must fail the decode, never stop the program, whatever the build type.
+#define STBI_ASSERT(x) ((void)0)
 #include <stb_image.h>
 
 namespace qs {
@@ -77,6 +81,11 @@ bool DecodeJpegToRGBA(const uint8_t* bytes, size_t size, int* width, int* height
   }
   if (size >= 0x80000000ull) {
     SetError(error, "jpeg too large");
+    return false;
+  }
+  std::string problem;
+  if (!CheckJpegHuffmanTables(bytes, size, &problem)) {
+    SetError(error, "jpeg decode failed: " + problem);
     return false;
   }
   if (!DeclaredSizeAcceptable(bytes, size)) {

@@ -138,8 +138,9 @@ TEST(Jpeg, FailuresClearTheOutsAndSayWhy) {
 // A header that claims an enormous picture must be refused before the decoder allocates for it.
 TEST(Jpeg, RefusesHugeDeclaredSizes) {
   Bytes good = fixture::EncodeJpeg(16, 16, Gradient(16, 16), 90);
-  size_t at = fixture::JpegSizeFieldOffset(good);
-  ASSERT_NE(at, 0u);
+  size_t frame = fixture::JpegSegment(good, 0xC0);
+  ASSERT_NE(frame, 0u);
+  size_t at = frame + 5;  // height, then width, both big-endian
   struct Case {
     int height;
     int width;
@@ -156,6 +157,48 @@ TEST(Jpeg, RefusesHugeDeclaredSizes) {
     EXPECT_FALSE(qs::DecodeJpegToRGBA(jpeg.data(), jpeg.size(), nullptr, nullptr, nullptr, &error));
     EXPECT_EQ(error, "jpeg decode failed: too large");
   }
+}
+
+// The packaged decoder writes past its tables when a Huffman table counts more than 256
+// symbols, and reads uninitialised tables when a scan names one that was never defined.
+TEST(Jpeg, RefusesHuffmanTablesTheDecoderCannotHold) {
+  Bytes good = fixture::EncodeJpeg(16, 16, Gradient(16, 16), 90);
+  size_t dht = fixture::JpegSegment(good, 0xC4);
+  size_t sos = fixture::JpegSegment(good, 0xDA);
+  ASSERT_NE(dht, 0u);
+  ASSERT_NE(sos, 0u);
+  struct Case {
+    const char* name;
+    Bytes jpeg;
+    const char* message;
+  };
+  std::vector<Case> cases;
+  Bytes counts = good;
+  for (int i = 0; i < 16; ++i) counts[dht + 5 + i] = 0xFF;  // 4080 symbols in the first table
+  cases.push_back({"oversized symbol count", counts, "jpeg decode failed: bad DHT header"});
+  Bytes cut(counts.begin(), counts.begin() + static_cast<long>(dht + 12));
+  cases.push_back({"count cut off by the end", cut, "jpeg decode failed: bad DHT header"});
+  // Before the frame header the decoder skips padding byte by byte: tables behind padding
+  // are seen too. Here the bad tables move in front of the frame header, behind padding.
+  size_t second = 4 + (size_t{good[4]} << 8 | good[5]);  // the segment after the first
+  size_t dhtLength = 2 + (size_t{good[dht + 2]} << 8 | good[dht + 3]);
+  Bytes padded(good.begin(), good.begin() + static_cast<long>(second));
+  padded.insert(padded.end(), {0x00, 0x12, 0x34});
+  padded.insert(padded.end(), counts.begin() + static_cast<long>(dht),
+                counts.begin() + static_cast<long>(dht + dhtLength));
+  padded.insert(padded.end(), good.begin() + static_cast<long>(second), good.end());
+  cases.push_back({"after padding", padded, "jpeg decode failed: bad DHT header"});
+  Bytes selector = good;
+  selector[sos + 6] = 0x33;  // the first component's DC and AC tables become table 3
+  cases.push_back({"undefined table", selector, "jpeg decode failed: undefined huffman table"});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string error;
+    EXPECT_FALSE(qs::DecodeJpegToRGBA(c.jpeg.data(), c.jpeg.size(), nullptr, nullptr, nullptr, &error));
+    EXPECT_EQ(error, c.message);
+  }
+  // The unchanged picture still decodes, so the checks are not merely refusing everything.
+  EXPECT_TRUE(qs::DecodeJpegToRGBA(good.data(), good.size(), nullptr, nullptr, nullptr, nullptr));
 }
 
 // Damaged data of every kind gives a clean failure or a picture of the declared size.

@@ -23,9 +23,12 @@ std::vector<uint8_t> EncodeJpeg(int width, int height, const std::vector<uint8_t
   return out;
 }
 
-size_t JpegSizeFieldOffset(const std::vector<uint8_t>& jpeg) {
-  for (size_t i = 0; i + 8 < jpeg.size(); ++i) {
-    if (jpeg[i] == 0xFF && (jpeg[i + 1] == 0xC0 || jpeg[i + 1] == 0xC2)) return i + 5;
+size_t JpegSegment(const std::vector<uint8_t>& jpeg, uint8_t marker) {
+  size_t pos = 2;
+  while (pos + 4 <= jpeg.size() && jpeg[pos] == 0xFF) {
+    if (jpeg[pos + 1] == marker) return pos;
+    if (jpeg[pos + 1] == 0xDA) break;
+    pos += 2 + (size_t{jpeg[pos + 2]} << 8 | jpeg[pos + 3]);
   }
   return 0;
 }

@@ -10,7 +10,8 @@ namespace fixture {
 // Encodes width x height RGB pixels (3 bytes each, rows from the top) as a baseline JPEG.
 std::vector<uint8_t> EncodeJpeg(int width, int height, const std::vector<uint8_t>& rgb, int quality);
 
-// Offset of the frame header's height field (SOF0/SOF2 marker + 5), or 0 when none.
-size_t JpegSizeFieldOffset(const std::vector<uint8_t>& jpeg);
+// Offset of the first segment with this marker (the offset of its 0xFF byte), walking the
+// segments before the first scan; 0 when there is none.
+size_t JpegSegment(const std::vector<uint8_t>& jpeg, uint8_t marker);
 
 }  // namespace fixture
