@@ -2,7 +2,6 @@
 
 #include "resource/jpeg_check.h"
 
-#include <cstdlib>
 #include <cstring>
 
 // The decoder is built for JPEG only, private to this file, and refuses absurd sides itself.

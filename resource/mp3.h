@@ -11,7 +11,7 @@ namespace qs {
 // tag, then decodes the MPEG audio frames in order. The rate and channel count of the first
 // decoded frame hold for the whole result: decoding stops at the first frame that differs.
 // Fails with "no audio frames (tags only)" or "no decodable MPEG audio frames". The samples
-// out is emptied first; on failure it may hold what was decoded and should be ignored.
+// out is emptied first and stays empty on failure. Every out may be null. Safe on any thread.
 bool DecodeMp3Buffer(const std::vector<uint8_t>& bytes, int* sampleRate, int* channels,
                      std::vector<int16_t>* samples, std::string* error);
 
