@@ -21,8 +21,6 @@ using Bytes = std::vector<uint8_t>;
 
 constexpr uint64_t kNotFound = UINT64_MAX;
 constexpr uint64_t kDefaultBodySize = 1048576;
-// No mission body comes near this; a larger one is a damaged or hostile file.
-constexpr uint64_t kMaxBodySize = 256ull << 20;
 // zlib never expands a byte of input into more than this many bytes of output.
 constexpr uint64_t kMaxInflateRatio = 1032;
 constexpr uint32_t kMaxTriggers = 100000;
@@ -39,24 +37,22 @@ bool Fail(std::string* error, const std::string& text) {
 }
 
 // Inflates one zlib stream. The buffer starts at the size the header promises, but never
-// beyond what the compressed bytes could possibly produce, and doubles up to a fixed limit.
-bool InflateBody(const uint8_t* data, uint64_t size, int32_t hint, Bytes* body, std::string* error) {
+// beyond what the compressed bytes could possibly produce, and doubles up to `limit`; one byte
+// more than the limit is room enough to tell a body of exactly `limit` bytes from a larger one.
+bool InflateBody(const uint8_t* data, uint64_t size, int32_t hint, uint64_t limit, Bytes* body, std::string* error) {
   uint64_t capacity = hint < 1 ? kDefaultBodySize : static_cast<uint64_t>(hint);
-  capacity = std::min({capacity, size * kMaxInflateRatio + 64, kMaxBodySize});
+  capacity = std::max<uint64_t>(std::min({capacity, size * kMaxInflateRatio + 64, limit + 1}), 1);
+  const std::string too_large = "world body larger than " + std::to_string(limit) + " bytes";
   z_stream zs{};
   if (inflateInit(&zs) != Z_OK) return Fail(error, "inflateInit failed");
   body->assign(capacity, 0);
   uint64_t produced = 0;
   uint64_t consumed = 0;
-  bool ok = false;
-  std::string message = "zlib inflate error";
+  int rc = Z_OK;
   for (;;) {
     if (produced == body->size()) {
-      if (body->size() >= kMaxBodySize) {
-        message = "world body larger than " + std::to_string(kMaxBodySize) + " bytes";
-        break;
-      }
-      body->resize(std::min<uint64_t>(body->size() * 2, kMaxBodySize), 0);
+      if (body->size() > limit) break;
+      body->resize(std::min<uint64_t>(body->size() * 2, limit + 1), 0);
     }
     uint64_t in_left = size - consumed;
     uint64_t out_left = body->size() - produced;
@@ -65,21 +61,18 @@ bool InflateBody(const uint8_t* data, uint64_t size, int32_t hint, Bytes* body, 
     zs.next_out = body->data() + produced;
     zs.avail_out = static_cast<uInt>(std::min<uint64_t>(out_left, UINT_MAX));
     uInt in_before = zs.avail_in, out_before = zs.avail_out;
-    int rc = inflate(&zs, Z_NO_FLUSH);
+    rc = inflate(&zs, Z_NO_FLUSH);
     consumed += in_before - zs.avail_in;
     produced += out_before - zs.avail_out;
-    if (rc == Z_STREAM_END) {
-      ok = true;
-      break;
-    }
     if (rc != Z_OK) break;
     // All input used with room to spare, yet no end: the stream is cut short.
     if (consumed == size && produced < body->size()) break;
   }
   inflateEnd(&zs);
-  if (!ok) {
+  if (produced > limit) rc = Z_MEM_ERROR;
+  if (rc != Z_STREAM_END) {
     body->clear();
-    return Fail(error, message);
+    return Fail(error, produced > limit ? too_large : "zlib inflate error");
   }
   body->resize(produced);
   return true;
@@ -311,7 +304,8 @@ bool MissionScript::Load(const std::string& path, std::string* error) {
   if (header.failed) return Fail(error, "truncated <world> header");
 
   Bytes body;
-  if (!InflateBody(file.data() + header.position, file.size() - header.position, hint, &body, error)) return false;
+  uint64_t packed = file.size() - header.position;
+  if (!InflateBody(file.data() + header.position, packed, hint, bodyLimit, &body, error)) return false;
   file = Bytes();
 
   ReadZones(body, &zones);

@@ -1,8 +1,6 @@
 // Loading a mission's trigger script from built world files.
 #include <gtest/gtest.h>
 
-#include <zlib.h>
-
 #include <string>
 #include <vector>
 
@@ -265,40 +263,38 @@ TEST(ScriptLoad, SizeHintOnlySuggestsTheBufferSize) {
   }
 }
 
-// A zlib stream of `size` zero bytes, compressed piece by piece to stay small in memory.
-Bytes ZeroStream(uint64_t size) {
-  z_stream zs{};
-  // Run-length matching only: zeros compress as well as ever, many times faster.
-  EXPECT_EQ(deflateInit2(&zs, 1, Z_DEFLATED, 15, 8, Z_RLE), Z_OK);
-  std::vector<uint8_t> zeros(1 << 20, 0);
-  Bytes packed;
-  std::vector<uint8_t> chunk(1 << 16);
-  uint64_t left = size;
-  int rc = Z_OK;
-  do {
-    uint64_t now = std::min<uint64_t>(left, zeros.size());
-    zs.next_in = zeros.data();
-    zs.avail_in = static_cast<uInt>(now);
-    left -= now;
-    int flush = left == 0 ? Z_FINISH : Z_NO_FLUSH;
-    do {
-      zs.next_out = chunk.data();
-      zs.avail_out = static_cast<uInt>(chunk.size());
-      rc = deflate(&zs, flush);
-      packed.insert(packed.end(), chunk.data(), chunk.data() + (chunk.size() - zs.avail_out));
-    } while (zs.avail_out == 0);
-  } while (left > 0);
-  EXPECT_EQ(rc, Z_STREAM_END);
-  deflateEnd(&zs);
-  return packed;
+// A body of exactly `size` bytes: filler, then a team record at its very end.
+Bytes BodyOfSize(size_t size) {
+  Bytes team = ScriptBuilder().Team("Squad").Build();
+  Bytes body(size - team.size(), 0);
+  body.insert(body.end(), team.begin(), team.end());
+  return body;
 }
 
-TEST(ScriptLoad, BodyBeyondTheLimitFails) {
-  Bytes packed = ZeroStream((256ull << 20) + 1);
-  Bytes file = fixture::ByteWriter().Token("<world>", 1).I32(INT32_MAX).I32(0).Raw(packed).bytes;
-  Loaded r = LoadFile(file);
-  EXPECT_FALSE(r.ok);
-  EXPECT_EQ(r.error, "world body larger than 268435456 bytes");
+TEST(ScriptLoad, BodyLimit) {
+  constexpr uint64_t kLimit = 1 << 20;
+  struct Case {
+    size_t size;
+    int32_t hint;
+    bool ok;
+  };
+  // Hints that start the buffer below, at and far beyond the limit.
+  const Case cases[] = {
+      {kLimit, 0, true},       {kLimit, INT32_MAX, true},       {kLimit, 1000, true},
+      {kLimit + 1, 0, false},  {kLimit + 1, INT32_MAX, false},  {kLimit + 1, 1000, false},
+      {8 * kLimit, 0, false},
+  };
+  for (const Case& c : cases) {
+    fixture::TempDir dir;
+    fixture::WriteFile(dir / "m.mis", MissionFile(BodyOfSize(c.size), c.hint));
+    game::MissionScript script;
+    script.bodyLimit = kLimit;
+    std::string error;
+    EXPECT_EQ(script.Load(dir / "m.mis", &error), c.ok) << c.size << " " << c.hint;
+    EXPECT_EQ(error, c.ok ? "" : "world body larger than 1048576 bytes") << c.size << " " << c.hint;
+    EXPECT_EQ(script.teams.size(), c.ok ? 1u : 0u);
+  }
+  EXPECT_EQ(game::MissionScript().bodyLimit, uint64_t{1} << 30);
 }
 
 TEST(ScriptLoad, TriggerCounts) {
