@@ -478,7 +478,8 @@ TEST(ScriptLoad, AlignmentIsTheBytesBeforeTheSpeechList) {
   EXPECT_EQ(r.script.alignment[8][8], 9);
 
   // Only 80 bytes before the tag: nothing is taken.
-  Bytes short_prefix = ScriptBuilder().Raw(Bytes(80, 0x05)).Raw(fixture::ByteWriter().Token("<speechList>", 1).bytes).Build();
+  Bytes short_prefix =
+      ScriptBuilder().Raw(Bytes(80, 0x05)).Raw(fixture::ByteWriter().Token("<speechList>", 1).bytes).Build();
   Loaded s = LoadFile(MissionFile(short_prefix));
   ASSERT_TRUE(s.ok) << s.error;
   EXPECT_EQ(s.script.alignment[0][0], 0);
