@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "resource/esh.h"
+#include "resource/world.h"
 
 namespace game {
 
@@ -138,9 +139,6 @@ struct FloatingText {
   int64_t until = 0;  // scene clock, ms
 };
 
-// No mission body comes near this size.
-constexpr uint64_t kScriptBodyLimit = uint64_t{1} << 30;
-
 struct MissionScript {
   struct TimerState {
     float start = 0;
@@ -182,7 +180,7 @@ struct MissionScript {
   int32_t exitCode = 0;  // 1 world map, 2 fail screen, 3 death screen
   float time = 0;        // script seconds
   // The largest world body `Load` inflates; a larger one is refused as damaged or hostile.
-  uint64_t bodyLimit = kScriptBodyLimit;
+  uint64_t bodyLimit = qs::kWorldStreamLimit;
 
   // Reads the script sections of the world file at `path`, appending to the members. False
   // with a message when the file cannot be read or a trigger is damaged; what was read before

@@ -16,7 +16,7 @@ using fixture::TriggerSpec;
 
 game::MissionScript Load(const ScriptBuilder& script) {
   fixture::TempDir dir;
-  fixture::WriteFile(dir / "m.mis", fixture::MissionFile(script.Build()));
+  fixture::WriteFile(dir / "m.mis", fixture::WorldContainer(script.Build()));
   game::MissionScript out;
   std::string error;
   EXPECT_TRUE(out.Load(dir / "m.mis", &error)) << error;
@@ -163,7 +163,7 @@ TEST(ScriptDump, FailedLoadStillPrintsWhatWasRead) {
   ScriptBuilder s;
   s.Team("Squad").Triggers({Trigger("good", 3, 2, false), bad});
   fixture::TempDir dir;
-  fixture::WriteFile(dir / "m.mis", fixture::MissionFile(s.Build()));
+  fixture::WriteFile(dir / "m.mis", fixture::WorldContainer(s.Build()));
   game::MissionScript script;
   std::string error;
   ASSERT_FALSE(script.Load(dir / "m.mis", &error));

@@ -13,7 +13,6 @@ namespace {
 using fixture::AmbientSoundSpec;
 using fixture::Bytes;
 using fixture::EshBuilder;
-using fixture::MissionFile;
 using fixture::ScriptBuilder;
 using fixture::TriggerSpec;
 
@@ -31,7 +30,7 @@ Loaded LoadFile(const Bytes& file) {
   return out;
 }
 
-Loaded LoadScript(const ScriptBuilder& script) { return LoadFile(MissionFile(script.Build())); }
+Loaded LoadScript(const ScriptBuilder& script) { return LoadFile(fixture::WorldContainer(script.Build())); }
 
 // Something other than script records in front, as in a real world body.
 Bytes Filler() { return fixture::ByteWriter().Token("<mapManager>", 50).U32(0).U32(0).bytes; }
@@ -43,8 +42,8 @@ TriggerSpec Trigger(const std::string& name, int version = 3) {
   return t;
 }
 
-TEST(ScriptLoad, BodyWithoutScriptSectionsLoadsEmpty) {
-  Loaded r = LoadScript(ScriptBuilder().Raw(Filler()));
+TEST(ScriptLoad, WorldWithoutScriptSectionsLoadsEmpty) {
+  Loaded r = LoadFile(fixture::SyntheticWorld(4, 40, 8).Build());
   ASSERT_TRUE(r.ok) << r.error;
   EXPECT_TRUE(r.script.loaded);
   EXPECT_EQ(r.script.summary,
@@ -120,7 +119,16 @@ TEST(ScriptLoad, ReadsEveryKindOfRecord) {
       .Minimap(fixture::MinimapObjSpec{1, 2, "radio", 3, 4, 5, 1})
       .Minimap(fixture::MinimapObjSpec{})
       .Triggers({old, latest, second});
-  Loaded r = LoadScript(s);
+  // Behind the tiles and entities of a whole mission, which the world loader reads from the same file.
+  fixture::WorldBuilder world = fixture::SyntheticWorld(4, 40, 8);
+  Bytes mis = s.AddTo(world).Build();
+  fixture::TempDir dir;
+  fixture::WriteFile(dir / "m.mis", mis);
+  qs::World loaded_world;
+  std::string world_error;
+  ASSERT_TRUE(loaded_world.Load(dir / "m.mis", &world_error)) << world_error;
+  EXPECT_EQ(loaded_world.tiles.size(), 40u);
+  Loaded r = LoadFile(mis);
   ASSERT_TRUE(r.ok) << r.error;
   const game::MissionScript& m = r.script;
   EXPECT_EQ(m.summary, "script: 3 triggers, 2 zones, 3 players, 3 teams, 1 speech nodes, 2 minimap objectives");
@@ -220,7 +228,7 @@ TEST(ScriptLoad, ReadsEveryKindOfRecord) {
 TEST(ScriptLoad, FileAndContainerErrors) {
   fixture::ByteWriter not_zlib;
   not_zlib.Token("<world>", 1).I32(100).I32(100).Text("plain text, not a zlib stream");
-  Bytes packed = MissionFile(ScriptBuilder().Team("Squad").Triggers({Trigger("t")}).Build());
+  Bytes packed = fixture::WorldContainer(ScriptBuilder().Team("Squad").Triggers({Trigger("t")}).Build());
   Bytes cut(packed.begin(), packed.end() - 6);
   Bytes header_only = fixture::ByteWriter().Token("<world>", 1).I32(10).I32(10).bytes;
   struct Case {
@@ -256,7 +264,7 @@ TEST(ScriptLoad, SizeHintOnlySuggestsTheBufferSize) {
   // A hint far beyond what a few hundred bytes can inflate to must not be allocated up front;
   // a hint below 1 and a hint too small both grow the buffer.
   for (int32_t hint : {INT32_MAX, 0, -5, 1, 7}) {
-    Loaded r = LoadFile(MissionFile(s.Build(), hint));
+    Loaded r = LoadFile(fixture::WorldContainer(s.Build(), 1, hint));
     ASSERT_TRUE(r.ok) << hint << ": " << r.error;
     EXPECT_EQ(r.script.triggers.size(), 1u) << hint;
     EXPECT_EQ(r.script.teams.size(), 1u) << hint;
@@ -286,7 +294,7 @@ TEST(ScriptLoad, BodyLimit) {
   };
   for (const Case& c : cases) {
     fixture::TempDir dir;
-    fixture::WriteFile(dir / "m.mis", MissionFile(BodyOfSize(c.size), c.hint));
+    fixture::WriteFile(dir / "m.mis", fixture::WorldContainer(BodyOfSize(c.size), 1, c.hint));
     game::MissionScript script;
     script.bodyLimit = kLimit;
     std::string error;
@@ -321,7 +329,7 @@ TEST(ScriptLoad, TriggerCounts) {
   // A manager cut before its count means no triggers, not an error.
   Bytes stream = ScriptBuilder().Triggers({}).Build();
   stream.resize(stream.size() - 2);
-  Loaded cut = LoadFile(MissionFile(stream));
+  Loaded cut = LoadFile(fixture::WorldContainer(stream));
   EXPECT_TRUE(cut.ok) << cut.error;
   EXPECT_TRUE(cut.script.triggers.empty());
 }
@@ -407,7 +415,7 @@ TEST(ScriptLoad, TriggersCutShort) {
   for (const Case& c : cases) {
     ASSERT_LT(c.keep, full.size());
     Bytes stream(full.begin(), full.begin() + static_cast<ptrdiff_t>(c.keep));
-    Loaded r = LoadFile(MissionFile(stream));
+    Loaded r = LoadFile(fixture::WorldContainer(stream));
     EXPECT_FALSE(r.ok) << c.keep;
     EXPECT_EQ(r.error, c.error) << c.keep;
   }
@@ -446,7 +454,7 @@ TEST(ScriptLoad, SearchedRecordsCutAtTheEndAreDropped) {
   for (const Case& c : cases) {
     Bytes stream = c.script.Build();
     stream.pop_back();
-    Loaded r = LoadFile(MissionFile(stream));
+    Loaded r = LoadFile(fixture::WorldContainer(stream));
     ASSERT_TRUE(r.ok) << c.what << ": " << r.error;
     EXPECT_EQ(r.script.zones.size(), c.zones) << c.what;
     EXPECT_EQ(r.script.players.size(), c.players) << c.what;
@@ -460,7 +468,7 @@ TEST(ScriptLoad, SearchedRecordsCutAtTheEndAreDropped) {
                      .Raw(fixture::ByteWriter().Token("<world_zone>", 1).U32(0).U32(0).U32(0).I32(-1).bytes)
                      .Zone("c", {}, {})
                      .Build();
-  Loaded r = LoadFile(MissionFile(stream));
+  Loaded r = LoadFile(fixture::WorldContainer(stream));
   ASSERT_TRUE(r.ok) << r.error;
   ASSERT_EQ(r.script.zones.size(), 1u);
   EXPECT_EQ(r.script.zones[0].name, "a");
@@ -471,7 +479,7 @@ TEST(ScriptLoad, AlignmentIsTheBytesBeforeTheSpeechList) {
   rel.Set(0, 0, 1).Set(2, 7, -3).Set(8, 8, 9);
   // Inside another record: the 81 bytes are whatever precedes the tag.
   Bytes inside = ScriptBuilder().Team("a").Raw(Bytes(30, 0xFF)).SpeechList(rel).Build();
-  Loaded r = LoadFile(MissionFile(inside));
+  Loaded r = LoadFile(fixture::WorldContainer(inside));
   ASSERT_TRUE(r.ok) << r.error;
   EXPECT_EQ(r.script.alignment[0][0], 1);
   EXPECT_EQ(r.script.alignment[2][7], -3);
@@ -480,13 +488,13 @@ TEST(ScriptLoad, AlignmentIsTheBytesBeforeTheSpeechList) {
   // Only 80 bytes before the tag: nothing is taken.
   Bytes short_prefix =
       ScriptBuilder().Raw(Bytes(80, 0x05)).Raw(fixture::ByteWriter().Token("<speechList>", 1).bytes).Build();
-  Loaded s = LoadFile(MissionFile(short_prefix));
+  Loaded s = LoadFile(fixture::WorldContainer(short_prefix));
   ASSERT_TRUE(s.ok) << s.error;
   EXPECT_EQ(s.script.alignment[0][0], 0);
 
   // A speech list before the last team is not the one: the search starts at that team.
   Bytes before = ScriptBuilder().SpeechList(fixture::Relations().Set(1, 1, 4)).Team("a").Build();
-  Loaded b = LoadFile(MissionFile(before));
+  Loaded b = LoadFile(fixture::WorldContainer(before));
   ASSERT_TRUE(b.ok) << b.error;
   EXPECT_EQ(b.script.alignment[1][1], 0);
   EXPECT_EQ(b.script.teams.size(), 1u);
@@ -551,7 +559,7 @@ TEST(ScriptLoad, MusicName) {
   for (const Case& c : cases) {
     Bytes stream = ScriptBuilder().Ambient(Sound("a")).Music(c.name, c.extras, c.count).Build();
     if (c.cut) stream.resize(stream.size() - 2);
-    Loaded r = LoadFile(MissionFile(stream));
+    Loaded r = LoadFile(fixture::WorldContainer(stream));
     ASSERT_TRUE(r.ok) << c.what << ": " << r.error;
     EXPECT_EQ(r.script.musicName, c.expected ? std::string(c.expected) : c.name) << c.what;
   }

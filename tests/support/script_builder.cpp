@@ -1,9 +1,5 @@
 #include "support/script_builder.h"
 
-#include <zlib.h>
-
-#include <stdexcept>
-
 namespace fixture {
 
 namespace {
@@ -163,17 +159,6 @@ ScriptBuilder& ScriptBuilder::Triggers(const std::vector<TriggerSpec>& triggers,
 ScriptBuilder& ScriptBuilder::Raw(const Bytes& bytes) {
   out.Raw(bytes);
   return *this;
-}
-
-Bytes MissionFile(const Bytes& stream, std::optional<int32_t> sizeHint) {
-  uLongf packed_size = compressBound(static_cast<uLong>(stream.size()));
-  Bytes packed(packed_size);
-  if (compress2(packed.data(), &packed_size, stream.data(), static_cast<uLong>(stream.size()), 6) != Z_OK) {
-    throw std::runtime_error("compress2 failed");
-  }
-  packed.resize(packed_size);
-  int32_t size = static_cast<int32_t>(stream.size());
-  return ByteWriter().Token("<world>", 1).I32(sizeHint.value_or(size)).I32(size).Raw(packed).bytes;
 }
 
 }  // namespace fixture

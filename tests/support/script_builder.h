@@ -13,7 +13,8 @@
 //   fixture::ScriptBuilder script;
 //   script.Team("Squad").Team("Raiders").SpeechList(fixture::Relations().Mutual(0, 1, -10))
 //       .Player("Hero", 2, 0).Triggers({start});
-//   fixture::Bytes mis = fixture::MissionFile(script.Build());
+//   fixture::WorldBuilder world = fixture::SyntheticWorld(4, 40, 8);
+//   fixture::Bytes mis = script.AddTo(world).Build();
 #pragma once
 
 #include <array>
@@ -25,6 +26,7 @@
 #include "support/bytes.h"
 #include "support/esh_builder.h"
 #include "support/files.h"
+#include "support/world_builder.h"
 
 namespace fixture {
 
@@ -146,10 +148,8 @@ struct ScriptBuilder {
   ScriptBuilder& Raw(const Bytes& bytes);
 
   Bytes Build() const { return out.bytes; }
+  // Adds the sections to a world after what it holds already, making a whole mission.
+  WorldBuilder& AddTo(WorldBuilder& world) const { return world.Section(out.bytes); }
 };
-
-// A mission world file: the "<world>" token, the size hint, the second size and the stream
-// compressed with zlib.
-Bytes MissionFile(const Bytes& stream, std::optional<int32_t> sizeHint = {});
 
 }  // namespace fixture
