@@ -12,8 +12,8 @@ namespace qs {
 
 namespace {
 
-bool Fail(std::string* error, const std::string& path, int code) {
-  if (error) *error = "cannot write " + path + ": " + std::strerror(code);
+bool Fail(WriteFailure* failure, WriteStage stage, int code) {
+  if (failure) *failure = {stage, std::strerror(code)};
   return false;
 }
 
@@ -48,21 +48,31 @@ bool WriteAll(int fd, const uint8_t* bytes, size_t size) {
 
 }  // namespace
 
-bool WriteFileAtomic(const std::string& path, const uint8_t* bytes, size_t size,
-                     std::string* error) {
+bool WriteFileAtomicAt(const std::string& path, const uint8_t* bytes, size_t size, WriteFailure* failure) {
   std::string temporary;
   int fd = CreateTemporary(path, &temporary);
-  if (fd < 0) return Fail(error, path, errno);
+  if (fd < 0) return Fail(failure, WriteStage::kOpen, errno);
   bool written = WriteAll(fd, bytes, size);
   int code = written ? 0 : errno;
   bool closed = close(fd) == 0;
   if (written && !closed) code = errno;
-  if (!written || !closed || std::rename(temporary.c_str(), path.c_str()) != 0) {
-    if (code == 0) code = errno;
+  if (!written || !closed) {
     unlink(temporary.c_str());
-    return Fail(error, path, code);
+    return Fail(failure, WriteStage::kWrite, code);
+  }
+  if (std::rename(temporary.c_str(), path.c_str()) != 0) {
+    code = errno;
+    unlink(temporary.c_str());
+    return Fail(failure, WriteStage::kReplace, code);
   }
   return true;
+}
+
+bool WriteFileAtomic(const std::string& path, const uint8_t* bytes, size_t size, std::string* error) {
+  WriteFailure failure;
+  if (WriteFileAtomicAt(path, bytes, size, &failure)) return true;
+  if (error) *error = "cannot write " + path + ": " + failure.reason;
+  return false;
 }
 
 }  // namespace qs

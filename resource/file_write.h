@@ -8,6 +8,17 @@
 
 namespace qs {
 
+// Where a safe write stopped, for callers that word each case their own way.
+enum class WriteStage { kNone, kOpen, kWrite, kReplace };
+
+struct WriteFailure {
+  WriteStage stage = WriteStage::kNone;
+  std::string reason;  // the system's text for the error
+};
+
+// The core of WriteFileAtomic: on failure `failure` (may be null) says where and why.
+bool WriteFileAtomicAt(const std::string& path, const uint8_t* bytes, size_t size, WriteFailure* failure);
+
 // Writes the bytes to a fresh temporary file in the target's folder and renames it over the
 // target once the write and the close succeeded. On failure the temporary file is removed,
 // the target is untouched and `error` says why (begins with "cannot write " and the path).
