@@ -6,6 +6,9 @@
 #include "support/files.h"
 #include "support/gui_tree.h"
 #include "support/png_builder.h"
+#include "support/zip_builder.h"
+#include "resource/vfs.h"
+#include "ui/ui.h"
 
 #define STB_IMAGE_WRITE_STATIC
 #define STB_IMAGE_WRITE_IMPLEMENTATION
@@ -147,6 +150,49 @@ TEST(ResourceRoot, EveryImageIsReadOnceWhateverTheOutcome) {
   const game::Art& upper = root.Image("GUI/BAD.PNG");
   EXPECT_NE(&upper, bad);
   EXPECT_TRUE(upper.valid);
+}
+
+// Forgets every mount when a test ends: the resource layer's state is process-wide.
+struct MountGuard {
+  ~MountGuard() { qs::VfsReset(); }
+};
+
+TEST(ResourceRoot, WithArchivesMountedTheIndexComesFromTheResourceLayer) {
+  MountGuard guard;
+  fixture::TempDir dir;
+  fixture::ZipBuilder zip;
+  zip.Stored("gui/pic.png", fixture::PngRgba(1, 1, {4, 5, 6, 255}))
+      .Deflated("tables/races.txt", std::string("races\n"))
+      .Stored("locale/gui/gui_text.txt", std::string("k = {v}\n"))
+      .Stored("entities/unit.ent", std::string("no"));
+  zip.Write(dir / "core/gui_0.iwk");
+  fixture::WriteFile(dir / "core/gui/loose.png", fixture::PngRgba(1, 1, {7, 8, 9, 255}));
+  fixture::WriteFile(dir / "elsewhere/gui/skipped.png", fixture::PngRgba(1, 1, {7, 8, 9, 255}));
+  std::string error;
+  ASSERT_EQ(qs::VfsMountAssetRoot(dir / "core", &error), 1) << error;
+
+  game::ResourceRoot root(dir / "elsewhere");  // the walk is not used while archives are mounted
+  EXPECT_EQ(root.Resolve("TABLES/races.txt"), std::string("\x01") + "tables/races.txt");
+  EXPECT_EQ(root.Resolve("gui/loose.png"), dir / "core/gui/loose.png");
+  EXPECT_EQ(root.Resolve("entities/unit.ent"), "");
+  EXPECT_EQ(root.Resolve("gui/skipped.png"), "");
+  EXPECT_EQ(root.List("locale/", ".txt"), (std::vector<std::string>{std::string("\x01") + "locale/gui/gui_text.txt"}));
+  const game::Art& pic = root.Image("gui/pic.png");
+  ASSERT_TRUE(pic.valid);
+  EXPECT_EQ(pic.rgba, (Bytes{4, 5, 6, 255}));
+}
+
+TEST(ResourceRoot, TheInterfaceStartsFromMountedData) {
+  MountGuard guard;
+  fixture::TempDir dir;
+  fixture::WriteGuiTree(dir / "core");
+  ASSERT_GT(qs::VfsMountDir(dir / "core"), 0u);
+  game::Ui ui;
+  std::string error;
+  ASSERT_TRUE(ui.Init(dir / "unused", &error)) << error;
+  EXPECT_EQ(ui.statusLine, "ui: fonts 10/8/12/16 px");
+  EXPECT_EQ(ui.locale.Get("btn_done"), "Done");
+  EXPECT_EQ(ui.cursors.count("normal"), 1u);
 }
 
 }  // namespace
