@@ -2,8 +2,8 @@
 
 #include <numeric>
 
-#include "support/bytes.h"
 #include "support/png_builder.h"
+#include "support/zar_builder.h"
 
 namespace fixture {
 
@@ -50,20 +50,16 @@ std::vector<int> PrintableWidths() {
 }
 
 Bytes ZarSolid(int32_t width, int32_t height, uint32_t colour, bool ownPalette) {
-  ByteWriter w;
-  w.Token("<zar>", 2).I32(width).I32(height).U8(ownPalette ? 1 : 0);
-  if (ownPalette) w.U32(1).U32(colour & 0xFFFFFF);
-  ByteWriter runs;
-  for (int32_t y = 0; y < height; ++y) {
-    for (int32_t left = width; left > 0;) {
-      int32_t count = left < 63 ? left : 63;
-      runs.U8(static_cast<uint8_t>(count << 2 | 1));
-      for (int32_t i = 0; i < count; ++i) runs.U8(0);
-      left -= count;
-    }
-  }
-  w.U32(static_cast<uint32_t>(runs.Size())).Raw(runs.bytes);
-  return w.bytes;
+  ZarSpec spec;
+  spec.version = 2;
+  spec.width = width;
+  spec.height = height;
+  spec.hasPalette = ownPalette;
+  if (ownPalette) spec.palette = {colour & 0xFFFFFF};
+  ZarRuns runs;
+  for (int32_t y = 0; y < height; ++y) runs.Opaque(std::vector<uint8_t>(static_cast<size_t>(width), 0));
+  spec.runs = runs.bytes;
+  return ZarBytes(spec);
 }
 
 void WriteGuiTree(const std::string& root, const GuiTreeOptions& options) {
