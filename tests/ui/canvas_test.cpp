@@ -23,7 +23,8 @@ game::Art SolidArt(int w, int h, std::vector<uint8_t> px) {
   game::Art art;
   art.width = w;
   art.height = h;
-  for (int i = 0; i < w * h; ++i) art.rgba.insert(art.rgba.end(), px.begin(), px.end());
+  art.rgba.resize(static_cast<size_t>(w) * h * 4);
+  for (size_t i = 0; i < art.rgba.size(); ++i) art.rgba[i] = px[i % 4];
   art.valid = true;
   return art;
 }
