@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "ui/ui.h"
+
 namespace game {
 
 // Plain state, no methods: shell functions read and write `g` directly.
@@ -46,6 +48,7 @@ struct App {
   std::vector<std::string> camScript;  // scheduled campaign commands
   bool campaignDump = false;
   std::vector<std::string> imageDumps;
+  Ui ui;  // the in-mission interface
 };
 
 extern App g;

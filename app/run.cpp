@@ -9,6 +9,7 @@
 #include "app/options.h"
 #include "app/entity_dumps.h"
 #include "resource/vfs.h"
+#include "ui/run_hooks.h"
 
 namespace game {
 
@@ -66,6 +67,10 @@ int RunGame(int argc, const char* const* argv) {
   if (run.weaponDump || !run.propertyPaths.empty()) return AnswerEntityDumps(run);
 
   PrepareSaveFolder(g);
+
+  // Run preparation.
+  if (g.uiOn) g.uiOn = StartInterface(g.ui, g.guiRoot, run.entitiesRoot, run.missionPath);
+  if (!g.imageDumps.empty()) return DumpImages(g.ui, g.imageDumps);
   return 0;
 }
 
