@@ -1,0 +1,460 @@
+#include "resource/vfs.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <filesystem>
+#include <memory>
+#include <unordered_map>
+
+#include "resource/util.h"
+
+namespace qs {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr uint32_t kEndSignature = 0x06054b50;
+constexpr uint32_t kCentralSignature = 0x02014b50;
+constexpr uint32_t kLocalSignature = 0x04034b50;
+constexpr uint32_t kZip64LocatorSignature = 0x07064b50;
+constexpr int64_t kEndRecordSize = 22;
+constexpr int64_t kLongestTail = 22 + 65535;
+constexpr size_t kCentralRecordSize = 46;
+constexpr uint64_t kLocalHeaderSize = 30;
+// Deflate cannot expand one input byte into more than 1032 output bytes; a stated size beyond
+// that is a damaged directory, refused before the output is allocated.
+constexpr uint64_t kMaxInflateRatio = 1032;
+
+struct Archive {
+  std::string path;
+  int fd = -1;
+  int64_t size = 0;
+  uint64_t entries = 0;
+
+  Archive() = default;
+  Archive(const Archive&) = delete;
+  Archive& operator=(const Archive&) = delete;
+  ~Archive() {
+    if (fd >= 0) close(fd);
+  }
+};
+
+struct DirMount {
+  std::string root;
+  uint64_t files = 0;
+};
+
+struct Resolved {
+  int32_t archive = -1;
+  uint32_t offset = 0;
+  uint32_t compressed_size = 0;
+  uint32_t size = 0;
+  uint16_t method = 0;
+  std::string host_path;
+};
+
+std::vector<std::unique_ptr<Archive>> g_archives;
+std::vector<DirMount> g_dirs;
+std::unordered_map<std::string, Resolved> g_index;
+bool g_accessLog = false;
+std::vector<std::string> g_accessed;
+
+uint16_t U16At(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+
+uint32_t U32At(const uint8_t* p) {
+  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
+         (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
+}
+
+// Exactly `length` bytes at `offset`, retrying short and interrupted reads.
+bool ReadFully(int fd, uint64_t offset, uint8_t* buffer, uint64_t length) {
+  while (length > 0) {
+    ssize_t got = pread(fd, buffer, length, static_cast<off_t>(offset));
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return false;
+    buffer += got;
+    offset += static_cast<uint64_t>(got);
+    length -= static_cast<uint64_t>(got);
+  }
+  return true;
+}
+
+// Opens a host file for reading and takes its size. Only a regular file has a size to read:
+// a folder or a device is refused here. Non-blocking so that a named pipe cannot stall the open.
+bool OpenRegular(const std::string& path, int* fd, int64_t* size, std::string* error) {
+  *fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (*fd < 0) {
+    *error = "cannot open " + path;
+    return false;
+  }
+  struct stat st;
+  if (fstat(*fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 0) {
+    close(*fd);
+    *fd = -1;
+    *error = "cannot size " + path;
+    return false;
+  }
+  *size = st.st_size;
+  return true;
+}
+
+bool ArchiveReadAt(const Archive& archive, uint64_t offset, uint8_t* buffer, uint64_t length) {
+  if (length == 0) return true;
+  if (offset > static_cast<uint64_t>(archive.size) || length > static_cast<uint64_t>(archive.size) - offset) {
+    return false;
+  }
+  return ReadFully(archive.fd, offset, buffer, length);
+}
+
+bool HasIwkExtension(const fs::path& path) { return Lower(path.extension().string()) == ".iwk"; }
+
+// Position of the end record in the tail, searching backwards so the last one wins; -1 if none.
+int64_t FindEndRecord(const std::vector<uint8_t>& tail) {
+  for (int64_t pos = static_cast<int64_t>(tail.size()) - kEndRecordSize; pos >= 0; --pos) {
+    if (U32At(&tail[static_cast<size_t>(pos)]) == kEndSignature) return pos;
+  }
+  return -1;
+}
+
+// Indexes up to `count` central directory records; stops quietly at the first damaged one.
+uint64_t IndexDirectory(const std::vector<uint8_t>& dir, uint32_t count, int32_t archive_number) {
+  uint64_t indexed = 0;
+  size_t pos = 0;
+  for (uint32_t i = 0; i < count; ++i) {
+    if (dir.size() - pos < kCentralRecordSize) break;
+    const uint8_t* rec = &dir[pos];
+    if (U32At(rec) != kCentralSignature) break;
+    size_t name_length = U16At(rec + 28);
+    if (dir.size() - pos - kCentralRecordSize < name_length) break;
+    uint16_t method = U16At(rec + 10);
+    std::string name(reinterpret_cast<const char*>(rec + kCentralRecordSize), name_length);
+    // Central records may end in the last bytes of the buffer: compute the skip without
+    // moving past the end.
+    uint64_t skip = kCentralRecordSize + name_length + U16At(rec + 30) + U16At(rec + 32);
+    pos = static_cast<size_t>(std::min<uint64_t>(pos + skip, dir.size()));
+
+    bool folder = !name.empty() && (name.back() == '/' || name.back() == '\\');
+    if (folder || (method != 0 && method != 8)) continue;
+    Resolved r;
+    r.archive = archive_number;
+    r.offset = U32At(rec + 42);
+    r.compressed_size = U32At(rec + 20);
+    r.size = U32At(rec + 24);
+    r.method = method;
+    g_index[VfsKey(std::move(name))] = std::move(r);
+    ++indexed;
+  }
+  return indexed;
+}
+
+// Reads the end record and the central directory of an open archive and indexes its members.
+bool MountOpenArchive(Archive* archive, std::string* error) {
+  const std::string& path = archive->path;
+  int64_t size = archive->size;
+  if (size <= 21) {
+    *error = path + ": too small to be a zip";
+    return false;
+  }
+  int64_t tail_length = std::min(size, kLongestTail);
+  std::vector<uint8_t> tail(static_cast<size_t>(tail_length));
+  if (!ReadFully(archive->fd, static_cast<uint64_t>(size - tail_length), tail.data(), tail.size())) {
+    *error = path + ": cannot read the archive tail";
+    return false;
+  }
+  int64_t end = FindEndRecord(tail);
+  if (end < 0) {
+    *error = path + ": no end-of-central-directory record";
+    return false;
+  }
+  const uint8_t* rec = &tail[static_cast<size_t>(end)];
+  uint16_t count = U16At(rec + 10);
+  uint32_t dir_offset = U32At(rec + 16);
+  bool locator = end >= 20 && U32At(rec - 20) == kZip64LocatorSignature;
+  if (count == 0xFFFF || dir_offset == 0xFFFFFFFFu || locator) {
+    *error = path + ": zip64 archives are not supported";
+    return false;
+  }
+  if (static_cast<int64_t>(dir_offset) >= size) {
+    *error = path + ": central directory past the end of the file";
+    return false;
+  }
+  std::vector<uint8_t> dir(static_cast<size_t>(size - dir_offset));
+  if (!ReadFully(archive->fd, dir_offset, dir.data(), dir.size())) {
+    *error = path + ": cannot read the central directory";
+    return false;
+  }
+  archive->entries = IndexDirectory(dir, count, static_cast<int32_t>(g_archives.size()));
+  return true;
+}
+
+std::string HandleOf(const std::string& key) { return std::string(1, '\x01') + key; }
+
+bool IsHandle(const std::string& name) { return !name.empty() && name[0] == '\x01'; }
+
+bool Inflate(const std::vector<uint8_t>& compressed, std::vector<uint8_t>* bytes, std::string* error) {
+  z_stream zs{};
+  if (inflateInit2(&zs, -15) != Z_OK) {
+    *error = "inflateInit2 failed";
+    return false;
+  }
+  // zlib refuses a null output pointer even for an empty output.
+  uint8_t empty = 0;
+  zs.next_in = compressed.empty() ? nullptr : const_cast<uint8_t*>(compressed.data());
+  zs.avail_in = static_cast<uInt>(compressed.size());
+  zs.next_out = bytes->empty() ? &empty : bytes->data();
+  zs.avail_out = static_cast<uInt>(bytes->size());
+  int rc = inflate(&zs, Z_FINISH);
+  uint64_t produced = zs.total_out;
+  inflateEnd(&zs);
+  if (rc != Z_STREAM_END && rc != Z_OK && rc != Z_BUF_ERROR) {
+    *error = "inflate failed (" + std::to_string(rc) + ")";
+    return false;
+  }
+  if (produced != bytes->size()) {
+    *error = "short inflate: " + std::to_string(produced) + " of " + std::to_string(bytes->size());
+    return false;
+  }
+  return true;
+}
+
+bool ReadMember(const std::string& key, const Resolved& r, std::vector<uint8_t>* bytes, std::string* error) {
+  const Archive& archive = *g_archives[static_cast<size_t>(r.archive)];
+  uint8_t local[kLocalHeaderSize];
+  if (!ArchiveReadAt(archive, r.offset, local, kLocalHeaderSize) || U32At(local) != kLocalSignature) {
+    *error = key + ": bad local header in " + archive.path;
+    return false;
+  }
+  uint64_t data = r.offset + kLocalHeaderSize + U16At(local + 26) + U16At(local + 28);
+  uint64_t stored_length = r.method == 0 ? r.size : r.compressed_size;
+  // The directory's sizes are checked against the archive before anything is allocated.
+  if (data + stored_length > static_cast<uint64_t>(archive.size)) {
+    *error = key + ": short read in " + archive.path;
+    return false;
+  }
+  if (r.method == 0) {
+    bytes->resize(r.size);
+    if (!ArchiveReadAt(archive, data, bytes->data(), r.size)) {
+      bytes->clear();
+      *error = key + ": short read in " + archive.path;
+      return false;
+    }
+    return true;
+  }
+  if (r.size > (static_cast<uint64_t>(r.compressed_size) + 1) * kMaxInflateRatio) {
+    *error = key + " in " + archive.path + ": stated size " + std::to_string(r.size) +
+             " exceeds what " + std::to_string(r.compressed_size) + " compressed bytes can hold";
+    return false;
+  }
+  std::vector<uint8_t> compressed(r.compressed_size);
+  if (!ArchiveReadAt(archive, data, compressed.data(), compressed.size())) {
+    *error = key + ": short read in " + archive.path;
+    return false;
+  }
+  bytes->resize(r.size);
+  std::string message;
+  if (!Inflate(compressed, bytes, &message)) {
+    bytes->clear();
+    *error = key + " in " + archive.path + ": " + message;
+    return false;
+  }
+  return true;
+}
+
+// A host file read in one go, with no fallback on the resource layer.
+bool ReadHostFile(const std::string& name, std::vector<uint8_t>* bytes, std::string* error) {
+  int fd = -1;
+  int64_t size = 0;
+  if (!OpenRegular(name, &fd, &size, error)) return false;
+  bytes->resize(static_cast<size_t>(size));
+  bool ok = ReadFully(fd, 0, bytes->data(), bytes->size());
+  close(fd);
+  if (!ok) {
+    bytes->clear();
+    *error = "short read on " + name;
+    return false;
+  }
+  return true;
+}
+
+// Reads a resolved location. A loose file that has gone missing is not looked up again here:
+// the fallback of ReadWholeFile would otherwise chase host paths round in circles.
+bool ReadLocation(const std::string& location, std::vector<uint8_t>* bytes, std::string* error) {
+  if (IsHandle(location)) return VfsReadHandle(location, bytes, error);
+  return ReadHostFile(location, bytes, error);
+}
+
+// Resolves `candidate` and reads it unless it resolves to `name` itself.
+bool TryFallback(const std::string& name, const std::string& candidate, std::vector<uint8_t>* bytes) {
+  std::string location;
+  if (!VfsResolve(candidate, &location) || location == name) return false;
+  std::string ignored;
+  return ReadLocation(location, bytes, &ignored);
+}
+
+}  // namespace
+
+std::string VfsKey(std::string name) {
+  std::replace(name.begin(), name.end(), '\\', '/');
+  name = Lower(std::move(name));
+  size_t core = name.find("/core/");
+  if (core != std::string::npos) {
+    size_t colon = name.find(':');
+    if (colon < core) name.erase(0, core + 6);
+  }
+  size_t first = name.find_first_not_of('/');
+  name.erase(0, first == std::string::npos ? name.size() : first);
+  return name;
+}
+
+bool VfsMountArchive(const std::string& path, std::string* error) {
+  auto archive = std::make_unique<Archive>();
+  archive->path = path;
+  int64_t size = 0;
+  if (!OpenRegular(path, &archive->fd, &size, error)) return false;
+  if (size <= 0) {
+    *error = "cannot size " + path;
+    return false;
+  }
+  archive->size = size;
+  if (!MountOpenArchive(archive.get(), error)) return false;
+  g_archives.push_back(std::move(archive));
+  return true;
+}
+
+uint64_t VfsMountDir(const std::string& folder) {
+  std::error_code ec;
+  if (folder.empty() || !fs::is_directory(folder, ec)) return 0;
+  uint64_t files = 0;
+  fs::recursive_directory_iterator it(folder, fs::directory_options::skip_permission_denied, ec);
+  for (; !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+    std::error_code type_ec;
+    if (!it->is_regular_file(type_ec) || HasIwkExtension(it->path())) continue;
+    std::string full = it->path().string();
+    std::string relative = full.substr(std::min(folder.size(), full.size()));
+    relative.erase(0, std::min(relative.find_first_not_of("/\\"), relative.size()));
+    Resolved r;
+    r.host_path = full;
+    g_index[VfsKey(relative)] = std::move(r);
+    ++files;
+  }
+  g_dirs.push_back(DirMount{folder, files});
+  return files;
+}
+
+int VfsMountAssetRoot(const std::string& root, std::string* error) {
+  std::error_code ec;
+  if (root.empty() || !fs::is_directory(root, ec)) return 0;
+  std::vector<std::string> archives;
+  fs::directory_iterator it(root, ec);
+  for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
+    std::error_code type_ec;
+    if (it->is_regular_file(type_ec) && HasIwkExtension(it->path())) archives.push_back(it->path().string());
+  }
+  std::sort(archives.begin(), archives.end());
+  int mounted = 0;
+  for (const std::string& path : archives) {
+    std::string message;
+    if (VfsMountArchive(path, &message)) {
+      ++mounted;
+    } else if (error) {
+      if (!error->empty()) *error += "; ";
+      *error += message;
+    }
+  }
+  VfsMountDir(root);
+  return mounted;
+}
+
+bool VfsMounted() { return !g_index.empty(); }
+
+uint64_t VfsSize() { return g_index.size(); }
+
+std::vector<std::string> VfsMountReport() {
+  std::vector<std::string> lines;
+  for (const auto& a : g_archives) {
+    lines.push_back(a->path + " (" + std::to_string(a->entries) + " entries, " + std::to_string(a->size >> 20) +
+                    " MB)");
+  }
+  for (const DirMount& d : g_dirs) lines.push_back(d.root + "/ (" + std::to_string(d.files) + " loose files)");
+  return lines;
+}
+
+void VfsReset() {
+  g_index.clear();
+  g_archives.clear();
+  g_dirs.clear();
+}
+
+bool VfsResolve(const std::string& name, std::string* location) {
+  std::string key = VfsKey(name);
+  auto it = g_index.find(key);
+  if (it == g_index.end()) return false;
+  *location = it->second.archive < 0 ? it->second.host_path : HandleOf(key);
+  return true;
+}
+
+bool VfsReadHandle(const std::string& handle, std::vector<uint8_t>* bytes, std::string* error) {
+  if (!IsHandle(handle)) {
+    *error = "not a resource handle";
+    return false;
+  }
+  std::string key = handle.substr(1);
+  auto it = g_index.find(key);
+  if (it == g_index.end()) {
+    *error = "no such resource: " + key;
+    return false;
+  }
+  if (g_accessLog) g_accessed.push_back(key);
+  if (it->second.archive < 0) return ReadWholeFile(it->second.host_path, bytes, error);
+  return ReadMember(key, it->second, bytes, error);
+}
+
+bool VfsRead(const std::string& name, std::vector<uint8_t>* bytes, std::string* error) {
+  std::string location;
+  if (!VfsResolve(name, &location)) {
+    *error = "not in the resource layer: " + name;
+    return false;
+  }
+  return ReadWholeFile(location, bytes, error);
+}
+
+bool ReadWholeFile(const std::string& name, std::vector<uint8_t>* bytes, std::string* error) {
+  if (IsHandle(name)) return VfsReadHandle(name, bytes, error);
+  std::string host_error;
+  if (ReadHostFile(name, bytes, &host_error)) return true;
+  if (VfsMounted()) {
+    if (TryFallback(name, name, bytes)) return true;
+    for (size_t cut = name.find('/'); cut != std::string::npos; cut = name.find('/', cut + 1)) {
+      if (TryFallback(name, name.substr(cut + 1), bytes)) return true;
+    }
+  }
+  *error = host_error;
+  return false;
+}
+
+void VfsEnumerate(const std::string& prefix, const std::string& suffix,
+                  const std::function<void(const std::string&)>& callback) {
+  for (const auto& [key, resolved] : g_index) {
+    if (key.size() < prefix.size() || key.compare(0, prefix.size(), prefix) != 0) continue;
+    if (key.size() < suffix.size() || key.compare(key.size() - suffix.size(), suffix.size(), suffix) != 0) continue;
+    callback(key);
+  }
+}
+
+void VfsSetAccessLog(bool on) { g_accessLog = on; }
+
+std::vector<std::string> VfsTakeAccessLog() {
+  std::vector<std::string> keys;
+  keys.swap(g_accessed);
+  std::sort(keys.begin(), keys.end());
+  keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+  return keys;
+}
+
+}  // namespace qs
