@@ -1,27 +1,20 @@
 // Loading clips once and keeping them in the clip cache.
 
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 
 #include "audio/audio.h"
 #include "audio/clip_decode.h"
+#include "resource/vfs.h"
 
 namespace qs {
 
 namespace {
 
-bool ReadBytes(const std::string& file, std::vector<uint8_t>* bytes) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return false;
-  bytes->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !in.bad();
-}
-
 bool LoadWav(const std::string& file, AudioClip* clip) {
   std::vector<uint8_t> bytes;
+  std::string error;
   int64_t rate = 0;
-  if (!ReadBytes(file, &bytes) || !DecodeWav(bytes, clip, &rate)) return false;
+  if (!ReadWholeFile(file, &bytes, &error) || !DecodeWav(bytes, clip, &rate)) return false;
   return Resample(&clip->samples, clip->channels, rate);
 }
 

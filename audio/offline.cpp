@@ -7,11 +7,10 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 
 #include "audio/audio.h"
 #include "audio/offline.h"
+#include "resource/vfs.h"
 
 namespace qs {
 
@@ -30,10 +29,11 @@ const ConfigKey kVolumeKeys[] = {
 };
 
 bool ReadConfigText(const std::string& path, std::string* text) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  text->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !in.bad();
+  std::vector<uint8_t> bytes;
+  std::string error;
+  if (!ReadWholeFile(path, &bytes, &error)) return false;
+  text->assign(bytes.begin(), bytes.end());
+  return true;
 }
 
 // Decimal like atoi (blanks, a sign, digits up to the first other character; no number gives

@@ -6,6 +6,7 @@
 #include "audio/audio.h"
 #include "audio/clip_decode.h"
 #include "resource/util.h"
+#include "resource/vfs.h"
 
 namespace qs {
 
@@ -18,6 +19,16 @@ constexpr int32_t kMaxVariants = 16;
 }  // namespace
 
 void Audio::BuildIndex() {
+  if (VfsMounted()) {
+    // The mounted game data already knows every file: archives and loose folders alike.
+    for (const char* prefix : {"sound/", "music/", "locale/"}) {
+      VfsEnumerate(prefix, "", [this](const std::string& key) {
+        std::string location;
+        if (VfsResolve(key, &location)) soundIndex[key] = location;
+      });
+    }
+    return;
+  }
   IndexTree(root + "/sound", "sound");
   IndexTree(root + "/music", "music");
   IndexTree(root + "/locale", "locale");
