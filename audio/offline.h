@@ -1,6 +1,7 @@
 // The offline mix as a WAV file, and the shell's audio set-up and end-of-run report.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -18,7 +19,7 @@ bool DumpFitsWav(uint64_t sampleCount);
 struct AudioRunOptions {
   std::string root;            // the asset root
   bool volumesGiven = false;   // "--audio-volumes" was given
-  int32_t volumes[4] = {100, 60, 100, 100};  // its master, music, effects, speech
+  std::array<int32_t, 4> volumes = {100, 60, 100, 100};  // its master, music, effects, speech
   bool audioLog = false;       // "--audio-log"
   bool headless = false;       // "--headless"
   std::string dumpPath;        // "--audio-dump", empty when not given

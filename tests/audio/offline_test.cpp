@@ -238,10 +238,7 @@ TEST(RunAudio, ModesOverridesAndFailures) {
     options.root = t.dir.path;
     options.headless = true;
     options.volumesGiven = true;
-    options.volumes[0] = 1;
-    options.volumes[1] = 2;
-    options.volumes[2] = 3;
-    options.volumes[3] = 4;
+    options.volumes = {1, 2, 3, 4};
     testing::internal::CaptureStdout();
     ASSERT_TRUE(qs::StartRunAudio(&audio, options));
     qs::ReportOfflineMix(&audio, "");
