@@ -1,0 +1,12 @@
+#include "app/app.h"
+
+namespace game {
+
+App g;
+
+std::string gTraceScreen;
+bool gTraceMove = false;
+bool gInterp = false;
+bool gTrace = false;
+
+}  // namespace game

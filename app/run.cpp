@@ -1,0 +1,72 @@
+#include "app/run.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "app/app.h"
+#include "app/options.h"
+#include "app/entity_dumps.h"
+#include "resource/vfs.h"
+
+namespace game {
+
+namespace {
+
+// The root's archives and loose files, then the extra archives over them. A mount failure does
+// not end the run: a mission that needs the missing data fails to load later.
+void MountGameData(const App& app) {
+  std::string error;
+  int fromRoot = qs::VfsMountAssetRoot(app.assetRoot, &error);
+  for (const std::string& archive : app.archives) {
+    std::string message;
+    if (qs::VfsMountArchive(archive, &message)) continue;
+    if (!error.empty()) error += "; ";
+    error += message;
+  }
+  if (!error.empty()) std::fprintf(stderr, "resources: %s\n", error.c_str());
+  if (!qs::VfsMounted()) return;
+  std::printf("resources: %zu files from %zu archive(s) + loose tree under %s\n",
+              static_cast<size_t>(qs::VfsSize()), static_cast<size_t>(fromRoot), app.assetRoot.c_str());
+  if (!app.resourcesVerbose) return;
+  for (const std::string& line : qs::VfsMountReport()) std::printf("resources:   %s\n", line.c_str());
+}
+
+// Saves go to the given folder, else to "user/save" under the asset root. A folder that cannot
+// be created is not an error here: saving reports it later.
+void PrepareSaveFolder(App& app) {
+  if (app.saveDir.empty()) {
+    app.saveDir = (app.assetRoot.empty() ? std::string("core") : app.assetRoot) + "/user/save";
+  }
+  std::error_code ec;
+  std::filesystem::create_directories(app.saveDir, ec);
+}
+
+}  // namespace
+
+void CameraOnCell(int64_t x, int64_t y, int64_t z, int width, int height, double* camFX, double* camFY) {
+  double fx = static_cast<double>(x), fy = static_cast<double>(y), fz = static_cast<double>(z);
+  *camFX = -0.5 * width + 6.0 * (fx - fz);
+  *camFY = -0.5 * height - 7.0 * fy - 3.0 * (fx + fz);
+}
+
+int RunGame(int argc, const char* const* argv) {
+  // Progress lines and dumps then interleave with standard error in the order they were written.
+  std::setvbuf(stdout, nullptr, _IONBF, 0);
+
+  RunSettings run;
+  ParseResult parsed = ParseCommandLine(argc, argv, g, run);
+  std::fputs(parsed.messages.c_str(), stderr);
+  if (parsed.exitNow) std::exit(parsed.code);
+  if (!parsed.run) return parsed.code;
+
+  if (g.assetRoot.empty()) g.assetRoot = run.entitiesRoot;
+  MountGameData(g);
+  if (run.weaponDump || !run.propertyPaths.empty()) return AnswerEntityDumps(run);
+
+  PrepareSaveFolder(g);
+  return 0;
+}
+
+}  // namespace game

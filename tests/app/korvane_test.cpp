@@ -1,0 +1,165 @@
+// korvane run as a real process: the command line's exits and the double-click start.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+
+#include "app/options.h"
+#include "support/files.h"
+#include "support/game_folder.h"
+#include "support/process.h"
+#include "support/zip_builder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using fixture::TempDir;
+
+// A desktop session without a display, with the per-user folders inside `dir`.
+std::map<std::string, std::string> PlayerEnvironment(const TempDir& dir) {
+  return {{"HOME", dir / "home"},     {"XDG_DATA_HOME", dir / "data"}, {"DISPLAY", ""},
+          {"WAYLAND_DISPLAY", ""},    {"PATH", dir / "no-bin"}};
+}
+
+std::string PrefFolder(const TempDir& dir) { return dir / "data/Halvekor/Quelmar Sarnic KZ"; }
+
+TEST(Korvane, HelpUnknownOptionAndMissingValue) {
+  fixture::RunResult help = fixture::Run(KORVANE_BIN, {"--help"});
+  EXPECT_EQ(help.exit_code, 0);
+  EXPECT_EQ(help.out, "");
+  EXPECT_EQ(help.err, game::UsageText("core"));
+
+  fixture::RunResult bogus = fixture::Run(KORVANE_BIN, {"--bogus"});
+  EXPECT_EQ(bogus.exit_code, 2);
+  EXPECT_EQ(bogus.err, "unknown option --bogus\n");
+
+  fixture::RunResult frames = fixture::Run(KORVANE_BIN, {"--frames"});
+  EXPECT_EQ(frames.exit_code, 2);
+  EXPECT_EQ(frames.err, "--frames needs an argument\n");
+
+  fixture::RunResult idle = fixture::Run(KORVANE_BIN, {"--headless", "--frames", "3"});
+  EXPECT_EQ(idle.exit_code, 2);
+  EXPECT_EQ(idle.err, game::UsageText("core"));
+
+  fixture::RunResult size = fixture::Run(KORVANE_BIN, {"m.mis", "--size", "100000,768"});
+  EXPECT_EQ(size.exit_code, 2);
+  EXPECT_EQ(size.err, "--size wants w,h\n");
+}
+
+TEST(Korvane, SaveFolderIsCreated) {
+  TempDir dir;
+  fixture::RunResult given = fixture::Run(KORVANE_BIN, {"--campaign", "--save-dir", dir / "a/b/saves"}, {}, dir.path);
+  EXPECT_EQ(given.exit_code, 0) << given.err;
+  EXPECT_TRUE(fs::is_directory(dir / "a/b/saves"));
+
+  fixture::RunResult rooted = fixture::Run(KORVANE_BIN, {"--campaign", "--assets", "game"}, {}, dir.path);
+  EXPECT_EQ(rooted.exit_code, 0) << rooted.err;
+  EXPECT_TRUE(fs::is_directory(dir / "game/user/save"));
+
+  // Without roots the asset root is "core".
+  fixture::RunResult plain = fixture::Run(KORVANE_BIN, {"--campaign"}, {}, dir.path);
+  EXPECT_EQ(plain.exit_code, 0) << plain.err;
+  EXPECT_TRUE(fs::is_directory(dir / "core/user/save"));
+}
+
+TEST(Korvane, MountsTheRootAndTheExtraArchives) {
+  TempDir dir;
+  fixture::ZipBuilder().Stored("tables/a.txt", "a").Deflated("gui/b.txt", "bb").Write(dir / "core/data.iwk");
+  fixture::ZipBuilder().Stored("tables/c.txt", "c").Write(dir / "extra.iwk");
+  fixture::WriteFile(dir / "core/iwk.cfg", "{game.runMode} {1}\n");
+  fixture::WriteFile(dir / "bad.iwk", "junk");
+  const std::string root = dir / "core";
+
+  fixture::RunResult plain = fixture::Run(KORVANE_BIN, {"--campaign", "--assets", root, "--archive",
+                                                        dir / "extra.iwk"});
+  EXPECT_EQ(plain.exit_code, 0) << plain.err;
+  EXPECT_EQ(plain.err, "");
+  // Archives given with --archive are not counted among the root's.
+  EXPECT_EQ(plain.out, "resources: 4 files from 1 archive(s) + loose tree under " + root + "\n");
+
+  fixture::RunResult verbose = fixture::Run(
+      KORVANE_BIN, {"--campaign", "--assets", root, "--resources-verbose", "--archive", dir / "bad.iwk",
+                    "--archive", dir / "missing.iwk"});
+  EXPECT_EQ(verbose.exit_code, 0) << verbose.err;
+  std::vector<std::string> out = fixture::Lines(verbose.out);
+  ASSERT_EQ(out.size(), 3u) << verbose.out;
+  EXPECT_EQ(out[0], "resources: 3 files from 1 archive(s) + loose tree under " + root);
+  EXPECT_EQ(out[1].rfind("resources:   " + root + "/data.iwk (2 entries", 0), 0u) << out[1];
+  EXPECT_EQ(out[2].rfind("resources:   " + root + "/ (", 0), 0u) << out[2];
+  // Both failures on one line, in the order given; the run goes on.
+  std::vector<std::string> err = fixture::Lines(verbose.err);
+  ASSERT_EQ(err.size(), 1u) << verbose.err;
+  size_t bad = err[0].find(dir / "bad.iwk"), joint = err[0].find("; "), missing = err[0].find(dir / "missing.iwk");
+  EXPECT_EQ(err[0].rfind("resources: ", 0), 0u);
+  EXPECT_TRUE(bad < joint && joint < missing && missing != std::string::npos) << err[0];
+
+  // Nothing mounted: no summary, even when verbose.
+  fixture::RunResult none = fixture::Run(KORVANE_BIN, {"--campaign", "--assets", dir / "nothing",
+                                                       "--resources-verbose"}, {}, dir.path);
+  EXPECT_EQ(none.exit_code, 0) << none.err;
+  EXPECT_EQ(none.out, "");
+  EXPECT_EQ(none.err, "");
+}
+
+TEST(Korvane, DoubleClickFindsTheWorkingFolderAndLogs) {
+  TempDir dir;
+  fixture::WriteGameArchive(dir / "game/Core/data.iwk");
+  for (const char* psn : {"", "-psn_0_12345"}) {
+    SCOPED_TRACE(psn);
+    std::vector<std::string> args;
+    if (*psn) args.push_back(psn);
+    fixture::RunResult run = fixture::Run(KORVANE_BIN, args, PlayerEnvironment(dir), dir / "game");
+    EXPECT_EQ(run.exit_code, 0) << run.err;
+    // Standard error was no terminal: everything went to the log.
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "");
+    std::string log = fixture::ReadText(PrefFolder(dir) + "/korvane.log");
+    EXPECT_EQ(log.rfind("resources: 1 files from 1 archive(s) + loose tree under " + dir / "game/", 0), 0u)
+        << log;
+    EXPECT_EQ(log.substr(log.size() - 6), "/Core\n") << log;
+    EXPECT_TRUE(fs::is_directory(PrefFolder(dir) + "/saves"));
+    EXPECT_FALSE(fs::exists(PrefFolder(dir) + "/game-folder.txt"));
+  }
+}
+
+TEST(Korvane, DoubleClickUsesTheRememberedFolder) {
+  TempDir dir;
+  fixture::WriteGameArchive(dir / "game/core/data.iwk");
+  fixture::WriteFile(PrefFolder(dir) + "/game-folder.txt", dir / "game/core" + "\r\n");
+  fixture::WriteFile(PrefFolder(dir) + "/korvane.log", "an older run\n");
+  fs::create_directories(dir / "elsewhere");
+  fixture::RunResult run = fixture::Run(KORVANE_BIN, {}, PlayerEnvironment(dir), dir / "elsewhere");
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  // The log holds the current run only, which mounted the remembered folder.
+  EXPECT_EQ(fixture::ReadText(PrefFolder(dir) + "/korvane.log"),
+            "resources: 1 files from 1 archive(s) + loose tree under " + dir / "game/core" + "\n");
+  EXPECT_FALSE(fs::exists(dir / "elsewhere/core"));
+}
+
+TEST(Korvane, DoubleClickWithoutGameOrDisplayGivesUpQuietly) {
+  TempDir dir;
+  fs::create_directories(dir / "empty");
+  fixture::RunResult run = fixture::Run(KORVANE_BIN, {}, PlayerEnvironment(dir), dir / "empty");
+  EXPECT_EQ(run.exit_code, 0);
+  // The display libraries may complain first; the question's text comes last.
+  const std::string question =
+      "Quelmar Sarnic KZ plays your own copy of Quelmar Sarnic: Ironwake.\n\n"
+      "Choose the game's folder: the one with the core folder in it.\n";
+  ASSERT_GE(run.err.size(), question.size());
+  EXPECT_EQ(run.err.substr(run.err.size() - question.size()), question);
+  EXPECT_EQ(run.out, "");
+  EXPECT_FALSE(fs::exists(PrefFolder(dir) + "/korvane.log"));
+  EXPECT_FALSE(fs::exists(dir / "empty/core"));
+}
+
+TEST(Korvane, AShortPsnWordIsAMissionPath) {
+  TempDir dir;
+  fixture::RunResult run = fixture::Run(KORVANE_BIN, {"-psn"}, PlayerEnvironment(dir), dir.path);
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_FALSE(fs::exists(PrefFolder(dir) + "/korvane.log"));
+  EXPECT_TRUE(fs::is_directory(dir / "core/user/save"));
+}
+
+}  // namespace
