@@ -8,6 +8,7 @@
 #include "audio/audio.h"
 #include "audio/clip_decode.h"
 #include "support/files.h"
+#include "support/mp3_fixture.h"
 #include "support/sound_tree.h"
 #include "support/wav_builder.h"
 
@@ -78,5 +79,23 @@ void BM_ResampleThreeMinutes22050Stereo(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * 180 * 44100);
 }
 BENCHMARK(BM_ResampleThreeMinutes22050Stereo)->Unit(benchmark::kMillisecond);
+
+void BM_FirstPlayDecodeThreeMinuteMp3(benchmark::State& state) {
+  // A 3-minute stereo track at 44100 Hz.
+  fixture::TempDir dir;
+  std::string error;
+  const fixture::Bytes mp3 = fixture::LameTone(44100, 2, 180.0, 220.0, &error);
+  if (mp3.empty()) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  fixture::WriteFile(dir / "theme.mp3", mp3);
+  for (auto _ : state) {
+    qs::Audio audio;  // an empty cache: every load is a first play
+    std::shared_ptr<qs::AudioClip> clip = audio.LoadClip(dir / "theme.mp3");
+    benchmark::DoNotOptimize(clip.get());
+  }
+}
+BENCHMARK(BM_FirstPlayDecodeThreeMinuteMp3)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace

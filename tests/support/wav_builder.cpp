@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "support/bytes.h"
-#include "support/process.h"
 
 namespace fixture {
 
@@ -55,18 +54,6 @@ std::vector<int16_t> Tone(int64_t frames, int channels, double frequency, double
 
 std::vector<int16_t> Constant(int64_t frames, int channels, int16_t value) {
   return std::vector<int16_t>(static_cast<size_t>(frames * channels), value);
-}
-
-Bytes LameMp3(const Bytes& wav, const std::vector<std::string>& arguments) {
-  TempDir dir;
-  WriteFile(dir / "in.wav", wav);
-  std::vector<std::string> args = {"--quiet"};
-  args.insert(args.end(), arguments.begin(), arguments.end());
-  args.push_back(dir / "in.wav");
-  args.push_back(dir / "out.mp3");
-  RunResult result = Run("/usr/bin/lame", args);
-  if (result.exit_code != 0) return {};
-  return ReadFile(dir / "out.mp3");
 }
 
 }  // namespace fixture

@@ -33,7 +33,4 @@ std::vector<int16_t> Tone(int64_t frames, int channels, double frequency, double
 // `frames` frames of one constant value on every channel.
 std::vector<int16_t> Constant(int64_t frames, int channels, int16_t value);
 
-// Encodes a WAV file with /usr/bin/lame (extra arguments such as "-b", "64"); empty on failure.
-Bytes LameMp3(const Bytes& wav, const std::vector<std::string>& arguments = {});
-
 }  // namespace fixture
