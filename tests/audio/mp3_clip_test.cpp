@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
+#include <cstdio>
 
 #include "audio/audio.h"
 #include "resource/vfs.h"
@@ -38,13 +38,16 @@ TEST_F(Mp3Clip, DecodesResamplesAndReports) {
   EXPECT_EQ(clip->channels, 1);
   // About one second at 44100 Hz, plus the encoder's delay and padding.
   EXPECT_NEAR(static_cast<double>(clip->samples.size()), 44100.0, 6000.0);
-  std::smatch m;
-  ASSERT_TRUE(std::regex_match(out, m, std::regex("audio: mp3 (.*) 22050 Hz 1 ch ([0-9.]+) s \\(([0-9]+) samples\\)\n")))
-      << out;
-  EXPECT_EQ(m[1].str(), file);
-  EXPECT_EQ(std::stoul(m[3].str()), clip->samples.size());
+  const std::string head = "audio: mp3 " + file + " 22050 Hz 1 ch ";
+  ASSERT_EQ(out.rfind(head, 0), 0u) << out;
+  double seconds = 0.0;
+  size_t samples = 0;
+  char end = 0;
+  ASSERT_EQ(std::sscanf(out.c_str() + head.size(), "%lf s (%zu samples)%c", &seconds, &samples, &end), 3) << out;
+  EXPECT_EQ(end, '\n');
+  EXPECT_EQ(samples, clip->samples.size());
   // The reported length is the decoded one, which the resampled clip matches.
-  EXPECT_NEAR(std::stod(m[2].str()) * 44100.0, static_cast<double>(clip->samples.size()), 300.0);
+  EXPECT_NEAR(seconds * 44100.0, static_cast<double>(clip->samples.size()), 300.0);
   // The tone survives: its peak is near what was encoded.
   int peak = 0;
   for (int16_t s : clip->samples) peak = std::max(peak, std::abs(static_cast<int>(s)));
