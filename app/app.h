@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "audio/audio.h"
 #include "ui/ui.h"
 
 namespace game {
@@ -49,6 +50,7 @@ struct App {
   bool campaignDump = false;
   std::vector<std::string> imageDumps;
   Ui ui;  // the in-mission interface
+  qs::Audio audio;  // the mixer; ready only after a successful start
 };
 
 extern App g;

@@ -1,15 +1,15 @@
 // Bus volumes from the configuration file, the offline mix, its WAV file and its onset count.
 
-#include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
 #include "audio/audio.h"
 #include "audio/offline.h"
+
+#include "resource/file_write.h"
 #include "resource/vfs.h"
 
 namespace qs {
@@ -79,12 +79,6 @@ bool WriteSamples(std::FILE* file, const std::vector<int16_t>& samples) {
   return true;
 }
 
-std::string TemporaryName(const std::string& path) {
-  static std::atomic<unsigned> counter{0};
-  return path + ".tmp-" + std::to_string(static_cast<long>(getpid())) + "-" +
-         std::to_string(counter.fetch_add(1));
-}
-
 }  // namespace
 
 bool DumpFitsWav(uint64_t sampleCount) { return sampleCount <= kMaxDumpSamples; }
@@ -131,17 +125,12 @@ bool Audio::WriteDumpWav(const std::string& path, std::string* error) const {
   };
   // The header holds the size in 32 bits: a longer mix cannot be described, so it is refused.
   if (!DumpFitsWav(dump.size())) return fail();
-  const std::string temporary = TemporaryName(path);
-  std::FILE* file = std::fopen(temporary.c_str(), "wbx");
-  if (!file) return fail();
   uint8_t header[44];
   DumpHeader(static_cast<uint32_t>(2 * dump.size()), header);
-  bool written = std::fwrite(header, 1, sizeof(header), file) == sizeof(header) && WriteSamples(file, dump);
-  bool closed = std::fclose(file) == 0;
-  if (!written || !closed || std::rename(temporary.c_str(), path.c_str()) != 0) {
-    std::remove(temporary.c_str());
-    return fail();
-  }
+  auto write = [&](std::FILE* file) {
+    return std::fwrite(header, 1, sizeof(header), file) == sizeof(header) && WriteSamples(file, dump);
+  };
+  if (!WriteFileAtomicWith(path, write, nullptr)) return fail();
   return true;
 }
 

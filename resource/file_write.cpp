@@ -31,34 +31,28 @@ int CreateTemporary(const std::string& path, std::string* temporary) {
   return -1;
 }
 
-// write() may take less than asked; a short count with no error is retried, as is EINTR.
-bool WriteAll(int fd, const uint8_t* bytes, size_t size) {
-  while (size > 0) {
-    ssize_t n = write(fd, bytes, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      if (n == 0) errno = EIO;
-      return false;
-    }
-    bytes += n;
-    size -= static_cast<size_t>(n);
-  }
-  return true;
-}
-
 }  // namespace
 
-bool WriteFileAtomicAt(const std::string& path, const uint8_t* bytes, size_t size, WriteFailure* failure) {
+bool WriteFileAtomicWith(const std::string& path, const std::function<bool(std::FILE*)>& write,
+                         WriteFailure* failure) {
   std::string temporary;
   int fd = CreateTemporary(path, &temporary);
   if (fd < 0) return Fail(failure, WriteStage::kOpen, errno);
-  bool written = WriteAll(fd, bytes, size);
-  int code = written ? 0 : errno;
-  bool closed = close(fd) == 0;
+  std::FILE* file = fdopen(fd, "wb");
+  if (!file) {
+    int code = errno;
+    close(fd);
+    unlink(temporary.c_str());
+    return Fail(failure, WriteStage::kOpen, code);
+  }
+  errno = 0;
+  bool written = write(file) && std::fflush(file) == 0;
+  int code = errno;
+  bool closed = std::fclose(file) == 0;
   if (written && !closed) code = errno;
   if (!written || !closed) {
     unlink(temporary.c_str());
-    return Fail(failure, WriteStage::kWrite, code);
+    return Fail(failure, WriteStage::kWrite, code != 0 ? code : EIO);
   }
   if (std::rename(temporary.c_str(), path.c_str()) != 0) {
     code = errno;
@@ -66,6 +60,11 @@ bool WriteFileAtomicAt(const std::string& path, const uint8_t* bytes, size_t siz
     return Fail(failure, WriteStage::kReplace, code);
   }
   return true;
+}
+
+bool WriteFileAtomicAt(const std::string& path, const uint8_t* bytes, size_t size, WriteFailure* failure) {
+  return WriteFileAtomicWith(
+      path, [&](std::FILE* file) { return std::fwrite(bytes, 1, size, file) == size; }, failure);
 }
 
 bool WriteFileAtomic(const std::string& path, const uint8_t* bytes, size_t size, std::string* error) {

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,6 +20,11 @@ struct WriteFailure {
 
 // The core of WriteFileAtomic: on failure `failure` (may be null) says where and why.
 bool WriteFileAtomicAt(const std::string& path, const uint8_t* bytes, size_t size, WriteFailure* failure);
+
+// The same for content written piece by piece: `write` fills the temporary file and returns
+// false when a write failed.
+bool WriteFileAtomicWith(const std::string& path, const std::function<bool(std::FILE*)>& write,
+                         WriteFailure* failure);
 
 // Writes the bytes to a fresh temporary file in the target's folder and renames it over the
 // target once the write and the close succeeded. On failure the temporary file is removed,

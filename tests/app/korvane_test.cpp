@@ -73,7 +73,7 @@ TEST(Korvane, MountsTheRootAndTheExtraArchives) {
   fixture::WriteFile(dir / "bad.iwk", "junk");
   const std::string root = dir / "core";
 
-  fixture::RunResult plain = fixture::Run(KORVANE_BIN, {"--campaign", "--no-ui", "--assets", root, "--archive",
+  fixture::RunResult plain = fixture::Run(KORVANE_BIN, {"--campaign", "--no-ui", "--no-sound", "--assets", root, "--archive",
                                                         dir / "extra.iwk"});
   EXPECT_EQ(plain.exit_code, 0) << plain.err;
   EXPECT_EQ(plain.err, "");
@@ -81,7 +81,7 @@ TEST(Korvane, MountsTheRootAndTheExtraArchives) {
   EXPECT_EQ(plain.out, "resources: 4 files from 1 archive(s) + loose tree under " + root + "\n");
 
   fixture::RunResult verbose = fixture::Run(
-      KORVANE_BIN, {"--campaign", "--no-ui", "--assets", root, "--resources-verbose", "--archive", dir / "bad.iwk",
+      KORVANE_BIN, {"--campaign", "--no-ui", "--no-sound", "--assets", root, "--resources-verbose", "--archive", dir / "bad.iwk",
                     "--archive", dir / "missing.iwk"});
   EXPECT_EQ(verbose.exit_code, 0) << verbose.err;
   std::vector<std::string> out = fixture::Lines(verbose.out);
@@ -97,7 +97,7 @@ TEST(Korvane, MountsTheRootAndTheExtraArchives) {
   EXPECT_TRUE(bad < joint && joint < missing && missing != std::string::npos) << err[0];
 
   // Nothing mounted: no summary, even when verbose.
-  fixture::RunResult none = fixture::Run(KORVANE_BIN, {"--campaign", "--no-ui", "--assets", dir / "nothing",
+  fixture::RunResult none = fixture::Run(KORVANE_BIN, {"--campaign", "--no-ui", "--no-sound", "--assets", dir / "nothing",
                                                        "--resources-verbose"}, {}, dir.path);
   EXPECT_EQ(none.exit_code, 0) << none.err;
   EXPECT_EQ(none.out, "");
