@@ -1,0 +1,117 @@
+// Weapons with their fire modes, worn armour, and the fixed tables of action costs,
+// ammunition variants and called-shot body parts.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "rules/attributes.h"
+
+namespace qs {
+struct Esh;
+struct EntityBlock;
+}  // namespace qs
+
+namespace game {
+
+struct WeaponMode {
+  bool enabled = false;
+  std::string name;
+  std::string skill = "smallGuns";
+  std::string animation;
+  std::string rangeClass;
+  std::string spread;
+  std::string actionType;
+  std::string impactFx;
+  std::string impactSoundFx;
+  std::string lightFx;
+  float maxRange = 0.0f;  // metres
+  float damageMultiplier = 1.0f;
+  float knockOverMultiplier = 0.0f;
+  int32_t accuracyBonus = 0;
+  int32_t ammoUsage = 1;  // ammunition one attack uses, at least 1
+  int32_t criticalChance = 0;
+  bool canCallShot = false;
+  bool hasProjectile = false;
+  bool destroyOnUse = false;
+};
+
+struct WeaponDef {
+  bool valid = false;   // has at least one mode
+  std::string entPath;  // filled by whoever built the definition
+  std::string displayName;
+  std::string itemType;
+  std::string sprite;
+  std::string ammoType;
+  std::string defaultAmmoVariant;
+  std::string soundType;
+  std::string baseDamageType;
+  std::string specialDamageType;
+  int32_t minDamage = 0;
+  int32_t maxDamage = 0;
+  int32_t magazineCapacity = 0;
+  int32_t criticalChance = 0;
+  float weight = 0.0f;
+  std::vector<WeaponMode> modes;
+  int32_t currentMode = 0;
+
+  // Questions about the current mode; false when it is not a valid index.
+  bool IsMelee() const;
+  bool IsUnarmed() const;
+  // The first enabled mode with exactly this name, or -1.
+  int ModeIndexByName(std::string_view name) const;
+};
+
+struct ArmourDef {
+  bool valid = false;
+  std::string entPath;  // filled by the caller
+  std::string displayName;
+  std::string itemType;  // also the wearer's impact-sound material
+  std::string sprite;
+  int32_t armorClass = 0;
+  int32_t thresholds[kDamageTypeCount] = {};
+  int32_t resistances[kDamageTypeCount] = {};  // percent
+  int32_t skillModifiers[kSkillCount] = {};
+};
+
+struct ActionType {
+  const char* name;
+  int32_t cost;  // action points
+};
+
+struct AmmoVariant {
+  const char* name;
+  float damageMultiplier;
+  float armourFactor;  // scales the target's threshold and resistance
+};
+
+struct BodyPart {
+  const char* name;
+  int32_t toHitPenalty;
+  int32_t critBonus;
+};
+
+extern const ActionType kActionTypes[41];
+extern const AmmoVariant kAmmoVariants[12];
+extern const BodyPart kBodyParts[9];
+
+// Fills `out` (start from an empty definition: modes are appended); returns `valid`.
+bool ReadWeapon(const qs::Esh& block, WeaponDef* out);
+// Always true.
+bool ReadArmour(const qs::Esh& block, ArmourDef* out);
+// Reads an item instance stored inside the named property of an entity.
+bool ReadSlotEntity(const qs::Esh& block, std::string_view property, qs::EntityBlock* out);
+
+// The class and mode parts of the attack and idle sequence names.
+void AttackAnimSuffixes(const WeaponDef& weapon, std::string* classSuffix, std::string* modeSuffix);
+
+int ActionTypeCost(std::string_view name);
+// Damage multiplier and armour factor; 1 and 1 for an unknown variant.
+std::pair<float, float> AmmoVariantByName(std::string_view name);
+int CalledShotToHitPenalty(std::string_view bodyPart);
+int CalledShotCritBonus(std::string_view bodyPart);
+
+}  // namespace game
