@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "rules/attributes.h"
+#include "rules/weapons.h"
 #include "scene/bitmap.h"
 #include "scene/colour.h"
 
@@ -25,9 +27,11 @@ struct LiveEntity {
     std::string sprite;  // also names its icon
     std::string skillType;
     int remainingUses = 0;
-    std::array<int, 18> skillModifiers = {};  // in the skill order of the character sheet
+    std::array<int, kSkillCount> skillModifiers = {};  // in the skill order of the sheet
     int count = 1;
     float weight = 0;  // of one piece
+    WeaponDef weapon;  // for class "Weapon"
+    ArmourDef armour;  // for class "Armour" or "Armor"
   };
 
   // One drawn image layer; the bitmaps live in the scene's caches.
@@ -96,6 +100,9 @@ struct LiveEntity {
 
   // Character sheet
   bool isCombatant = false;
+  Attributes attributes;
+  WeaponDef hand1;
+  ArmourDef armour;
   int hitPoints = 0;
   int maxHitPoints = 0;
   float actionPoints = 0;
@@ -122,6 +129,7 @@ struct LiveEntity {
   std::string displayNameKey;
   std::string rank;
   std::string displayName;
+  WeaponDef hand2;
   int activeHand = 0;  // 0: hand 1, 1: hand 2
   std::vector<InvItem> inventory;
 
@@ -146,6 +154,8 @@ struct LiveEntity {
   bool lootOpenRequest = false;
 
   // Natural weapons and attack
+  WeaponDef punch;
+  WeaponDef kick;
   bool hand1Natural = false;
   bool hand2Natural = false;
   int attackTarget = -1;
@@ -165,6 +175,7 @@ struct LiveEntity {
   float turningRate = 0;
   int passengerSeats = 0;
   bool gunnerEnabled = false;
+  WeaponDef mainWeapon;
   int driver = -1;
   int gunner = -1;
   std::vector<int> passengers;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "resource/util.h"
+#include "rules/ai_table.h"
 #include "scene/bitmap.h"
 #include "scene/layer_keys.h"
 #include "scene/lighting.h"
@@ -131,6 +132,7 @@ class Scene {
   int64_t combatMusicUntil = 0;
   bool scriptEnabled = true;
   int32_t centreRequest = -1;
+  AiTable aiTable;
   std::vector<StatusFloat> statusFloats;
   std::vector<std::string> detectTrace;  // the newest 4096 are kept
   bool traceDetect = false;
