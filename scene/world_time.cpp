@@ -11,7 +11,10 @@ constexpr int kMonthDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
 
 // Floor division, so that a time before scene time 0 still lands on a valid clock.
 int64_t FloorDiv(int64_t a, int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
-int64_t FloorMod(int64_t a, int64_t b) { return a - FloorDiv(a, b) * b; }
+int64_t FloorMod(int64_t a, int64_t b) {
+  int64_t m = a % b;
+  return (m != 0 && ((m < 0) != (b < 0))) ? m + b : m;
+}
 
 float DayLengthFor(int32_t month, int32_t year) {
   if (year <= 0) return 12.5f;
@@ -73,7 +76,7 @@ WorldTime WorldTime::FromMillis(int64_t t) {
   w.dayCount = t / kDayMs;
   // The remainder is split with floor semantics so that a negative time gives a valid clock.
   int64_t days = FloorDiv(t, kDayMs);
-  int64_t r = t - days * kDayMs;
+  int64_t r = FloorMod(t, kDayMs);
   int64_t hours = r / 3600000;
   int64_t minutes = (r / 60000) % 60;
   w.second = static_cast<int32_t>((r / 1000) % 60);

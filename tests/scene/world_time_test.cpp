@@ -96,16 +96,20 @@ TEST(WorldTime, FromHourMinuteWithExtremeValuesStaysBounded) {
   EXPECT_EQ(late.day, 1);
 }
 
-TEST(WorldTime, NegativeTimesGiveAValidClock) {
+TEST(WorldTime, NegativeAndExtremeTimesGiveAValidClock) {
   qs::WorldTime t = qs::WorldTime::FromMillis(-7 * 3600000LL);
   EXPECT_EQ(t.hour, 23);
   EXPECT_EQ(t.minute, 29);
   EXPECT_EQ(t.day, 31);
   EXPECT_EQ(t.month, 12);
   EXPECT_EQ(t.year, 2196);
-  qs::WorldTime far = qs::WorldTime::FromMillis(INT64_MIN);
-  EXPECT_GE(far.month, 1);
-  EXPECT_LE(far.month, 12);
+  for (int64_t extreme : {INT64_MIN, INT64_MAX}) {
+    qs::WorldTime far = qs::WorldTime::FromMillis(extreme);
+    EXPECT_GE(far.month, 1);
+    EXPECT_LE(far.month, 12);
+    EXPECT_GE(far.day, 1);
+    EXPECT_LE(far.day, 31);
+  }
 }
 
 TEST(WorldTime, SunHoursForAYearOfZero) {
