@@ -1,0 +1,342 @@
+#include "resource/spr.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdio>
+
+namespace qs {
+
+// The usage log (process-wide): which sequences had their collection's images requested.
+bool g_usageLog = false;
+std::vector<std::string> g_usage;
+
+namespace {
+
+// Smallest sizes of a record in the file, to keep a hostile count from reserving memory.
+constexpr uint64_t kMinSequenceBytes = 2 + 2 + 4 + 2;
+constexpr uint64_t kMinSpranimBytes = 12 + 4 + 4 + 4;  // token, offset, name length, frames
+constexpr uint64_t kRectBytes = 16;
+// Deflate cannot expand by more than about 1032:1, so a stated size above this can never
+// be reached and is not worth allocating.
+constexpr uint64_t kMaxInflateRatio = 1032;
+
+bool Fail(std::string* error, const std::string& text) {
+  if (error) *error = text;
+  return false;
+}
+
+// Splits the script words into frames: a word with low byte 0xFB, 0xFD or 0xFE takes one
+// argument word, 0xD5 takes three; arguments missing at the end stay 0.
+std::vector<Frame> BuildScript(const std::vector<int16_t>& words) {
+  std::vector<Frame> script;
+  size_t i = 0;
+  while (i < words.size()) {
+    Frame frame;
+    frame.value = words[i++];
+    uint8_t low = static_cast<uint8_t>(frame.value & 0xFF);
+    size_t argc = (low == 0xFB || low == 0xFD || low == 0xFE) ? 1 : (low == 0xD5 ? 3 : 0);
+    for (size_t a = 0; a < argc; ++a) {
+      if (i + a < words.size()) frame.args[a] = words[i + a];
+    }
+    i += argc;
+    script.push_back(frame);
+  }
+  return script;
+}
+
+bool ReadSequence(Reader& r, Sequence* seq, std::string* error) {
+  int16_t count = r.I16();
+  r.Skip(2);
+  if (r.failed || count < 0) return Fail(error, "bad frame count");
+  seq->wordCount = count;
+  if (uint64_t(count) * 6 > r.Remaining()) r.Fail("read past end");
+  std::vector<int16_t> words;
+  if (!r.failed) {
+    words.resize(count);
+    for (int16_t& w : words) w = r.I16();
+    seq->wordValues.resize(count);
+    for (uint32_t& v : seq->wordValues) v = r.U32();
+  }
+  seq->name = r.LengthPrefixedString();
+  seq->collectionId = r.I16();
+  if (r.failed) return Fail(error, "truncated sequence table: " + r.error);
+  seq->script = BuildScript(words);
+  return true;
+}
+
+bool ReadCollection(Reader& r, Collection* col, std::string* error) {
+  std::string tag;
+  int version = 0;
+  bool tokenOk = r.FormatToken(&tag, &version);
+  if (!tokenOk || tag != "<spranim>" || version != 1) {
+    return Fail(error, "bad <spranim> block (tag='" + tag + "')");
+  }
+  col->imageBlockOffset = r.I32();
+  col->name = r.LengthPrefixedString();
+  col->frames = r.I32();
+  if (r.failed) return Fail(error, "truncated <spranim>: " + r.error);
+  if (col->frames == 0) return true;
+  col->directions = r.I32();
+  if (r.failed || col->directions < 0 || col->frames < 0) return Fail(error, "bad <spranim> counts");
+  uint64_t cells = uint64_t(col->frames) * uint64_t(col->directions);
+  if (cells * kRectBytes > r.size) return Fail(error, "implausible <spranim> rect count");
+  if (cells * kRectBytes > r.Remaining()) return Fail(error, "truncated <spranim> rects");
+  col->rects.resize(cells);
+  for (Rect& rect : col->rects) {
+    rect.x0 = r.I32();
+    rect.y0 = r.I32();
+    rect.x1 = r.I32();
+    rect.y1 = r.I32();
+    if (rect.x1 < rect.x0 || rect.y1 < rect.y0) {
+      std::fprintf(stderr, "warning: %s: sprite with bad screen extents\n", col->name.c_str());
+    }
+  }
+  if (r.failed) return Fail(error, "truncated <spranim> rects");
+  return true;
+}
+
+// Inflates a gzip or zlib stream. Output never grows past `limit` bytes: a stream that
+// would go on is cut there, which the caller sees as a size mismatch.
+bool GunzipInto(const uint8_t* src, uint64_t srcLen, uint64_t expected, uint64_t limit,
+                std::vector<uint8_t>* out, std::string* error) {
+  z_stream zs{};
+  if (inflateInit2(&zs, 47) != Z_OK) return Fail(error, "inflateInit2 failed");
+  // A stated size far beyond what the input could hold is not trusted for the first buffer.
+  uint64_t capacity = expected != 0 ? std::min(expected, srcLen * 64 + 4096) : srcLen * 4;
+  capacity = std::max<uint64_t>(1, std::min(capacity, limit));
+  out->assign(capacity, 0);
+  uint64_t inPos = 0, outPos = 0;
+  int rc = Z_OK;
+  while (true) {
+    if (outPos == out->size()) {
+      if (out->size() >= limit) break;
+      out->resize(std::min<uint64_t>(out->size() * 2, limit), 0);
+    }
+    zs.next_in = const_cast<Bytef*>(src + inPos);
+    zs.avail_in = static_cast<uInt>(std::min<uint64_t>(srcLen - inPos, UINT_MAX));
+    zs.next_out = out->data() + outPos;
+    zs.avail_out = static_cast<uInt>(std::min<uint64_t>(out->size() - outPos, UINT_MAX));
+    uInt inBefore = zs.avail_in, outBefore = zs.avail_out;
+    rc = inflate(&zs, Z_NO_FLUSH);
+    inPos += inBefore - zs.avail_in;
+    outPos += outBefore - zs.avail_out;
+    if (rc == Z_STREAM_END) break;
+    // Z_BUF_ERROR with room left means the input ran out before the stream ended.
+    bool stalled = rc == Z_BUF_ERROR && outPos < out->size();
+    if ((rc != Z_OK && rc != Z_BUF_ERROR) || stalled) {
+      inflateEnd(&zs);
+      return Fail(error, "inflate failed: " + std::to_string(rc));
+    }
+  }
+  inflateEnd(&zs);
+  out->resize(outPos);
+  return true;
+}
+
+// The `<spranim_img>` block of collection `index`: [start, end) within the file.
+bool BlockExtent(const std::vector<Collection>& cols, size_t index, size_t fileSize,
+                 uint64_t* start, uint64_t* end) {
+  int64_t offset = cols[index].imageBlockOffset;
+  int64_t stop = static_cast<int64_t>(fileSize);
+  if (index + 1 < cols.size() && cols[index + 1].imageBlockOffset > offset) {
+    // A next offset beyond the file cannot extend the block past its end.
+    stop = std::min<int64_t>(stop, cols[index + 1].imageBlockOffset);
+  }
+  if (offset < 0 || offset >= stop) return false;
+  *start = static_cast<uint64_t>(offset);
+  *end = static_cast<uint64_t>(stop);
+  return true;
+}
+
+bool ReadLayerPalettes(Reader& r, Collection* col) {
+  for (auto& palette : col->palettes) {
+    uint32_t count = r.U32();
+    if (r.failed || count > 256) return false;
+    if (uint64_t{count} * 4 > r.Remaining()) return false;
+    palette.resize(count);
+    for (uint32_t& colour : palette) colour = r.U32();
+  }
+  return !r.failed;
+}
+
+// Reads the image list (palettes and slots) into the collection; false with its error set.
+bool ReadImageList(const uint8_t* data, uint64_t size, Collection* col) {
+  Reader r(data, size);
+  if (!ReadLayerPalettes(r, col)) return Fail(&col->error, "bad layer palette size");
+  // Counts were bounded by the rectangles already held in the file.
+  uint64_t slots = uint64_t(col->frames) * uint64_t(col->directions) * 4;
+  col->images.assign(slots, LayerImage{});
+  for (uint64_t i = 0; i < slots; ++i) {
+    uint8_t kind = r.U8();
+    if (r.failed) return Fail(&col->error, "truncated image list at " + std::to_string(i));
+    if (kind == '<') break;
+    if (kind == 0) continue;
+    if (kind != 1) {
+      return Fail(&col->error, "unknown image entry type " + std::to_string(kind) + " at " +
+                                   std::to_string(i));
+    }
+    LayerImage& slot = col->images[i];
+    slot.x = r.I32();
+    slot.y = r.I32();
+    std::string zarError;
+    if (!slot.image.Read(r, &zarError)) {
+      return Fail(&col->error, "image " + std::to_string(i) + ": " + zarError);
+    }
+    slot.present = true;
+  }
+  return true;
+}
+
+bool LoadImageBlock(const uint8_t* bytes, size_t size, const std::vector<Collection>& cols,
+                    size_t index, Collection* col) {
+  uint64_t start = 0, end = 0;
+  if (!BlockExtent(cols, index, size, &start, &end)) {
+    return Fail(&col->error, "collection offset out of range");
+  }
+  Reader r(bytes + start, end - start);
+  std::string tag;
+  int version = 0;
+  r.FormatToken(&tag, &version);
+  if (tag != "<spranim_img>") return Fail(&col->error, "bad <spranim_img> tag '" + tag + "'");
+  col->blockType = static_cast<char>('0' + version);
+  if (version == 1) {
+    uint64_t listLen = r.Remaining();
+    const uint8_t* list = r.Take(listLen);
+    if (!list) return Fail(&col->error, "truncated plain image block");
+    return ReadImageList(list, listLen, col);
+  }
+  if (version != 2) {
+    return Fail(&col->error, "unknown spranim_img type " + std::to_string(version));
+  }
+  uint32_t stated = r.U32();
+  uint64_t packedLen = r.Remaining();
+  const uint8_t* packed = r.Take(packedLen);
+  std::vector<uint8_t> unpacked;
+  uint64_t limit = std::min<uint64_t>(uint64_t{stated} + 1, packedLen * kMaxInflateRatio + 1024);
+  std::string zerror;
+  if (!GunzipInto(packed, packedLen, stated, limit, &unpacked, &zerror)) {
+    return Fail(&col->error, "gzip: " + zerror);
+  }
+  if (unpacked.size() != stated) {
+    return Fail(&col->error, "gzip size mismatch (" + std::to_string(unpacked.size()) + " vs " +
+                                 std::to_string(stated) + ")");
+  }
+  return ReadImageList(unpacked.data(), unpacked.size(), col);
+}
+
+}  // namespace
+
+int64_t Collection::SlotIndex(int frame, int direction, int layer) const {
+  if (frame < 0 || frame >= frames || direction < 0 || direction >= directions || layer < 0 ||
+      layer > 3) {
+    return -1;
+  }
+  int64_t f = frame, d = direction, l = layer;
+  int64_t index = -1;
+  if (blockType == '1') index = (f * directions + d) * 4 + l;
+  if (blockType == '2') index = (l * directions + d) * frames + f;
+  if (index < 0 || index >= static_cast<int64_t>(images.size())) return -1;
+  return index;
+}
+
+const LayerImage* Collection::Slot(int frame, int direction, int layer) const {
+  int64_t index = SlotIndex(frame, direction, layer);
+  if (index < 0 || !images[index].present) return nullptr;
+  return &images[index];
+}
+
+bool Collection::DecodeLayer(int frame, int direction, int layer, std::vector<uint8_t>* rgba,
+                             int* width, int* height, std::string* error) {
+  int64_t index = SlotIndex(frame, direction, layer);
+  if (index < 0 || !images[index].present) return Fail(error, "no image in slot");
+  ZarImage& image = images[index].image;
+  if (width) *width = image.width;
+  if (height) *height = image.height;
+  return image.DecodeToRGBA(palettes[layer], rgba, error);
+}
+
+void Collection::ReleaseImages() {
+  images.clear();
+  images.shrink_to_fit();
+  loaded = false;
+}
+
+bool Sprite::Load(const uint8_t* bytes, size_t size, bool loadImages, std::string* error) {
+  Reader r(bytes, size);
+  std::string tag;
+  int tokenVersion = 0;
+  bool tokenOk = r.FormatToken(&tag, &tokenVersion);
+  if (!tokenOk || tag != "<sprite>" || tokenVersion != 4) {
+    return Fail(error, "not a <sprite> v4 stream (tag='" + tag +
+                           "', version=" + std::to_string(tokenVersion) + ")");
+  }
+  version = tokenVersion;
+  for (int i = 0; i < 3; ++i) headerBytes[i] = r.U8();
+  headerValues[0] = r.I32();
+  headerValues[1] = r.I32();
+  for (int i = 3; i < 6; ++i) headerBytes[i] = r.U8();
+
+  uint32_t sequenceCount = r.U32();
+  if (r.failed || static_cast<int32_t>(sequenceCount) < 0 || sequenceCount > size) {
+    return Fail(error, "bad sequence count");
+  }
+  sequences.clear();
+  sequences.reserve(std::min<uint64_t>(sequenceCount, r.Remaining() / kMinSequenceBytes));
+  for (uint32_t i = 0; i < sequenceCount; ++i) {
+    Sequence seq;
+    if (!ReadSequence(r, &seq, error)) return false;
+    sequences.push_back(std::move(seq));
+  }
+
+  uint32_t collectionCount = r.U32();
+  if (r.failed || static_cast<int32_t>(collectionCount) < 0 || collectionCount > size) {
+    return Fail(error, "bad collection count");
+  }
+  tablePos = r.position;
+  collections.clear();
+  collections.reserve(std::min<uint64_t>(collectionCount, r.Remaining() / kMinSpranimBytes));
+  for (uint32_t i = 0; i < collectionCount; ++i) {
+    Collection col;
+    if (!ReadCollection(r, &col, error)) return false;
+    collections.push_back(std::move(col));
+  }
+
+  if (loadImages) {
+    for (size_t i = 0; i < collections.size(); ++i) {
+      LoadCollectionImages(bytes, size, static_cast<int>(i));
+    }
+  }
+  return true;
+}
+
+bool Sprite::LoadCollectionImages(const uint8_t* bytes, size_t size, int index) {
+  if (index < 0 || static_cast<size_t>(index) >= collections.size()) return false;
+  if (g_usageLog) {
+    for (const Sequence& seq : sequences) {
+      if (seq.collectionId == index) g_usage.push_back(seq.name);
+    }
+  }
+  Collection& col = collections[index];
+  if (col.loaded) return true;
+  if (col.frames <= 0 || col.directions <= 0) return false;
+  col.error.clear();
+  col.images.clear();
+  for (auto& palette : col.palettes) palette.clear();
+  if (!LoadImageBlock(bytes, size, collections, static_cast<size_t>(index), &col)) return false;
+  col.loaded = col.error.empty();
+  return col.loaded;
+}
+
+void SprSetUsageLog(bool on) { g_usageLog = on; }
+
+std::vector<std::string> SprTakeUsageLog() {
+  std::vector<std::string> names;
+  names.swap(g_usage);
+  std::sort(names.begin(), names.end());
+  names.erase(std::unique(names.begin(), names.end()), names.end());
+  return names;
+}
+
+}  // namespace qs
