@@ -13,6 +13,7 @@
 #include "rules/weapons.h"
 #include "scene/bitmap.h"
 #include "scene/colour.h"
+#include "scene/sprite_cache.h"
 
 namespace game {
 
@@ -60,6 +61,7 @@ struct LiveEntity {
   std::string race;
 
   // Sprite and animation
+  qs::LoadedSprite* sprite = nullptr;  // in the scene's sprite cache
   int sequence = -1;
   int collection = -1;
   int facing = 0;

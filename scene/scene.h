@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "scene/lighting.h"
 #include "scene/live_entity.h"
 #include "scene/scene_options.h"
+#include "scene/sprite_cache.h"
 
 namespace qs {
 struct Audio;
@@ -62,6 +64,10 @@ class Scene {
   Scene(const Scene&) = delete;
   Scene& operator=(const Scene&) = delete;
 
+  // The bitmap of one layer of the entity's current frame and facing in `collection` (its
+  // current collection, images loaded), decoded once into the frame cache; null when the slot
+  // is absent or does not decode.
+  const Bitmap* DecodeImage(const LiveEntity& entity, qs::Collection& collection, int layer);
   // Recolours each drawn layer by its tint and the light at the entity's position, reusing
   // earlier bakes of the same frame, light and layer.
   void BakeEntity(LiveEntity& entity);
@@ -78,6 +84,7 @@ class Scene {
   std::string missionPath;
   int64_t squadInserted = 0;
   SceneOptions options;
+  std::unique_ptr<qs::SpriteCache> sprites;  // null until Load
   size_t animatedProtos = 0;
   std::vector<LiveEntity> entities;
   qs::SceneLighting lighting;
