@@ -6,6 +6,8 @@
 
 namespace qs {
 
+struct EntityInstance;
+
 // lroundf(x * 255) limited to 0-255.
 int ColourFloatToByte(float x);
 
@@ -27,6 +29,12 @@ struct DrawTint {
   float saturationBlend = 0;    // 0: full colour, 1: grey
   float light[3] = {1, 1, 1};   // final per-channel multipliers
 };
+
+// The four layer tints of an entity: layer L takes colour map[L] (L without a map) of the
+// instance's "Base", "Hair", "Skin" and "Team" colours when `useColours` and the colour is
+// present; every tint's light multipliers are `light` (3 floats).
+void BuildLayerTints(const EntityInstance& instance, const float* light, const int32_t* colourMap,
+                     bool useColours, DrawTint* tints);
 
 // Recolours the R, G, B bytes of one pixel in place; alpha is untouched.
 void ApplyPaletteColorAdjustments(const DrawTint& tint, uint8_t* pixel);

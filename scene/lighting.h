@@ -11,6 +11,9 @@
 
 namespace qs {
 
+struct EntityInstance;
+struct Esh;
+
 struct SceneLight {
   float position[3] = {0, 0, 0};
   float direction[3] = {0, 0, 0};  // the third row of the placing frame's rotation
@@ -48,6 +51,11 @@ struct SceneLight {
   // On, or night-only while the time is dark; fog lights never count.
   bool Shines(uint16_t timeFlags) const;
 };
+
+// A light from a "Light" entity instance and its prototype block (may be null): "On", the
+// repeat flag and the second colour are asked of the prototype first, everything else of the
+// instance first.
+SceneLight BuildSceneLight(const EntityInstance& instance, const Esh* prototype);
 
 struct SceneLighting {
   bool enabled = true;

@@ -11,7 +11,10 @@
 #include <unordered_map>
 #include <vector>
 
+#include "resource/ent_proto.h"
+#include "resource/path_index.h"
 #include "resource/util.h"
+#include "resource/world.h"
 #include "rules/ai_table.h"
 #include "scene/bitmap.h"
 #include "scene/layer_keys.h"
@@ -81,10 +84,15 @@ class Scene {
   std::vector<UnarmedRow> kickTable;
   int32_t lootContainer = -1;
   int32_t lootLooter = -1;
+  qs::World world;
   std::string missionPath;
   int64_t squadInserted = 0;
   SceneOptions options;
-  std::unique_ptr<qs::SpriteCache> sprites;  // null until Load
+  std::unique_ptr<qs::PathIndex> tileIndex;  // null until Load
+  std::unique_ptr<qs::PathIndex> spriteIndex;
+  std::unique_ptr<qs::PathIndex> entityIndex;
+  std::unique_ptr<qs::SpriteCache> sprites;  // over spriteIndex
+  std::unique_ptr<qs::EntProtoCache> protos;  // over entityIndex
   size_t animatedProtos = 0;
   std::vector<LiveEntity> entities;
   qs::SceneLighting lighting;
