@@ -16,6 +16,7 @@
 #include "resource/util.h"
 #include "resource/world.h"
 #include "rules/ai_table.h"
+#include "script/mission_script.h"
 #include "scene/bitmap.h"
 #include "scene/layer_keys.h"
 #include "scene/lighting.h"
@@ -138,6 +139,7 @@ class Scene {
   std::vector<std::string> log;  // the newest 256 are kept
   std::vector<Decal> decals;
   bool aiEnabled = true;
+  MissionScript script;
   qs::Audio* audio = nullptr;  // the mixer, not owned; null when sound is off
   float listenerX = 0;
   float listenerY = 0;
