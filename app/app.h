@@ -3,16 +3,26 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "audio/audio.h"
+#include "scene/render.h"
+#include "scene/scene.h"
+#include "scene/scene_options.h"
 #include "ui/ui.h"
+
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Texture;
 
 namespace game {
 
 // Plain state, no methods: shell functions read and write `g` directly.
 struct App {
+  std::unique_ptr<Scene> sceneOwner;  // the current scene
+  Scene* scene = nullptr;             // the same scene; both change together
   bool headless = false;  // no window, fixed 33 ms frames
   bool printFps = false;
   bool bench = false;  // benchmark run: scrolls every frame
@@ -30,6 +40,49 @@ struct App {
   bool traceCombat = false;
   bool traceAi = false;
   bool hud = false;
+
+  // Window, frame buffer and camera
+  SDL_Window* window = nullptr;  // null in headless runs
+  SDL_Renderer* renderer = nullptr;
+  SDL_Texture* texture = nullptr;  // streaming, ABGR8888, the window's size
+  int width = 1024;
+  int height = 768;
+  std::vector<uint8_t> frame;  // width * height pixels, bytes R, G, B, A
+  int64_t camX = 0;  // drawn camera: the precise one rounded, lowest bit cleared
+  int64_t camY = 0;
+  double camFX = 0;  // precise camera: map-screen position of the frame's top-left pixel
+  double camFY = 0;
+  int64_t mapMinX = 0;  // screen bounds of the mission
+  int64_t mapMinY = 0;
+  int64_t mapMaxX = 0;
+  int64_t mapMaxY = 0;
+
+  // Input, clock and counts of the frame loop
+  bool keyLeft = false;
+  bool keyRight = false;
+  bool keyUp = false;
+  bool keyDown = false;
+  bool shiftHeld = false;
+  int mouseX = -1;
+  int mouseY = -1;
+  bool mouseIn = false;
+  bool dragging = false;  // a world press that may become a band
+  int dragStartX = 0;
+  int dragStartY = 0;
+  int dragX = 0;
+  int dragY = 0;
+  bool running = true;
+  uint32_t lastTicks = 0;
+  int64_t frameCount = 0;  // frames presented; the clock of scheduled commands
+  double fpsSeconds = 0;
+  int fpsFrames = 0;
+  double fps = 0;
+  uint64_t renderCounter = 0;  // performance-counter ticks spent rendering
+  int64_t renderFrames = 0;
+  RenderStats lastStats;
+  int64_t lastShotSlot = -1;  // tick count / period at the last periodic shot
+  std::vector<std::string> hudLines;  // the newest scene log lines, at most 6
+  uint64_t scriptLogSeen = 0;  // script log lines already echoed
   bool uiOn = true;
   std::string guiRoot;
   std::vector<std::string> uiEvents;  // N:verb:args
@@ -57,6 +110,7 @@ extern App g;
 
 // Trace switches of the shell, outside the application object.
 extern std::string gTraceScreen;  // text given to --trace-screen
+extern std::vector<int> gTraceScreenIds;  // entities whose screen position is traced
 extern bool gTraceMove;
 extern bool gInterp;  // set: draw entities at their tick-exact positions
 extern bool gTrace;

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <limits>
 
+#include "resource/spr.h"
 #include "resource/util.h"
 #include "resource/vfs.h"
 
@@ -114,7 +115,12 @@ const Option kOptions[] = {
        qs::VfsSetAccessLog(true);  // from the very first read
        return true;
      }},
-    {"--sprite-manifest", Arg::kValue, [](Parse& p, const char* v) { p.app.spriteManifest = v; return true; }},
+    {"--sprite-manifest", Arg::kValue,
+     [](Parse& p, const char* v) {
+       p.app.spriteManifest = v;
+       qs::SprSetUsageLog(true);  // from the very first sprite images
+       return true;
+     }},
 
     // View and window.
     {"--inside", Arg::kValue,

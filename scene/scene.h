@@ -21,6 +21,7 @@
 #include "scene/layer_keys.h"
 #include "scene/lighting.h"
 #include "scene/live_entity.h"
+#include "scene/render.h"
 #include "scene/scene_options.h"
 #include "scene/sprite_cache.h"
 
@@ -154,6 +155,16 @@ class Scene {
   std::vector<std::string> detectTrace;  // the newest 4096 are kept
   bool traceDetect = false;
   float difficulty = 1.0f;
+
+  // Drawing and picking (render.cpp, pick.cpp)
+  // Paints one frame into `pixels` (width x height RGBA) with the camera at the buffer's
+  // top-left pixel; fills `drawOrder` and, when given, the counts.
+  void Render(int64_t cameraX, int64_t cameraY, int32_t width, int32_t height, uint8_t* pixels, RenderStats* stats);
+  // Places the entities that made a small step in the last tick between their two positions.
+  void ApplyRenderInterpolation();
+  void DrawDecals(int64_t cameraX, int64_t cameraY, int32_t width, int32_t height, uint8_t* pixels);
+  // The topmost entity drawn at a frame-buffer pixel by the last render, or -1.
+  int32_t Pick(int64_t cameraX, int64_t cameraY, int32_t screenX, int32_t screenY) const;
 };
 
 }  // namespace game

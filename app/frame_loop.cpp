@@ -1,0 +1,181 @@
+// One frame of a mission: events, camera, audio, rendering, overlays, log lines, HUD,
+// traces, screenshots and presentation.
+#include "app/frame_loop.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "app/app.h"
+#include "app/hud_text.h"
+#include "app/present.h"
+
+namespace game {
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+void Plot(int64_t x, int64_t y, uint8_t r, uint8_t gr, uint8_t b) {
+  if (x < 0 || y < 0 || x >= g.width || y >= g.height) return;
+  uint8_t* p = g.frame.data() + (y * g.width + x) * 4;
+  p[0] = r;
+  p[1] = gr;
+  p[2] = b;
+  p[3] = 255;
+}
+
+// An ellipse of 256 points around a screen-box foot, in map-screen coordinates.
+void Ellipse(double cx, double cy, double rx, double ry, uint8_t r, uint8_t gr, uint8_t b) {
+  for (int i = 0; i <= 510; i += 2) {
+    const double a = i * kPi / 256.0;
+    Plot(std::lround(cx + rx * std::cos(a)) - g.camX, std::lround(cy + ry * std::sin(a)) - g.camY, r, gr, b);
+  }
+}
+
+void SelectionRings(const Scene& scene) {
+  for (int32_t index : scene.selection) {
+    if (index < 0 || static_cast<size_t>(index) >= scene.entities.size()) continue;
+    const auto& box = scene.entities[index].screenBox;
+    const double cx = (int64_t{box[0]} + box[2]) / 2;
+    const double cy = int64_t{box[3]} - 4;
+    Ellipse(cx, cy, 15, 7, 240, 228, 212);
+    Ellipse(cx, cy, 16, 7.5, 240, 228, 212);
+    Ellipse(cx, cy, 17, 8, 240, 228, 212);
+  }
+  // Hostile rings need the side query of the combat rules and come with them.
+}
+
+void BandBox() {
+  const int x0 = std::min(g.dragStartX, g.dragX), x1 = std::max(g.dragStartX, g.dragX);
+  const int y0 = std::min(g.dragStartY, g.dragY), y1 = std::max(g.dragStartY, g.dragY);
+  for (int x = x0; x <= x1; ++x) {
+    Plot(x, y0, 60, 255, 90);
+    Plot(x, y1, 60, 255, 90);
+  }
+  for (int y = y0; y <= y1; ++y) {
+    Plot(x0, y, 60, 255, 90);
+    Plot(x1, y, 60, 255, 90);
+  }
+}
+
+void RenderScene(Scene& scene) {
+  const uint64_t start = SDL_GetPerformanceCounter();
+  RenderStats stats;
+  scene.Render(g.camX, g.camY, g.width, g.height, g.frame.data(), &stats);
+  g.renderCounter += SDL_GetPerformanceCounter() - start;
+  g.renderFrames += 1;
+  g.lastStats = stats;
+}
+
+void TraceScreenPositions(const Scene& scene) {
+  for (int index : gTraceScreenIds) {
+    if (index < 0 || static_cast<size_t>(index) >= scene.entities.size()) continue;
+    const LiveEntity& e = scene.entities[index];
+    std::printf("screen frame %lld tick %lld ent %d at %d,%d cam %lld,%lld\n", static_cast<long long>(g.frameCount),
+                static_cast<long long>(scene.tickCount), index, e.screenBase[0], e.screenBase[1],
+                static_cast<long long>(g.camX), static_cast<long long>(g.camY));
+  }
+}
+
+// The first entity asking to open its loot view; one per frame.
+void TakeLootRequest(Scene& scene) {
+  for (LiveEntity& e : scene.entities) {
+    if (!e.lootOpenRequest) continue;
+    e.lootOpenRequest = false;
+    if (scene.lootContainer != -1 && g.uiOn && g.ui.ready) {
+      g.ui.screen = 9;
+      g.ui.dragging = false;
+    }
+    return;
+  }
+}
+
+void InterfaceView(Scene& scene) {
+  if (!(g.uiOn && g.ui.ready)) return;
+  const SDL_Keymod mods = SDL_GetModState();
+  g.ui.cameraX = g.camX;
+  g.ui.cameraY = g.camY;
+  g.ui.clockMs = scene.clockMs;
+  g.ui.shiftHeld = (mods & KMOD_SHIFT) != 0;
+  g.ui.ctrlHeld = (mods & KMOD_CTRL) != 0;
+  g.ui.shownVolumes = {g.audio.masterVolume, g.audio.musicVolume, g.audio.sfxVolume, g.audio.speechVolume};
+  const int request = g.ui.centreRequest;
+  g.ui.centreRequest = -1;
+  if (request >= 0 && static_cast<size_t>(request) < scene.entities.size()) {
+    CentreCameraOn(scene, request, g.height - 128);
+  }
+}
+
+void MissionFrame(Scene& scene, int64_t step) {
+  ScrollCamera(step);
+  if (g.bench) {
+    g.camFX += 4;
+    g.camFY += 2;
+    ClampCamera();
+  }
+  if (g.audio.ready) g.audio.logTick = scene.tickCount;
+  if (g.audio.ready) g.audio.Update(step);
+  if (g.follow && scene.focus != -1) CentreCameraOn(scene, scene.focus, g.height);
+  InterfaceView(scene);
+
+  RenderScene(scene);
+  DrawOverlays(scene);
+  PassSceneLog(scene);
+  TakeLootRequest(scene);
+  if (g.scriptLog) EchoScriptLog(scene);
+  const int request = scene.centreRequest;
+  scene.centreRequest = -1;
+  if (request >= 0 && static_cast<size_t>(request) < scene.entities.size()) CentreCameraOn(scene, request, g.height);
+  if (g.hud) DrawHud(scene);
+  TraceScreenPositions(scene);
+  TakePeriodicShot();
+  TakeScheduledShots();
+  PresentFrame(step);
+}
+
+}  // namespace
+
+void DrawOverlays(const Scene& scene) {
+  SelectionRings(scene);
+  if (g.dragging) BandBox();
+}
+
+void PassSceneLog(Scene& scene) {
+  if (scene.log.empty()) return;
+  for (const std::string& line : scene.log) {
+    std::printf("[tick %lld] %s\n", static_cast<long long>(scene.tickCount), line.c_str());
+    g.hudLines.push_back(line);
+    if (g.uiOn && g.ui.ready) g.ui.PushMessage(line);
+  }
+  if (g.hudLines.size() > 6) g.hudLines.erase(g.hudLines.begin(), g.hudLines.end() - 6);
+  scene.log.clear();
+}
+
+void EchoScriptLog(const Scene& scene) {
+  const std::vector<std::string>& log = scene.script.log;
+  for (size_t i = g.scriptLogSeen; i < log.size(); ++i) {
+    std::printf("[tick %lld] SCRIPT %s\n", static_cast<long long>(scene.tickCount), log[i].c_str());
+  }
+  g.scriptLogSeen = log.size();
+}
+
+void ReplaceScene(std::unique_ptr<Scene> scene) {
+  g.sceneOwner = std::move(scene);
+  g.scene = g.sceneOwner.get();
+  // Counts that belong to the old scene's log and clock.
+  g.scriptLogSeen = 0;
+  g.lastShotSlot = -1;
+}
+
+void Tick() {
+  const uint32_t now = SDL_GetTicks();
+  const int64_t step = FrameStep(now, g.lastTicks, g.headless);
+  g.lastTicks = now;
+  SDL_Event event;
+  while (SDL_PollEvent(&event)) HandleEvent(event);
+  MissionFrame(*g.scene, step);
+}
+
+}  // namespace game

@@ -1,0 +1,91 @@
+#include "app/run_loop.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "app/app.h"
+#include "app/frame_loop.h"
+#include "app/reports.h"
+#include "app/run.h"
+#include "audio/offline.h"
+
+namespace game {
+namespace {
+
+void ParseTraceScreen() {
+  size_t start = 0;
+  while (start <= gTraceScreen.size()) {
+    size_t comma = gTraceScreen.find(',', start);
+    if (comma == std::string::npos) comma = gTraceScreen.size();
+    if (comma > start) gTraceScreenIds.push_back(std::atoi(gTraceScreen.substr(start, comma - start).c_str()));
+    start = comma + 1;
+  }
+}
+
+}  // namespace
+
+void PrepareView(const RunSettings& run, bool missionLoaded) {
+  Scene& scene = *g.scene;
+  scene.interpolate = !gInterp;
+  ParseTraceScreen();
+
+  g.width = static_cast<int>(run.windowWidth);
+  g.height = static_cast<int>(run.windowHeight);
+  g.frame.assign(static_cast<size_t>(g.width) * static_cast<size_t>(g.height) * 4, 0);
+  g.mapMinX = scene.screenMinX;
+  g.mapMinY = scene.screenMinY;
+  g.mapMaxX = scene.screenMaxX;
+  g.mapMaxY = scene.screenMaxY;
+
+  if (run.hasCentre) {
+    CameraOnCell(run.centreX, run.centreY, run.centreZ, g.width, g.height, &g.camFX, &g.camFY);
+  } else {
+    g.camFX = 0.5 * (static_cast<double>(g.mapMinX) + static_cast<double>(g.mapMaxX)) - 0.5 * g.width;
+    g.camFY = 0.5 * (static_cast<double>(g.mapMinY) + static_cast<double>(g.mapMaxY)) - 0.5 * g.height;
+  }
+  if (missionLoaded) ClampCamera();
+}
+
+int OpenVideo() {
+  if (g.headless) SDL_SetHint("SDL_VIDEODRIVER", "dummy");
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    std::fprintf(stderr, "SDL_Init: %s\n", SDL_GetError());
+    return 1;
+  }
+  if (g.headless) return -1;
+  g.window = SDL_CreateWindow("Quelmar Sarnic KZ", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, g.width, g.height,
+                              SDL_WINDOW_RESIZABLE);
+  if (g.window == nullptr) {
+    std::fprintf(stderr, "SDL_CreateWindow: %s\n", SDL_GetError());
+    return 1;
+  }
+  g.renderer = SDL_CreateRenderer(g.window, -1, SDL_RENDERER_ACCELERATED);
+  if (g.renderer == nullptr) g.renderer = SDL_CreateRenderer(g.window, -1, SDL_RENDERER_SOFTWARE);
+  SDL_SetWindowSize(g.window, g.width, g.height);
+  SDL_ShowCursor(SDL_DISABLE);
+  g.texture = SDL_CreateTexture(g.renderer, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STREAMING, g.width, g.height);
+  return -1;
+}
+
+void RunFrames() {
+  g.lastTicks = SDL_GetTicks();
+  while (g.running) Tick();
+}
+
+int FinishRun() {
+  PrintRenderReport();
+  qs::ReportOfflineMix(&g.audio, g.audioDumpPath);
+  WriteManifests();
+  g.audio.Shutdown();
+  if (g.renderer != nullptr) SDL_DestroyRenderer(g.renderer);
+  if (g.window != nullptr) SDL_DestroyWindow(g.window);
+  g.renderer = nullptr;
+  g.texture = nullptr;
+  g.window = nullptr;
+  SDL_Quit();
+  return 0;
+}
+
+}  // namespace game

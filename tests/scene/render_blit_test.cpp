@@ -1,0 +1,136 @@
+// Pixel arithmetic of the renderer: the blend, the blit's clipping and colour paths, the tile
+// shapes, the light quad planes and the channel tables.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "resource/world.h"
+#include "scene/lighting.h"
+#include "scene/render.h"
+
+namespace {
+
+std::vector<uint8_t> Solid(int w, int h, uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
+  std::vector<uint8_t> p(static_cast<size_t>(w) * h * 4);
+  for (size_t i = 0; i < p.size(); i += 4) {
+    p[i] = r;
+    p[i + 1] = g;
+    p[i + 2] = b;
+    p[i + 3] = a;
+  }
+  return p;
+}
+
+TEST(RenderBlit, BlendRules) {
+  uint8_t d[4] = {100, 100, 100, 0};
+  qs::BlendPixel(d, 200, 0, 50, 0);
+  EXPECT_EQ(d[0], 100);  // alpha 0 leaves the pixel
+  qs::BlendPixel(d, 200, 0, 50, 128);
+  EXPECT_EQ(d[0], (200 * 128 + 100 * 127) / 255);
+  EXPECT_EQ(d[1], (100 * 127) / 255);
+  EXPECT_EQ(d[2], (50 * 128 + 100 * 127) / 255);
+  EXPECT_EQ(d[3], 128);
+  qs::BlendPixel(d, 1, 2, 3, 255);
+  EXPECT_EQ(d[0], 1);
+  EXPECT_EQ(d[3], 255);
+}
+
+TEST(RenderBlit, ClipsAtEveryEdge) {
+  std::vector<uint8_t> buffer(8 * 6 * 4, 0);
+  qs::BlitTarget target{buffer.data(), 8, 6, 0, 0};
+  std::vector<uint8_t> src = Solid(4, 4, 255, 0, 0, 255);
+  qs::DrawTint plain;
+  for (auto [x, y] : {std::pair<int64_t, int64_t>{-2, -2}, {6, 4}, {-100, 0}, {100, 100}}) {
+    qs::BlitRGBA(target, src.data(), 4, 4, x, y, plain, nullptr);
+  }
+  int red = 0;
+  for (size_t i = 0; i < buffer.size(); i += 4) red += buffer[i] == 255 ? 1 : 0;
+  EXPECT_EQ(red, 4 + 4);  // a 2 x 2 corner at each of two corners
+  EXPECT_EQ(buffer[0], 255);
+  EXPECT_EQ(buffer[(5 * 8 + 7) * 4], 255);
+}
+
+TEST(RenderBlit, TintMultipliersAndQuadScaleColours) {
+  std::vector<uint8_t> buffer(4 * 4, 0);
+  qs::BlitTarget target{buffer.data(), 2, 2, 0, 0};
+  std::vector<uint8_t> src = Solid(2, 2, 200, 100, 50, 255);
+  qs::DrawTint tint;
+  tint.light[0] = 0.5f, tint.light[1] = 1.0f, tint.light[2] = 2.0f;
+  qs::BlitRGBA(target, src.data(), 2, 2, 0, 0, tint, nullptr);
+  EXPECT_EQ(buffer[0], 100);
+  EXPECT_EQ(buffer[1], 100);
+  EXPECT_EQ(buffer[2], 100);
+
+  qs::LightQuad quad;
+  quad.valid = true;
+  for (float* c : {quad.c0, quad.c1, quad.c2, quad.c3}) c[0] = c[1] = c[2] = 0.5f;
+  qs::DrawTint unit;
+  qs::BlitRGBA(target, src.data(), 2, 2, 0, 0, unit, &quad);
+  EXPECT_EQ(buffer[0], 100);
+  EXPECT_EQ(buffer[1], 50);
+  EXPECT_EQ(buffer[2], 25);
+}
+
+TEST(RenderBlit, TileShapes) {
+  struct Case {
+    uint8_t a, b, c;
+    int shape;
+  };
+  const Case cases[] = {{4, 4, 4, 5}, {4, 1, 4, 2}, {8, 16, 1, 3}, {1, 16, 8, 1},
+                        {8, 3, 8, 2}, {2, 16, 2, 4}, {8, 8, 8, 5}, {8, 6, 8, 0}};
+  for (const Case& c : cases) EXPECT_EQ(qs::ClassifyTileShape(c.a, c.b, c.c), c.shape) << int(c.a) << int(c.b) << int(c.c);
+}
+
+// Scene screen point of cell (x, y, z).
+double Sx(double x, double, double z) { return 6 * (x - z); }
+double Sy(double x, double y, double z) { return -3 * (x + z) - 7 * y; }
+
+TEST(RenderBlit, WallQuadRunsFromFootToTop) {
+  qs::SceneLighting lighting;
+  lighting.extra[0] = lighting.extra[1] = lighting.extra[2] = 0;
+  // A lamp high up at the wall's top: top corners lit, foot corners dark.
+  qs::SceneLight lamp;
+  lamp.position[0] = 2.0f, lamp.position[1] = 8.0f, lamp.position[2] = 2.0f;
+  lamp.radius = 3.0f;
+  lamp.Derive();
+  lighting.lights.push_back(lamp);
+  lighting.ambient[0] = lighting.ambient[1] = lighting.ambient[2] = 0.25f;
+  qs::TileInstance wall;
+  wall.x0 = 8, wall.y0 = 0, wall.z0 = 0, wall.x1 = 9, wall.y1 = 32, wall.z1 = 16;
+  qs::LightQuad quad;
+  qs::BuildLightQuad(lighting, wall, 1, &quad);
+  ASSERT_TRUE(quad.valid);
+  EXPECT_FALSE(quad.Uniform());
+  float foot[3], top[3];
+  quad.At(Sx(8, 0, 0), Sy(8, 0, 0), foot);
+  quad.At(Sx(8, 32, 16), Sy(8, 32, 16), top);
+  EXPECT_FLOAT_EQ(foot[0], quad.c0[0]);
+  EXPECT_FLOAT_EQ(top[0], quad.c3[0]);
+  EXPECT_GT(quad.c2[0], quad.c0[0]);  // the lamp lights the top
+
+  // The same box as a flat tile interpolates over its top face instead.
+  qs::LightQuad flat;
+  qs::TileInstance floor = wall;
+  floor.x1 = 16, floor.y1 = 0;
+  qs::BuildLightQuad(lighting, floor, 2, &flat);
+  float corner[3];
+  flat.At(Sx(16, 0, 16), Sy(16, 0, 16), corner);
+  EXPECT_FLOAT_EQ(corner[0], flat.c3[0]);
+  flat.At(Sx(8, 0, 0), Sy(8, 0, 0), corner);
+  EXPECT_FLOAT_EQ(corner[0], flat.c0[0]);
+}
+
+TEST(RenderBlit, ChannelTablesDependOnTheExactKeyOnly) {
+  const float half[3] = {0.5f, 0.5f, 0.5f};
+  const qs::ChannelLut& lut = qs::ChannelLutFor(qs::PackLight(half));
+  EXPECT_EQ(lut.channel[0][128], 64);
+  EXPECT_EQ(lut.channel[2][255], 128);
+  // Bright light keeps its own tables: it is never drawn with the tables of unit light.
+  const float bright[3] = {1.5f, 1.0f, 1.0f};
+  const float unit[3] = {1.0f, 1.0f, 1.0f};
+  EXPECT_EQ(qs::ChannelLutFor(qs::PackLight(unit)).channel[0][100], 100);
+  EXPECT_EQ(qs::ChannelLutFor(qs::PackLight(bright)).channel[0][100], 150);
+  EXPECT_EQ(qs::ChannelLutFor(qs::PackLight(bright)).channel[0][255], 255);
+}
+
+}  // namespace
