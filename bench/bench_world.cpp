@@ -1,0 +1,71 @@
+// Loading a mission world of 20,000 placed tiles, 300 tile prototypes and 2,000 entities, and
+// writing its world save.
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include <string>
+#include <vector>
+
+#include "resource/world.h"
+#include "support/files.h"
+#include "support/world_builder.h"
+
+namespace {
+
+constexpr int kProtos = 300;
+constexpr int kTiles = 20000;
+constexpr int kEntities = 2000;
+
+const fixture::Bytes& MissionBytes() {
+  static const fixture::Bytes bytes = fixture::SyntheticWorld(kProtos, kTiles, kEntities).Build();
+  return bytes;
+}
+
+double PeakRssMiB() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return static_cast<double>(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
+}
+
+void BM_LoadWorld(benchmark::State& state) {
+  const fixture::Bytes& bytes = MissionBytes();
+  uint64_t stream = 0;
+  for (auto _ : state) {
+    qs::World world;
+    std::string error;
+    if (!world.LoadFromMemory(bytes, "synthetic.mis", &error) || world.tiles.size() != kTiles) {
+      state.SkipWithError(error.c_str());
+      return;
+    }
+    stream = world.streamSize;
+    benchmark::DoNotOptimize(world.tiles.data());
+  }
+  state.counters["file_KiB"] = static_cast<double>(bytes.size()) / 1024.0;
+  state.counters["stream_KiB"] = static_cast<double>(stream) / 1024.0;
+  state.counters["peak_rss_MiB"] = PeakRssMiB();
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * stream));
+}
+BENCHMARK(BM_LoadWorld)->Unit(benchmark::kMillisecond);
+
+void BM_WriteWorldSave(benchmark::State& state) {
+  qs::World world;
+  std::string error;
+  if (!world.LoadFromMemory(MissionBytes(), "synthetic.mis", &error)) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  std::vector<uint8_t> prefix = qs::World::BuildSavePrefix("synthetic", 70.0f, 1000, 70.0f, {}, {});
+  fixture::TempDir dir;
+  std::string path = dir / "slot01.sav";
+  for (auto _ : state) {
+    if (!world.WriteSaveWorld(path, prefix, &error)) {
+      state.SkipWithError(error.c_str());
+      return;
+    }
+  }
+  state.counters["save_KiB"] = static_cast<double>(fixture::ReadFile(path).size()) / 1024.0;
+  state.counters["peak_rss_MiB"] = PeakRssMiB();
+}
+BENCHMARK(BM_WriteWorldSave)->Unit(benchmark::kMillisecond);
+
+}  // namespace

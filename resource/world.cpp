@@ -1,0 +1,344 @@
+#include "resource/world.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+#include <unordered_map>
+
+#include "resource/vfs.h"
+
+namespace qs {
+
+namespace {
+
+constexpr uint64_t kDefaultInflateBuffer = 1048576;
+// Deflate cannot expand one input byte into more than 1032 output bytes.
+constexpr uint64_t kMaxInflateRatio = 1032;
+constexpr uint32_t kMaxTileProtos = 100000;
+constexpr uint32_t kMaxRegions = 1000000;
+constexpr uint32_t kMaxSaveNameLength = 1023;
+
+// A placed tile in a <region> block: proto (2), flags (2), the box (6 x 4), seven values (7 x 4).
+constexpr uint64_t kTileInstanceBytes = 56;
+
+const char kEntityFileMark[] = "<entity_file>";  // with its NUL: 14 bytes
+const char kMapManagerMark[] = "<mapManager>";   // with its NUL: 13 bytes
+
+bool Fail(std::string* error, const std::string& text) {
+  if (error) *error = text;
+  return false;
+}
+
+void ReadTileInstance(Reader& r, TileInstance* t) {
+  t->proto = r.I16();
+  t->flags = r.U16();
+  t->x0 = r.I32();
+  t->y0 = r.I32();
+  t->z0 = r.I32();
+  t->x1 = r.I32();
+  t->y1 = r.I32();
+  t->z1 = r.I32();
+  for (int32_t& v : t->extra) v = r.I32();
+}
+
+// The first position p with p + `room` not beyond the end where `mark` and its NUL occur.
+bool FindMark(const std::vector<uint8_t>& stream, const char* mark, size_t room, uint64_t* at) {
+  size_t length = std::strlen(mark) + 1;
+  if (stream.size() < room) return false;
+  auto found = std::search(stream.begin(), stream.end(), mark, mark + length);
+  if (found == stream.end()) return false;
+  uint64_t p = static_cast<uint64_t>(found - stream.begin());
+  if (p + room > stream.size()) return false;
+  *at = p;
+  return true;
+}
+
+// Inflates a zlib stream. The buffer starts at the size hint (1 MiB without one), capped by
+// what the input can expand to, and doubles as needed up to `limit`.
+bool InflateStream(const uint8_t* in, uint64_t in_size, int32_t hint, uint64_t limit, std::vector<uint8_t>* out,
+                   std::string* error) {
+  uint64_t start = hint > 0 ? static_cast<uint64_t>(hint) : kDefaultInflateBuffer;
+  start = std::min({start, in_size * kMaxInflateRatio + 64, limit + 1});
+  std::vector<uint8_t> buffer(std::max<uint64_t>(start, 1));
+
+  z_stream zs{};
+  if (inflateInit(&zs) != Z_OK) return Fail(error, "inflateInit failed");
+  uint64_t produced = 0;
+  uint64_t fed = 0;
+  for (;;) {
+    if (produced == buffer.size()) {
+      if (buffer.size() > limit) {
+        inflateEnd(&zs);
+        return Fail(error, "world stream larger than " + std::to_string(limit) + " bytes");
+      }
+      buffer.resize(std::min<uint64_t>(buffer.size() * 2, limit + 1));
+    }
+    if (zs.avail_in == 0 && fed < in_size) {
+      uInt chunk = static_cast<uInt>(std::min<uint64_t>(in_size - fed, UINT_MAX));
+      zs.next_in = const_cast<Bytef*>(in + fed);
+      zs.avail_in = chunk;
+      fed += chunk;
+    }
+    uInt room = static_cast<uInt>(std::min<uint64_t>(buffer.size() - produced, UINT_MAX));
+    zs.next_out = buffer.data() + produced;
+    zs.avail_out = room;
+    int rc = inflate(&zs, Z_NO_FLUSH);
+    produced += room - zs.avail_out;
+    if (rc == Z_STREAM_END) break;
+    if (rc == Z_OK) {
+      if (zs.avail_in == 0 && fed == in_size && produced < buffer.size()) {
+        inflateEnd(&zs);
+        return Fail(error, "zlib stream truncated");
+      }
+      continue;
+    }
+    inflateEnd(&zs);
+    return Fail(error, "zlib inflate error " + std::to_string(rc));
+  }
+  inflateEnd(&zs);
+  if (produced > limit) return Fail(error, "world stream larger than " + std::to_string(limit) + " bytes");
+  buffer.resize(produced);
+  *out = std::move(buffer);
+  return true;
+}
+
+// Skips the <saveh> header after its token; keeps its name.
+bool SkipSaveHeader(Reader& r, std::string* name, std::string* error) {
+  r.Skip(1);
+  *name = r.TaggedString(nullptr);
+  for (int i = 0; i < 4; ++i) r.TaggedString(nullptr);
+  for (int i = 0; i < 8; ++i) {
+    std::string tag;
+    int version = 0;
+    r.FormatToken(&tag, &version);
+    if (tag != "<zar>") return Fail(error, "bad <zar> in the save header: '" + tag + "'");
+    r.Skip(8);
+    if (r.U8() != 0) {
+      uint32_t entries = r.U32();
+      if (entries > 65536) return Fail(error, "implausible palette in the save header");
+      r.Skip(uint64_t{entries} * 4 + 1);
+    }
+    r.Skip(r.U32());
+  }
+  r.Skip(24);
+  if (r.failed) return Fail(error, "truncated <saveh> block");
+  return true;
+}
+
+bool IsTagChar(uint8_t c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
+bool IsDigit(uint8_t c) { return c >= '0' && c <= '9'; }
+
+// A block token at `pos`: sets the tag's end, the version and where the scan resumes.
+bool TokenAt(const std::vector<uint8_t>& s, size_t pos, size_t* tag_end, int32_t* version, size_t* next) {
+  size_t j = pos + 1;
+  while (j < s.size() && IsTagChar(s[j])) ++j;
+  if (j == pos + 1 || j + 1 >= s.size() || s[j] != '>' || s[j + 1] != 0) return false;
+  size_t k = j + 2;
+  int64_t value = 0;
+  while (k < s.size() && IsDigit(s[k])) {
+    value = std::min<int64_t>(value * 10 + (s[k] - '0'), INT32_MAX);
+    ++k;
+  }
+  if (k == j + 2 || k >= s.size() || s[k] != 0) return false;
+  *tag_end = j + 1;
+  *version = static_cast<int32_t>(value);
+  *next = k + 1;
+  return true;
+}
+
+}  // namespace
+
+bool ReadSaveName(const uint8_t* stream, uint64_t size, std::string* name, bool* wide) {
+  if (size < 9) return false;
+  uint32_t header = static_cast<uint32_t>(stream[0]) | static_cast<uint32_t>(stream[1]) << 8 |
+                    static_cast<uint32_t>(stream[2]) << 16 | static_cast<uint32_t>(stream[3]) << 24;
+  uint32_t count = header & 0x7FFFFFFFu;
+  bool is_wide = (header & 0x80000000u) != 0;
+  if (count < 1 || count > kMaxSaveNameLength) return false;
+  uint64_t text = is_wide ? uint64_t{count} * 2 : count;
+  if (size < 4 + text + 6) return false;
+  if (std::memcmp(stream + 4 + text, "<sgd>\0", 6) != 0) return false;
+  if (name) {
+    name->clear();
+    for (uint32_t i = 0; i < count; ++i) name->push_back(static_cast<char>(stream[4 + (is_wide ? 2 * i : i)]));
+  }
+  if (wide) *wide = is_wide;
+  return true;
+}
+
+float World::MapHeaderFloat(int index) const {
+  if (index < 0 || index >= static_cast<int>(mapHeader.size())) return 0;
+  float value;
+  std::memcpy(&value, &mapHeader[index], sizeof value);
+  return value;
+}
+
+bool World::Load(const std::string& file, std::string* error) {
+  std::vector<uint8_t> bytes;
+  std::string read_error;
+  if (!ReadWholeFile(file, &bytes, &read_error)) return Fail(error, read_error);
+  return LoadFromMemory(bytes, file, error);
+}
+
+bool World::LoadFromMemory(const std::vector<uint8_t>& bytes, const std::string& label, std::string* error) {
+  return LoadFromMemory(bytes.data(), bytes.size(), label, error);
+}
+
+bool World::LoadFromMemory(const uint8_t* bytes, size_t size, const std::string& label, std::string* error) {
+  path = label;
+  fileSize = size;
+  Reader r(bytes, size);
+  std::string tag;
+  int token_version = 0;
+  r.FormatToken(&tag, &token_version);
+  if (tag == "<saveh>") {
+    hasSaveHeader = true;
+    if (!SkipSaveHeader(r, &saveHeaderName, error)) return false;
+    tag.clear();
+    token_version = 0;
+    r.FormatToken(&tag, &token_version);
+  }
+  if (tag != "<world>") return Fail(error, "not a world file: tag='" + tag + "'");
+  version = token_version;
+  int32_t hint = r.I32();
+  r.Skip(4);
+  if (r.failed) return Fail(error, "truncated <world> header");
+
+  std::vector<uint8_t> stream;
+  if (!InflateStream(bytes + r.position, r.Remaining(), hint, streamLimit, &stream, error)) return false;
+  streamSize = stream.size();
+  ScanSections(stream);
+
+  isSave = ReadSaveName(stream.data(), stream.size(), &saveName, &saveNameWide);
+  ParseEntityFile(stream);
+  if (isSave) return true;
+  return ParseMapManager(stream, error);
+}
+
+void World::ScanSections(const std::vector<uint8_t>& stream) {
+  std::unordered_map<std::string, size_t> seen;
+  std::vector<SectionInfo> found;
+  size_t pos = 0;
+  while (pos + 4 <= stream.size()) {
+    size_t tag_end = 0, next = 0;
+    int32_t token_version = 0;
+    if (stream[pos] != '<' || !TokenAt(stream, pos, &tag_end, &token_version, &next)) {
+      ++pos;
+      continue;
+    }
+    std::string tag(reinterpret_cast<const char*>(stream.data() + pos), tag_end - pos);
+    auto [it, added] = seen.emplace(tag, found.size());
+    if (added) {
+      found.push_back(SectionInfo{tag, token_version, pos, 1});
+    } else {
+      ++found[it->second].count;
+    }
+    pos = next;
+  }
+  // Records are made in order of first occurrence already; the sort keeps that promise explicit.
+  std::stable_sort(found.begin(), found.end(),
+                   [](const SectionInfo& a, const SectionInfo& b) { return a.firstOffset < b.firstOffset; });
+  sections = std::move(found);
+}
+
+void World::ParseEntityFile(const std::vector<uint8_t>& stream) {
+  uint64_t p = 0;
+  if (FindMark(stream, kEntityFileMark, 15, &p)) {
+    Reader r(stream.data(), stream.size());
+    r.Seek(p);
+    std::string parse_error;
+    if (entities.Read(r, &parse_error)) {
+      entityFileOffset = p;
+      entityFileEnd = r.position;
+      bytesBefore.assign(stream.begin(), stream.begin() + static_cast<ptrdiff_t>(p));
+      bytesAfter.assign(stream.begin() + static_cast<ptrdiff_t>(r.position), stream.end());
+    } else {
+      entities.error = parse_error;
+    }
+    classCount = static_cast<int32_t>(entities.classNames.size());
+  }
+  for (const SectionInfo& s : sections) {
+    if (s.tag == "<esh>") eshCount = s.count;
+  }
+}
+
+bool World::ParseMapManager(const std::vector<uint8_t>& stream, std::string* error) {
+  uint64_t p = 0;
+  if (!FindMark(stream, kMapManagerMark, 14, &p)) return Fail(error, "no <mapManager> section");
+  Reader r(stream.data(), stream.size());
+  r.Seek(p);
+  std::string tag;
+  int map_version = 0;
+  r.FormatToken(&tag, &map_version);
+  mapManagerVersion = map_version;
+  if (map_version >= 1 && map_version <= 49) {
+    return Fail(error, "<mapManager> version " + std::to_string(map_version) +
+                           " uses the pre-50 map layout, which is not supported");
+  }
+  if (map_version != 50) return Fail(error, "Unknown tile file type: <mapManager> version " + std::to_string(map_version));
+
+  for (uint32_t& v : mapHeader) v = r.U32();
+  uint32_t proto_count = r.U32();
+  if (r.failed || proto_count < 1 || proto_count > kMaxTileProtos) return Fail(error, "bad prototype count");
+  // Every name takes at least its 4-byte length.
+  if (uint64_t{proto_count} * 4 > r.Remaining()) return Fail(error, "truncated prototype name table");
+  tileProtos.assign(proto_count, TileProto());
+  for (TileProto& proto : tileProtos) {
+    proto.name = r.LengthPrefixedString();
+    if (r.failed) return Fail(error, "truncated prototype name table");
+  }
+  for (uint32_t i = 1; i < proto_count; ++i) {
+    std::string proto_tag;
+    int proto_version = 0;
+    bool token_ok = r.FormatToken(&proto_tag, &proto_version);
+    if (!token_ok || proto_tag != "<tile>" || proto_version != 10) {
+      return Fail(error, "prototype " + std::to_string(i) + ": expected <tile> 10, got '" + proto_tag + "' " +
+                             std::to_string(proto_version));
+    }
+    if (!tileProtos[i].header.ReadV10Payload(r)) return Fail(error, "truncated prototype record");
+  }
+
+  tileCountHint = r.I32();
+  for (int32_t& v : boundsMin) v = r.I32();
+  for (int32_t& v : boundsMax) v = r.I32();
+  uint32_t regions = r.U32();
+  if (r.failed || regions > kMaxRegions) return Fail(error, "bad region count");
+  regionCount = static_cast<int32_t>(regions);
+
+  tiles.clear();
+  if (tileCountHint > 0) {
+    tiles.reserve(std::min<uint64_t>(static_cast<uint64_t>(tileCountHint), r.Remaining() / kTileInstanceBytes));
+  }
+  for (uint32_t region = 0; region < regions; ++region) {
+    std::string where = std::to_string(region);
+    std::string region_tag;
+    int region_version = 0;
+    bool token_ok = r.FormatToken(&region_tag, &region_version);
+    if (!token_ok || region_tag != "<region>" || region_version < 1 || region_version > 8) {
+      return Fail(error, "region " + where + ": expected <region> 1..8, got '" + region_tag + "' " +
+                             std::to_string(region_version));
+    }
+    if (region_version < 8) {
+      return Fail(error, "region " + where + ": version " + std::to_string(region_version) +
+                             " carries a tile light-source list, which is not supported");
+    }
+    int32_t count = r.I32();
+    if (r.failed || count < 0) return Fail(error, "bad region element count");
+    for (int32_t e = 0; e < count; ++e) {
+      TileInstance tile;
+      ReadTileInstance(r, &tile);
+      tile.region = static_cast<int32_t>(region);
+      if (r.failed) return Fail(error, "truncated region " + where);
+      if (tile.proto < 0 || static_cast<uint32_t>(tile.proto) >= proto_count) {
+        return Fail(error, "region " + where + ": prototype id " + std::to_string(tile.proto) + " out of range");
+      }
+      ++tileProtos[tile.proto].useCount;
+      tiles.push_back(tile);
+    }
+  }
+  return true;
+}
+
+}  // namespace qs
