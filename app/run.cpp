@@ -7,7 +7,7 @@
 
 #include "app/app.h"
 #include "app/options.h"
-#include "resource/ent_props_dump.h"
+#include "app/entity_dumps.h"
 #include "resource/vfs.h"
 
 namespace game {
@@ -63,7 +63,7 @@ int RunGame(int argc, const char* const* argv) {
 
   if (g.assetRoot.empty()) g.assetRoot = run.entitiesRoot;
   MountGameData(g);
-  if (!run.propertyPaths.empty()) return qs::DumpEntProps(run.entitiesRoot, run.propertyPaths);
+  if (run.weaponDump || !run.propertyPaths.empty()) return AnswerEntityDumps(run);
 
   PrepareSaveFolder(g);
   return 0;

@@ -45,6 +45,11 @@ void PrintPropertyListing(std::FILE* out, const Esh& block, const std::string& p
 int DumpEntProps(const std::string& entsRoot, const std::vector<std::string>& paths, std::FILE* out) {
   PathIndex index(entsRoot, "entities/", ".ent");
   EntProtoCache cache(&index);
+  DumpEntProps(cache, paths, out);
+  return 0;
+}
+
+void DumpEntProps(EntProtoCache& cache, const std::vector<std::string>& paths, std::FILE* out) {
   for (const std::string& path : paths) {
     std::string error;
     const EntProto* proto = cache.Get(path, &error);
@@ -56,7 +61,6 @@ int DumpEntProps(const std::string& entsRoot, const std::vector<std::string>& pa
                  proto->block.properties.props.size());
     PrintPropertyListing(out, proto->block.properties, "");
   }
-  return 0;
 }
 
 }  // namespace qs

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "resource/ent_proto.h"
 #include "resource/esh.h"
 
 namespace qs {
@@ -17,5 +18,8 @@ void PrintPropertyListing(std::FILE* out, const Esh& block, const std::string& p
 // are any) and prints its prototype's class and properties, or its error. Returns the exit
 // code: 0, also when a path fails.
 int DumpEntProps(const std::string& entsRoot, const std::vector<std::string>& paths, std::FILE* out = stdout);
+
+// The same over a prototype cache the caller keeps (shared with the weapon dump).
+void DumpEntProps(EntProtoCache& cache, const std::vector<std::string>& paths, std::FILE* out);
 
 }  // namespace qs
