@@ -1,0 +1,116 @@
+#include "resource/image_codec.h"
+
+#include "resource/jpeg_check.h"
+
+#include <cstring>
+
+// The decoder is built for JPEG only, private to this file, and refuses absurd sides itself.
+#define STB_IMAGE_IMPLEMENTATION
+#define STB_IMAGE_STATIC
+#define STBI_ONLY_JPEG
+#define STBI_NO_STDIO
+#define STBI_MAX_DIMENSIONS 32768
+// Hostile data must fail the decode, never stop the program, whatever the build type.
+#define STBI_ASSERT(x) ((void)0)
+#include <stb_image.h>
+
+namespace qs {
+
+namespace {
+
+const uint8_t kPngSignature[8] = {0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A};
+const uint8_t kZarToken[6] = {'<', 'z', 'a', 'r', '>', 0};
+
+// The decoder allocates a plane per component before it reads any scan data, so a header
+// that merely claims a huge picture would otherwise cost gigabytes. 8192 x 8192 is far
+// beyond any background the game ships.
+const int64_t kMaxJpegPixels = int64_t{1} << 26;
+
+bool StartsWith(const uint8_t* bytes, const uint8_t* prefix, size_t count) {
+  return std::memcmp(bytes, prefix, count) == 0;
+}
+
+void SetError(std::string* error, const std::string& text) {
+  if (error) *error = text;
+}
+
+// False when the header declares more pixels than we are willing to allocate for.
+bool DeclaredSizeAcceptable(const uint8_t* bytes, size_t size) {
+  int w = 0, h = 0, comp = 0;
+  if (!stbi_info_from_memory(bytes, static_cast<int>(size), &w, &h, &comp)) return true;
+  return int64_t{w} * int64_t{h} <= kMaxJpegPixels;
+}
+
+}  // namespace
+
+ImageFormat DetectImageFormat(const uint8_t* bytes, size_t size) {
+  if (!bytes) return ImageFormat::unknown;
+  if (size >= 8) {
+    if (StartsWith(bytes, kPngSignature, 8)) return ImageFormat::png;
+    if (StartsWith(bytes, kZarToken, 6)) return ImageFormat::zar;
+  } else if (size >= 6) {
+    if (StartsWith(bytes, kZarToken, 6)) return ImageFormat::zar;
+  }
+  if (size <= 2) {
+    return size == 2 && bytes[0] == 'B' && bytes[1] == 'M' ? ImageFormat::bmp : ImageFormat::unknown;
+  }
+  if (bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF) return ImageFormat::jpeg;
+  if (bytes[0] == 'B' && bytes[1] == 'M') return ImageFormat::bmp;
+  return ImageFormat::unknown;
+}
+
+const char* ImageFormatName(ImageFormat format) {
+  switch (format) {
+    case ImageFormat::zar: return "zar";
+    case ImageFormat::png: return "png";
+    case ImageFormat::jpeg: return "jpeg";
+    case ImageFormat::bmp: return "bmp";
+    default: return "unknown";
+  }
+}
+
+bool DecodeJpegToRGBA(const uint8_t* bytes, size_t size, int* width, int* height,
+                      std::vector<uint8_t>* pixels, std::string* error) {
+  if (width) *width = 0;
+  if (height) *height = 0;
+  if (pixels) pixels->clear();
+  if (!bytes || size == 0) {
+    SetError(error, "empty jpeg buffer");
+    return false;
+  }
+  if (size >= 0x80000000ull) {
+    SetError(error, "jpeg too large");
+    return false;
+  }
+  std::string problem;
+  if (!CheckJpegHuffmanTables(bytes, size, &problem)) {
+    SetError(error, "jpeg decode failed: " + problem);
+    return false;
+  }
+  if (!DeclaredSizeAcceptable(bytes, size)) {
+    SetError(error, "jpeg decode failed: too large");
+    return false;
+  }
+  int w = 0, h = 0, comp = 0;
+  stbi_uc* decoded = stbi_load_from_memory(bytes, static_cast<int>(size), &w, &h, &comp, 4);
+  if (!decoded) {
+    const char* reason = stbi_failure_reason();
+    SetError(error, std::string("jpeg decode failed: ") + (reason ? reason : "?"));
+    return false;
+  }
+  if (w <= 0 || h <= 0) {
+    stbi_image_free(decoded);
+    SetError(error, "jpeg has zero-sized image");
+    return false;
+  }
+  if (pixels) {
+    size_t count = static_cast<size_t>(w) * static_cast<size_t>(h) * 4;
+    pixels->assign(decoded, decoded + count);
+  }
+  stbi_image_free(decoded);
+  if (width) *width = w;
+  if (height) *height = h;
+  return true;
+}
+
+}  // namespace qs

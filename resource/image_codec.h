@@ -1,0 +1,24 @@
+// Image format sniffing and JPEG decoding to RGBA.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace qs {
+
+enum class ImageFormat : int { unknown = 0, zar = 1, png = 2, jpeg = 3, bmp = 4 };
+
+// Guesses the format from the first bytes; a null buffer is unknown.
+ImageFormat DetectImageFormat(const uint8_t* bytes, size_t size);
+
+// "zar", "png", "jpeg", "bmp", or "unknown" for any other value.
+const char* ImageFormatName(ImageFormat format);
+
+// Decodes a JPEG to width x height pixels R, G, B, A (alpha 255), rows from the top.
+// Every out may be null; the outs are cleared first and stay cleared on failure.
+bool DecodeJpegToRGBA(const uint8_t* bytes, size_t size, int* width, int* height,
+                      std::vector<uint8_t>* pixels, std::string* error);
+
+}  // namespace qs

@@ -1,0 +1,115 @@
+#include "resource/png_writer.h"
+
+#include <zlib.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <unistd.h>
+
+namespace qs {
+
+namespace {
+
+const uint8_t kPngSignature[8] = {0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A};
+
+void SetError(std::string* error, const std::string& text) {
+  if (error) *error = text;
+}
+
+void PutBE32(std::vector<uint8_t>& out, uint32_t value) {
+  out.push_back(static_cast<uint8_t>(value >> 24));
+  out.push_back(static_cast<uint8_t>(value >> 16));
+  out.push_back(static_cast<uint8_t>(value >> 8));
+  out.push_back(static_cast<uint8_t>(value));
+}
+
+// Length, type, data, then the CRC-32 of type and data.
+void PutChunk(std::vector<uint8_t>& out, const char* type, const uint8_t* data, size_t size) {
+  PutBE32(out, static_cast<uint32_t>(size));
+  size_t typeStart = out.size();
+  out.insert(out.end(), type, type + 4);
+  if (size > 0) out.insert(out.end(), data, data + size);
+  uLong crc = crc32(0L, Z_NULL, 0);
+  crc = crc32_z(crc, out.data() + typeStart, 4 + size);
+  PutBE32(out, static_cast<uint32_t>(crc));
+}
+
+// Every row prefixed with filter type 0 (None).
+std::vector<uint8_t> RawRows(int width, int height, const std::vector<uint8_t>& pixels) {
+  size_t rowBytes = static_cast<size_t>(width) * 4;
+  std::vector<uint8_t> raw;
+  raw.reserve((rowBytes + 1) * static_cast<size_t>(height));
+  for (int y = 0; y < height; ++y) {
+    raw.push_back(0);
+    const uint8_t* row = pixels.data() + rowBytes * static_cast<size_t>(y);
+    raw.insert(raw.end(), row, row + rowBytes);
+  }
+  return raw;
+}
+
+// A name beside the target that no other writer, in this process or another, is using.
+std::string TemporaryName(const std::string& path) {
+  static std::atomic<unsigned> counter{0};
+  return path + ".tmp-" + std::to_string(static_cast<long>(getpid())) + "-" +
+         std::to_string(counter.fetch_add(1));
+}
+
+// Writes the bytes to a temporary file and renames it over the target only once the write
+// and the close succeeded, so the target is either the old file or the whole new one.
+bool ReplaceFile(const std::string& path, const std::vector<uint8_t>& bytes, std::string* error) {
+  std::string temporary = TemporaryName(path);
+  std::FILE* file = std::fopen(temporary.c_str(), "wbx");
+  if (!file) {
+    SetError(error, "cannot open " + path + " for writing");
+    return false;
+  }
+  bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+  bool closed = std::fclose(file) == 0;
+  if (!written || !closed) {
+    std::remove(temporary.c_str());
+    SetError(error, "short write on " + path);
+    return false;
+  }
+  if (std::rename(temporary.c_str(), path.c_str()) != 0) {
+    std::string reason = std::strerror(errno);
+    std::remove(temporary.c_str());
+    SetError(error, "cannot replace " + path + ": " + reason);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool WritePng(const std::string& path, int width, int height, const std::vector<uint8_t>& pixels,
+              std::string* error) {
+  if (width <= 0 || height <= 0) {
+    SetError(error, "zero-sized image");
+    return false;
+  }
+  if (pixels.size() != static_cast<uint64_t>(width) * 4 * static_cast<uint64_t>(height)) {
+    SetError(error, "pixel buffer size mismatch");
+    return false;
+  }
+  std::vector<uint8_t> raw = RawRows(width, height, pixels);
+  uLongf packedSize = compressBound(raw.size());
+  std::vector<uint8_t> packed(packedSize);
+  if (compress2(packed.data(), &packedSize, raw.data(), raw.size(), 6) != Z_OK) {
+    SetError(error, "zlib compress2 failed");
+    return false;
+  }
+  std::vector<uint8_t> file(kPngSignature, kPngSignature + 8);
+  std::vector<uint8_t> header;
+  PutBE32(header, static_cast<uint32_t>(width));
+  PutBE32(header, static_cast<uint32_t>(height));
+  const uint8_t rest[5] = {8, 6, 0, 0, 0};  // depth 8, RGBA, deflate, adaptive filters, no interlace
+  header.insert(header.end(), rest, rest + 5);
+  PutChunk(file, "IHDR", header.data(), header.size());
+  PutChunk(file, "IDAT", packed.data(), packedSize);
+  PutChunk(file, "IEND", nullptr, 0);
+  return ReplaceFile(path, file, error);
+}
+
+}  // namespace qs

@@ -1,0 +1,197 @@
+// A mission's trigger script: zones, players, teams and their relations, speech nodes,
+// ambient sounds, objectives and the triggers with their conditions and actions, read from
+// the mission's world file, plus the running state the trigger engine keeps between ticks.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "resource/esh.h"
+#include "resource/world.h"
+
+namespace game {
+
+// A comparison with a bound, as the scripts store it: operator, then two bounds of which the
+// smaller is used. Unequal bounds are shown as a random range by the dump.
+struct QualifiedNumber {
+  uint8_t op = 0;  // 0 less than, 1 greater than, 2 equal to
+  int16_t low = 1;
+  int16_t high = 1;
+
+  // 5 bytes: operator, low, high. A shorter payload reads as "less than 1".
+  static QualifiedNumber FromPayload(const std::vector<uint8_t>& bytes);
+  bool Evaluate(int64_t value) const;
+  // "< 3", "== 0", "> rand[2,5]".
+  std::string Describe() const;
+};
+
+// Two length-prefixed strings; conditions use them as a quantity kind and its detail.
+struct StringPair {
+  std::string first;
+  std::string second;
+
+  static StringPair FromPayload(const std::vector<uint8_t>& bytes);
+};
+
+// Byte 1 of a player reference payload, -1 when the payload is shorter than 2 bytes.
+int32_t PlayerRefFromPayload(const std::vector<uint8_t>& bytes);
+
+// One condition or action of a trigger.
+struct ScriptObj {
+  std::string kind;
+  qs::Esh props;
+  bool blocking = false;
+  bool started = false;
+  bool done = false;
+  float pollTime = 0;
+  float waitUntil = 0;
+
+  // Typed reads by property name; a missing or malformed property gives the fallback.
+  std::string Str(const char* name) const;
+  int32_t Int(const char* name, int32_t fallback) const;
+  bool Bool(const char* name, bool fallback) const;
+  float Float(const char* name, float fallback) const;
+  QualifiedNumber Qual(const char* name) const;
+  StringPair Pair(const char* name) const;
+  int32_t PlayerRef(const char* name) const;
+};
+
+struct Trigger {
+  std::string name;
+  float period = 0;     // seconds between evaluations of a polled trigger
+  float nextCheck = 0;  // script time of the next evaluation
+  bool active = false;  // fired, actions running
+  bool repeatable = false;
+  std::vector<ScriptObj> actions;
+  std::vector<ScriptObj> conditions;
+  int32_t eventMask = 1;  // 1 polled, else 2 skill use | 4 speech | 8 right click on tab
+  int32_t timesFired = 0;
+};
+
+struct WorldZone {
+  std::string name;
+  float boxMin[3] = {0, 0, 0};  // world units
+  float boxMax[3] = {0, 0, 0};
+};
+
+struct PlayerDef {
+  std::string name;
+  int32_t side = 0;  // 2: units under the human player's control
+  int32_t team = 0;  // index into the teams
+};
+
+struct TeamDef {
+  std::string name;
+};
+
+struct SpeechNode {
+  std::string name;
+  std::string lines[6];   // shown text and base name of the voice file
+  std::string events[6];  // speech event raised when the line is spoken
+};
+
+struct AmbientSound {
+  std::string name;
+  int32_t id = 0;
+  bool randomOrder = true;
+  std::vector<std::string> sounds;
+  bool positional = false;
+  float position[3] = {0, 0, 0};
+  int32_t nearDistance = 5;
+  int32_t cutoffDistance = 25;
+  int32_t volume = 100;
+  float volumeVariation = 0;
+  bool loop = false;
+  int32_t minDelay = 20;
+  int32_t maxDelay = 120;
+  int32_t timeOfDay = 0;
+  bool invertTimeOfDay = false;
+  std::string zone;
+  // Run-time state of the ambient player.
+  int64_t nextStart = 0;
+  int32_t lastIndex = -1;
+  bool started = false;
+};
+
+// Kept only to be counted.
+struct MinimapObj {
+  int32_t a = 0;
+  int32_t b = 0;
+  std::string name;
+  int32_t c = 0;
+  int32_t d = 0;
+  int32_t e = 0;
+};
+
+struct Objective {
+  std::string name;  // text key
+  bool done = false;
+};
+
+struct FloatingText {
+  int32_t entity = -1;
+  std::string text;
+  int64_t until = 0;  // scene clock, ms
+};
+
+struct MissionScript {
+  struct TimerState {
+    float start = 0;
+    float duration = 0;
+    bool descending = false;
+  };
+
+  std::string missionPath;
+  std::string summary;
+  bool loaded = false;
+  std::vector<Trigger> triggers;
+  std::vector<WorldZone> zones;
+  std::vector<PlayerDef> players;
+  std::vector<TeamDef> teams;
+  std::vector<SpeechNode> speechNodes;
+  std::vector<MinimapObj> minimapObjectives;
+  std::vector<AmbientSound> ambientSounds;
+  std::string musicName;
+  // Relation of the row team toward the column team: negative hostile, 0 neutral, positive friendly.
+  int8_t alignment[9][9] = {};
+  std::map<std::string, std::string> missionVars;
+  std::map<std::string, std::string> campaignVars;
+  std::vector<Objective> objectives;
+  std::vector<std::pair<int32_t, std::string>> debriefLines;  // position, text key
+  std::vector<FloatingText> floatingTexts;
+  std::unordered_map<int32_t, std::string> clickSpeech;  // entity index -> speech node
+  std::vector<std::string> speechEvents;
+  std::unordered_map<int32_t, bool> objectStates;  // no entry counts as true
+  std::map<std::string, TimerState> timers;
+  std::vector<std::string> log;
+  std::string worldText;
+  int64_t worldTextUntil = 0;
+  bool objectivePopup = false;
+  bool debriefShown = false;
+  bool exitGridsOn = false;
+  int32_t reputation = 0;
+  int32_t experience = 0;
+  std::vector<std::pair<std::string, int32_t>> missionStateChanges;  // mission name, state
+  int32_t exitCode = 0;  // 1 world map, 2 fail screen, 3 death screen
+  float time = 0;        // script seconds
+  // The largest world body `Load` inflates; a larger one is refused as damaged or hostile.
+  uint64_t bodyLimit = qs::kWorldStreamLimit;
+
+  // Reads the script sections of the world file at `path`, appending to the members. False
+  // with a message when the file cannot be read or a trigger is damaged; what was read before
+  // the failure is kept.
+  bool Load(const std::string& path, std::string* error);
+  // Appends one formatted line to the log, cut to 1023 characters.
+  void Logf(const char* format, ...) __attribute__((format(printf, 2, 3)));
+  // Which events wake the trigger: 1 when it is polled, else the bits of its event conditions.
+  static void ComputeMask(Trigger& trigger);
+  // The whole script as text, for people.
+  std::string Describe() const;
+};
+
+}  // namespace game

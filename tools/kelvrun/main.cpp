@@ -1,0 +1,44 @@
+#include <cstdio>
+#include <cstring>
+
+#include "tools/kelvrun/kelvrun.h"
+
+namespace qs {
+
+KelvrunArgs ParseKelvrunArgs(int argc, char** argv) {
+  KelvrunArgs args;
+  for (int i = 1; i < argc; ++i) {
+    const char* arg = argv[i];
+    if (std::strcmp(arg, "--keep") == 0 && i + 1 < argc) {
+      args.manifest = argv[++i];
+    } else if (std::strcmp(arg, "--drop-unreferenced") == 0) {
+      args.dropUnreferenced = true;
+    } else if (std::strcmp(arg, "--report") == 0) {
+      args.report = true;
+    } else if (std::strcmp(arg, "--selftest") == 0) {
+      args.selftest = true;
+    } else if (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0) {
+      args.help = true;
+    } else {
+      args.files.push_back(arg);
+    }
+  }
+  return args;
+}
+
+}  // namespace qs
+
+int main(int argc, char** argv) {
+  qs::KelvrunArgs args = qs::ParseKelvrunArgs(argc, argv);
+  if (args.help) {
+    std::printf(
+        "usage:\n"
+        "  kelvrun --keep <manifest> [--drop-unreferenced] <in.spr> <out.spr>\n"
+        "  kelvrun --report <file.spr>...\n"
+        "  kelvrun --selftest <file.spr>...\n");
+    return 0;
+  }
+  if (args.report) return qs::RunReportMode(args.files);
+  if (args.selftest) return qs::RunSelftestMode(args.files);
+  return qs::RunTrimMode(args);
+}
