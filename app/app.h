@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "audio/audio.h"
+#include "ui/ui.h"
+
 namespace game {
 
 // Plain state, no methods: shell functions read and write `g` directly.
@@ -46,6 +49,8 @@ struct App {
   std::vector<std::string> camScript;  // scheduled campaign commands
   bool campaignDump = false;
   std::vector<std::string> imageDumps;
+  Ui ui;  // the in-mission interface
+  qs::Audio audio;  // the mixer; ready only after a successful start
 };
 
 extern App g;

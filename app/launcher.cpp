@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "resource/file_write.h"
 #include "resource/util.h"
 
 namespace game {
@@ -52,20 +53,9 @@ std::string RememberedFolder(const std::string& pref) {
 // Replaces the remembered-folder file through a temporary file, so that a failed write never
 // leaves a truncated one behind. Failures are ignored: the folder is asked for again next time.
 void RememberFolder(const std::string& pref, const std::string& core) {
-  std::string target = Join(pref, kFolderFile);
-  std::string temp = target + ".XXXXXX";
-  int fd = mkstemp(temp.data());
-  if (fd < 0) return;
-  FILE* out = fdopen(fd, "wb");
-  if (!out) {
-    close(fd);
-    unlink(temp.c_str());
-    return;
-  }
   std::string text = core + "\n";
-  bool ok = std::fwrite(text.data(), 1, text.size(), out) == text.size();
-  ok = std::fclose(out) == 0 && ok;
-  if (!ok || std::rename(temp.c_str(), target.c_str()) != 0) unlink(temp.c_str());
+  std::string error;
+  qs::WriteFileAtomic(Join(pref, kFolderFile), reinterpret_cast<const uint8_t*>(text.data()), text.size(), &error);
 }
 
 // The candidate folders, in the order they are tried.

@@ -8,7 +8,9 @@
 #include "app/app.h"
 #include "app/options.h"
 #include "app/entity_dumps.h"
+#include "audio/offline.h"
 #include "resource/vfs.h"
+#include "ui/run_hooks.h"
 
 namespace game {
 
@@ -66,6 +68,26 @@ int RunGame(int argc, const char* const* argv) {
   if (run.weaponDump || !run.propertyPaths.empty()) return AnswerEntityDumps(run);
 
   PrepareSaveFolder(g);
+
+  // The mixer; a run whose mixer does not open goes on silent.
+  if (g.soundOn) {
+    qs::AudioRunOptions audio;
+    audio.root = g.assetRoot;
+    audio.volumesGiven = g.volumesGiven;
+    audio.volumes = g.volumes;
+    audio.audioLog = g.audioLog;
+    audio.headless = g.headless;
+    audio.dumpPath = g.audioDumpPath;
+    qs::StartRunAudio(&g.audio, audio);
+  }
+
+  // Run preparation.
+  if (g.uiOn) g.uiOn = StartInterface(g.ui, g.guiRoot, run.entitiesRoot, run.missionPath);
+  if (!g.imageDumps.empty()) return DumpImages(g.ui, g.imageDumps);
+
+  // End-of-run reports, then shutdown.
+  qs::ReportOfflineMix(&g.audio, g.audioDumpPath);
+  g.audio.Shutdown();
   return 0;
 }
 

@@ -12,8 +12,8 @@ namespace qs {
 
 namespace {
 
-bool Fail(std::string* error, const std::string& path, int code) {
-  if (error) *error = "cannot write " + path + ": " + std::strerror(code);
+bool Fail(WriteFailure* failure, WriteStage stage, int code) {
+  if (failure) *failure = {stage, std::strerror(code)};
   return false;
 }
 
@@ -31,38 +31,47 @@ int CreateTemporary(const std::string& path, std::string* temporary) {
   return -1;
 }
 
-// write() may take less than asked; a short count with no error is retried, as is EINTR.
-bool WriteAll(int fd, const uint8_t* bytes, size_t size) {
-  while (size > 0) {
-    ssize_t n = write(fd, bytes, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      if (n == 0) errno = EIO;
-      return false;
-    }
-    bytes += n;
-    size -= static_cast<size_t>(n);
+}  // namespace
+
+bool WriteFileAtomicWith(const std::string& path, const std::function<bool(std::FILE*)>& write,
+                         WriteFailure* failure) {
+  std::string temporary;
+  int fd = CreateTemporary(path, &temporary);
+  if (fd < 0) return Fail(failure, WriteStage::kOpen, errno);
+  std::FILE* file = fdopen(fd, "wb");
+  if (!file) {
+    int code = errno;
+    close(fd);
+    unlink(temporary.c_str());
+    return Fail(failure, WriteStage::kOpen, code);
+  }
+  errno = 0;
+  bool written = write(file) && std::fflush(file) == 0;
+  int code = errno;
+  bool closed = std::fclose(file) == 0;
+  if (written && !closed) code = errno;
+  if (!written || !closed) {
+    unlink(temporary.c_str());
+    return Fail(failure, WriteStage::kWrite, code != 0 ? code : EIO);
+  }
+  if (std::rename(temporary.c_str(), path.c_str()) != 0) {
+    code = errno;
+    unlink(temporary.c_str());
+    return Fail(failure, WriteStage::kReplace, code);
   }
   return true;
 }
 
-}  // namespace
+bool WriteFileAtomicAt(const std::string& path, const uint8_t* bytes, size_t size, WriteFailure* failure) {
+  return WriteFileAtomicWith(
+      path, [&](std::FILE* file) { return std::fwrite(bytes, 1, size, file) == size; }, failure);
+}
 
-bool WriteFileAtomic(const std::string& path, const uint8_t* bytes, size_t size,
-                     std::string* error) {
-  std::string temporary;
-  int fd = CreateTemporary(path, &temporary);
-  if (fd < 0) return Fail(error, path, errno);
-  bool written = WriteAll(fd, bytes, size);
-  int code = written ? 0 : errno;
-  bool closed = close(fd) == 0;
-  if (written && !closed) code = errno;
-  if (!written || !closed || std::rename(temporary.c_str(), path.c_str()) != 0) {
-    if (code == 0) code = errno;
-    unlink(temporary.c_str());
-    return Fail(error, path, code);
-  }
-  return true;
+bool WriteFileAtomic(const std::string& path, const uint8_t* bytes, size_t size, std::string* error) {
+  WriteFailure failure;
+  if (WriteFileAtomicAt(path, bytes, size, &failure)) return true;
+  if (error) *error = "cannot write " + path + ": " + failure.reason;
+  return false;
 }
 
 }  // namespace qs

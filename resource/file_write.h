@@ -3,10 +3,28 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
 namespace qs {
+
+// Where a safe write stopped, for callers that word each case their own way.
+enum class WriteStage { kNone, kOpen, kWrite, kReplace };
+
+struct WriteFailure {
+  WriteStage stage = WriteStage::kNone;
+  std::string reason;  // the system's text for the error
+};
+
+// The core of WriteFileAtomic: on failure `failure` (may be null) says where and why.
+bool WriteFileAtomicAt(const std::string& path, const uint8_t* bytes, size_t size, WriteFailure* failure);
+
+// The same for content written piece by piece: `write` fills the temporary file and returns
+// false when a write failed.
+bool WriteFileAtomicWith(const std::string& path, const std::function<bool(std::FILE*)>& write,
+                         WriteFailure* failure);
 
 // Writes the bytes to a fresh temporary file in the target's folder and renames it over the
 // target once the write and the close succeeded. On failure the temporary file is removed,

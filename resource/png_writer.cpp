@@ -1,12 +1,11 @@
 #include "resource/png_writer.h"
 
+#include "resource/file_write.h"
+
 #include <zlib.h>
 
-#include <atomic>
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <unistd.h>
 
 namespace qs {
 
@@ -49,36 +48,16 @@ std::vector<uint8_t> RawRows(int width, int height, const std::vector<uint8_t>& 
   return raw;
 }
 
-// A name beside the target that no other writer, in this process or another, is using.
-std::string TemporaryName(const std::string& path) {
-  static std::atomic<unsigned> counter{0};
-  return path + ".tmp-" + std::to_string(static_cast<long>(getpid())) + "-" +
-         std::to_string(counter.fetch_add(1));
-}
-
-// Writes the bytes to a temporary file and renames it over the target only once the write
-// and the close succeeded, so the target is either the old file or the whole new one.
+// The target is either the old file or the whole new one, never a truncated picture.
 bool ReplaceFile(const std::string& path, const std::vector<uint8_t>& bytes, std::string* error) {
-  std::string temporary = TemporaryName(path);
-  std::FILE* file = std::fopen(temporary.c_str(), "wbx");
-  if (!file) {
-    SetError(error, "cannot open " + path + " for writing");
-    return false;
+  WriteFailure failure;
+  if (WriteFileAtomicAt(path, bytes.data(), bytes.size(), &failure)) return true;
+  switch (failure.stage) {
+    case WriteStage::kOpen: SetError(error, "cannot open " + path + " for writing"); break;
+    case WriteStage::kReplace: SetError(error, "cannot replace " + path + ": " + failure.reason); break;
+    default: SetError(error, "short write on " + path); break;
   }
-  bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-  bool closed = std::fclose(file) == 0;
-  if (!written || !closed) {
-    std::remove(temporary.c_str());
-    SetError(error, "short write on " + path);
-    return false;
-  }
-  if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-    std::string reason = std::strerror(errno);
-    std::remove(temporary.c_str());
-    SetError(error, "cannot replace " + path + ": " + reason);
-    return false;
-  }
-  return true;
+  return false;
 }
 
 }  // namespace

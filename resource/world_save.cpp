@@ -1,12 +1,10 @@
 // World saves: the save prefix and the save file built around a world's entity file.
 #include "resource/world.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "resource/file_write.h"
+
 #include <zlib.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -27,18 +25,6 @@ void PutToken(std::vector<uint8_t>* out, const std::string& tag, int version) {
 void PutZeros(std::vector<uint8_t>* out, size_t count) { out->insert(out->end(), count, 0); }
 
 void PutI32(std::vector<uint8_t>* out, int32_t value) { AppendU32(out, static_cast<uint32_t>(value)); }
-
-// Writes every byte, retrying short and interrupted writes.
-bool WriteAll(int fd, const std::vector<uint8_t>& bytes) {
-  size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += static_cast<size_t>(n);
-  }
-  return true;
-}
 
 }  // namespace
 
@@ -117,22 +103,13 @@ bool World::WriteSaveWorld(const std::string& path, const std::vector<uint8_t>& 
 
   // Written beside the target and renamed over it only once complete, so a failed write
   // never leaves a damaged save in its place.
-  std::string temp = path + ".XXXXXX";
-  int fd = mkstemp(temp.data());
-  if (fd < 0) return Fail(error, "cannot open " + path + " for writing");
-  fchmod(fd, 0644);
-  bool written = WriteAll(fd, bytes);
-  bool closed = ::close(fd) == 0;
-  if (!written || !closed) {
-    std::remove(temp.c_str());
-    return Fail(error, "short write to " + path);
+  WriteFailure failure;
+  if (WriteFileAtomicAt(path, bytes.data(), bytes.size(), &failure)) return true;
+  switch (failure.stage) {
+    case WriteStage::kOpen: return Fail(error, "cannot open " + path + " for writing");
+    case WriteStage::kReplace: return Fail(error, "cannot replace " + path + ": " + failure.reason);
+    default: return Fail(error, "short write to " + path);
   }
-  if (std::rename(temp.c_str(), path.c_str()) != 0) {
-    std::string reason = std::strerror(errno);
-    std::remove(temp.c_str());
-    return Fail(error, "cannot replace " + path + ": " + reason);
-  }
-  return true;
 }
 
 }  // namespace qs

@@ -1,6 +1,8 @@
 // korvane run as a real process: the command line's exits and the double-click start.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <filesystem>
 #include <map>
 #include <string>
@@ -71,7 +73,7 @@ TEST(Korvane, MountsTheRootAndTheExtraArchives) {
   fixture::WriteFile(dir / "bad.iwk", "junk");
   const std::string root = dir / "core";
 
-  fixture::RunResult plain = fixture::Run(KORVANE_BIN, {"--campaign", "--assets", root, "--archive",
+  fixture::RunResult plain = fixture::Run(KORVANE_BIN, {"--campaign", "--no-ui", "--no-sound", "--assets", root, "--archive",
                                                         dir / "extra.iwk"});
   EXPECT_EQ(plain.exit_code, 0) << plain.err;
   EXPECT_EQ(plain.err, "");
@@ -79,7 +81,7 @@ TEST(Korvane, MountsTheRootAndTheExtraArchives) {
   EXPECT_EQ(plain.out, "resources: 4 files from 1 archive(s) + loose tree under " + root + "\n");
 
   fixture::RunResult verbose = fixture::Run(
-      KORVANE_BIN, {"--campaign", "--assets", root, "--resources-verbose", "--archive", dir / "bad.iwk",
+      KORVANE_BIN, {"--campaign", "--no-ui", "--no-sound", "--assets", root, "--resources-verbose", "--archive", dir / "bad.iwk",
                     "--archive", dir / "missing.iwk"});
   EXPECT_EQ(verbose.exit_code, 0) << verbose.err;
   std::vector<std::string> out = fixture::Lines(verbose.out);
@@ -95,7 +97,7 @@ TEST(Korvane, MountsTheRootAndTheExtraArchives) {
   EXPECT_TRUE(bad < joint && joint < missing && missing != std::string::npos) << err[0];
 
   // Nothing mounted: no summary, even when verbose.
-  fixture::RunResult none = fixture::Run(KORVANE_BIN, {"--campaign", "--assets", dir / "nothing",
+  fixture::RunResult none = fixture::Run(KORVANE_BIN, {"--campaign", "--no-ui", "--no-sound", "--assets", dir / "nothing",
                                                        "--resources-verbose"}, {}, dir.path);
   EXPECT_EQ(none.exit_code, 0) << none.err;
   EXPECT_EQ(none.out, "");
@@ -117,7 +119,7 @@ TEST(Korvane, DoubleClickFindsTheWorkingFolderAndLogs) {
     std::string log = fixture::ReadText(PrefFolder(dir) + "/korvane.log");
     EXPECT_EQ(log.rfind("resources: 1 files from 1 archive(s) + loose tree under " + dir / "game/", 0), 0u)
         << log;
-    EXPECT_EQ(log.substr(log.size() - 6), "/Core\n") << log;
+    EXPECT_EQ(fixture::Lines(log)[0].substr(fixture::Lines(log)[0].size() - 5), "/Core") << log;
     EXPECT_TRUE(fs::is_directory(PrefFolder(dir) + "/saves"));
     EXPECT_FALSE(fs::exists(PrefFolder(dir) + "/game-folder.txt"));
   }
@@ -133,8 +135,10 @@ TEST(Korvane, DoubleClickUsesTheRememberedFolder) {
   EXPECT_EQ(run.exit_code, 0) << run.err;
   EXPECT_EQ(run.err, "");
   // The log holds the current run only, which mounted the remembered folder.
-  EXPECT_EQ(fixture::ReadText(PrefFolder(dir) + "/korvane.log"),
-            "resources: 1 files from 1 archive(s) + loose tree under " + dir / "game/core" + "\n");
+  std::vector<std::string> log = fixture::Lines(fixture::ReadText(PrefFolder(dir) + "/korvane.log"));
+  ASSERT_FALSE(log.empty());
+  EXPECT_EQ(log[0], "resources: 1 files from 1 archive(s) + loose tree under " + dir / "game/core");
+  EXPECT_EQ(std::count(log.begin(), log.end(), "an older run"), 0);
   EXPECT_FALSE(fs::exists(dir / "elsewhere/core"));
 }
 

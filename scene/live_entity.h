@@ -1,0 +1,215 @@
+// One object in play in a loaded mission. The scene holds its live entities by value and
+// every other place names one by its index in the scene's `entities` (-1: none); entities are
+// made only while a mission loads and are never erased, so an index stays valid for the
+// scene's life. An entity that leaves play keeps its index and has `removed` set.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "rules/attributes.h"
+#include "rules/weapons.h"
+#include "scene/bitmap.h"
+#include "scene/colour.h"
+#include "scene/sprite_cache.h"
+
+namespace game {
+
+struct LiveEntity {
+  // One item carried in a pack, held in a container, or lying on the ground.
+  struct InvItem {
+    std::string className;
+    std::string displayName;  // the class name when the item has none
+    std::string itemType;
+    std::string tagName;
+    std::string entPath;
+    std::string sprite;  // also names its icon
+    std::string skillType;
+    int remainingUses = 0;
+    std::array<int, kSkillCount> skillModifiers = {};  // in the skill order of the sheet
+    int count = 1;
+    float weight = 0;  // of one piece
+    WeaponDef weapon;  // for class "Weapon"
+    ArmourDef armour;  // for class "Armour" or "Armor"
+  };
+
+  // One drawn image layer; the bitmaps live in the scene's caches.
+  struct Layer {
+    bool on = false;
+    int32_t offsetX = 0;
+    int32_t offsetY = 0;
+    const Bitmap* baked = nullptr;
+    const Bitmap* frame = nullptr;
+  };
+
+  LiveEntity() = default;
+  LiveEntity(LiveEntity&&) = default;
+  LiveEntity& operator=(LiveEntity&&) = default;
+  LiveEntity(const LiveEntity&) = delete;
+  LiveEntity& operator=(const LiveEntity&) = delete;
+
+  // The name shown to the player.
+  const std::string& ShownName() const { return displayName.empty() ? name : displayName; }
+
+  // Identity and names
+  int64_t instanceIndex = 0;
+  std::string className;
+  std::string name;
+  std::string spriteName;
+  std::string race;
+
+  // Sprite and animation
+  qs::LoadedSprite* sprite = nullptr;  // in the scene's sprite cache
+  int sequence = -1;
+  int collection = -1;
+  int facing = 0;
+  int directions = 1;
+  std::string sequenceName;
+  const std::vector<int16_t>* program = nullptr;  // in the scene's program cache
+  int programPos = -1;  // -1: start at the first word on the next step
+  int frame = 0;
+  int16_t frameDelay = 66;
+  int64_t nextFrameMs = 0;
+  bool animated = false;
+
+  // Posture, action, kind and footprint
+  std::string posture = "Stand";
+  std::string action;
+  bool isActor = false;
+  bool isDoor = false;
+  int footprintW = 4;
+  int footprintH = 12;
+  int footprintD = 4;
+
+  // Walking
+  int64_t pathIndex = 0;
+  bool moving = false;
+  bool running = false;
+  int goalX = 0;
+  int goalFloor = 0;
+  int goalZ = 0;
+  std::string pendingPosture;
+  bool ordered = false;
+  int64_t arrivalTick = -1;
+  int blockedSteps = 0;
+  int64_t lastReplanTick = -1;
+
+  // Doors
+  bool doorOpen = false;
+  int64_t doorHoldMs = 0;
+
+  // Character sheet
+  bool isCombatant = false;
+  Attributes attributes;
+  WeaponDef hand1;
+  ArmourDef armour;
+  int hitPoints = 0;
+  int maxHitPoints = 0;
+  float actionPoints = 0;
+  int maxActionPoints = 0;
+  int loadedRounds = 0;
+  int spareRounds = 0;
+  int team = -1;
+  std::string tag;
+  std::string clickSpeech;
+  std::string randomSpeech;
+  bool sneaking = false;
+  int pendingTalk = -1;
+  int pendingSkillTarget = -1;
+  std::string pendingSkill;
+  int kills = 0;
+  int experience = 0;
+  int level = 1;
+  bool dead = false;
+  bool knockedDown = false;
+  std::string deathStyle;
+  std::string voice;
+  int deferredSound = -1;
+  std::string entPath;
+  std::string displayNameKey;
+  std::string rank;
+  std::string displayName;
+  WeaponDef hand2;
+  int activeHand = 0;  // 0: hand 1, 1: hand 2
+  std::vector<InvItem> inventory;
+
+  // Containers, traps and ground items
+  bool isContainer = false;
+  bool alwaysOpen = false;
+  bool isOpen = false;
+  bool locked = false;
+  bool lockable = false;
+  int unlockChance = 0;
+  bool isTrap = false;
+  int maxWeight = 0;
+  bool isGroundItem = false;
+  InvItem groundItem;
+  bool lootable = true;
+  bool removed = false;
+
+  // Use and loot requests
+  int lootWaiting = -1;
+  bool lootOnOpen = false;
+  int pendingUse = -1;
+  bool lootOpenRequest = false;
+
+  // Natural weapons and attack
+  WeaponDef punch;
+  WeaponDef kick;
+  bool hand1Natural = false;
+  bool hand2Natural = false;
+  int attackTarget = -1;
+  bool attackResolved = false;
+  int attackChance = 0;
+  int attackShots = 0;
+  int64_t turnStartTick = 0;  // for a sentry, the tick of its next check
+  bool attacked = false;
+
+  // Vehicles
+  bool isVehicle = false;
+  bool isTurret = false;
+  std::string vehicleType;
+  float acceleration = 0;
+  float maxSpeed = 0;
+  float maxRunSpeed = 0;
+  float turningRate = 0;
+  int passengerSeats = 0;
+  bool gunnerEnabled = false;
+  WeaponDef mainWeapon;
+  int driver = -1;
+  int gunner = -1;
+  std::vector<int> passengers;
+  std::array<float, 3> velocity = {0, 0, 0};  // cells per tick
+  bool driveDone = true;
+  std::array<float, 3> driveTarget = {0, 0, 0};  // cells
+  int riding = -1;
+
+  // AI
+  int aiState = -1;
+  int lastAttacker = -1;
+  std::array<int, 3> disturbance = {0, -1, 0};  // y = -1: none
+
+  // Position and drawing
+  int cellX = 0;
+  int cellY = 0;
+  int cellZ = 0;
+  float worldX = 0;
+  float worldY = 0;
+  float worldZ = 0;
+  std::array<int, 6> box = {};         // x0, y0, z0, x1, y1, z1 in cells
+  std::array<int, 2> screenBase = {};  // 6 (x - z), -7 y - 3 (x + z)
+  std::array<int, 2> spriteOrigin = {};
+  std::array<qs::DrawTint, 4> tints = {};
+  std::array<int, 2> anchor = {};
+  std::array<int, 4> screenBox = {};  // left, top, right, bottom
+  std::array<Layer, 4> layers = {};
+  uint32_t bakedLight = qs::kNeverLit;  // qs::PackLight of the last bake
+  bool rebake = true;
+  std::array<float, 3> prevWorld = {0, 0, 0};
+  bool smallStep = false;
+  bool interpolating = false;
+};
+
+}  // namespace game

@@ -1,0 +1,159 @@
+// One loaded mission: the live entities, the caches that the renderer and the animation fill,
+// the clock and turn state, the squad and selection, the combat random source, the log and
+// the lighting. Built empty on the heap by the shell and filled once by Load; everything
+// else works on it from the main thread. It is never copied or moved.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "resource/ent_proto.h"
+#include "resource/path_index.h"
+#include "resource/util.h"
+#include "resource/world.h"
+#include "rules/ai_table.h"
+#include "script/mission_script.h"
+#include "scene/bitmap.h"
+#include "scene/layer_keys.h"
+#include "scene/lighting.h"
+#include "scene/live_entity.h"
+#include "scene/scene_options.h"
+#include "scene/sprite_cache.h"
+
+namespace qs {
+struct Audio;
+}
+
+namespace game {
+
+// The scene's combat random source: state 1 after construction.
+using Rng = qs::Lcg;
+
+class Scene {
+ public:
+  // A row of the punch or kick table, as it stands in the race tables.
+  struct UnarmedRow {
+    int32_t raceIndex = 0;    // position in the race names
+    int32_t weaponIndex = 0;  // position in the punch or kick entity names
+    int32_t minLevel = 0;
+    int32_t minUnarmed = 0;
+    int32_t minStrength = 0;
+    int32_t minAgility = 0;
+  };
+
+  // A mark on the ground such as blood.
+  struct Decal {
+    int32_t cellX = 0;
+    int32_t cellY = 0;
+    int32_t cellZ = 0;
+    int32_t screenX = 0;
+    int32_t screenY = 0;
+    int32_t kind = 0;
+    int64_t tick = 0;  // tick count when made
+  };
+
+  // A text floating over an entity until its expiry time.
+  struct StatusFloat {
+    int32_t entity = -1;
+    std::string text;
+    int64_t expiryMs = 0;
+  };
+
+  Scene();
+  ~Scene();
+  Scene(const Scene&) = delete;
+  Scene& operator=(const Scene&) = delete;
+
+  // The bitmap of one layer of the entity's current frame and facing in `collection` (its
+  // current collection, images loaded), decoded once into the frame cache; null when the slot
+  // is absent or does not decode.
+  const Bitmap* DecodeImage(const LiveEntity& entity, qs::Collection& collection, int layer);
+  // Recolours each drawn layer by its tint and the light at the entity's position, reusing
+  // earlier bakes of the same frame, light and layer.
+  void BakeEntity(LiveEntity& entity);
+
+  // World and caches
+  std::unordered_map<int, size_t> instanceBySlot;
+  std::vector<std::string> raceNames;
+  std::vector<std::string> punchEntities;
+  std::vector<std::string> kickEntities;
+  std::vector<UnarmedRow> punchTable;
+  std::vector<UnarmedRow> kickTable;
+  int32_t lootContainer = -1;
+  int32_t lootLooter = -1;
+  qs::World world;
+  std::string missionPath;
+  int64_t squadInserted = 0;
+  SceneOptions options;
+  std::unique_ptr<qs::PathIndex> tileIndex;  // null until Load
+  std::unique_ptr<qs::PathIndex> spriteIndex;
+  std::unique_ptr<qs::PathIndex> entityIndex;
+  std::unique_ptr<qs::SpriteCache> sprites;  // over spriteIndex
+  std::unique_ptr<qs::EntProtoCache> protos;  // over entityIndex
+  size_t animatedProtos = 0;
+  std::vector<LiveEntity> entities;
+  qs::SceneLighting lighting;
+  std::vector<int32_t> flickerPeriods;  // per light: its flicker period in ms
+  std::vector<int64_t> flickerClocks;   // per light: ms accumulated toward its next step
+  std::unordered_map<FrameKey, Bitmap, FrameKeyHash> frameCache;
+  std::map<std::string, Bitmap> itemIcons;
+  std::unordered_map<BakeKey, Bitmap, BakeKeyHash> bakedLayers;
+  std::unordered_map<uint64_t, std::vector<int16_t>> programs;
+
+  // Clock, view and selection
+  int64_t clockMs = 0;
+  int64_t tickCount = 0;
+  int64_t tickRemainder = 0;
+  bool interpolate = true;
+  int64_t screenMinX = 0;
+  int64_t screenMinY = 0;
+  int64_t screenMaxX = 0;
+  int64_t screenMaxY = 0;
+  int32_t focus = -1;
+  std::vector<int32_t> selection;
+  std::string loadSummary;
+  std::vector<std::string> assetFiles;
+
+  // Spawn and squad
+  int32_t spawnX = 0;
+  int32_t spawnY = 0;
+  int32_t spawnZ = 0;
+  int32_t playerTeam = -1;
+  bool hasSpawn = false;
+  std::vector<int32_t> squad;
+  bool lastPathComplete = false;
+  int64_t lastPathExpansions = 0;
+  std::vector<int32_t> drawOrder;
+
+  // Rules, turns, log and AI
+  Rng rng;
+  bool turnBased = false;
+  std::vector<int32_t> turnQueue;
+  std::vector<float> turnKeys;
+  int64_t turnIndex = 0;
+  int64_t round = 0;
+  std::vector<std::string> log;  // the newest 256 are kept
+  std::vector<Decal> decals;
+  bool aiEnabled = true;
+  MissionScript script;
+  qs::Audio* audio = nullptr;  // the mixer, not owned; null when sound is off
+  float listenerX = 0;
+  float listenerY = 0;
+  float listenerZ = 0;
+  bool musicStarted = false;
+  bool combatMusic = false;
+  int64_t combatMusicUntil = 0;
+  bool scriptEnabled = true;
+  int32_t centreRequest = -1;
+  AiTable aiTable;
+  std::vector<StatusFloat> statusFloats;
+  std::vector<std::string> detectTrace;  // the newest 4096 are kept
+  bool traceDetect = false;
+  float difficulty = 1.0f;
+};
+
+}  // namespace game

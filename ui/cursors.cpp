@@ -1,0 +1,75 @@
+#include <cstdio>
+
+#include "resource/vfs.h"
+#include "ui/text_lines.h"
+#include "ui/ui.h"
+
+namespace game {
+
+namespace {
+
+std::string TrimSpacesAndTabs(const std::string& text) {
+  size_t start = text.find_first_not_of(" \t");
+  if (start == std::string::npos) return std::string();
+  size_t end = text.find_last_not_of(" \t");
+  return text.substr(start, end - start + 1);
+}
+
+// One "cursor_<name> = "<image>" ... Point(x, y)" line; false when it names no cursor.
+bool ParseCursorLine(std::string line, std::string* name, std::string* image, int32_t* hotX, int32_t* hotY) {
+  StripComment(&line);
+  size_t eq = line.find('=');
+  if (eq == std::string::npos) return false;
+  std::string key = TrimSpacesAndTabs(line.substr(0, eq));
+  if (key.compare(0, 7, "cursor_") != 0) return false;
+  size_t open = line.find('"', eq);
+  if (open == std::string::npos) return false;
+  size_t close = line.find('"', open + 1);
+  if (close == std::string::npos) return false;
+  *name = key.substr(7);
+  *image = line.substr(open + 1, close - open - 1);
+  int x = 0, y = 0;
+  size_t point = line.find("Point(", close);
+  if (point != std::string::npos) std::sscanf(line.c_str() + point + 6, "%d , %d", &x, &y);
+  *hotX = x;
+  *hotY = y;
+  return true;
+}
+
+}  // namespace
+
+void Ui::LoadCursors() {
+  if (!root) return;
+  for (const char* file : {"gui/cursors.cfg", "gui/def_style.cfg"}) {
+    std::string location = root->Resolve(file);
+    std::vector<uint8_t> bytes;
+    std::string error;
+    if (location.empty() || !qs::ReadWholeFile(location, &bytes, &error)) continue;
+    for (const std::string& line : SplitLines(std::string(bytes.begin(), bytes.end()))) {
+      std::string name, image;
+      int32_t hotX = 0, hotY = 0;
+      if (!ParseCursorLine(line, &name, &image, &hotX, &hotY)) continue;
+      const Art& art = root->Image(image);
+      if (art.valid) cursors[name] = CursorArt{&art, hotX, hotY};
+    }
+  }
+}
+
+void Ui::DrawCursor(Canvas& canvas) {
+  if (!ready || pointerX < 0 || pointerY < 0) return;
+  auto it = cursors.find(cursorName);
+  if (it == cursors.end()) it = cursors.find("normal");
+  if (it == cursors.end() || !it->second.art) return;
+  canvas.SetClip(0, 0, viewportWidth, viewportHeight);
+  canvas.Blit(*it->second.art, pointerX - it->second.hotX, pointerY - it->second.hotY);
+}
+
+void Ui::DrawPointer(Canvas& canvas, int x, int y) {
+  if (x < 0 || y < 0 || !ready) return;
+  auto it = cursors.find("normal");
+  if (it == cursors.end() || !it->second.art) return;
+  canvas.SetClip(0, 0, canvas.width, canvas.height);
+  canvas.Blit(*it->second.art, x - it->second.hotX, y - it->second.hotY);
+}
+
+}  // namespace game

@@ -1,0 +1,146 @@
+#include "ui/resource_root.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+
+#include "resource/image_codec.h"
+#include "resource/reader.h"
+#include "resource/util.h"
+#include "resource/vfs.h"
+#include "resource/zar.h"
+#include "ui/png_reader.h"
+
+namespace game {
+
+namespace {
+
+std::string IndexKey(const std::string& name) {
+  std::string key = qs::Lower(name);
+  std::replace(key.begin(), key.end(), '\\', '/');
+  return key;
+}
+
+bool EndsWith(const std::string& text, const std::string& tail) {
+  return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+void IndexMounted(std::unordered_map<std::string, std::string>* index) {
+  for (const char* prefix : {"gui/", "locale/", "tables/"}) {
+    std::vector<std::string> keys;
+    qs::VfsEnumerate(prefix, "", [&keys](const std::string& key) { keys.push_back(key); });
+    for (const std::string& key : keys) {
+      std::string location;
+      if (qs::VfsResolve(key, &location)) (*index)[key] = location;
+    }
+  }
+}
+
+// Walks one folder below the data root. Links to folders are not followed, so a link that
+// points back up the tree cannot make the walk endless.
+void Walk(const std::string& dataRoot, const std::string& relative,
+          std::unordered_map<std::string, std::string>* index) {
+  DIR* dir = opendir((dataRoot + "/" + relative).c_str());
+  if (!dir) return;
+  std::vector<std::string> names;
+  while (dirent* entry = readdir(dir)) {
+    std::string name = entry->d_name;
+    if (name != "." && name != "..") names.push_back(name);
+  }
+  closedir(dir);
+  for (const std::string& name : names) {
+    std::string child = relative + "/" + name;
+    std::string path = dataRoot + "/" + child;
+    struct stat own;
+    struct stat target;
+    if (lstat(path.c_str(), &own) != 0 || stat(path.c_str(), &target) != 0) continue;
+    if (S_ISDIR(target.st_mode)) {
+      if (!S_ISLNK(own.st_mode)) Walk(dataRoot, child, index);
+      continue;
+    }
+    (*index)[qs::Lower(child)] = path;
+  }
+}
+
+// A palette for ZAR images that carry none of their own: they decode to black.
+const std::vector<uint32_t>& EmptyPalette() {
+  static const std::vector<uint32_t> palette;
+  return palette;
+}
+
+void DecodeInto(const std::vector<uint8_t>& bytes, Art* art) {
+  std::string error;
+  switch (qs::DetectImageFormat(bytes.data(), bytes.size())) {
+    case qs::ImageFormat::zar: {
+      qs::Reader reader(bytes.data(), bytes.size());
+      qs::ZarImage zar;
+      if (!zar.Read(reader, &error)) return;
+      std::vector<uint8_t> rgba;
+      if (!zar.DecodeToRGBA(EmptyPalette(), &rgba, &error)) return;
+      art->width = static_cast<int32_t>(zar.width);
+      art->height = static_cast<int32_t>(zar.height);
+      art->rgba = std::move(rgba);
+      art->valid = art->width > 0 && art->height > 0;
+      return;
+    }
+    case qs::ImageFormat::png:
+      ReadPng(bytes, art, &error);
+      return;
+    case qs::ImageFormat::jpeg: {
+      int width = 0, height = 0;
+      if (!qs::DecodeJpegToRGBA(bytes.data(), bytes.size(), &width, &height, &art->rgba, &error)) {
+        art->width = art->height = 0;
+        return;
+      }
+      art->width = width;
+      art->height = height;
+      art->valid = width > 0 && height > 0;
+      return;
+    }
+    default:
+      return;
+  }
+}
+
+}  // namespace
+
+ResourceRoot::ResourceRoot(const std::string& root) : dataRoot(root) {
+  if (qs::VfsMounted()) {
+    IndexMounted(&index);
+    return;
+  }
+  Walk(dataRoot, "gui", &index);
+  Walk(dataRoot, "locale", &index);
+}
+
+std::string ResourceRoot::Resolve(const std::string& name) const {
+  auto it = index.find(IndexKey(name));
+  return it == index.end() ? std::string() : it->second;
+}
+
+std::vector<std::string> ResourceRoot::List(const std::string& prefix, const std::string& suffix) const {
+  std::string head = qs::Lower(prefix), tail = qs::Lower(suffix);
+  std::vector<std::string> found;
+  for (const auto& [key, location] : index)
+    if (key.compare(0, head.size(), head) == 0 && EndsWith(key, tail)) found.push_back(location);
+  std::sort(found.begin(), found.end());
+  return found;
+}
+
+const Art& ResourceRoot::Image(const std::string& name) {
+  auto found = imageCache.find(name);
+  if (found != imageCache.end()) return found->second;
+  Art& art = imageCache[name];
+  std::string location = Resolve(name);
+  if (location.empty() && name.size() >= 5 && !EndsWith(name, ".zar") && !EndsWith(name, ".png"))
+    location = Resolve(name + ".zar");
+  if (location.empty()) return art;
+  std::vector<uint8_t> bytes;
+  std::string error;
+  if (!qs::ReadWholeFile(location, &bytes, &error)) return art;
+  DecodeInto(bytes, &art);
+  return art;
+}
+
+}  // namespace game
