@@ -35,11 +35,16 @@ uint8_t CoverKindOf(uint16_t tileFlags) {
   return (tileFlags & 8) ? 2 : 1;
 }
 
+bool NavGridFits(int64_t minX, int64_t minZ, int64_t maxX, int64_t maxZ) {
+  const int64_t w = std::max<int64_t>(maxX - minX + 1, 1);
+  const int64_t d = std::max<int64_t>(maxZ - minZ + 1, 1);
+  return w <= kMaxNavCells && d <= kMaxNavCells && w * d <= kMaxNavCells;
+}
+
 bool NavGrid::Reset(int64_t minXIn, int64_t minZIn, int64_t maxX, int64_t maxZ) {
-  int64_t w = std::max<int64_t>(maxX - minXIn + 1, 1);
-  int64_t d = std::max<int64_t>(maxZ - minZIn + 1, 1);
-  bool fits = w <= kMaxNavCells && d <= kMaxNavCells && w * d <= kMaxNavCells;
-  if (!fits) w = d = 1;
+  const bool fits = NavGridFits(minXIn, minZIn, maxX, maxZ);
+  int64_t w = fits ? std::max<int64_t>(maxX - minXIn + 1, 1) : 1;
+  int64_t d = fits ? std::max<int64_t>(maxZ - minZIn + 1, 1) : 1;
   minX = static_cast<int32_t>(minXIn);
   minZ = static_cast<int32_t>(minZIn);
   width = static_cast<int32_t>(w);

@@ -20,6 +20,9 @@ constexpr int64_t kMaxNavCells = int64_t{4096} * 4096;
 // ever lands on the "no floor" value.
 int16_t ClampNavHeight(int64_t height);
 
+// Whether a grid over these inclusive bounds stays within kMaxNavCells.
+bool NavGridFits(int64_t minX, int64_t minZ, int64_t maxX, int64_t maxZ);
+
 struct NavGrid {
   int32_t minX = 0;  // scene x of grid column 0
   int32_t minZ = 0;  // scene z of grid row 0

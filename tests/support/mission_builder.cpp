@@ -105,6 +105,7 @@ EshBuilder SheetProps(std::array<int32_t, 7> primary, int32_t unarmed) {
 
 MissionBuilder::MissionBuilder() {
   map.Bounds({0, -8, 0}, {63, 31, 63});
+  map.Proto("");  // prototype 0 is never drawn
   map.Region();
 }
 
@@ -115,7 +116,6 @@ int16_t MissionBuilder::TileProto(const std::string& path, const TileLook& look)
   std::copy(header.headerValues, header.headerValues + 4, file.headerValues);
   file.flags = header.flags;
   files[path] = TileBytes(file);
-  if (map.protos.empty()) map.Proto("");  // prototype 0 is never drawn
   map.Proto(TileProtoSpec{path, header});
   return static_cast<int16_t>(map.protos.size() - 1);
 }
@@ -137,7 +137,6 @@ int16_t MissionBuilder::WallProto(const std::string& path, uint16_t flags) {
 }
 
 int16_t MissionBuilder::MissingProto(const std::string& path) {
-  if (map.protos.empty()) map.Proto("");
   map.Proto(TileProtoSpec{path, TileHeader(TileLook{})});
   return static_cast<int16_t>(map.protos.size() - 1);
 }
@@ -268,20 +267,20 @@ MissionBuilder SampleMission() {
   m.Sprite("sprites/vehicles/gun.spr", FigureLook{1, 8, 12, 8, 0x202020, {}});
 
   EshBuilder soldier;
-  soldier.String("Sprite", "units/soldier").String("Display Name", "Soldier").String("Race Type", "Human");
+  soldier.String("Sprite", "sprites/units/soldier").String("Display Name", "Soldier").String("Race Type", "Human");
   soldier.Nested("Attributes", SheetProps({6, 6, 6, 5, 5, 6, 5}, 40));
   m.Prototype("entities/units/soldier.ent", "Actor", soldier);
   m.Prototype("entities/recruits/rook.ent", "Actor", soldier);
   m.Prototype("entities/props/crate.ent", "Container",
-              EshBuilder().String("Sprite", "props/crate").Int("Maximum Weight", 50).Bool("Is Locked", true));
+              EshBuilder().String("Sprite", "sprites/props/crate").Int("Maximum Weight", 50).Bool("Is Locked", true));
   EshBuilder rifle = WeaponProps("Sarn Rifle", 8, 20, 10, "7mm");
-  rifle.String("Sprite", "items/rifle").String("Item Type", "Rifle");
+  rifle.String("Sprite", "sprites/items/rifle").String("Item Type", "Rifle");
   m.Prototype("entities/weapons/rifle.ent", "Weapon", rifle);
-  m.Prototype("entities/props/door.ent", "Door", EshBuilder().String("Sprite", "props/door"));
+  m.Prototype("entities/props/door.ent", "Door", EshBuilder().String("Sprite", "sprites/props/door"));
   m.Prototype("entities/vehicles/jeep.ent", "Vehicle",
-              EshBuilder().String("Sprite", "vehicles/jeep").Float("Max Speed", 6.5f).Int("Num Passangers", 3));
+              EshBuilder().String("Sprite", "sprites/vehicles/jeep").Float("Max Speed", 6.5f).Int("Num Passangers", 3));
   m.Prototype("entities/vehicles/gun.ent", "VehicleWeapon",
-              WeaponProps("Jeep Gun", 10, 30, 50).String("Sprite", "vehicles/gun"));
+              WeaponProps("Jeep Gun", 10, 30, 50).String("Sprite", "sprites/vehicles/gun"));
 
   m.SpawnPoint({24, 0, 24}, 0);
   m.Actor("entities/units/soldier.ent", {8, 0, 8}, 1, EshBuilder().String("Tag Name", "guard1"));
@@ -328,7 +327,7 @@ MissionBuilder SyntheticMission(int protos, int tiles, int entityCount, int spri
   for (int s = 0; s < sprites; ++s) {
     const bool actor = s < actorProtos;
     EshBuilder props;
-    props.String("Sprite", "gen/s" + std::to_string(s));
+    props.String("Sprite", "sprites/gen/s" + std::to_string(s));
     if (actor) props.Nested("Attributes", SheetProps({5, 6, 5, 5, 5, 6, 5}, 20));
     m.Prototype("entities/gen/e" + std::to_string(s) + ".ent", actor ? "Actor" : "GenericItem", props);
   }
