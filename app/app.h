@@ -36,6 +36,7 @@ struct App {
   bool follow = false;
   bool showPath = false;
   int runMode = 0;  // 0 always walk, 1 smart, 2 always run
+  int formationMode = 0;
   std::vector<std::string> orders;  // N:verb:args
   bool traceCombat = false;
   bool traceAi = false;
@@ -102,6 +103,7 @@ struct App {
   std::vector<std::string> camScript;  // scheduled campaign commands
   bool campaignDump = false;
   std::vector<std::string> imageDumps;
+  SceneOptions baseOptions;  // the options of every mission load
   Ui ui;  // the in-mission interface
   qs::Audio audio;  // the mixer; ready only after a successful start
 };
