@@ -115,7 +115,14 @@ void MissionFrame(Scene& scene, int64_t step) {
     g.camFY += 2;
     ClampCamera();
   }
-  if (g.audio.ready) g.audio.logTick = scene.tickCount;
+  if (g.audio.ready) {
+    const int viewHeight = g.uiOn ? g.height - 128 : g.height;
+    int cellX = 0, cellZ = 0;
+    scene.ScreenToGround(g.camX, g.camY, g.width / 2, viewHeight / 2, &cellX, &cellZ);
+    scene.SetListener(cellX, cellZ);
+    g.audio.logTick = scene.tickCount;
+  }
+  // The scene update of each frame comes with the tick loop of the scene.
   if (g.audio.ready) g.audio.Update(step);
   if (g.follow && scene.focus != -1) CentreCameraOn(scene, scene.focus, g.height);
   InterfaceView(scene);

@@ -6,7 +6,17 @@
 #include <string>
 #include <vector>
 
+#include "scene/scene.h"
+
 namespace game {
+
+// "reachable from spawn: ..." from a breadth-first walk over the grid from the spawn cell.
+void PrintReachableArea(const Scene& scene);
+// One RGBA pixel per grid cell, rows in z order: black without floor, red where scenery
+// blocks, otherwise green banded by the floor height.
+std::vector<uint8_t> NavPicture(const NavGrid& nav);
+// Writes the grid picture as a PNG; a failure is reported on standard error.
+void WriteNavPicture(const Scene& scene, const std::string& path);
 
 // "render: ..." with the time spent in scene rendering; nothing when no frame was rendered.
 void PrintRenderReport();

@@ -8,8 +8,9 @@
 #include "app/app.h"
 #include "app/mission_setup.h"
 #include "app/options.h"
-#include "app/entity_dumps.h"
+#include "app/run_loop.h"
 #include "audio/offline.h"
+#include "app/entity_dumps.h"
 #include "resource/vfs.h"
 #include "ui/run_hooks.h"
 
@@ -88,12 +89,12 @@ int RunGame(int argc, const char* const* argv) {
   // Run preparation.
   if (g.uiOn) g.uiOn = StartInterface(g.ui, g.guiRoot, run.entitiesRoot, run.missionPath);
   if (int code = ReportMission(run, loadMission); code >= 0) return code;
+  PrepareView(run, loadMission);
   if (!g.imageDumps.empty()) return DumpImages(g.ui, g.imageDumps);
 
-  // End-of-run reports, then shutdown.
-  qs::ReportOfflineMix(&g.audio, g.audioDumpPath);
-  g.audio.Shutdown();
-  return 0;
+  if (int code = OpenVideo(); code >= 0) return code;
+  RunFrames();
+  return FinishRun();
 }
 
 }  // namespace game

@@ -28,8 +28,11 @@ void ParseTraceScreen() {
 
 void PrepareView(const RunSettings& run, bool missionLoaded) {
   Scene& scene = *g.scene;
+  if (run.farthest && scene.hasSpawn) PrintReachableArea(scene);
   scene.interpolate = !gInterp;
   ParseTraceScreen();
+  // Random moving of AI controllers comes with the AI layer.
+  if (!run.gridImagePath.empty()) WriteNavPicture(scene, run.gridImagePath);
 
   g.width = static_cast<int>(run.windowWidth);
   g.height = static_cast<int>(run.windowHeight);

@@ -203,6 +203,12 @@ class Scene {
   void DrawDecals(int64_t cameraX, int64_t cameraY, int32_t width, int32_t height, uint8_t* pixels);
   // The topmost entity drawn at a frame-buffer pixel by the last render, or -1.
   int32_t Pick(int64_t cameraX, int64_t cameraY, int32_t screenX, int32_t screenY) const;
+  // The ground cell under a frame-buffer pixel, re-projected onto the floor height found there
+  // (at most five times). The cell is always written; true when it lies on a floor.
+  bool ScreenToGround(int64_t cameraX, int64_t cameraY, int32_t screenX, int32_t screenY, int* cellX,
+                      int* cellZ) const;
+  // Places the audio listener on a ground cell and passes it to the mixer when there is one.
+  void SetListener(int32_t cellX, int32_t cellZ);
 };
 
 }  // namespace game
