@@ -91,6 +91,9 @@ int RunGame(int argc, const char* const* argv) {
   if (int code = ReportMission(run, loadMission); code >= 0) return code;
   PrepareView(run, loadMission);
   if (!g.imageDumps.empty()) return DumpImages(g.ui, g.imageDumps);
+  // A campaign run shows its screens from here on; until the campaign shell exists there is
+  // nothing for its frames to show, and the run ends with its reports.
+  if (g.campaignMode) return FinishRun();
 
   if (int code = OpenVideo(); code >= 0) return code;
   RunFrames();

@@ -22,7 +22,7 @@ fixture::RunResult RunMission(const fixture::TempDir& dir, const MissionBuilder&
                               std::vector<std::string> extra = {}) {
   m.Write(dir.path);
   // The mission first: an option's optional value would take a path that follows it.
-  std::vector<std::string> args = {"--assets", dir.path, "--no-sound", "--headless", "--no-ui", dir / m.missionPath};
+  std::vector<std::string> args = {"--assets", dir.path, "--no-sound", "--frames", "1", "--no-ui", dir / m.missionPath};
   args.insert(args.end(), extra.begin(), extra.end());
   return fixture::Run(KORVANE_BIN, args);
 }
@@ -236,7 +236,7 @@ TEST(MissionE2E, LoadErrorsEndTheRunWithOne) {
   fixture::WriteFile(dir / "broken.mis", fixture::Bytes(64, 'x'));
   for (const std::string& name : {std::string("missing.mis"), std::string("broken.mis")}) {
     const fixture::RunResult r =
-        fixture::Run(KORVANE_BIN, {"--assets", dir.path, "--no-sound", "--no-ui", dir / name});
+        fixture::Run(KORVANE_BIN, {"--assets", dir.path, "--no-sound", "--no-ui", "--frames", "1", dir / name});
     EXPECT_EQ(r.exit_code, 1) << name;
     EXPECT_EQ(r.err.compare(0, (dir / name).size() + 2, dir / name + ": "), 0) << r.err;
   }
