@@ -135,6 +135,15 @@ void Scene::DrawDecals(int64_t cameraX, int64_t cameraY, int32_t width, int32_t 
   }
 }
 
+const qs::ChannelLut& Scene::LightTable(const float* light) {
+  std::unique_ptr<qs::ChannelLut>& table = lightTables[qs::PackLight(light)];
+  if (!table) {
+    table = std::make_unique<qs::ChannelLut>();
+    qs::BuildChannelLut(light, table.get());
+  }
+  return *table;
+}
+
 namespace {
 
 struct TileDrawer {
@@ -170,8 +179,7 @@ struct TileDrawer {
       if (light[0] == 1.0f && light[1] == 1.0f && light[2] == 1.0f) {
         PlainBlit(target, picture->pixels.data(), picture->width, picture->height, x, y);
       } else {
-        TableBlit(target, picture->pixels.data(), picture->width, picture->height, x, y,
-                  qs::ChannelLutFor(qs::PackLight(light)));
+        TableBlit(target, picture->pixels.data(), picture->width, picture->height, x, y, scene.LightTable(light));
       }
       return;
     }

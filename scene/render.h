@@ -66,13 +66,12 @@ inline void BlendPixel(uint8_t* d, uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
   d[3] = static_cast<uint8_t>(a + d[3] * inv / 255u);
 }
 
-// The three 256-byte tables that scale each channel by a light colour. Keyed by the exact
-// packed colour (qs::PackLight) and built from that key alone, so a table never depends on
-// which tile or mission asked for it first.
+// The three 256-byte tables that scale each channel by one light colour:
+// channel[c][i] = ColourFloatToByte(i / 255 * light[c]).
 struct ChannelLut {
   uint8_t channel[3][256];
 };
-const ChannelLut& ChannelLutFor(uint32_t packedLight);
+void BuildChannelLut(const float* light, ChannelLut* lut);
 
 }  // namespace qs
 

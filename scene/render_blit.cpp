@@ -1,8 +1,6 @@
 // The general blit, the light quad of a tile and the per-colour channel tables.
 #include <algorithm>
 #include <cmath>
-#include <memory>
-#include <unordered_map>
 
 #include "resource/world.h"
 #include "scene/lighting.h"
@@ -157,17 +155,10 @@ void BlitRGBA(const BlitTarget& target, const uint8_t* source, int32_t sourceWid
   }
 }
 
-const ChannelLut& ChannelLutFor(uint32_t packedLight) {
-  // Per thread: a second rendering thread builds its own tables and shares nothing.
-  thread_local std::unordered_map<uint32_t, std::unique_ptr<ChannelLut>> tables;
-  auto found = tables.find(packedLight);
-  if (found != tables.end()) return *found->second;
-  auto lut = std::make_unique<ChannelLut>();
+void BuildChannelLut(const float* light, ChannelLut* lut) {
   for (int c = 0; c < 3; ++c) {
-    const float light = static_cast<float>(PackedLightChannel(packedLight, c)) / 255.0f;
-    for (int i = 0; i < 256; ++i) lut->channel[c][i] = static_cast<uint8_t>(ColourFloatToByte(i / 255.0f * light));
+    for (int i = 0; i < 256; ++i) lut->channel[c][i] = static_cast<uint8_t>(ColourFloatToByte(i / 255.0f * light[c]));
   }
-  return *tables.emplace(packedLight, std::move(lut)).first->second;
 }
 
 }  // namespace qs

@@ -194,12 +194,19 @@ class Scene {
   bool traceDetect = false;
   float difficulty = 1.0f;
 
+  // Channel tables of the uniform tile lights of this scene, by the exact key of the light
+  // (qs::PackLight): a light never borrows the tables of a brighter or darker one, nor of
+  // another mission.
+  std::unordered_map<uint32_t, std::unique_ptr<qs::ChannelLut>> lightTables;
+
   // Drawing and picking (render.cpp, pick.cpp)
   // Paints one frame into `pixels` (width x height RGBA) with the camera at the buffer's
   // top-left pixel; fills `drawOrder` and, when given, the counts.
   void Render(int64_t cameraX, int64_t cameraY, int32_t width, int32_t height, uint8_t* pixels, RenderStats* stats);
   // Places the entities that made a small step in the last tick between their two positions.
   void ApplyRenderInterpolation();
+  // The channel tables for a uniform tile light, built from the first light of its key.
+  const qs::ChannelLut& LightTable(const float* light);
   void DrawDecals(int64_t cameraX, int64_t cameraY, int32_t width, int32_t height, uint8_t* pixels);
   // The topmost entity drawn at a frame-buffer pixel by the last render, or -1.
   int32_t Pick(int64_t cameraX, int64_t cameraY, int32_t screenX, int32_t screenY) const;

@@ -7,6 +7,7 @@
 #include "resource/world.h"
 #include "scene/lighting.h"
 #include "scene/render.h"
+#include "scene/scene.h"
 
 namespace {
 
@@ -120,17 +121,26 @@ TEST(RenderBlit, WallQuadRunsFromFootToTop) {
   EXPECT_FLOAT_EQ(corner[0], flat.c0[0]);
 }
 
-TEST(RenderBlit, ChannelTablesDependOnTheExactKeyOnly) {
-  const float half[3] = {0.5f, 0.5f, 0.5f};
-  const qs::ChannelLut& lut = qs::ChannelLutFor(qs::PackLight(half));
-  EXPECT_EQ(lut.channel[0][128], 64);
-  EXPECT_EQ(lut.channel[2][255], 128);
-  // Bright light keeps its own tables: it is never drawn with the tables of unit light.
+TEST(RenderBlit, ChannelTablesOfASceneAreKeyedExactly) {
+  qs::ChannelLut half;
+  const float halfLight[3] = {0.5f, 0.5f, 0.5f};
+  qs::BuildChannelLut(halfLight, &half);
+  EXPECT_EQ(half.channel[0][128], 64);
+  EXPECT_EQ(half.channel[2][255], 128);
+
+  // Brighter than unit light: each colour keeps tables of its own, in any order of asking.
+  game::Scene scene;
   const float bright[3] = {1.5f, 1.0f, 1.0f};
+  const float brighter[3] = {1.6f, 1.0f, 1.0f};
   const float unit[3] = {1.0f, 1.0f, 1.0f};
-  EXPECT_EQ(qs::ChannelLutFor(qs::PackLight(unit)).channel[0][100], 100);
-  EXPECT_EQ(qs::ChannelLutFor(qs::PackLight(bright)).channel[0][100], 150);
-  EXPECT_EQ(qs::ChannelLutFor(qs::PackLight(bright)).channel[0][255], 255);
+  EXPECT_EQ(scene.LightTable(bright).channel[0][100], 150);
+  EXPECT_EQ(scene.LightTable(unit).channel[0][100], 100);
+  EXPECT_EQ(scene.LightTable(brighter).channel[0][100], 160);
+  EXPECT_EQ(scene.LightTable(bright).channel[0][255], 255);
+  EXPECT_EQ(scene.lightTables.size(), 3u);
+  // A fresh scene starts without tables.
+  game::Scene next;
+  EXPECT_EQ(next.lightTables.size(), 0u);
 }
 
 }  // namespace
