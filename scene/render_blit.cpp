@@ -34,6 +34,55 @@ void VertexAt(const SceneLighting& lighting, double x, double y, double z, float
   lighting.Vertex(point, rgb);
 }
 
+// lroundf for values already limited to 0-255, without the library call: the fraction of a
+// float below 2^23 is exact, so halves go up exactly as lroundf sends them away from zero.
+inline int RoundSmall(float v) {
+  const int whole = static_cast<int>(v);
+  return v - static_cast<float>(whole) >= 0.5f ? whole + 1 : whole;
+}
+
+int RoundByteFast(float v) {
+  if (!(v > 0.0f)) return 0;
+  if (v >= 255.0f) return 255;
+  return RoundSmall(v);
+}
+
+// Byte i as a fraction, i / 255.0f exactly as the general path computes it.
+struct ByteFractions {
+  float value[256];
+  ByteFractions() {
+    for (int i = 0; i < 256; ++i) value[i] = static_cast<float>(i) / 255.0f;
+  }
+};
+const ByteFractions kFractions;
+
+// The light-quad path without a tint step: the quad colour times the tint multipliers, per
+// pixel, with the plane's row terms computed once per row. Same arithmetic as LightQuad::At.
+void BlitLit(const BlitTarget& target, const uint8_t* source, int32_t sourceWidth, int64_t x, int64_t y,
+             int64_t rowBegin, int64_t rowEnd, int64_t colBegin, int64_t colEnd, const float* light,
+             const LightQuad& q) {
+  for (int64_t row = rowBegin; row < rowEnd; ++row) {
+    const double Y = static_cast<double>(row + y + target.originY);
+    const double uRow = q.uY * Y, vRow = q.vY * Y;
+    const uint8_t* s = source + (row * sourceWidth + colBegin) * 4;
+    uint8_t* d = target.pixels + ((y + row) * target.width + x + colBegin) * 4;
+    for (int64_t col = colBegin; col < colEnd; ++col, s += 4, d += 4) {
+      if (s[3] == 0) continue;
+      const double X = static_cast<double>(col + x + target.originX);
+      const float u = Clamp01(q.uX * X + uRow + q.uC);
+      const float v = Clamp01(q.vX * X + vRow + q.vC);
+      uint8_t out[3];
+      for (int k = 0; k < 3; ++k) {
+        const float a = q.c0[k] + (q.c1[k] - q.c0[k]) * u;
+        const float b = q.c2[k] + (q.c3[k] - q.c2[k]) * u;
+        const float m = light[k] * (a + (b - a) * v);
+        out[k] = static_cast<uint8_t>(RoundByteFast(kFractions.value[s[k]] * m * 255.0f));
+      }
+      BlendPixel(d, out[0], out[1], out[2], s[3]);
+    }
+  }
+}
+
 }  // namespace
 
 bool LightQuad::Uniform() const { return SameColour(c0, c1) && SameColour(c0, c2) && SameColour(c0, c3); }
@@ -124,6 +173,10 @@ void BlitRGBA(const BlitTarget& target, const uint8_t* source, int32_t sourceWid
 
   const bool lit = quad != nullptr && quad->valid;
   const bool plain = !tint.enabled && tint.light[0] == 1.0f && tint.light[1] == 1.0f && tint.light[2] == 1.0f && !lit;
+  if (lit && !(tint.enabled && tint.strength > 0)) {
+    BlitLit(target, source, sourceWidth, x, y, rowBegin, rowEnd, colBegin, colEnd, tint.light, *quad);
+    return;
+  }
   for (int64_t row = rowBegin; row < rowEnd; ++row) {
     const uint8_t* s = source + (row * sourceWidth + colBegin) * 4;
     uint8_t* d = target.pixels + ((y + row) * target.width + x + colBegin) * 4;

@@ -2,6 +2,8 @@
 // shapes, the light quad planes and the channel tables.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "resource/world.h"
@@ -70,6 +72,42 @@ TEST(RenderBlit, TintMultipliersAndQuadScaleColours) {
   EXPECT_EQ(buffer[0], 100);
   EXPECT_EQ(buffer[1], 50);
   EXPECT_EQ(buffer[2], 25);
+}
+
+TEST(RenderBlit, PerPixelLightMatchesTheQuadEverywhere) {
+  // A gradient quad over a picture of every byte value: each pixel is the source channel times
+  // the quad colour at its scene point times the multiplier, rounded half away from zero.
+  const int w = 64, h = 16;
+  std::vector<uint8_t> src(static_cast<size_t>(w) * h * 4);
+  for (size_t i = 0; i < src.size(); i += 4) {
+    src[i] = static_cast<uint8_t>(i / 4 % 256);
+    src[i + 1] = static_cast<uint8_t>((i / 4 * 7) % 256);
+    src[i + 2] = static_cast<uint8_t>(255 - i / 4 % 256);
+    src[i + 3] = 255;
+  }
+  qs::LightQuad quad;
+  quad.valid = true;
+  const float corners[4][3] = {{0.2f, 0.5f, 1.9f}, {1.7f, 0.9f, 0.1f}, {0.6f, 1.3f, 0.8f}, {1.0f, 0.05f, 1.5f}};
+  for (int c = 0; c < 3; ++c) {
+    quad.c0[c] = corners[0][c], quad.c1[c] = corners[1][c], quad.c2[c] = corners[2][c], quad.c3[c] = corners[3][c];
+  }
+  quad.uX = 1.0 / 70, quad.uY = 0.01, quad.uC = -0.2, quad.vX = -0.004, quad.vY = 1.0 / 20, quad.vC = 0.1;
+  qs::DrawTint tint;
+  tint.light[0] = 1.0f, tint.light[1] = 0.75f, tint.light[2] = 1.25f;
+  std::vector<uint8_t> buffer(static_cast<size_t>(w) * h * 4, 0);
+  qs::BlitTarget target{buffer.data(), w, h, 1000, -500};
+  qs::BlitRGBA(target, src.data(), w, h, 0, 0, tint, &quad);
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      float q[3];
+      quad.At(x + 1000.0, y - 500.0, q);
+      for (int c = 0; c < 3; ++c) {
+        const float value = src[(y * w + x) * 4 + c] / 255.0f * (tint.light[c] * q[c]) * 255.0f;
+        const long expected = std::min(255L, std::max(0L, std::lroundf(value)));
+        ASSERT_EQ(buffer[(y * w + x) * 4 + c], expected) << x << "," << y << " channel " << c;
+      }
+    }
+  }
 }
 
 TEST(RenderBlit, TileShapes) {
