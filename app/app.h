@@ -3,16 +3,21 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "audio/audio.h"
+#include "scene/scene.h"
+#include "scene/scene_options.h"
 #include "ui/ui.h"
 
 namespace game {
 
 // Plain state, no methods: shell functions read and write `g` directly.
 struct App {
+  std::unique_ptr<Scene> sceneOwner;  // the current scene
+  Scene* scene = nullptr;             // the same scene; both change together
   bool headless = false;  // no window, fixed 33 ms frames
   bool printFps = false;
   bool bench = false;  // benchmark run: scrolls every frame
@@ -26,6 +31,7 @@ struct App {
   bool follow = false;
   bool showPath = false;
   int runMode = 0;  // 0 always walk, 1 smart, 2 always run
+  int formationMode = 0;
   std::vector<std::string> orders;  // N:verb:args
   bool traceCombat = false;
   bool traceAi = false;
@@ -49,6 +55,7 @@ struct App {
   std::vector<std::string> camScript;  // scheduled campaign commands
   bool campaignDump = false;
   std::vector<std::string> imageDumps;
+  SceneOptions baseOptions;  // the options of every mission load
   Ui ui;  // the in-mission interface
   qs::Audio audio;  // the mixer; ready only after a successful start
 };

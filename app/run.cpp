@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/app.h"
+#include "app/mission_setup.h"
 #include "app/options.h"
 #include "app/entity_dumps.h"
 #include "audio/offline.h"
@@ -68,6 +69,7 @@ int RunGame(int argc, const char* const* argv) {
   if (run.weaponDump || !run.propertyPaths.empty()) return AnswerEntityDumps(run);
 
   PrepareSaveFolder(g);
+  const bool loadMission = PrepareMission(run);
 
   // The mixer; a run whose mixer does not open goes on silent.
   if (g.soundOn) {
@@ -81,8 +83,11 @@ int RunGame(int argc, const char* const* argv) {
     qs::StartRunAudio(&g.audio, audio);
   }
 
+  if (int code = LoadMissionScene(run, loadMission); code >= 0) return code;
+
   // Run preparation.
   if (g.uiOn) g.uiOn = StartInterface(g.ui, g.guiRoot, run.entitiesRoot, run.missionPath);
+  if (int code = ReportMission(run, loadMission); code >= 0) return code;
   if (!g.imageDumps.empty()) return DumpImages(g.ui, g.imageDumps);
 
   // End-of-run reports, then shutdown.

@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -15,14 +16,18 @@
 #include "resource/path_index.h"
 #include "resource/util.h"
 #include "resource/world.h"
+#include "rules/ai_state.h"
 #include "rules/ai_table.h"
-#include "script/mission_script.h"
+#include "rules/unarmed.h"
 #include "scene/bitmap.h"
 #include "scene/layer_keys.h"
 #include "scene/lighting.h"
 #include "scene/live_entity.h"
+#include "scene/nav_grid.h"
 #include "scene/scene_options.h"
 #include "scene/sprite_cache.h"
+#include "scene/tiles.h"
+#include "script/mission_script.h"
 
 namespace qs {
 struct Audio;
@@ -36,14 +41,7 @@ using Rng = qs::Lcg;
 class Scene {
  public:
   // A row of the punch or kick table, as it stands in the race tables.
-  struct UnarmedRow {
-    int32_t raceIndex = 0;    // position in the race names
-    int32_t weaponIndex = 0;  // position in the punch or kick entity names
-    int32_t minLevel = 0;
-    int32_t minUnarmed = 0;
-    int32_t minStrength = 0;
-    int32_t minAgility = 0;
-  };
+  using UnarmedRow = game::UnarmedRow;
 
   // A mark on the ground such as blood.
   struct Decal {
@@ -76,6 +74,38 @@ class Scene {
   // earlier bakes of the same frame, light and layer.
   void BakeEntity(LiveEntity& entity);
 
+  // Mission loading: the world, its tiles, entities, grid, script and AI. False with one
+  // message when the world or a save overlay cannot be used.
+  bool Load(const std::string& missionPath, const SceneOptions& options, std::string* error);
+  // The world's entity instances as live entities, the spawn point and the squad.
+  void ResolveEntities();
+  // The instance an entity reference of the block names, or null.
+  const qs::EntityInstance* ResolveRef(const qs::Esh& block, std::string_view name) const;
+  void AttachTurrets();
+  void RefreshDynamicBlockers();
+  // The layers, anchor and screen box of the entity's current sequence, facing and frame.
+  void RefreshEntityFrame(LiveEntity& entity);
+  // False with a message when the map's bounds ask for an implausible grid.
+  bool BuildNavGrid(std::string* error);
+  // False for a cell outside the grid; otherwise its floor and whether anything blocks it.
+  bool CellState(int x, int z, int* floor, bool* blocked) const;
+  // Completes an actor as a combatant: sheet, hands, natural weapons, armour, race and pack.
+  void LoadCombatant(LiveEntity& entity, const qs::Esh& instanceBlock, const qs::EntProto* proto);
+  void ReadInventoryList(const qs::Esh& block, std::vector<LiveEntity::InvItem>* list) const;
+  void ReadItemInstance(const qs::EntityInstance& instance, LiveEntity::InvItem* item) const;
+  // Reads "tables/races.txt" once; true when the scene holds punch rows.
+  bool LoadRaceTables();
+  std::string UnarmedEntityFor(std::string_view race, const Attributes& sheet, int level, bool kick) const;
+  void EquipUnarmed(LiveEntity& entity, std::string_view race);
+  // The AI table, controllers with their routes, and one AI state per attached unit.
+  void LoadAI();
+  // The frame program of a sequence of the entity's sprite, built once.
+  const std::vector<int16_t>* RawTable(const LiveEntity& entity, int sequence);
+  // Makes the named sequence current; false and nothing changed when there is none usable.
+  bool SetAnimationType(LiveEntity& entity, std::string_view name);
+  // One line into the scene log, cut to 511 characters; the newest 256 are kept.
+  void Logf(const char* format, ...) __attribute__((format(printf, 2, 3)));
+
   // World and caches
   std::unordered_map<int, size_t> instanceBySlot;
   std::vector<std::string> raceNames;
@@ -94,7 +124,10 @@ class Scene {
   std::unique_ptr<qs::PathIndex> entityIndex;
   std::unique_ptr<qs::SpriteCache> sprites;  // over spriteIndex
   std::unique_ptr<qs::EntProtoCache> protos;  // over entityIndex
+  std::vector<qs::DecodedTile> decodedTiles;  // per tile prototype: its first frame
+  std::vector<std::vector<qs::DecodedTile>> tileFrames;  // per prototype: every frame when animated
   size_t animatedProtos = 0;
+  std::vector<PlacedTile> placedTiles;
   std::vector<LiveEntity> entities;
   qs::SceneLighting lighting;
   std::vector<int32_t> flickerPeriods;  // per light: its flicker period in ms
@@ -117,6 +150,9 @@ class Scene {
   std::vector<int32_t> selection;
   std::string loadSummary;
   std::vector<std::string> assetFiles;
+
+  // Navigation
+  NavGrid nav;
 
   // Spawn and squad
   int32_t spawnX = 0;
@@ -150,6 +186,8 @@ class Scene {
   bool scriptEnabled = true;
   int32_t centreRequest = -1;
   AiTable aiTable;
+  std::vector<BaseAiState> aiStates;
+  std::vector<ControllerState> controllers;
   std::vector<StatusFloat> statusFloats;
   std::vector<std::string> detectTrace;  // the newest 4096 are kept
   bool traceDetect = false;

@@ -161,7 +161,9 @@ TEST(Korvane, DoubleClickWithoutGameOrDisplayGivesUpQuietly) {
 TEST(Korvane, AShortPsnWordIsAMissionPath) {
   TempDir dir;
   fixture::RunResult run = fixture::Run(KORVANE_BIN, {"-psn"}, PlayerEnvironment(dir), dir.path);
-  EXPECT_EQ(run.exit_code, 0) << run.err;
+  // Loaded as a mission, which does not exist.
+  EXPECT_EQ(run.exit_code, 1) << run.err;
+  EXPECT_NE(run.err.find("-psn: "), std::string::npos) << run.err;
   EXPECT_FALSE(fs::exists(PrefFolder(dir) + "/korvane.log"));
   EXPECT_TRUE(fs::is_directory(dir / "core/user/save"));
 }

@@ -1,0 +1,97 @@
+#include "app/mission_setup.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "app/dumps.h"
+#include "resource/vfs.h"
+
+namespace game {
+
+namespace {
+
+SceneOptions BaseOptions(const RunSettings& run) {
+  SceneOptions o;
+  o.tilesRoot = run.tilesRoot;
+  o.spritesRoot = run.spritesRoot;
+  o.entitiesRoot = run.entitiesRoot;
+  o.hasInside = run.hasInside;
+  o.insideX = run.insideX;
+  o.insideY = run.insideY;
+  o.insideZ = run.insideZ;
+  o.insideScale = run.insideScale;
+  o.hasClock = run.hasClock;
+  o.clockHour = run.clockHour;
+  o.clockMinute = run.clockMinute;
+  o.lightsOn = run.lightsOn;
+  o.lightBase = run.lightBase;
+  o.showMarkers = run.showMarkers;
+  o.squadPaths = run.squadPaths;
+  o.campaignStart = run.campaignStart;
+  return o;
+}
+
+}  // namespace
+
+void ApplyMainConfig(const std::string& text, bool runModeGiven, App& app) {
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    const std::string line = text.substr(start, end - start);
+    start = end + 1;
+    const size_t keyOpen = line.find('{');
+    const size_t keyClose = keyOpen == std::string::npos ? std::string::npos : line.find('}', keyOpen + 1);
+    if (keyClose == std::string::npos) continue;
+    const size_t valueOpen = line.find('{', keyClose + 1);
+    const size_t valueClose = valueOpen == std::string::npos ? std::string::npos : line.find('}', valueOpen + 1);
+    if (valueClose == std::string::npos) continue;
+    const std::string key = line.substr(keyOpen + 1, keyClose - keyOpen - 1);
+    const int value = std::atoi(line.substr(valueOpen + 1, valueClose - valueOpen - 1).c_str());
+    if (key == "game.runMode" && !runModeGiven) app.runMode = value;
+    if (key == "game.formationMode") app.formationMode = value;
+  }
+}
+
+bool PrepareMission(const RunSettings& run) {
+  g.baseOptions = BaseOptions(run);
+  const bool noMission = run.missionPath.empty() && (g.campaignMode || run.vehicleCensus || !g.imageDumps.empty());
+  std::vector<uint8_t> bytes;
+  std::string error;
+  if (qs::ReadWholeFile(g.assetRoot + "/iwk.cfg", &bytes, &error)) {
+    ApplyMainConfig(std::string(bytes.begin(), bytes.end()), run.runModeGiven, g);
+    if (g.uiOn) g.ui.formationMode = g.formationMode;
+  }
+  return !noMission;
+}
+
+int LoadMissionScene(const RunSettings& run, bool loadMission) {
+  g.sceneOwner = std::make_unique<Scene>();
+  g.scene = g.sceneOwner.get();
+  Scene& scene = *g.scene;
+  scene.audio = g.audio.ready ? &g.audio : nullptr;
+  if (loadMission) {
+    std::string error;
+    if (!scene.Load(run.missionPath, g.baseOptions, &error)) {
+      std::fprintf(stderr, "%s: %s\n", run.missionPath.c_str(), error.c_str());
+      return 1;
+    }
+  }
+  scene.rng.state = static_cast<uint32_t>(run.seed);
+  if (run.noAi) scene.aiEnabled = false;
+  if (run.noScript) scene.scriptEnabled = false;
+  if (run.traceDetect) scene.traceDetect = true;
+  if (run.triggers) return DumpTriggers(scene);
+  if (run.entityDump) return DumpEntityTable(scene, run.entityDumpFilter);
+  scene.difficulty = DifficultyFactor(run.difficulty);
+  if (run.entities) return DumpCombatants(scene, run.stats);
+  return -1;
+}
+
+int ReportMission(const RunSettings& run, bool loadMission) {
+  if (loadMission) PrintLoadReport(*g.scene, run.missionPath);
+  if (!run.manifestPath.empty()) return WriteManifest(*g.scene, run.manifestPath);
+  return -1;
+}
+
+}  // namespace game

@@ -1,0 +1,304 @@
+// Completing actors as combatants, and turning referenced entity instances into pack,
+// container and ground items.
+#include <algorithm>
+#include <cstdio>
+
+#include "rules/weapons.h"
+#include "scene/property_source.h"
+#include "scene/scene.h"
+
+namespace game {
+
+namespace {
+
+// Reading caps of the packs: embedded packs hold at most 64 entries, reference lists 256.
+constexpr int32_t kMaxPackEntries = 64;
+constexpr int32_t kMaxListEntries = 256;
+
+std::string IndexedName(const char* format, int32_t i) {
+  char name[32];
+  std::snprintf(name, sizeof name, format, i);
+  return name;
+}
+
+// The weapon stored as a slot entity under `name`: the instance's own first, then the
+// prototype's. True once a slot entity of class "Weapon" was found (read or not).
+bool SlotWeapon(const qs::Esh& own, const qs::Esh* proto, const std::string& name, WeaponDef* out) {
+  qs::EntityBlock slot;
+  if (own.Find(name) && ReadSlotEntity(own, name, &slot) && slot.className == "Weapon") {
+    ReadWeapon(slot.properties, out);
+    return true;
+  }
+  slot = qs::EntityBlock();
+  if (proto && ReadSlotEntity(*proto, name, &slot) && slot.className == "Weapon") {
+    ReadWeapon(slot.properties, out);
+    return true;
+  }
+  return false;
+}
+
+void ReadHand(const qs::Esh& own, const qs::Esh* proto, const char* first, const char* second, WeaponDef* hand) {
+  for (const char* name : {first, second}) {
+    WeaponDef read;
+    if (SlotWeapon(own, proto, name, &read)) {
+      *hand = std::move(read);
+      return;
+    }
+  }
+}
+
+// A natural weapon slot: the instance's own when it has the property, else the prototype's.
+void ReadNaturalSlot(const qs::Esh& own, const qs::Esh* proto, const char* name, WeaponDef* out) {
+  const qs::Esh* block = own.Find(name) ? &own : proto;
+  if (!block) return;
+  qs::EntityBlock slot;
+  if (!ReadSlotEntity(*block, name, &slot) || slot.className != "Weapon") return;
+  WeaponDef read;
+  ReadWeapon(slot.properties, &read);
+  if (read.valid) slot.properties.GetString("EntPath", &read.entPath);
+  *out = std::move(read);
+}
+
+bool ReadArmourSlot(const qs::Esh& block, const char* name, ArmourDef* out) {
+  qs::EntityBlock slot;
+  if (!ReadSlotEntity(block, name, &slot) || slot.className != "Armour") return false;
+  ArmourDef read;
+  ReadArmour(slot.properties, &read);
+  slot.properties.GetString("EntPath", &read.entPath);
+  *out = std::move(read);
+  return true;
+}
+
+void ReadArmourSlots(const qs::Esh& own, const qs::Esh* proto, ArmourDef* armour) {
+  for (const char* name : {"Armour", "Armour_"}) {
+    if (own.Find(name) && ReadArmourSlot(own, name, armour)) return;
+    if (proto && ReadArmourSlot(*proto, name, armour)) return;
+  }
+}
+
+bool EndsWith(const std::string& text, const char* tail) {
+  const std::string_view t(tail);
+  return text.size() >= t.size() && text.compare(text.size() - t.size(), t.size(), t) == 0;
+}
+
+void AddArmourToSheet(const ArmourDef& armour, Attributes* sheet) {
+  sheet->armorClass = SaturatingAdd(sheet->armorClass, armour.armorClass);
+  for (int i = 0; i < kDamageTypeCount; ++i) {
+    sheet->thresholds[i] = SaturatingAdd(sheet->thresholds[i], armour.thresholds[i]);
+    sheet->resistances[i] = SaturatingAdd(sheet->resistances[i], armour.resistances[i]);
+  }
+  for (int i = 0; i < kSkillCount; ++i) sheet->skills[i] = SaturatingAdd(sheet->skills[i], armour.skillModifiers[i]);
+}
+
+}  // namespace
+
+void Scene::LoadCombatant(LiveEntity& e, const qs::Esh& own, const qs::EntProto* proto) {
+  const qs::Esh* protoBlock = proto ? &proto->block.properties : nullptr;
+  const PropertySource source{own, protoBlock};
+
+  qs::Esh nested;
+  if (source.GetNested("Attributes", &nested)) ReadAttributes(nested, &e.attributes, false);
+  nested = qs::Esh();
+  if (source.GetNested("Modifiers", &nested)) ReadAttributes(nested, &e.attributes, true);
+  int32_t level = 0;
+  own.GetInt("Level", &level);
+  const int gained = ApplyStoredLevel(&e.attributes, level);
+  e.attributes.Derive();
+  if (gained > 0) AutoAllocateLevelUpPoints(&e.attributes);
+
+  e.hitPoints = e.maxHitPoints = e.attributes.derivedMaxHitPoints;
+  e.maxActionPoints = e.attributes.derivedMaxActionPoints;
+  e.actionPoints = static_cast<float>(e.maxActionPoints);
+  nested = qs::Esh();
+  if (source.GetNested("Current Attributes", &nested)) {
+    int32_t hp = 0;
+    if (nested.GetInt("hitPoints", &hp)) {
+      if (hp >= 1) {
+        e.hitPoints = std::min(hp, e.maxHitPoints);
+      } else {
+        e.hitPoints = 0;
+        e.dead = true;
+      }
+    }
+    float ap = 0;
+    if (nested.GetFloat("actionPoints", &ap) && ap > 0) {
+      e.actionPoints = std::min(static_cast<float>(e.maxActionPoints), ap);
+    }
+  }
+  if (gained > 0 && !e.dead) e.hitPoints = e.maxHitPoints;
+  source.GetString("Display Name", &e.displayNameKey);
+  source.GetString("Rank", &e.rank);
+
+  ReadHand(own, protoBlock, "Hand1_", "Hand1", &e.hand1);
+  ReadHand(own, protoBlock, "Hand2_", "Hand2", &e.hand2);
+  ReadNaturalSlot(own, protoBlock, "unarmedSlot1", &e.punch);
+  ReadNaturalSlot(own, protoBlock, "unarmedSlot2", &e.kick);
+  ReadArmourSlots(own, protoBlock, &e.armour);
+  e.loadedRounds = e.hand1.magazineCapacity;
+  e.spareRounds = 0;
+
+  // The instance's "Inventory" may be a reference instead (read below): then the prototype's pack.
+  qs::EntityBlock pack;
+  bool hasPack = ReadSlotEntity(own, "Inventory", &pack);
+  if (!hasPack && protoBlock) {
+    pack = qs::EntityBlock();
+    hasPack = ReadSlotEntity(*protoBlock, "Inventory", &pack);
+  }
+  if (hasPack) {
+    int32_t count = 0;
+    pack.properties.GetInt("IListSz", &count);
+    for (int32_t i = 0; i < count && i < kMaxPackEntries; ++i) {
+      qs::EntityBlock slot;
+      if (!ReadSlotEntity(pack.properties, IndexedName("ILink%d", i), &slot)) continue;
+      const qs::Esh& p = slot.properties;
+      LiveEntity::InvItem item;
+      item.className = slot.className;
+      int32_t n = 0;
+      if (!(p.GetInt("Count", &n) && n > 0)) {
+        n = 0;
+        pack.properties.GetInt(IndexedName("ILinkCnt%d", i), &n);
+      }
+      item.count = std::max(n, 1);
+      p.GetString("Display Name", &item.displayName);
+      p.GetString("Item Type", &item.itemType);
+      p.GetString("EntPath", &item.entPath);
+      p.GetString("Sprite", &item.sprite);
+      p.GetFloat("Weight", &item.weight);
+      if (item.displayName.empty()) item.displayName = item.className;
+      if (item.className == "Ammo" && !e.hand1.ammoType.empty()) {
+        std::string ammoType, variant;
+        if (p.GetString("Ammo Type", &ammoType) && ammoType == e.hand1.ammoType) {
+          e.spareRounds = SaturatingAdd(e.spareRounds, item.count);
+          if (p.GetString("Ammo Variant", &variant) && !variant.empty()) e.hand1.defaultAmmoVariant = variant;
+        }
+      }
+      e.inventory.push_back(std::move(item));
+    }
+  }
+
+  const qs::EntityInstance* hand1Instance = nullptr;
+  for (int hand = 0; hand < 2; ++hand) {
+    const std::string base = hand == 0 ? "Hand1" : "Hand2";
+    bool overridden = false;
+    own.GetBool(base + "_override", &overridden);
+    const std::string first = overridden ? base + "_" : base;
+    const std::string second = overridden ? base : base + "_";
+    const qs::EntityInstance* ref = ResolveRef(own, first);
+    if (!ref) ref = ResolveRef(own, second);
+    if (!ref || ref->className != "Weapon") continue;
+    if (hand == 0) hand1Instance = ref;
+    LiveEntity::InvItem item;
+    ReadItemInstance(*ref, &item);
+    if (item.weapon.valid) (hand == 0 ? e.hand1 : e.hand2) = item.weapon;
+  }
+  if (e.hand1.valid) {
+    e.loadedRounds = e.hand1.magazineCapacity;
+    const qs::EntityInstance* ammo = hand1Instance ? ResolveRef(hand1Instance->properties, "Ammo") : nullptr;
+    int32_t rounds = 0;
+    if (ammo && ammo->properties.GetInt("Count", &rounds) && rounds >= 0) e.loadedRounds = rounds;
+  }
+
+  bool armourOverride = false;
+  own.GetBool("Armour_override", &armourOverride);
+  if (armourOverride) {
+    e.armour = ArmourDef();
+  } else if (const qs::EntityInstance* ref = ResolveRef(own, "Armour");
+             ref && (ref->className == "Armour" || ref->className == "Armor")) {
+    LiveEntity::InvItem item;
+    ReadItemInstance(*ref, &item);
+    if (item.armour.valid) {
+      const std::string previousPath = e.armour.entPath;
+      e.armour = item.armour;
+      e.armour.entPath = item.entPath.empty() ? previousPath : item.entPath;
+    }
+  }
+
+  source.GetString("Race Type", &e.race);
+  if (e.race.empty()) source.GetString("Item Type", &e.race);
+  if (e.armour.valid && !EndsWith(e.race, "Large") && !EndsWith(e.race, "Huge")) {
+    AddArmourToSheet(e.armour, &e.attributes);
+  }
+
+  if (const qs::EntityInstance* ref = ResolveRef(own, "Inventory")) {
+    std::vector<LiveEntity::InvItem> list;
+    ReadInventoryList(ref->properties, &list);
+    if (!list.empty()) {
+      e.inventory = std::move(list);
+      e.spareRounds = 0;
+      for (const LiveEntity::InvItem& item : e.inventory) {
+        if (item.className != "Ammo" || e.hand1.ammoType.empty() || !protos) continue;
+        const qs::EntProto* itemProto = protos->Get(item.entPath, nullptr);
+        std::string ammoType;
+        if (itemProto && itemProto->block.properties.GetString("Ammo Type", &ammoType) &&
+            ammoType == e.hand1.ammoType) {
+          e.spareRounds = SaturatingAdd(e.spareRounds, item.count);
+        }
+      }
+    }
+  }
+
+  EquipUnarmed(e, e.race);
+  e.isCombatant = true;
+  e.turnStartTick = 0;
+}
+
+void Scene::ReadInventoryList(const qs::Esh& block, std::vector<LiveEntity::InvItem>* list) const {
+  int32_t count = 0;
+  block.GetInt("IListSz", &count);
+  for (int32_t i = 0; i < count && i < kMaxListEntries; ++i) {
+    const qs::EntityInstance* ref = ResolveRef(block, IndexedName("ILink%d", i));
+    if (!ref) continue;
+    LiveEntity::InvItem item;
+    ReadItemInstance(*ref, &item);
+    int32_t n = 0;
+    if (block.GetInt(IndexedName("ILinkCnt%d", i), &n) && n > 0) item.count = n;
+    list->push_back(std::move(item));
+  }
+}
+
+void Scene::ReadItemInstance(const qs::EntityInstance& instance, LiveEntity::InvItem* item) const {
+  item->className = instance.className;
+  item->entPath = instance.entPath;
+  const qs::Esh& own = instance.properties;
+  own.GetString("Display Name", &item->displayName);
+  own.GetString("Item Type", &item->itemType);
+  own.GetString("Tag Name", &item->tagName);
+  own.GetString("Sprite", &item->sprite);
+  own.GetString("skillType", &item->skillType);
+  own.GetInt("Remaining uses", &item->remainingUses);
+  own.GetInt("Count", &item->count);
+  own.GetFloat("Weight", &item->weight);
+
+  const qs::EntProto* proto = protos ? protos->Get(instance.entPath, nullptr) : nullptr;
+  const qs::Esh* protoBlock = proto ? &proto->block.properties : nullptr;
+  if (protoBlock) {
+    if (item->displayName.empty()) protoBlock->GetString("Display Name", &item->displayName);
+    if (item->itemType.empty()) protoBlock->GetString("Item Type", &item->itemType);
+    if (item->sprite.empty()) protoBlock->GetString("Sprite", &item->sprite);
+    if (item->skillType.empty()) protoBlock->GetString("skillType", &item->skillType);
+    if (item->remainingUses <= 0) protoBlock->GetInt("Remaining uses", &item->remainingUses);
+    if (item->weight == 0) protoBlock->GetFloat("Weight", &item->weight);
+    if (item->count <= 0) protoBlock->GetInt("Count", &item->count);
+  }
+  if (item->count <= 0) item->count = 1;
+
+  qs::Esh effect;
+  if (own.GetNested("Effect", &effect, nullptr) || (protoBlock && protoBlock->GetNested("Effect", &effect, nullptr))) {
+    Attributes read;
+    ReadAttributes(effect, &read, false);
+    for (int i = 0; i < kSkillCount; ++i) item->skillModifiers[i] = read.skills[i];
+  }
+  if (item->displayName.empty()) item->displayName = item->className;
+
+  if (item->className == "Weapon") {
+    if (!ReadWeapon(own, &item->weapon) && protoBlock) ReadWeapon(*protoBlock, &item->weapon);
+    item->weapon.entPath = instance.entPath;
+    if (item->weapon.displayName.empty()) item->weapon.displayName = item->displayName;
+  } else if (item->className == "Armour" || item->className == "Armor") {
+    ReadArmour(own, &item->armour);
+    item->armour.entPath = instance.entPath;
+    if (item->armour.displayName.empty()) item->armour.displayName = item->displayName;
+  }
+}
+
+}  // namespace game

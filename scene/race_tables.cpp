@@ -1,0 +1,30 @@
+// Reading "tables/races.txt" into the scene once per mission.
+#include <cstdio>
+
+#include "resource/vfs.h"
+#include "rules/races.h"
+#include "scene/scene.h"
+
+namespace game {
+
+bool Scene::LoadRaceTables() {
+  if (!punchTable.empty()) return true;
+  const std::string root = options.entitiesRoot.empty() ? std::string(".") : options.entitiesRoot;
+  std::vector<uint8_t> bytes;
+  std::string error;
+  if (!qs::ReadWholeFile(root + "/tables/races.txt", &bytes, &error)) {
+    std::fprintf(stderr, "  races.txt: %s (no unarmed attacks)\n", error.c_str());
+    return false;
+  }
+  RaceTables tables{std::move(raceNames), std::move(punchEntities), std::move(kickEntities),
+                    std::move(punchTable), std::move(kickTable)};
+  ParseRaceTables(std::string(bytes.begin(), bytes.end()), &tables);
+  raceNames = std::move(tables.raceNames);
+  punchEntities = std::move(tables.punchEntities);
+  kickEntities = std::move(tables.kickEntities);
+  punchTable = std::move(tables.punchTable);
+  kickTable = std::move(tables.kickTable);
+  return !punchTable.empty();
+}
+
+}  // namespace game

@@ -1,0 +1,122 @@
+// Writes a whole asset root for a mission: tile files, sprites, entity prototypes, the tables
+// and the ".mis" world that places them, straight from the format descriptions.
+//
+//   fixture::MissionBuilder m;
+//   int16_t floor = m.FloorProto("tiles/ground/dirt.til");
+//   m.FloorArea(floor, 0, 0, 32, 32, 0);
+//   m.Sprite("sprites/units/guard.spr");
+//   m.Prototype("entities/units/guard.ent", "Actor",
+//               fixture::EshBuilder().String("Sprite", "sprites/units/guard").Nested("Attributes", sheet));
+//   m.SpawnPoint({16, 0, 16}, 0);
+//   m.Actor("entities/units/guard.ent", {8, 0, 8}, 1);
+//   m.Write(dir.path);  // dir.path + "/" + m.missionPath is the mission
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "support/aitable_builder.h"
+#include "support/bytes.h"
+#include "support/esh_builder.h"
+#include "support/sprite_builder.h"
+#include "support/tile_builder.h"
+#include "support/world_builder.h"
+
+namespace fixture {
+
+using Cell = std::array<int32_t, 3>;
+
+// The property type of an entity reference: slot number, then the slot's second identifier.
+constexpr uint32_t kTypeEntityRef = 12;
+
+// Properties shared by every placed entity: its frame at the cell (world units = cells / 4).
+EshBuilder PlacedAt(const Cell& cell);
+// A reference to a slot of the entity file (the builder gives every slot the identifier 1).
+EshBuilder& Ref(EshBuilder& props, const std::string& name, uint16_t slot, uint16_t idB = 1);
+// A whole entity stored inside a property (hands, armour, packs): length, then the block.
+EshBuilder& SlotEntity(EshBuilder& props, const std::string& name, const std::string& className,
+                       const EshBuilder& inner);
+
+// A weapon's properties with one enabled firing mode.
+EshBuilder WeaponProps(const std::string& displayName, int minDamage, int maxDamage, int magazine = 0,
+                       const std::string& ammoType = "");
+// An "Attributes" block of a character sheet: the seven primary statistics and the unarmed skill.
+EshBuilder SheetProps(std::array<int32_t, 7> primary, int32_t unarmed = 0);
+
+struct TileLook {
+  uint8_t kind = 1;                   // header byte 4: 1, 3 and 4 are floors
+  std::array<uint8_t, 3> extent = {4, 0, 4};  // header bytes 1-3
+  uint8_t surface = 0;                // header byte 5
+  uint16_t flags = 0;
+  int frames = 1;
+  int width = 48;
+  int height = 24;
+  uint32_t colour = 0x808060;
+};
+
+struct FigureLook {
+  int frames = 2;
+  int directions = 8;
+  int width = 16;
+  int height = 32;
+  uint32_t colour = 0x4060c0;
+  std::array<uint8_t, 3> footprint = {0, 0, 0};  // header bytes 1-3; 0 keeps the scene's default
+};
+
+struct MissionBuilder {
+  std::string missionPath = "campaigns/missions/test.mis";
+  MapManagerBuilder map;
+  EntityListBuilder entities;
+  std::vector<Bytes> sections;        // written after the entity file (trigger scripts)
+  std::map<std::string, Bytes> files;  // path under the root -> content
+
+  MissionBuilder();
+
+  // Tile prototypes: the file under the root and the map's prototype record with the same
+  // header. Returns the prototype index.
+  int16_t TileProto(const std::string& path, const TileLook& look);
+  int16_t FloorProto(const std::string& path, uint8_t surface = 0);
+  int16_t WallProto(const std::string& path, uint16_t flags = 0);
+  // A prototype the map names but whose file is not written.
+  int16_t MissingProto(const std::string& path);
+  MissionBuilder& Tile(int16_t proto, const Cell& lo, const Cell& hi, uint16_t flags = 0);
+  // Floor tiles of 4 x 4 cells with their top at y over [x0, x1) x [z0, z1).
+  MissionBuilder& FloorArea(int16_t proto, int32_t x0, int32_t z0, int32_t x1, int32_t z1, int32_t y);
+
+  // A figure sprite with the sequences "default", "StandBreathe" and "Death".
+  MissionBuilder& Sprite(const std::string& path, const FigureLook& look = {});
+  MissionBuilder& Prototype(const std::string& entPath, const std::string& className, const EshBuilder& props);
+  MissionBuilder& File(const std::string& path, const Bytes& bytes);
+  MissionBuilder& File(const std::string& path, const std::string& text);
+
+  // Placed entities; each returns its slot number.
+  uint16_t Place(const std::string& className, const EshBuilder& props);
+  uint16_t Placed(const std::string& className, const std::string& entPath, const Cell& cell,
+                  EshBuilder extra = {});
+  uint16_t SpawnPoint(const Cell& cell, int32_t team);
+  uint16_t Actor(const std::string& entPath, const Cell& cell, int32_t team, EshBuilder extra = {});
+  uint16_t Light(const Cell& cell, float radius, int32_t flickerMs = 0, const std::string& intensity = "");
+
+  // The standard tables: "tables/races.txt" with one race and its punch and kick, the
+  // weapon entities they name, and "tables/aitable.txt" with the natures given.
+  MissionBuilder& RaceTables();
+  MissionBuilder& AiTable(const std::vector<std::string>& natures = {"Default", "Brute"});
+
+  Bytes WorldBytes() const;
+  // Every file and the mission under the root.
+  void Write(const std::string& root) const;
+};
+
+// A plain mission: a floor, a wall, a spawn point for team 0 and the standard tables, with
+// sprites and prototypes for a soldier, a crate, a rifle lying about, a door, a jeep and its
+// gun, all placed on it.
+MissionBuilder SampleMission();
+
+// A large synthetic mission: `protos` tile prototypes, `tiles` placed tiles, `entities`
+// placed entities drawn with `sprites` sprites.
+MissionBuilder SyntheticMission(int protos, int tiles, int entities, int sprites);
+
+}  // namespace fixture
