@@ -122,22 +122,28 @@ bool ReadRecord(Reader& reader, EshProp* prop, std::string* error) {
   return true;
 }
 
+// Reads the block's opening token and checks it is `expected`; the version is kept either way.
+bool ReadOpeningToken(Reader& reader, const std::string& expected, int32_t* version, std::string* error) {
+  std::string tag;
+  int token_version = 0;
+  if (!reader.FormatToken(&tag, &token_version)) {
+    SetError(error, "truncated " + expected + " token");
+    return false;
+  }
+  *version = token_version;
+  if (tag != expected) {
+    SetError(error, "expected " + expected + ", got " + tag);
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 bool EshTypeIsString(uint32_t type) { return type < 27 && ((0x6290F10u >> type) & 1u) != 0; }
 
 bool Esh::Read(Reader& reader, std::string* error) {
-  std::string tag;
-  int token_version = 0;
-  if (!reader.FormatToken(&tag, &token_version)) {
-    SetError(error, "truncated <esh> token");
-    return false;
-  }
-  version = token_version;
-  if (tag != "<esh>") {
-    SetError(error, "expected <esh>, got " + tag);
-    return false;
-  }
+  if (!ReadOpeningToken(reader, "<esh>", &version, error)) return false;
   uint32_t count = reader.U32();
   if (reader.failed) {
     SetError(error, "truncated <esh> record count");
@@ -295,17 +301,7 @@ void Esh::PutString(std::string_view name, std::string_view text, uint32_t type)
 }
 
 bool EntityBlock::Read(Reader& reader, std::string* error) {
-  std::string tag;
-  int token_version = 0;
-  if (!reader.FormatToken(&tag, &token_version)) {
-    SetError(error, "truncated <entity> token");
-    return false;
-  }
-  version = token_version;
-  if (tag != "<entity>") {
-    SetError(error, "expected <entity>, got " + tag);
-    return false;
-  }
+  if (!ReadOpeningToken(reader, "<entity>", &version, error)) return false;
   std::string name = ReadTaggedString(reader, nullptr);
   if (reader.failed) {
     SetError(error, "truncated <entity> class name");
