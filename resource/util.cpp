@@ -1,6 +1,8 @@
 #include "resource/util.h"
 
 #include <cctype>
+#include <cstdarg>
+#include <cstdio>
 #include <cstdlib>
 
 namespace qs {
@@ -26,6 +28,22 @@ bool ParseInts(const char* text, int count, int64_t* values) {
     }
   }
   return true;
+}
+
+void AppendF(std::string* out, const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  va_list again;
+  va_copy(again, args);
+  int length = std::vsnprintf(nullptr, 0, format, args);
+  va_end(args);
+  if (length > 0) {
+    size_t at = out->size();
+    out->resize(at + static_cast<size_t>(length) + 1);
+    std::vsnprintf(out->data() + at, static_cast<size_t>(length) + 1, format, again);
+    out->resize(at + static_cast<size_t>(length));
+  }
+  va_end(again);
 }
 
 }  // namespace qs

@@ -14,6 +14,9 @@ std::string Lower(std::string text);
 // the last number is not examined. Values read before a failure are already stored.
 bool ParseInts(const char* text, int count, int64_t* values);
 
+// printf into the end of `out`, however long the result.
+void AppendF(std::string* out, const char* format, ...) __attribute__((format(printf, 2, 3)));
+
 // The linear congruential generator used for every random draw of the game.
 struct Lcg {
   uint32_t state = 1;
