@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "resource/inflate.h"
+#include "resource/util.h"
 
 namespace qs {
 
@@ -293,12 +294,6 @@ bool Sprite::LoadCollectionImages(const uint8_t* bytes, size_t size, int index) 
 
 void SprSetUsageLog(bool on) { g_usageLog = on; }
 
-std::vector<std::string> SprTakeUsageLog() {
-  std::vector<std::string> names;
-  names.swap(g_usage);
-  std::sort(names.begin(), names.end());
-  names.erase(std::unique(names.begin(), names.end()), names.end());
-  return names;
-}
+std::vector<std::string> SprTakeUsageLog() { return TakeSortedUnique(&g_usage); }
 
 }  // namespace qs

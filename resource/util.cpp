@@ -1,5 +1,6 @@
 #include "resource/util.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdarg>
 #include <cstdio>
@@ -28,6 +29,14 @@ bool ParseInts(const char* text, int count, int64_t* values) {
     }
   }
   return true;
+}
+
+std::vector<std::string> TakeSortedUnique(std::vector<std::string>* log) {
+  std::vector<std::string> names;
+  names.swap(*log);
+  std::sort(names.begin(), names.end());
+  names.erase(std::unique(names.begin(), names.end()), names.end());
+  return names;
 }
 
 void AppendF(std::string* out, const char* format, ...) {

@@ -449,12 +449,6 @@ void VfsEnumerate(const std::string& prefix, const std::string& suffix,
 
 void VfsSetAccessLog(bool on) { g_accessLog = on; }
 
-std::vector<std::string> VfsTakeAccessLog() {
-  std::vector<std::string> keys;
-  keys.swap(g_accessed);
-  std::sort(keys.begin(), keys.end());
-  keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
-  return keys;
-}
+std::vector<std::string> VfsTakeAccessLog() { return TakeSortedUnique(&g_accessed); }
 
 }  // namespace qs
