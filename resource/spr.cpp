@@ -1,7 +1,6 @@
 #include "resource/spr.h"
 
 #include <algorithm>
-#include <climits>
 #include <cstdio>
 
 #include "resource/inflate.h"

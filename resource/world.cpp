@@ -1,7 +1,6 @@
 #include "resource/world.h"
 
 #include <algorithm>
-#include <climits>
 #include <cstddef>
 #include <cstring>
 #include <unordered_map>

@@ -2,7 +2,6 @@
 // in order: each kind of record is found by searching the inflated world body for its tag, so
 // the tiles and entities around them are never parsed here.
 #include <algorithm>
-#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <string_view>
