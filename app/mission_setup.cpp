@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "app/dumps.h"
+#include "resource/config.h"
 #include "resource/vfs.h"
 
 namespace game {
@@ -34,22 +35,10 @@ SceneOptions BaseOptions(const RunSettings& run) {
 }  // namespace
 
 void ApplyMainConfig(const std::string& text, bool runModeGiven, App& app) {
-  size_t start = 0;
-  while (start <= text.size()) {
-    size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    const std::string line = text.substr(start, end - start);
-    start = end + 1;
-    const size_t keyOpen = line.find('{');
-    const size_t keyClose = keyOpen == std::string::npos ? std::string::npos : line.find('}', keyOpen + 1);
-    if (keyClose == std::string::npos) continue;
-    const size_t valueOpen = line.find('{', keyClose + 1);
-    const size_t valueClose = valueOpen == std::string::npos ? std::string::npos : line.find('}', valueOpen + 1);
-    if (valueClose == std::string::npos) continue;
-    const std::string key = line.substr(keyOpen + 1, keyClose - keyOpen - 1);
-    const int value = std::atoi(line.substr(valueOpen + 1, valueClose - valueOpen - 1).c_str());
-    if (key == "game.runMode" && !runModeGiven) app.runMode = value;
-    if (key == "game.formationMode") app.formationMode = value;
+  for (const qs::ConfigEntry& entry : qs::ParseConfigEntries(text)) {
+    const int value = qs::ConfigInt(entry.value);
+    if (entry.key == "game.runMode" && !runModeGiven) app.runMode = value;
+    if (entry.key == "game.formationMode") app.formationMode = value;
   }
 }
 

@@ -9,6 +9,7 @@
 #include "audio/audio.h"
 #include "audio/offline.h"
 
+#include "resource/config.h"
 #include "resource/file_write.h"
 #include "resource/vfs.h"
 
@@ -27,21 +28,6 @@ const ConfigKey kVolumeKeys[] = {
     {"sound.sfxVolume", &Audio::sfxVolume},
     {"sound.speechVolume", &Audio::speechVolume},
 };
-
-bool ReadConfigText(const std::string& path, std::string* text) {
-  std::vector<uint8_t> bytes;
-  std::string error;
-  if (!ReadWholeFile(path, &bytes, &error)) return false;
-  text->assign(bytes.begin(), bytes.end());
-  return true;
-}
-
-// Decimal like atoi (blanks, a sign, digits up to the first other character; no number gives
-// 0), but a value beyond the int32 range is held at its end instead of being undefined.
-int32_t ParseConfigInt(const std::string& text) {
-  long long value = std::strtoll(text.c_str(), nullptr, 10);
-  return static_cast<int32_t>(std::clamp<long long>(value, INT32_MIN, INT32_MAX));
-}
 
 void PutU16(uint8_t* at, uint32_t v) {
   at[0] = static_cast<uint8_t>(v);
@@ -84,22 +70,11 @@ bool WriteSamples(std::FILE* file, const std::vector<int16_t>& samples) {
 bool DumpFitsWav(uint64_t sampleCount) { return sampleCount <= kMaxDumpSamples; }
 
 void Audio::LoadConfig(const std::string& path) {
-  std::string text;
-  if (!ReadConfigText(path, &text)) return;
-  size_t start = 0;
-  while (start <= text.size()) {
-    size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    const std::string line = text.substr(start, end - start);
-    start = end + 1;
-    const size_t a = line.find('{');
-    const size_t b = a == std::string::npos ? a : line.find('}', a);
-    const size_t c = b == std::string::npos ? b : line.find('{', b);
-    const size_t d = c == std::string::npos ? c : line.find('}', c);
-    if (d == std::string::npos) continue;
-    const std::string key = line.substr(a + 1, b - a - 1);
+  std::vector<ConfigEntry> entries;
+  if (!ReadConfigFile(path, &entries)) return;
+  for (const ConfigEntry& entry : entries) {
     for (const ConfigKey& k : kVolumeKeys) {
-      if (key == k.key) this->*k.member = ParseConfigInt(line.substr(c + 1, d - c - 1));
+      if (entry.key == k.key) this->*k.member = ConfigInt(entry.value);
     }
   }
 }

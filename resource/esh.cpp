@@ -86,11 +86,11 @@ std::vector<uint8_t> FloatBytes(const float* values, int count) {
   return bytes;
 }
 
-// Overwrites a property of `type` with a payload of the same size, else appends a new one.
-void Put(Esh& esh, std::string_view name, uint32_t type, std::vector<uint8_t> payload) {
-  EshProp* p = esh.FindMut(name);
-  if (p && p->type == type && p->payload.size() == payload.size()) {
-    p->payload = std::move(payload);
+// Gives `existing` the type and payload when there is one, else appends a new property.
+void Store(Esh& esh, EshProp* existing, std::string_view name, uint32_t type, std::vector<uint8_t> payload) {
+  if (existing) {
+    existing->type = type;
+    existing->payload = std::move(payload);
     return;
   }
   EshProp added;
@@ -98,6 +98,13 @@ void Put(Esh& esh, std::string_view name, uint32_t type, std::vector<uint8_t> pa
   added.type = type;
   added.payload = std::move(payload);
   esh.props.push_back(std::move(added));
+}
+
+// Overwrites a property of `type` with a payload of the same size, else appends a new one.
+void Put(Esh& esh, std::string_view name, uint32_t type, std::vector<uint8_t> payload) {
+  EshProp* p = esh.FindMut(name);
+  bool fits = p && p->type == type && p->payload.size() == payload.size();
+  Store(esh, fits ? p : nullptr, name, type, std::move(payload));
 }
 
 // Reads one record; false with the message when it is damaged.
@@ -122,22 +129,28 @@ bool ReadRecord(Reader& reader, EshProp* prop, std::string* error) {
   return true;
 }
 
+// Reads the block's opening token and checks it is `expected`; the version is kept either way.
+bool ReadOpeningToken(Reader& reader, const std::string& expected, int32_t* version, std::string* error) {
+  std::string tag;
+  int token_version = 0;
+  if (!reader.FormatToken(&tag, &token_version)) {
+    SetError(error, "truncated " + expected + " token");
+    return false;
+  }
+  *version = token_version;
+  if (tag != expected) {
+    SetError(error, "expected " + expected + ", got " + tag);
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 bool EshTypeIsString(uint32_t type) { return type < 27 && ((0x6290F10u >> type) & 1u) != 0; }
 
 bool Esh::Read(Reader& reader, std::string* error) {
-  std::string tag;
-  int token_version = 0;
-  if (!reader.FormatToken(&tag, &token_version)) {
-    SetError(error, "truncated <esh> token");
-    return false;
-  }
-  version = token_version;
-  if (tag != "<esh>") {
-    SetError(error, "expected <esh>, got " + tag);
-    return false;
-  }
+  if (!ReadOpeningToken(reader, "<esh>", &version, error)) return false;
   uint32_t count = reader.U32();
   if (reader.failed) {
     SetError(error, "truncated <esh> record count");
@@ -281,31 +294,11 @@ void Esh::PutString(std::string_view name, std::string_view text, uint32_t type)
   std::vector<uint8_t> payload;
   payload.reserve(4 + text.size());
   WriteTaggedString(&payload, std::string(text), false);
-  EshProp* p = FindMut(name);
-  if (p) {
-    p->type = type;
-    p->payload = std::move(payload);
-    return;
-  }
-  EshProp added;
-  added.name = std::string(name);
-  added.type = type;
-  added.payload = std::move(payload);
-  props.push_back(std::move(added));
+  Store(*this, FindMut(name), name, type, std::move(payload));
 }
 
 bool EntityBlock::Read(Reader& reader, std::string* error) {
-  std::string tag;
-  int token_version = 0;
-  if (!reader.FormatToken(&tag, &token_version)) {
-    SetError(error, "truncated <entity> token");
-    return false;
-  }
-  version = token_version;
-  if (tag != "<entity>") {
-    SetError(error, "expected <entity>, got " + tag);
-    return false;
-  }
+  if (!ReadOpeningToken(reader, "<entity>", &version, error)) return false;
   std::string name = ReadTaggedString(reader, nullptr);
   if (reader.failed) {
     SetError(error, "truncated <entity> class name");

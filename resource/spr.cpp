@@ -1,10 +1,10 @@
 #include "resource/spr.h"
 
-#include <zlib.h>
-
 #include <algorithm>
-#include <climits>
 #include <cstdio>
+
+#include "resource/inflate.h"
+#include "resource/util.h"
 
 namespace qs {
 
@@ -18,9 +18,6 @@ namespace {
 constexpr uint64_t kMinSequenceBytes = 2 + 2 + 4 + 2;
 constexpr uint64_t kMinSpranimBytes = 12 + 4 + 4 + 4;  // token, offset, name length, frames
 constexpr uint64_t kRectBytes = 16;
-// Deflate cannot expand by more than about 1032:1, so a stated size above this can never
-// be reached and is not worth allocating.
-constexpr uint64_t kMaxInflateRatio = 1032;
 
 bool Fail(std::string* error, const std::string& text) {
   if (error) *error = text;
@@ -94,44 +91,6 @@ bool ReadCollection(Reader& r, Collection* col, std::string* error) {
     }
   }
   if (r.failed) return Fail(error, "truncated <spranim> rects");
-  return true;
-}
-
-// Inflates a gzip or zlib stream. Output never grows past `limit` bytes: a stream that
-// would go on is cut there, which the caller sees as a size mismatch.
-bool GunzipInto(const uint8_t* src, uint64_t srcLen, uint64_t expected, uint64_t limit,
-                std::vector<uint8_t>* out, std::string* error) {
-  z_stream zs{};
-  if (inflateInit2(&zs, 47) != Z_OK) return Fail(error, "inflateInit2 failed");
-  // A stated size far beyond what the input could hold is not trusted for the first buffer.
-  uint64_t capacity = expected != 0 ? std::min(expected, srcLen * 64 + 4096) : srcLen * 4;
-  capacity = std::max<uint64_t>(1, std::min(capacity, limit));
-  out->assign(capacity, 0);
-  uint64_t inPos = 0, outPos = 0;
-  int rc = Z_OK;
-  while (true) {
-    if (outPos == out->size()) {
-      if (out->size() >= limit) break;
-      out->resize(std::min<uint64_t>(out->size() * 2, limit), 0);
-    }
-    zs.next_in = const_cast<Bytef*>(src + inPos);
-    zs.avail_in = static_cast<uInt>(std::min<uint64_t>(srcLen - inPos, UINT_MAX));
-    zs.next_out = out->data() + outPos;
-    zs.avail_out = static_cast<uInt>(std::min<uint64_t>(out->size() - outPos, UINT_MAX));
-    uInt inBefore = zs.avail_in, outBefore = zs.avail_out;
-    rc = inflate(&zs, Z_NO_FLUSH);
-    inPos += inBefore - zs.avail_in;
-    outPos += outBefore - zs.avail_out;
-    if (rc == Z_STREAM_END) break;
-    // Z_BUF_ERROR with room left means the input ran out before the stream ended.
-    bool stalled = rc == Z_BUF_ERROR && outPos < out->size();
-    if ((rc != Z_OK && rc != Z_BUF_ERROR) || stalled) {
-      inflateEnd(&zs);
-      return Fail(error, "inflate failed: " + std::to_string(rc));
-    }
-  }
-  inflateEnd(&zs);
-  out->resize(outPos);
   return true;
 }
 
@@ -214,13 +173,16 @@ bool LoadImageBlock(const uint8_t* bytes, size_t size, const std::vector<Collect
   uint64_t packedLen = r.Remaining();
   const uint8_t* packed = r.Take(packedLen);
   std::vector<uint8_t> unpacked;
-  uint64_t limit = std::min<uint64_t>(uint64_t{stated} + 1, packedLen * kMaxInflateRatio + 1024);
-  std::string zerror;
-  if (!GunzipInto(packed, packedLen, stated, limit, &unpacked, &zerror)) {
-    return Fail(&col->error, "gzip: " + zerror);
+  // A stated size far beyond what the input could hold is not trusted for the first buffer.
+  uint64_t hint = stated != 0 ? std::min<uint64_t>(stated, packedLen * 64 + 4096) : packedLen * 4;
+  // A stream that goes on past the stated size stops one byte beyond it: a size mismatch.
+  InflateResult result = InflateGrowing(packed, packedLen, 47, hint, stated, &unpacked);
+  if (result.status == InflateStatus::kInitFailed) return Fail(&col->error, "gzip: inflateInit2 failed");
+  if (result.status == InflateStatus::kTruncated || result.status == InflateStatus::kZlibError) {
+    return Fail(&col->error, "gzip: inflate failed: " + std::to_string(result.zlibCode));
   }
-  if (unpacked.size() != stated) {
-    return Fail(&col->error, "gzip size mismatch (" + std::to_string(unpacked.size()) + " vs " +
+  if (!result.ok() || result.produced != stated) {
+    return Fail(&col->error, "gzip size mismatch (" + std::to_string(result.produced) + " vs " +
                                  std::to_string(stated) + ")");
   }
   return ReadImageList(unpacked.data(), unpacked.size(), col);
@@ -331,12 +293,6 @@ bool Sprite::LoadCollectionImages(const uint8_t* bytes, size_t size, int index) 
 
 void SprSetUsageLog(bool on) { g_usageLog = on; }
 
-std::vector<std::string> SprTakeUsageLog() {
-  std::vector<std::string> names;
-  names.swap(g_usage);
-  std::sort(names.begin(), names.end());
-  names.erase(std::unique(names.begin(), names.end()), names.end());
-  return names;
-}
+std::vector<std::string> SprTakeUsageLog() { return TakeSortedUnique(&g_usage); }
 
 }  // namespace qs

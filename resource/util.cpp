@@ -1,6 +1,9 @@
 #include "resource/util.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cstdarg>
+#include <cstdio>
 #include <cstdlib>
 
 namespace qs {
@@ -26,6 +29,30 @@ bool ParseInts(const char* text, int count, int64_t* values) {
     }
   }
   return true;
+}
+
+std::vector<std::string> TakeSortedUnique(std::vector<std::string>* log) {
+  std::vector<std::string> names;
+  names.swap(*log);
+  std::sort(names.begin(), names.end());
+  names.erase(std::unique(names.begin(), names.end()), names.end());
+  return names;
+}
+
+void AppendF(std::string* out, const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  va_list again;
+  va_copy(again, args);
+  int length = std::vsnprintf(nullptr, 0, format, args);
+  va_end(args);
+  if (length > 0) {
+    size_t at = out->size();
+    out->resize(at + static_cast<size_t>(length) + 1);
+    std::vsnprintf(out->data() + at, static_cast<size_t>(length) + 1, format, again);
+    out->resize(at + static_cast<size_t>(length));
+  }
+  va_end(again);
 }
 
 }  // namespace qs

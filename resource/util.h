@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace qs {
 
@@ -13,6 +14,12 @@ std::string Lower(std::string text);
 // and a sign accepted). The character after each number but the last must be ','. Text after
 // the last number is not examined. Values read before a failure are already stored.
 bool ParseInts(const char* text, int count, int64_t* values);
+
+// Empties `log` and gives back its names sorted, each once.
+std::vector<std::string> TakeSortedUnique(std::vector<std::string>* log);
+
+// printf into the end of `out`, however long the result.
+void AppendF(std::string* out, const char* format, ...) __attribute__((format(printf, 2, 3)));
 
 // The linear congruential generator used for every random draw of the game.
 struct Lcg {

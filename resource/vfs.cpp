@@ -11,6 +11,7 @@
 #include <memory>
 #include <unordered_map>
 
+#include "resource/inflate.h"
 #include "resource/util.h"
 
 namespace qs {
@@ -27,9 +28,6 @@ constexpr int64_t kEndRecordSize = 22;
 constexpr int64_t kLongestTail = 22 + 65535;
 constexpr size_t kCentralRecordSize = 46;
 constexpr uint64_t kLocalHeaderSize = 30;
-// Deflate cannot expand one input byte into more than 1032 output bytes; a stated size beyond
-// that is a damaged directory, refused before the output is allocated.
-constexpr uint64_t kMaxInflateRatio = 1032;
 
 struct Archive {
   std::string path;
@@ -246,6 +244,8 @@ bool ReadMember(const std::string& key, const Resolved& r, std::vector<uint8_t>*
     }
     return true;
   }
+  // A stated size beyond what deflate can expand to is a damaged directory, refused before the
+  // output is allocated.
   if (r.size > (static_cast<uint64_t>(r.compressed_size) + 1) * kMaxInflateRatio) {
     *error = key + " in " + archive.path + ": stated size " + std::to_string(r.size) +
              " exceeds what " + std::to_string(r.compressed_size) + " compressed bytes can hold";
@@ -449,12 +449,6 @@ void VfsEnumerate(const std::string& prefix, const std::string& suffix,
 
 void VfsSetAccessLog(bool on) { g_accessLog = on; }
 
-std::vector<std::string> VfsTakeAccessLog() {
-  std::vector<std::string> keys;
-  keys.swap(g_accessed);
-  std::sort(keys.begin(), keys.end());
-  keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
-  return keys;
-}
+std::vector<std::string> VfsTakeAccessLog() { return TakeSortedUnique(&g_accessed); }
 
 }  // namespace qs

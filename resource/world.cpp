@@ -1,12 +1,11 @@
 #include "resource/world.h"
 
-#include <zlib.h>
-
 #include <algorithm>
-#include <climits>
+#include <cstddef>
 #include <cstring>
 #include <unordered_map>
 
+#include "resource/inflate.h"
 #include "resource/vfs.h"
 
 namespace qs {
@@ -14,8 +13,6 @@ namespace qs {
 namespace {
 
 constexpr uint64_t kDefaultInflateBuffer = 1048576;
-// Deflate cannot expand one input byte into more than 1032 output bytes.
-constexpr uint64_t kMaxInflateRatio = 1032;
 constexpr uint32_t kMaxTileProtos = 100000;
 constexpr uint32_t kMaxRegions = 1000000;
 constexpr uint32_t kMaxSaveNameLength = 1023;
@@ -55,53 +52,25 @@ bool FindMark(const std::vector<uint8_t>& stream, const char* mark, size_t room,
   return true;
 }
 
-// Inflates a zlib stream. The buffer starts at the size hint (1 MiB without one), capped by
-// what the input can expand to, and doubles as needed up to `limit`.
+// Inflates a zlib stream. The buffer starts at the size hint (1 MiB without one) and grows up
+// to `limit`.
 bool InflateStream(const uint8_t* in, uint64_t in_size, int32_t hint, uint64_t limit, std::vector<uint8_t>* out,
                    std::string* error) {
   uint64_t start = hint > 0 ? static_cast<uint64_t>(hint) : kDefaultInflateBuffer;
-  start = std::min({start, in_size * kMaxInflateRatio + 64, limit + 1});
-  std::vector<uint8_t> buffer(std::max<uint64_t>(start, 1));
-
-  z_stream zs{};
-  if (inflateInit(&zs) != Z_OK) return Fail(error, "inflateInit failed");
-  uint64_t produced = 0;
-  uint64_t fed = 0;
-  for (;;) {
-    if (produced == buffer.size()) {
-      if (buffer.size() > limit) {
-        inflateEnd(&zs);
-        return Fail(error, "world stream larger than " + std::to_string(limit) + " bytes");
-      }
-      buffer.resize(std::min<uint64_t>(buffer.size() * 2, limit + 1));
-    }
-    if (zs.avail_in == 0 && fed < in_size) {
-      uInt chunk = static_cast<uInt>(std::min<uint64_t>(in_size - fed, UINT_MAX));
-      zs.next_in = const_cast<Bytef*>(in + fed);
-      zs.avail_in = chunk;
-      fed += chunk;
-    }
-    uInt room = static_cast<uInt>(std::min<uint64_t>(buffer.size() - produced, UINT_MAX));
-    zs.next_out = buffer.data() + produced;
-    zs.avail_out = room;
-    int rc = inflate(&zs, Z_NO_FLUSH);
-    produced += room - zs.avail_out;
-    if (rc == Z_STREAM_END) break;
-    if (rc == Z_OK) {
-      if (zs.avail_in == 0 && fed == in_size && produced < buffer.size()) {
-        inflateEnd(&zs);
-        return Fail(error, "zlib stream truncated");
-      }
-      continue;
-    }
-    inflateEnd(&zs);
-    return Fail(error, "zlib inflate error " + std::to_string(rc));
+  InflateResult result = InflateGrowing(in, in_size, 15, start, limit, out);
+  switch (result.status) {
+    case InflateStatus::kOk:
+      return true;
+    case InflateStatus::kInitFailed:
+      return Fail(error, "inflateInit failed");
+    case InflateStatus::kOverLimit:
+      return Fail(error, "world stream larger than " + std::to_string(limit) + " bytes");
+    case InflateStatus::kTruncated:
+      return Fail(error, "zlib stream truncated");
+    case InflateStatus::kZlibError:
+      break;
   }
-  inflateEnd(&zs);
-  if (produced > limit) return Fail(error, "world stream larger than " + std::to_string(limit) + " bytes");
-  buffer.resize(produced);
-  *out = std::move(buffer);
-  return true;
+  return Fail(error, "zlib inflate error " + std::to_string(result.zlibCode));
 }
 
 // Skips the <saveh> header after its token; keeps its name.

@@ -71,8 +71,7 @@ bool ReadWeapon(const qs::Esh& block, WeaponDef* out) {
   ReadFloat(block, "Weight", &out->weight);
 
   for (int i = 0; i < kModeBlocks; ++i) {
-    char name[16];
-    std::snprintf(name, sizeof name, "Mode[%d]", i);
+    const std::string name = "Mode[" + std::to_string(i) + "]";
     qs::Esh modeBlock;
     if (block.GetNested(name, &modeBlock, nullptr)) out->modes.push_back(ReadMode(modeBlock));
   }

@@ -137,9 +137,14 @@ void Scene::LoadCombatant(LiveEntity& e, const qs::Esh& own, const qs::EntProto*
   e.loadedRounds = e.hand1.magazineCapacity;
   e.spareRounds = 0;
 
+  // The instance's "Inventory" may be a reference instead (read below): then the prototype's pack.
   qs::EntityBlock pack;
-  const qs::Esh* packSource = own.Find("Inventory") ? &own : protoBlock;
-  if (packSource && ReadSlotEntity(*packSource, "Inventory", &pack)) {
+  bool hasPack = ReadSlotEntity(own, "Inventory", &pack);
+  if (!hasPack && protoBlock) {
+    pack = qs::EntityBlock();
+    hasPack = ReadSlotEntity(*protoBlock, "Inventory", &pack);
+  }
+  if (hasPack) {
     int32_t count = 0;
     pack.properties.GetInt("IListSz", &count);
     for (int32_t i = 0; i < count && i < kMaxPackEntries; ++i) {

@@ -1,32 +1,13 @@
 // The script as text for people ("--triggers"): teams and their relations, players, zones
 // and every trigger with its conditions and actions. Never parsed back.
 #include <algorithm>
-#include <cstdarg>
-#include <cstdio>
 
+#include "resource/util.h"
 #include "script/mission_script.h"
 
 namespace game {
 
 namespace {
-
-// printf into the end of `out`, however long the result.
-void Appendf(std::string* out, const char* format, ...) __attribute__((format(printf, 2, 3)));
-void Appendf(std::string* out, const char* format, ...) {
-  va_list args;
-  va_start(args, format);
-  va_list again;
-  va_copy(again, args);
-  int length = std::vsnprintf(nullptr, 0, format, args);
-  va_end(args);
-  if (length > 0) {
-    size_t at = out->size();
-    out->resize(at + static_cast<size_t>(length) + 1);
-    std::vsnprintf(out->data() + at, static_cast<size_t>(length) + 1, format, again);
-    out->resize(at + static_cast<size_t>(length));
-  }
-  va_end(again);
-}
 
 std::string PropertyText(const qs::Esh& props, const qs::EshProp& prop) {
   std::string text;
@@ -36,12 +17,12 @@ std::string PropertyText(const qs::Esh& props, const qs::EshProp& prop) {
   if (prop.type == qs::kEshBool && p.size() == 1) return p[0] != 0 ? "true" : "false";
   if (prop.type == qs::kEshFloat && p.size() == 4) {
     qs::Reader r(p.data(), p.size());
-    Appendf(&out, "%f", static_cast<double>(r.F32()));
+    qs::AppendF(&out, "%f", static_cast<double>(r.F32()));
     return out;
   }
   if (prop.type == qs::kEshInt && p.size() == 4) {
     qs::Reader r(p.data(), p.size());
-    Appendf(&out, "%d", r.I32());
+    qs::AppendF(&out, "%d", r.I32());
     return out;
   }
   if (prop.type == 17) return "player " + std::to_string(PlayerRefFromPayload(p));
@@ -50,7 +31,7 @@ std::string PropertyText(const qs::Esh& props, const qs::EshProp& prop) {
     StringPair pair = StringPair::FromPayload(p);
     return "(" + pair.first + ", " + pair.second + ")";
   }
-  Appendf(&out, "<type %u, %zu bytes>", prop.type, p.size());
+  qs::AppendF(&out, "<type %u, %zu bytes>", prop.type, p.size());
   return out;
 }
 
@@ -73,11 +54,11 @@ std::string MissionScript::Describe() const {
   // The relation matrix holds nine teams; teams beyond it have no row or column to show.
   size_t ranked = std::min<size_t>(teams.size(), 9);
   out += "alignment matrix (row = actor's team, column = the other; <0 hostile):\n     ";
-  for (size_t j = 0; j < ranked; ++j) Appendf(&out, "%4zu", j);
+  for (size_t j = 0; j < ranked; ++j) qs::AppendF(&out, "%4zu", j);
   out += "\n";
   for (size_t i = 0; i < ranked; ++i) {
-    Appendf(&out, "%3zu: ", i);
-    for (size_t j = 0; j < ranked; ++j) Appendf(&out, "%4d", alignment[i][j]);
+    qs::AppendF(&out, "%3zu: ", i);
+    for (size_t j = 0; j < ranked; ++j) qs::AppendF(&out, "%4d", alignment[i][j]);
     out += "   " + teams[i].name + "\n";
   }
 
@@ -85,13 +66,13 @@ std::string MissionScript::Describe() const {
   for (size_t i = 0; i < players.size(); ++i) {
     const PlayerDef& p = players[i];
     bool known = p.team >= 0 && static_cast<size_t>(p.team) < teams.size();
-    Appendf(&out, "  %2zu %-28s side=%d team=%d (%s)\n", i, p.name.c_str(), p.side, p.team,
+    qs::AppendF(&out, "  %2zu %-28s side=%d team=%d (%s)\n", i, p.name.c_str(), p.side, p.team,
             known ? teams[static_cast<size_t>(p.team)].name.c_str() : "?");
   }
 
   out += "\nzones:\n";
   for (const WorldZone& z : zones) {
-    Appendf(&out, "  %-16s [%.1f %.1f %.1f] .. [%.1f %.1f %.1f]\n", z.name.c_str(), static_cast<double>(z.boxMin[0]),
+    qs::AppendF(&out, "  %-16s [%.1f %.1f %.1f] .. [%.1f %.1f %.1f]\n", z.name.c_str(), static_cast<double>(z.boxMin[0]),
             static_cast<double>(z.boxMin[1]), static_cast<double>(z.boxMin[2]), static_cast<double>(z.boxMax[0]),
             static_cast<double>(z.boxMax[1]), static_cast<double>(z.boxMax[2]));
   }
@@ -99,7 +80,7 @@ std::string MissionScript::Describe() const {
   out += "\ntriggers:\n";
   for (size_t i = 0; i < triggers.size(); ++i) {
     const Trigger& t = triggers[i];
-    Appendf(&out, "\n[%02zu] \"%s\"  delay=%gs %s%s\n", i, t.name.c_str(), static_cast<double>(t.period),
+    qs::AppendF(&out, "\n[%02zu] \"%s\"  delay=%gs %s%s\n", i, t.name.c_str(), static_cast<double>(t.period),
             t.repeatable ? "repeating" : "one-shot", t.eventMask != 1 ? "  (event-driven)" : "");
     for (const ScriptObj& c : t.conditions) out += "    IF   " + DescribeObj(c) + "\n";
     for (const ScriptObj& a : t.actions) out += "    DO   " + DescribeObj(a) + "\n";

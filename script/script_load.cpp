@@ -1,14 +1,12 @@
 // Reading a mission's trigger script from its world file. The script sections are not walked
 // in order: each kind of record is found by searching the inflated world body for its tag, so
 // the tiles and entities around them are never parsed here.
-#include <zlib.h>
-
 #include <algorithm>
-#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <string_view>
 
+#include "resource/inflate.h"
 #include "resource/reader.h"
 #include "resource/vfs.h"
 #include "script/mission_script.h"
@@ -21,8 +19,6 @@ using Bytes = std::vector<uint8_t>;
 
 constexpr uint64_t kNotFound = UINT64_MAX;
 constexpr uint64_t kDefaultBodySize = 1048576;
-// zlib never expands a byte of input into more than this many bytes of output.
-constexpr uint64_t kMaxInflateRatio = 1032;
 constexpr uint32_t kMaxTriggers = 100000;
 constexpr uint32_t kMaxScriptObjs = 10000;
 constexpr uint32_t kMaxAmbientSounds = 256;
@@ -36,45 +32,14 @@ bool Fail(std::string* error, const std::string& text) {
   return false;
 }
 
-// Inflates one zlib stream. The buffer starts at the size the header promises, but never
-// beyond what the compressed bytes could possibly produce, and doubles up to `limit`; one byte
-// more than the limit is room enough to tell a body of exactly `limit` bytes from a larger one.
+// Inflates one zlib stream. The buffer starts at the size the header promises and grows up
+// to `limit`.
 bool InflateBody(const uint8_t* data, uint64_t size, int32_t hint, uint64_t limit, Bytes* body, std::string* error) {
   uint64_t capacity = hint < 1 ? kDefaultBodySize : static_cast<uint64_t>(hint);
-  capacity = std::max<uint64_t>(std::min({capacity, size * kMaxInflateRatio + 64, limit + 1}), 1);
-  const std::string too_large = "world body larger than " + std::to_string(limit) + " bytes";
-  z_stream zs{};
-  if (inflateInit(&zs) != Z_OK) return Fail(error, "inflateInit failed");
-  body->assign(capacity, 0);
-  uint64_t produced = 0;
-  uint64_t consumed = 0;
-  int rc = Z_OK;
-  for (;;) {
-    if (produced == body->size()) {
-      if (body->size() > limit) break;
-      body->resize(std::min<uint64_t>(body->size() * 2, limit + 1), 0);
-    }
-    uint64_t in_left = size - consumed;
-    uint64_t out_left = body->size() - produced;
-    zs.next_in = const_cast<Bytef*>(data + consumed);
-    zs.avail_in = static_cast<uInt>(std::min<uint64_t>(in_left, UINT_MAX));
-    zs.next_out = body->data() + produced;
-    zs.avail_out = static_cast<uInt>(std::min<uint64_t>(out_left, UINT_MAX));
-    uInt in_before = zs.avail_in, out_before = zs.avail_out;
-    rc = inflate(&zs, Z_NO_FLUSH);
-    consumed += in_before - zs.avail_in;
-    produced += out_before - zs.avail_out;
-    if (rc != Z_OK) break;
-    // All input used with room to spare, yet no end: the stream is cut short.
-    if (consumed == size && produced < body->size()) break;
-  }
-  inflateEnd(&zs);
-  if (produced > limit) rc = Z_MEM_ERROR;
-  if (rc != Z_STREAM_END) {
-    body->clear();
-    return Fail(error, produced > limit ? too_large : "zlib inflate error");
-  }
-  body->resize(produced);
+  qs::InflateResult result = qs::InflateGrowing(data, size, 15, capacity, limit, body);
+  if (result.status == qs::InflateStatus::kInitFailed) return Fail(error, "inflateInit failed");
+  if (result.produced > limit) return Fail(error, "world body larger than " + std::to_string(limit) + " bytes");
+  if (!result.ok()) return Fail(error, "zlib inflate error");
   return true;
 }
 

@@ -121,7 +121,7 @@ TEST_F(SoundIndex, MountedArchivesReplaceTheFolderWalk) {
   EXPECT_EQ(audio.sfxVolume, 50);
   ASSERT_TRUE(audio.Init(dir / "other", false, true, nullptr));
   EXPECT_EQ(audio.soundIndex.size(), 4u);
-  EXPECT_EQ(audio.Resolve("sound/game/door1"), std::string("\x01") + "sound/game/door1.wav");
+  EXPECT_EQ(audio.Resolve("sound/game/door1"), std::string("\x01sound/game/door1.wav"));
   EXPECT_EQ(audio.Resolve("sound/game/loose"), dir / "core/sound/game/loose.wav");  // loose files win
   EXPECT_EQ(audio.Resolve("sound/game/hidden"), "");
 

@@ -41,4 +41,14 @@ TEST(Util, LcgFirstDrawsFromSeedOne) {
   EXPECT_EQ(rng.Next(), static_cast<int>((s >> 16) & 0x7fff));
 }
 
+// Appends however long the result, and nothing for an empty one.
+TEST(Util, AppendFAppendsTheWholeResult) {
+  std::string out = "head:";
+  std::string wide(5000, 'x');
+  qs::AppendF(&out, "%s|%d", wide.c_str(), -7);
+  EXPECT_EQ(out, "head:" + wide + "|-7");
+  qs::AppendF(&out, "%s", "");
+  EXPECT_EQ(out.size(), 5u + 5000 + 3);
+}
+
 }  // namespace

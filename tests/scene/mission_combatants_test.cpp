@@ -19,21 +19,27 @@ EshBuilder Armour(const std::string& name, int ac) {
   return armour;
 }
 
-EshBuilder Item(const std::string& className, int count, const std::string& ammoType = "",
-                const std::string& variant = "") {
+// One entry of an embedded pack: its class and properties.
+struct PackItem {
+  std::string className;
+  EshBuilder props;
+};
+
+PackItem Item(const std::string& className, int count, const std::string& ammoType = "",
+              const std::string& variant = "") {
   EshBuilder item;
   item.String("Display Name", className + " item").Int("Count", count).String("EntPath", "entities/items/x.ent");
   if (!ammoType.empty()) item.String("Ammo Type", ammoType);
   if (!variant.empty()) item.String("Ammo Variant", variant);
-  return item;
+  return {className, item};
 }
 
 // A pack slot entity of `items`, counted by `counts` where an item has none of its own.
-EshBuilder Pack(const std::vector<EshBuilder>& items, const std::vector<std::pair<std::string, int>>& counts = {}) {
+EshBuilder Pack(const std::vector<PackItem>& items, const std::vector<std::pair<std::string, int>>& counts = {}) {
   EshBuilder pack;
   pack.Int("IListSz", static_cast<int32_t>(items.size()));
   for (size_t i = 0; i < items.size(); ++i) {
-    fixture::SlotEntity(pack, "ILink" + std::to_string(i), items[i].records.empty() ? "Ammo" : "Ammo", items[i]);
+    fixture::SlotEntity(pack, "ILink" + std::to_string(i), items[i].className, items[i].props);
   }
   for (const auto& [name, n] : counts) pack.Int(name, n);
   return pack;
@@ -75,7 +81,7 @@ TEST(MissionCombatants, SheetAndNaturalWeapons) {
   EXPECT_EQ(e.loadedRounds, 0);
 }
 
-TEST(MissionCombatants, CurrentHitPointsAreCappedAndZeroIsDead) {
+TEST(MissionCombatants, CurrentHitPointsAreCapped) {
   MissionBuilder m = fixture::SampleMission();
   auto high = WithActor(m, EshBuilder().Nested("Current Attributes",
                                                EshBuilder().Int("hitPoints", 500).Float("actionPoints", 3.5f)));
@@ -120,7 +126,7 @@ TEST(MissionCombatants, HandsFromSlotsInTheirOrder) {
 
 TEST(MissionCombatants, EmbeddedPackCountsAndAmmunition) {
   MissionBuilder m = fixture::SampleMission();
-  std::vector<EshBuilder> items;
+  std::vector<PackItem> items;
   items.push_back(Item("Ammo", 12, "9mm", "AP"));
   items.push_back(Item("Ammo", 0, "9mm"));     // takes ILinkCnt1
   items.push_back(Item("Ammo", 0, "7mm"));     // another calibre; count 1
@@ -139,7 +145,7 @@ TEST(MissionCombatants, EmbeddedPackCountsAndAmmunition) {
 }
 
 TEST(MissionCombatants, SpareRoundsSaturate) {
-  std::vector<EshBuilder> items = {Item("Ammo", INT32_MAX, "9mm"), Item("Ammo", INT32_MAX, "9mm")};
+  std::vector<PackItem> items = {Item("Ammo", INT32_MAX, "9mm"), Item("Ammo", INT32_MAX, "9mm")};
   EshBuilder own;
   fixture::SlotEntity(own, "Hand1", "Weapon", fixture::WeaponProps("Pistol", 2, 4, 6, "9mm"));
   fixture::SlotEntity(own, "Inventory", "Pack", Pack(items));
@@ -171,7 +177,8 @@ TEST(MissionCombatants, ArmourOnTheSheetByRace) {
     std::string race;
     bool onSheet;
   };
-  const Case cases[] = {{"Human", true}, {"MutantLarge", false}, {"DogHuge", false}, {"LargeDog", true}, {"Mutantlarge", true}};
+  const Case cases[] = {
+      {"Human", true}, {"MutantLarge", false}, {"DogHuge", false}, {"LargeDog", true}, {"Mutantlarge", true}};
   for (const Case& c : cases) {
     EshBuilder own;
     own.String("Race Type", c.race);

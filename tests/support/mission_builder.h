@@ -6,7 +6,7 @@
 //   m.FloorArea(floor, 0, 0, 32, 32, 0);
 //   m.Sprite("sprites/units/guard.spr");
 //   m.Prototype("entities/units/guard.ent", "Actor",
-//               fixture::EshBuilder().String("Sprite", "units/guard").Nested("Attributes", sheet));
+//               fixture::EshBuilder().String("Sprite", "sprites/units/guard").Nested("Attributes", sheet));
 //   m.SpawnPoint({16, 0, 16}, 0);
 //   m.Actor("entities/units/guard.ent", {8, 0, 8}, 1);
 //   m.Write(dir.path);  // dir.path + "/" + m.missionPath is the mission

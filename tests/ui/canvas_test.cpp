@@ -4,20 +4,11 @@
 
 #include <vector>
 
+#include "ui/canvas_frame.h"
+
 namespace {
 
-struct Frame {
-  std::vector<uint8_t> bytes;
-  game::Canvas canvas;
-  Frame(int w, int h, uint8_t fill = 0) : bytes(static_cast<size_t>(w) * h * 4, fill) {
-    canvas.pixels = bytes.data();
-    canvas.width = w;
-    canvas.height = h;
-    canvas.SetClip(0, 0, w, h);
-  }
-  const uint8_t* At(int x, int y) const { return &bytes[(static_cast<size_t>(y) * canvas.width + x) * 4]; }
-  std::vector<uint8_t> Px(int x, int y) const { return {At(x, y), At(x, y) + 4}; }
-};
+using fixture::Frame;
 
 game::Art SolidArt(int w, int h, std::vector<uint8_t> px) {
   game::Art art;

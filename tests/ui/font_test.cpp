@@ -5,29 +5,13 @@
 #include "support/files.h"
 #include "support/gui_tree.h"
 #include "support/png_builder.h"
+#include "ui/canvas_frame.h"
 #include "ui/ui.h"
 
 namespace {
 
 using fixture::Bytes;
-
-struct Frame {
-  std::vector<uint8_t> bytes;
-  game::Canvas canvas;
-  Frame(int w, int h) : bytes(static_cast<size_t>(w) * h * 4, 0) {
-    canvas.pixels = bytes.data();
-    canvas.width = w;
-    canvas.height = h;
-    canvas.SetClip(0, 0, w, h);
-  }
-  const uint8_t* At(int x, int y) const { return &bytes[(static_cast<size_t>(y) * canvas.width + x) * 4]; }
-  // Columns of row y that were drawn (alpha not 0).
-  std::string Row(int y) const {
-    std::string out;
-    for (int x = 0; x < canvas.width; ++x) out += At(x, y)[3] ? '#' : '.';
-    return out;
-  }
-};
+using fixture::Frame;
 
 game::Font LoadStrip(const fixture::TempDir& dir, const Bytes& png, int spacing = 0) {
   fixture::WriteFile(dir / "strip.png", png);

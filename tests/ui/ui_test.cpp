@@ -5,32 +5,14 @@
 #include "support/files.h"
 #include "support/gui_tree.h"
 #include "support/png_builder.h"
+#include "ui/canvas_frame.h"
 #include "ui/png_reader.h"
 #include "ui/run_hooks.h"
 
 namespace {
 
 using fixture::Bytes;
-
-struct Frame {
-  std::vector<uint8_t> bytes;
-  game::Canvas canvas;
-  Frame(int w, int h) : bytes(static_cast<size_t>(w) * h * 4, 0) {
-    canvas.pixels = bytes.data();
-    canvas.width = w;
-    canvas.height = h;
-    canvas.SetClip(0, 0, w, h);
-  }
-  std::vector<uint8_t> Px(int x, int y) const {
-    const uint8_t* p = &bytes[(static_cast<size_t>(y) * canvas.width + x) * 4];
-    return {p, p + 4};
-  }
-  size_t Drawn() const {
-    size_t n = 0;
-    for (size_t i = 3; i < bytes.size(); i += 4) n += bytes[i] != 0;
-    return n;
-  }
-};
+using fixture::Frame;
 
 const std::vector<uint8_t> kRed = {255, 0, 0, 255};
 const std::vector<uint8_t> kGreen = {0, 255, 0, 255};

@@ -1,0 +1,75 @@
+#include "resource/inflate.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <climits>
+
+namespace qs {
+
+namespace {
+
+InflateResult Stopped(InflateStatus status, int code, uint64_t produced) {
+  InflateResult result;
+  result.status = status;
+  result.zlibCode = code;
+  result.produced = produced;
+  return result;
+}
+
+}  // namespace
+
+InflateResult InflateGrowing(const uint8_t* in, uint64_t inSize, int windowBits, uint64_t sizeHint,
+                             uint64_t limit, std::vector<uint8_t>* out) {
+  out->clear();
+  uint64_t start = std::min({sizeHint, inSize * kMaxInflateRatio + 64, limit + 1});
+  std::vector<uint8_t> buffer(std::max<uint64_t>(start, 1));
+
+  z_stream zs{};
+  if (inflateInit2(&zs, windowBits) != Z_OK) return Stopped(InflateStatus::kInitFailed, Z_OK, 0);
+  uint64_t produced = 0;
+  uint64_t fed = 0;
+  int rc = Z_OK;
+  InflateStatus status = InflateStatus::kOk;
+  for (;;) {
+    if (produced == buffer.size()) {
+      if (buffer.size() > limit) {
+        status = InflateStatus::kOverLimit;
+        break;
+      }
+      buffer.resize(std::min<uint64_t>(buffer.size() * 2, limit + 1));
+    }
+    if (zs.avail_in == 0 && fed < inSize) {
+      uInt chunk = static_cast<uInt>(std::min<uint64_t>(inSize - fed, UINT_MAX));
+      zs.next_in = const_cast<Bytef*>(in + fed);
+      zs.avail_in = chunk;
+      fed += chunk;
+    }
+    uInt room = static_cast<uInt>(std::min<uint64_t>(buffer.size() - produced, UINT_MAX));
+    zs.next_out = buffer.data() + produced;
+    zs.avail_out = room;
+    rc = inflate(&zs, Z_NO_FLUSH);
+    produced += room - zs.avail_out;
+    if (rc == Z_STREAM_END) {
+      if (produced > limit) status = InflateStatus::kOverLimit;
+      break;
+    }
+    if (rc != Z_OK) {
+      status = InflateStatus::kZlibError;
+      break;
+    }
+    // All input used with room to spare, yet no end: the stream is cut short.
+    if (zs.avail_in == 0 && fed == inSize && produced < buffer.size()) {
+      status = InflateStatus::kTruncated;
+      rc = Z_BUF_ERROR;
+      break;
+    }
+  }
+  inflateEnd(&zs);
+  if (status != InflateStatus::kOk) return Stopped(status, rc, produced);
+  buffer.resize(produced);
+  *out = std::move(buffer);
+  return Stopped(InflateStatus::kOk, rc, produced);
+}
+
+}  // namespace qs
