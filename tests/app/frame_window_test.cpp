@@ -38,7 +38,7 @@ std::string FindTool(const std::string& name) {
 
 // Starts a program in the background with its output sent to a file.
 pid_t Spawn(const std::string& program, const std::vector<std::string>& args, const std::string& display,
-            const std::string& log) {
+            const std::string& log, const std::map<std::string, std::string>& env = {}) {
   pid_t pid = fork();
   if (pid != 0) return pid;
   int out = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -48,6 +48,7 @@ pid_t Spawn(const std::string& program, const std::vector<std::string>& args, co
   dup2(out, 2);
   if (!display.empty()) setenv("DISPLAY", display.c_str(), 1);
   setenv("SDL_AUDIODRIVER", "dummy", 1);
+  for (const auto& [key, value] : env) setenv(key.c_str(), value.c_str(), 1);
   std::vector<char*> argv = {const_cast<char*>(program.c_str())};
   for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
@@ -145,8 +146,11 @@ TEST(FrameWindow, ShowsTheMissionAndQuitsWithAltX) {
   const int16_t floor = m.FloorProto("tiles/ground/dirt.til");
   m.FloorArea(floor, 0, 0, 48, 48, 0);
   m.Write(dir.path);
+  // The system libraries that SDL's X11 video loads (D-Bus, Xlib, unloaded again at SDL_Quit)
+  // keep memory to the end of the process; a sanitizer build would count it as ours. Leaks of
+  // our own code are checked by the headless runs.
   pid_t game = Spawn(KORVANE_BIN, {"--assets", dir.path, "--no-sound", "--no-ui", dir / m.missionPath},
-                     server.display, dir / "korvane.log");
+                     server.display, dir / "korvane.log", {{"ASAN_OPTIONS", "detect_leaks=0"}});
 
   std::string window;
   for (int waited = 0; waited < 15000 && window.empty(); waited += 100) {

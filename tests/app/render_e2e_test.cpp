@@ -270,6 +270,17 @@ TEST(RenderE2E, ManifestsOfAFrameRun) {
       << r.out;
   EXPECT_NE(r.err.find("sprite-manifest: cannot write " + (dir / "no/such/spr.txt") + "\n"), std::string::npos)
       << r.err;
+
+  // The sequences whose pictures loaded, recorded from the start of the run.
+  fixture::TempDir figures;
+  MissionBuilder withFigure = FigureBehindWall(false);
+  withFigure.Write(figures.path);
+  const std::string spriteList = figures / "spr.txt";
+  fixture::RunResult s = fixture::Run(KORVANE_BIN, {"--assets", figures.path, "--no-sound", "--no-ui", "--frames", "1",
+                                                    "--sprite-manifest", spriteList, figures / withFigure.missionPath});
+  ASSERT_EQ(s.exit_code, 0) << s.out << s.err;
+  EXPECT_EQ(fixture::ReadText(spriteList), "Death\nStandBreathe\ndefault\n");
+  EXPECT_NE(s.out.find("sprite-manifest: 3 sequences -> " + spriteList + "\n"), std::string::npos) << s.out;
 }
 
 #endif
