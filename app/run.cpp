@@ -9,6 +9,7 @@
 #include "app/mission_setup.h"
 #include "app/options.h"
 #include "app/run_loop.h"
+#include "app/vehicle_census.h"
 #include "audio/offline.h"
 #include "app/entity_dumps.h"
 #include "resource/vfs.h"
@@ -90,6 +91,7 @@ int RunGame(int argc, const char* const* argv) {
   if (g.uiOn) g.uiOn = StartInterface(g.ui, g.guiRoot, run.entitiesRoot, run.missionPath);
   if (int code = ReportMission(run, loadMission); code >= 0) return code;
   PrepareView(run, loadMission);
+  if (run.vehicleCensus) return PrintVehicleCensus();
   if (!g.imageDumps.empty()) return DumpImages(g.ui, g.imageDumps);
   // A campaign run shows its screens from here on; until the campaign shell exists there is
   // nothing for its frames to show, and the run ends with its reports.

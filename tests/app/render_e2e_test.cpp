@@ -283,6 +283,29 @@ TEST(RenderE2E, ManifestsOfAFrameRun) {
   EXPECT_NE(s.out.find("sprite-manifest: 3 sequences -> " + spriteList + "\n"), std::string::npos) << s.out;
 }
 
+TEST(RenderE2E, VehicleCensusOfTheCoreMissions) {
+  fixture::TempDir dir;
+  fixture::MissionBuilder m = fixture::SampleMission();
+  m.missionPath = "campaigns/missions/core/a.mis";
+  m.Write(dir.path);
+  fixture::WriteFile(dir / "campaigns/missions/core/b.mis", std::string("not a world"));
+  fixture::WriteFile(dir / "campaigns/missions/core/.mis", std::string("too short a name"));
+  fixture::RunResult r = fixture::Run(KORVANE_BIN, {"--assets", dir.path, "--no-sound", "--no-ui", "--vehicle-census"});
+  ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
+  std::vector<std::string> lines;
+  for (const std::string& line : fixture::Lines(r.out)) {
+    if (line.rfind("VEHICLE ", 0) == 0) lines.push_back(line);
+  }
+  ASSERT_EQ(lines.size(), 1u) << r.out;
+  EXPECT_EQ(lines[0].rfind("VEHICLE a.mis          entity ", 0), 0u) << lines[0];
+  EXPECT_NE(lines[0].find("seats 3"), std::string::npos) << lines[0];
+
+  fixture::TempDir empty;
+  fixture::RunResult none = fixture::Run(KORVANE_BIN, {"--assets", empty.path, "--no-sound", "--no-ui", "--vehicle-census"});
+  EXPECT_EQ(none.exit_code, 0);
+  EXPECT_EQ(none.out.find("VEHICLE"), std::string::npos);
+}
+
 #endif
 
 }  // namespace

@@ -1,0 +1,50 @@
+#include "app/vehicle_census.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/app.h"
+
+namespace game {
+namespace {
+
+// The mission files of a folder on disk, not recursively, in byte order.
+std::vector<std::string> MissionFiles(const std::string& folder) {
+  std::vector<std::string> names;
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (name.size() > 4 && name.compare(name.size() - 4, 4, ".mis") == 0) names.push_back(name);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+}  // namespace
+
+int PrintVehicleCensus() {
+  const std::string folder = (g.assetRoot.empty() ? std::string("core") : g.assetRoot) + "/campaigns/missions/core";
+  for (const std::string& name : MissionFiles(folder)) {
+    Scene scene;
+    std::string error;
+    if (!scene.Load(folder + "/" + name, g.baseOptions, &error)) continue;
+    for (size_t i = 0; i < scene.entities.size(); ++i) {
+      const LiveEntity& e = scene.entities[i];
+      if (!e.isVehicle) continue;
+      const bool armed = e.mainWeapon.valid && !e.mainWeapon.itemType.empty();
+      std::printf(
+          "VEHICLE %-14s entity %3d  %-14s %-10s seats %d  accel %.1f  max %.1f/%.1f  turn %.0f  gunner %d  weapon %s  "
+          "at %d,%d,%d\n",
+          name.c_str(), static_cast<int>(i), e.name.c_str(), e.vehicleType.c_str(), e.passengerSeats,
+          static_cast<double>(e.acceleration), static_cast<double>(e.maxSpeed), static_cast<double>(e.maxRunSpeed),
+          static_cast<double>(e.turningRate), e.gunnerEnabled ? 1 : 0,
+          armed ? e.mainWeapon.itemType.c_str() : "-", e.cellX, e.cellY, e.cellZ);
+    }
+  }
+  return 0;
+}
+
+}  // namespace game
