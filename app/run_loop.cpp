@@ -28,6 +28,11 @@ void ParseTraceScreen() {
 
 void PrepareView(const RunSettings& run, bool missionLoaded) {
   Scene& scene = *g.scene;
+  // The loot dump follows one frame unless a frame limit was given.
+  if (run.lootDump && g.frameLimit < 0) {
+    g.frameLimit = 1;
+    g.headless = true;
+  }
   if (run.farthest && scene.hasSpawn) PrintReachableArea(scene);
   scene.interpolate = !gInterp;
   ParseTraceScreen();
