@@ -163,11 +163,17 @@ TEST(FrameWindow, ShowsTheMissionAndQuitsWithAltX) {
     Stop(game);
     FAIL() << "no window appeared\n" << fixture::ReadText(dir / "korvane.log");
   }
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));  // a few frames presented
-
-  fixture::RunResult dump = fixture::Run(xwd, {"-root", "-display", server.display, "-silent"});
-  const int64_t lit = LitPixels(dump.out);
-  EXPECT_GT(lit, 10000) << "the screen stayed black (" << dump.out.size() << " bytes of XWD)";
+  // The first frames can take a while in a sanitizer build on a busy machine: look again
+  // until the mission shows or ten seconds have passed.
+  int64_t lit = 0;
+  size_t dumpBytes = 0;
+  for (int waited = 0; waited < 10000 && lit <= 10000; waited += 250) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    fixture::RunResult dump = fixture::Run(xwd, {"-root", "-display", server.display, "-silent"});
+    dumpBytes = dump.out.size();
+    lit = LitPixels(dump.out);
+  }
+  EXPECT_GT(lit, 10000) << "the screen stayed black (" << dumpBytes << " bytes of XWD)";
 
   fixture::Run(xdotool, {"windowfocus", "--sync", window}, env);
   fixture::Run(xdotool, {"key", "alt+x"}, env);
