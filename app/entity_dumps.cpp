@@ -13,7 +13,7 @@
 namespace game {
 
 int AnswerEntityDumps(const RunSettings& run) {
-  qs::PathIndex index(run.entitiesRoot, "entities/", ".ent");
+  qs::PathIndex index(run.scene.entitiesRoot, "entities/", ".ent");
   qs::EntProtoCache cache(&index);
   qs::DumpEntProps(cache, run.propertyPaths, stdout);
   if (!run.weaponDump) return 0;

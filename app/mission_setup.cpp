@@ -9,31 +9,6 @@
 
 namespace game {
 
-namespace {
-
-SceneOptions BaseOptions(const RunSettings& run) {
-  SceneOptions o;
-  o.tilesRoot = run.tilesRoot;
-  o.spritesRoot = run.spritesRoot;
-  o.entitiesRoot = run.entitiesRoot;
-  o.hasInside = run.hasInside;
-  o.insideX = run.insideX;
-  o.insideY = run.insideY;
-  o.insideZ = run.insideZ;
-  o.insideScale = run.insideScale;
-  o.hasClock = run.hasClock;
-  o.clockHour = run.clockHour;
-  o.clockMinute = run.clockMinute;
-  o.lightsOn = run.lightsOn;
-  o.lightBase = run.lightBase;
-  o.showMarkers = run.showMarkers;
-  o.squadPaths = run.squadPaths;
-  o.campaignStart = run.campaignStart;
-  return o;
-}
-
-}  // namespace
-
 void ApplyMainConfig(const std::string& text, bool runModeGiven, App& app) {
   for (const qs::ConfigEntry& entry : qs::ParseConfigEntries(text)) {
     const int value = qs::ConfigInt(entry.value);
@@ -43,7 +18,7 @@ void ApplyMainConfig(const std::string& text, bool runModeGiven, App& app) {
 }
 
 bool PrepareMission(const RunSettings& run) {
-  g.baseOptions = BaseOptions(run);
+  g.baseOptions = run.scene;
   const bool noMission = run.missionPath.empty() && (g.campaignMode || run.vehicleCensus || !g.imageDumps.empty());
   std::vector<uint8_t> bytes;
   std::string error;

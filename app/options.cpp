@@ -94,14 +94,14 @@ bool ApplySize(Parse& p, const char* value) {
 
 const Option kOptions[] = {
     // Asset roots and resources.
-    {"--tiles", Arg::kValue, [](Parse& p, const char* v) { p.run.tilesRoot = v; return true; }},
-    {"--sprites", Arg::kValue, [](Parse& p, const char* v) { p.run.spritesRoot = v; return true; }},
-    {"--ents", Arg::kValue, [](Parse& p, const char* v) { p.run.entitiesRoot = v; return true; }},
+    {"--tiles", Arg::kValue, [](Parse& p, const char* v) { p.run.scene.tilesRoot = v; return true; }},
+    {"--sprites", Arg::kValue, [](Parse& p, const char* v) { p.run.scene.spritesRoot = v; return true; }},
+    {"--ents", Arg::kValue, [](Parse& p, const char* v) { p.run.scene.entitiesRoot = v; return true; }},
     {"--assets", Arg::kValue,
      [](Parse& p, const char* v) {
-       p.run.entitiesRoot = v;
-       p.run.spritesRoot = v;
-       p.run.tilesRoot = v;
+       p.run.scene.entitiesRoot = v;
+       p.run.scene.spritesRoot = v;
+       p.run.scene.tilesRoot = v;
        p.app.assetRoot = v;
        return true;
      }},
@@ -126,38 +126,38 @@ const Option kOptions[] = {
     {"--inside", Arg::kValue,
      [](Parse& p, const char* v) {
        RunSettings& r = p.run;
-       if (!ReadCell(v, std::numeric_limits<int64_t>::min(), &r.insideX, &r.insideY, &r.insideZ)) {
+       if (!ReadCell(v, std::numeric_limits<int64_t>::min(), &r.scene.insideX, &r.scene.insideY, &r.scene.insideZ)) {
          return Fail(p, "--inside wants x,z or x,y,z\n");
        }
-       r.hasInside = true;
+       r.scene.hasInside = true;
        return true;
      }},
-    {"--inside-k", Arg::kValue, [](Parse& p, const char* v) { p.run.insideScale = std::atof(v); return true; }},
+    {"--inside-k", Arg::kValue, [](Parse& p, const char* v) { p.run.scene.insideScale = std::atof(v); return true; }},
     {"--time", Arg::kValue,
      [](Parse& p, const char* v) {
        int hour = 0, minute = 0;
        if (std::sscanf(v, "%d:%d", &hour, &minute) != 2) return Fail(p, "--time wants HH:MM\n");
-       p.run.hasClock = true;
-       p.run.clockHour = hour;
-       p.run.clockMinute = minute;
+       p.run.scene.hasClock = true;
+       p.run.scene.clockHour = hour;
+       p.run.scene.clockMinute = minute;
        return true;
      }},
-    {"--lights", Arg::kValue, [](Parse& p, const char* v) { p.run.lightsOn = std::strcmp(v, "off") != 0; return true; }},
+    {"--lights", Arg::kValue, [](Parse& p, const char* v) { p.run.scene.lightsOn = std::strcmp(v, "off") != 0; return true; }},
     {"--light-base", Arg::kValue,
      [](Parse& p, const char* v) {
        std::string word = v;
        if (word == "clock") {
-         p.run.lightBase = 0;
+         p.run.scene.lightBase = 0;
        } else if (word == "map") {
-         p.run.lightBase = 1;
+         p.run.scene.lightBase = 1;
        } else if (word == "white" || word == "game") {
-         p.run.lightBase = 2;
+         p.run.scene.lightBase = 2;
        } else {
          return Fail(p, "--light-base wants clock, map or white\n");
        }
        return true;
      }},
-    {"--markers", Arg::kNone, [](Parse& p, const char*) { p.run.showMarkers = true; return true; }},
+    {"--markers", Arg::kNone, [](Parse& p, const char*) { p.run.scene.showMarkers = true; return true; }},
     {"--centre", Arg::kValue, ApplyCentre},
     {"--center", Arg::kValue, ApplyCentre},
     {"--size", Arg::kValue, ApplySize},
@@ -221,12 +221,12 @@ const Option kOptions[] = {
        while (start <= text.size()) {
          size_t comma = text.find(',', start);
          if (comma == std::string::npos) comma = text.size();
-         if (comma > start) p.run.squadPaths.push_back(text.substr(start, comma - start));
+         if (comma > start) p.run.scene.squadPaths.push_back(text.substr(start, comma - start));
          start = comma + 1;
        }
        return true;
      }},
-    {"--campaign-start", Arg::kNone, [](Parse& p, const char*) { p.run.campaignStart = true; return true; }},
+    {"--campaign-start", Arg::kNone, [](Parse& p, const char*) { p.run.scene.campaignStart = true; return true; }},
     {"--issue", Arg::kNone, [](Parse& p, const char*) { p.run.issueMode = 1; return true; }},
     {"--no-issue", Arg::kNone, [](Parse& p, const char*) { p.run.issueMode = 0; return true; }},
 

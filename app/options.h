@@ -6,30 +6,24 @@
 #include <vector>
 
 #include "app/app.h"
+#include "scene/scene_options.h"
 
 namespace game {
+
+// Mission options whose three asset roots are "core", the command line's default.
+inline SceneOptions CoreRootOptions() {
+  SceneOptions options;
+  options.tilesRoot = options.spritesRoot = options.entitiesRoot = "core";
+  return options;
+}
 
 // Settings that live only for one run. The roots and view fields become the base mission
 // options once the game data is mounted.
 struct RunSettings {
   std::string missionPath;  // the last argument that does not begin with "--"
 
-  std::string tilesRoot = "core";
-  std::string spritesRoot = "core";
-  std::string entitiesRoot = "core";
-  bool hasInside = false;
-  int64_t insideX = 0;
-  int64_t insideY = 0;  // INT64_MIN: the height comes from the tiles
-  int64_t insideZ = 0;
-  double insideScale = 3.0;
-  bool hasClock = false;
-  int32_t clockHour = 0;
-  int32_t clockMinute = 0;
-  bool lightsOn = true;
-  int32_t lightBase = 0;  // 0 the clock, 1 the map, 2 white
-  bool showMarkers = false;
-  std::vector<std::string> squadPaths;
-  bool campaignStart = false;
+  // The roots and view options of the mission load.
+  SceneOptions scene = CoreRootOptions();
 
   int64_t windowWidth = 1024;
   int64_t windowHeight = 768;

@@ -66,7 +66,7 @@ int RunGame(int argc, const char* const* argv) {
   if (parsed.exitNow) std::exit(parsed.code);
   if (!parsed.run) return parsed.code;
 
-  if (g.assetRoot.empty()) g.assetRoot = run.entitiesRoot;
+  if (g.assetRoot.empty()) g.assetRoot = run.scene.entitiesRoot;
   MountGameData(g);
   if (run.weaponDump || !run.propertyPaths.empty()) return AnswerEntityDumps(run);
 
@@ -88,7 +88,7 @@ int RunGame(int argc, const char* const* argv) {
   if (int code = LoadMissionScene(run, loadMission); code >= 0) return code;
 
   // Run preparation.
-  if (g.uiOn) g.uiOn = StartInterface(g.ui, g.guiRoot, run.entitiesRoot, run.missionPath);
+  if (g.uiOn) g.uiOn = StartInterface(g.ui, g.guiRoot, run.scene.entitiesRoot, run.missionPath);
   if (int code = ReportMission(run, loadMission); code >= 0) return code;
   PrepareView(run, loadMission);
   if (run.vehicleCensus) return PrintVehicleCensus();

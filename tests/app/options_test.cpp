@@ -188,26 +188,26 @@ TEST(CommandLine, EveryOrderOptionStoresItsVerb) {
 TEST(CommandLine, CellsAndClock) {
   Parsed two = Parse({"m.mis", "--inside", "1,2", "--centre", "4,5", "--time", "25:99"});
   ASSERT_TRUE(two.result.run);
-  EXPECT_TRUE(two.run.hasInside);
-  EXPECT_EQ(two.run.insideX, 1);
-  EXPECT_EQ(two.run.insideY, std::numeric_limits<int64_t>::min());
-  EXPECT_EQ(two.run.insideZ, 2);
+  EXPECT_TRUE(two.run.scene.hasInside);
+  EXPECT_EQ(two.run.scene.insideX, 1);
+  EXPECT_EQ(two.run.scene.insideY, std::numeric_limits<int64_t>::min());
+  EXPECT_EQ(two.run.scene.insideZ, 2);
   EXPECT_TRUE(two.run.hasCentre);
   EXPECT_EQ(two.run.centreX, 4);
   EXPECT_EQ(two.run.centreY, 0);
   EXPECT_EQ(two.run.centreZ, 5);
-  EXPECT_TRUE(two.run.hasClock);
-  EXPECT_EQ(two.run.clockHour, 25);
-  EXPECT_EQ(two.run.clockMinute, 99);
+  EXPECT_TRUE(two.run.scene.hasClock);
+  EXPECT_EQ(two.run.scene.clockHour, 25);
+  EXPECT_EQ(two.run.scene.clockMinute, 99);
 
   Parsed three = Parse({"m.mis", "--inside", "1,-2,3", "--center", "7,8,9", "--inside-k", "2.5x"});
-  EXPECT_EQ(three.run.insideY, -2);
-  EXPECT_EQ(three.run.insideZ, 3);
+  EXPECT_EQ(three.run.scene.insideY, -2);
+  EXPECT_EQ(three.run.scene.insideZ, 3);
   EXPECT_EQ(three.run.centreX, 7);
   EXPECT_EQ(three.run.centreY, 8);
   EXPECT_EQ(three.run.centreZ, 9);
-  EXPECT_DOUBLE_EQ(three.run.insideScale, 2.5);
-  EXPECT_FALSE(Parse({"m.mis"}).run.hasInside);
+  EXPECT_DOUBLE_EQ(three.run.scene.insideScale, 2.5);
+  EXPECT_FALSE(Parse({"m.mis"}).run.scene.hasInside);
 }
 
 TEST(CommandLine, RootsLightsAndSquad) {
@@ -216,22 +216,22 @@ TEST(CommandLine, RootsLightsAndSquad) {
                     "--squad", "c.ent", "--lights", "OFF", "--light-base", "game", "--markers"});
   ASSERT_TRUE(p.result.run);
   EXPECT_EQ(p.app->assetRoot, "/g/core");
-  EXPECT_EQ(p.run.entitiesRoot, "/g/core");
-  EXPECT_EQ(p.run.spritesRoot, "/g/core");
-  EXPECT_EQ(p.run.tilesRoot, "t");
+  EXPECT_EQ(p.run.scene.entitiesRoot, "/g/core");
+  EXPECT_EQ(p.run.scene.spritesRoot, "/g/core");
+  EXPECT_EQ(p.run.scene.tilesRoot, "t");
   EXPECT_EQ(p.app->guiRoot, "ui");
   EXPECT_EQ(p.app->saveDir, "s");
   EXPECT_EQ(p.app->archives, (std::vector<std::string>{"a.iwk", "b.iwk"}));
-  EXPECT_EQ(p.run.squadPaths, (std::vector<std::string>{"a.ent", "b.ent", "c.ent"}));
-  EXPECT_TRUE(p.run.lightsOn);  // only "off" itself switches them off
-  EXPECT_EQ(p.run.lightBase, 2);
-  EXPECT_TRUE(p.run.showMarkers);
+  EXPECT_EQ(p.run.scene.squadPaths, (std::vector<std::string>{"a.ent", "b.ent", "c.ent"}));
+  EXPECT_TRUE(p.run.scene.lightsOn);  // only "off" itself switches them off
+  EXPECT_EQ(p.run.scene.lightBase, 2);
+  EXPECT_TRUE(p.run.scene.showMarkers);
 
   Parsed defaults = Parse({"m.mis", "--lights", "off", "--light-base", "map"});
-  EXPECT_EQ(defaults.run.tilesRoot, "core");
+  EXPECT_EQ(defaults.run.scene.tilesRoot, "core");
   EXPECT_EQ(defaults.app->assetRoot, "");
-  EXPECT_FALSE(defaults.run.lightsOn);
-  EXPECT_EQ(defaults.run.lightBase, 1);
+  EXPECT_FALSE(defaults.run.scene.lightsOn);
+  EXPECT_EQ(defaults.run.scene.lightBase, 1);
 }
 
 TEST(CommandLine, OptionalFilters) {
@@ -301,7 +301,7 @@ TEST(CommandLine, RunControlAndFlags) {
   EXPECT_EQ(r.seed, -7);
   EXPECT_EQ(r.difficulty, "hard");
   EXPECT_EQ(r.issueMode, 1);
-  EXPECT_TRUE(r.campaignStart && r.noAi && r.noScript && r.traceDetect && r.entities && r.stats &&
+  EXPECT_TRUE(r.scene.campaignStart && r.noAi && r.noScript && r.traceDetect && r.entities && r.stats &&
               r.aiDump && r.triggers && r.lootDump && r.farthest);
   EXPECT_EQ(r.hitcalcSpecs, (std::vector<std::string>{"1,2,3,4"}));
   EXPECT_EQ(r.randMovePlayers, (std::vector<std::string>{"p1"}));
