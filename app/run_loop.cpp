@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "app/app.h"
 #include "app/frame_loop.h"
@@ -63,6 +64,16 @@ int OpenVideo() {
     return 1;
   }
   if (g.headless) return -1;
+  // With no reachable display SDL quietly falls back to an invisible offscreen driver; a run
+  // nobody can see or quit is worse than an error. An explicit SDL_VIDEODRIVER still wins.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const char* asked = std::getenv("SDL_VIDEODRIVER");
+  if ((asked == nullptr || *asked == '\0') && driver != nullptr &&
+      (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
+    std::fprintf(stderr, "SDL_Init: no display to open a window on (use --headless to run without one)\n");
+    SDL_Quit();
+    return 1;
+  }
   g.window = SDL_CreateWindow("Quelmar Sarnic KZ", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, g.width, g.height,
                               SDL_WINDOW_RESIZABLE);
   if (g.window == nullptr) {

@@ -85,7 +85,10 @@ struct XServer {
     for (int n = 90; n < 140; ++n) {
       const std::string num = std::to_string(n);
       if (Exists("/tmp/.X" + num + "-lock") || Exists("/tmp/.X11-unix/X" + num)) continue;
-      pid = Spawn(xvfb, {":" + num, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"}, "", logDir + "/xvfb.log");
+      // -noreset: without it the server resets whenever its last client leaves, and a game
+      // connecting during a reset (the probes below come and go) is refused.
+      pid = Spawn(xvfb, {":" + num, "-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-noreset"}, "",
+                  logDir + "/xvfb.log");
       for (int waited = 0; waited < 10000; waited += 50) {
         if (Exists("/tmp/.X11-unix/X" + num)) {
           display = ":" + num;
@@ -141,6 +144,12 @@ TEST(FrameWindow, ShowsTheMissionAndQuitsWithAltX) {
   XServer server;
   ASSERT_TRUE(server.Start(xvfb, dir.path)) << fixture::ReadText(dir / "xvfb.log");
   const std::map<std::string, std::string> env = {{"DISPLAY", server.display}};
+  // The socket appears before the server takes clients: wait until one is served.
+  const auto ready = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (fixture::Run(xdotool, {"getdisplaygeometry"}, env).exit_code != 0) {
+    ASSERT_LT(std::chrono::steady_clock::now(), ready) << "the X server never took a client";
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
 
   fixture::MissionBuilder m;
   const int16_t floor = m.FloorProto("tiles/ground/dirt.til");
@@ -153,7 +162,8 @@ TEST(FrameWindow, ShowsTheMissionAndQuitsWithAltX) {
                      server.display, dir / "korvane.log", {{"ASAN_OPTIONS", "detect_leaks=0"}});
 
   std::string window;
-  for (int waited = 0; waited < 15000 && window.empty(); waited += 100) {
+  const auto shown = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (window.empty() && std::chrono::steady_clock::now() < shown) {
     fixture::RunResult found = fixture::Run(xdotool, {"search", "--name", "Quelmar Sarnic KZ"}, env);
     if (found.exit_code == 0 && !found.out.empty()) window = fixture::Lines(found.out)[0];
     if (window.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -181,6 +191,21 @@ TEST(FrameWindow, ShowsTheMissionAndQuitsWithAltX) {
   if (code == -1) Stop(game);
   EXPECT_EQ(code, 0) << fixture::ReadText(dir / "korvane.log");
   EXPECT_NE(fixture::ReadText(dir / "korvane.log").find("render: "), std::string::npos);
+}
+
+// Without a display SDL would fall back to an invisible offscreen window; the run stops instead.
+TEST(FrameWindow, WithoutADisplayTheRunStops) {
+  fixture::TempDir dir;
+  fixture::MissionBuilder m;
+  m.FloorArea(m.FloorProto("tiles/ground/dirt.til"), 0, 0, 8, 8, 0);
+  m.Write(dir.path);
+  fixture::RunResult run =
+      fixture::Run(KORVANE_BIN, {"--assets", dir.path, "--no-sound", "--no-ui", dir / m.missionPath},
+                   {{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}, {"SDL_VIDEODRIVER", ""}, {"ASAN_OPTIONS", "detect_leaks=0"}});
+  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_NE(run.err.find("SDL_Init: no display to open a window on (use --headless to run without one)\n"),
+            std::string::npos)
+      << run.err;
 }
 
 #endif
