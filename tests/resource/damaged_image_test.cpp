@@ -2,6 +2,7 @@
 // must return, a refusal must say why, and a cut file that loses required data is refused.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -11,8 +12,11 @@
 #include "resource/tile.h"
 #include "resource/zar.h"
 #include "support/damage.h"
+#include "support/files.h"
 #include "support/jpeg_fixture.h"
+#include "support/mission_builder.h"
 #include "support/mp3_fixture.h"
+#include "support/process.h"
 #include "support/tile_builder.h"
 #include "support/zar_builder.h"
 
@@ -341,6 +345,51 @@ TEST(DamagedMp3, HostileTagSizesAreRefused) {
     Outcome o = DecodeMp3(c.file);
     EXPECT_FALSE(o.ok);
     EXPECT_EQ(o.error, c.message);
+  }
+}
+
+// The real program on a mission whose floor tile is damaged: the mission still runs, the tile
+// is counted as not decoded, and nothing crashes.
+TEST(DamagedTile, KorvaneRunsAMissionWithADamagedFloorTile) {
+  fixture::MissionBuilder m;
+  const int16_t floor = m.FloorProto("tiles/ground/dirt.til");
+  m.FloorArea(floor, 0, 0, 8, 8, 0);
+  fixture::TileSpec wrapping = fixture::TileFromPicture(fixture::BlankPicture(2, 2), 0, 0);
+  wrapping.frames[0].image.width = 8192;
+  wrapping.frames[0].image.height = 8192;
+  wrapping.frames[0].image.runs = {0xFC};
+  const Bytes good = GoodTile(10);
+  struct Case {
+    const char* name;
+    Bytes file;
+  };
+  const std::vector<Case> cases = {
+      {"cut in half", Bytes(good.begin(), good.begin() + static_cast<long>(good.size() / 2))},
+      {"frame count 0xFFFFFFFF", [&] {
+         Bytes b = good;
+         const std::string token("<tiledata>\0" "1", 12);
+         const size_t count = std::search(b.begin(), b.end(), token.begin(), token.end()) - b.begin() + 13;
+         EXPECT_LT(count + 4, b.size());
+         for (int i = 0; i < 4; ++i) b[count + i] = 0xFF;
+         qs::Tile tile;
+         std::string error;
+         EXPECT_FALSE(tile.Load(b, &error));
+         EXPECT_EQ(error, "implausible tiledata frame count 4294967295");
+         return b;
+       }()},
+      {"8192 x 8192 frame of one run byte", fixture::TileBytes(wrapping)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fixture::TempDir dir;
+    m.Write(dir.path);
+    fixture::WriteFile(dir / "tiles/ground/dirt.til", c.file);
+    fixture::RunResult r = fixture::Run(KORVANE_BIN, {"--assets", dir.path, "--no-sound", "--no-ui", "--frames", "1",
+                                                      "--screenshot", dir / "shot.png", dir / m.missionPath});
+    EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
+    EXPECT_EQ(r.err.find("Sanitizer"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("runtime error"), std::string::npos) << r.err;
+    EXPECT_NE((r.out + r.err).find("tiles 0/1 protos"), std::string::npos) << r.out << r.err;
   }
 }
 
