@@ -78,8 +78,9 @@ bool ReadCollection(Reader& r, Collection* col, std::string* error) {
   col->directions = r.I32();
   if (r.failed || col->directions < 0 || col->frames < 0) return Fail(error, "bad <spranim> counts");
   uint64_t cells = uint64_t(col->frames) * uint64_t(col->directions);
-  if (cells * kRectBytes > r.size) return Fail(error, "implausible <spranim> rect count");
-  if (cells * kRectBytes > r.Remaining()) return Fail(error, "truncated <spranim> rects");
+  // Compared by division: cells * 16 can pass 64 bits when both counts are near 2^31.
+  if (cells > r.size / kRectBytes) return Fail(error, "implausible <spranim> rect count");
+  if (cells > r.Remaining() / kRectBytes) return Fail(error, "truncated <spranim> rects");
   col->rects.resize(cells);
   for (Rect& rect : col->rects) {
     rect.x0 = r.I32();

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "resource/inflate.h"
+
 namespace game {
 
 namespace {
@@ -160,6 +162,9 @@ bool ReadPng(const std::vector<uint8_t>& bytes, Art* art, std::string* error) {
   const int bpp = BytesPerPixel(png.colourType);
   const uint64_t rowBytes = static_cast<uint64_t>(width) * bpp;
   const uint64_t expected = (rowBytes + 1) * static_cast<uint64_t>(height);
+  // Data that cannot inflate to the rows the header claims fails anyway; refusing it here
+  // keeps a few bytes from reserving the whole pixel budget.
+  if (expected > png.compressed.size() * qs::kMaxInflateRatio + 64) return fail("png inflate failed");
   std::vector<uint8_t> raw(expected, 0);
   uLongf produced = static_cast<uLongf>(expected);
   int status = uncompress(raw.data(), &produced, png.compressed.data(), static_cast<uLong>(png.compressed.size()));

@@ -1,0 +1,118 @@
+// The real kelvrun on damaged and hostile sprites: every mode stops with exit code 1 and the
+// reader's message, never a crash, and a failed trim leaves no output or temporary file.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+
+#include "kelvrun/unit_sprite.h"
+#include "resource/spr.h"
+#include "support/files.h"
+#include "support/process.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<uint8_t>;
+using fixture::RunResult;
+
+std::vector<std::string> FolderEntries(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// A crash shows as a signal (exit code -1 from fixture::Run, or 128 and above through a
+// shell) or as a sanitizer report.
+void ExpectCleanRefusal(const RunResult& r, const std::string& errorStart, const std::string& message) {
+  EXPECT_EQ(r.exit_code, 1) << r.err;
+  EXPECT_EQ(r.err.find("Sanitizer"), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find("runtime error"), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.rfind(errorStart, 0), 0u) << r.err;
+  EXPECT_NE(r.err.find(message), std::string::npos) << r.err;
+}
+
+Bytes Changed(const std::function<void(fixture::SpriteSpec&)>& change) {
+  fixture::SpriteSpec spec = kelvrun_test::UnitSprite();
+  change(spec);
+  return fixture::SpriteBytes(spec);
+}
+
+TEST(KelvrunDamagedSprite, EveryModeRefusesWithTheReadersMessage) {
+  const Bytes good = fixture::SpriteBytes(kelvrun_test::UnitSprite());
+  qs::Sprite probe;
+  std::string error;
+  ASSERT_TRUE(probe.Load(good, false, &error)) << error;
+  const int32_t table = static_cast<int32_t>(probe.tablePos);
+  struct Case {
+    const char* name;
+    Bytes file;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {"cut inside the last image block", Bytes(good.begin(), good.end() - 9), "images would not decode"},
+      {"rectangle bytes past 64 bits", Changed([](auto& s) {
+         s.collections[1].frames = s.collections[1].directions = 1 << 30;
+         s.collections[1].rectCount = 4;
+       }),
+       "implausible <spranim> rect count"},
+      {"sequence count 0xFFFFFFFF", Changed([](auto& s) { s.sequenceCount = 0xFFFFFFFFu; }), "bad sequence count"},
+      {"packed size 0xFFFFFFFF", Changed([](auto& s) { s.collections[2].statedSize = 0xFFFFFFFFu; }),
+       "gzip size mismatch"},
+      {"image block at its own record", Changed([&](auto& s) { s.collections[0].offset = table; }),
+       "bad <spranim_img> tag '<spranim>'"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fixture::TempDir dir;
+    const std::string in = dir / "in.spr", out = dir / "out.spr";
+    fixture::WriteFile(in, c.file);
+
+    // Trim to a new file, over an old one, and in place.
+    ExpectCleanRefusal(fixture::Run(KELVRUN_BIN, {in, out}), "kelvrun: " + in + ": ", c.message);
+    EXPECT_EQ(FolderEntries(dir.path), (std::vector<std::string>{"in.spr"}));
+    fixture::WriteFile(out, std::string("old output"));
+    ExpectCleanRefusal(fixture::Run(KELVRUN_BIN, {"--drop-unreferenced", in, out}), "kelvrun: " + in + ": ",
+                       c.message);
+    ExpectCleanRefusal(fixture::Run(KELVRUN_BIN, {in, in}), "kelvrun: " + in + ": ", c.message);
+    EXPECT_EQ(fixture::ReadText(out), "old output");
+    EXPECT_EQ(fixture::ReadFile(in), c.file);
+    EXPECT_EQ(FolderEntries(dir.path), (std::vector<std::string>{"in.spr", "out.spr"}));
+
+    // The self-test counts the file as bad and says why.
+    RunResult selftest = fixture::Run(KELVRUN_BIN, {"--selftest", in});
+    ExpectCleanRefusal(selftest, "  " + in + ": repack ", c.message);
+    EXPECT_NE(selftest.out.find("1 files, 1 bad"), std::string::npos) << selftest.out;
+  }
+}
+
+TEST(KelvrunDamagedSprite, ReportRefusesUnreadableTables) {
+  fixture::TempDir dir;
+  const std::string in = dir / "in.spr";
+  struct Case {
+    const char* name;
+    Bytes file;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {"rectangle bytes past 64 bits", Changed([](auto& s) {
+         s.collections[0].frames = s.collections[0].directions = 0x7FFFFFFF;
+         s.collections[0].rectCount = 2;
+       }),
+       "implausible <spranim> rect count"},
+      {"collection count 0x7FFFFFFF", Changed([](auto& s) { s.collectionCount = 0x7FFFFFFFu; }),
+       "bad collection count"},
+      {"empty file", {}, "not a <sprite> v4 stream"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fixture::WriteFile(in, c.file);
+    RunResult r = fixture::Run(KELVRUN_BIN, {"--report", in});
+    ExpectCleanRefusal(r, "kelvrun: " + in + ": ", c.message);
+    EXPECT_EQ(r.out, "");
+  }
+}
+
+}  // namespace
