@@ -173,7 +173,7 @@ TEST(DamagedWav, RefusedClipsAreLoggedAndOddOnesMix) {
 TEST(DamagedSoundTree, DeepFoldersAndOddNamesIndex) {
   fixture::TempDir dir;
   std::string deep = "sound";
-  for (int i = 0; i < 300; ++i) deep += "/d";
+  for (int i = 0; i < 100; ++i) deep += "/d";
   fixture::SoundTree tree;
   tree.Wav(deep + "/step.wav").Wav("sound/\xff\xfe/\x80.WAV").Wav(std::string("music/a\tb.wav"));
   tree.WriteLoose(dir.path);

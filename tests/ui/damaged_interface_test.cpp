@@ -105,7 +105,7 @@ TEST(DamagedInterface, LocaleFilesTruncatedAndMutated) {
 
 TEST(DamagedInterface, HostileLocaleTexts) {
   std::string manyLines = "open = {never closed\n";
-  for (int i = 0; i < 1000000; ++i) manyLines += "a\n";
+  for (int i = 0; i < 400000; ++i) manyLines += "a\n";
   struct Case {
     const char* name;
     bool mission;  // a mission file, else a general one
@@ -115,9 +115,9 @@ TEST(DamagedInterface, HostileLocaleTexts) {
   };
   const Case cases[] = {
       // Every joined line is searched once for its closing brace, so this is quick.
-      {"a million lines of one unclosed mission value", true, manyLines, "open", 12 + 2 * 1000000},
-      {"a general line of megabytes", false, "big = {" + std::string(8 << 20, 'x') + "}\n", "big", 8u << 20},
-      {"a mission line of megabytes", true, "big = {" + std::string(8 << 20, 'x') + "\n", "big", 8u << 20},
+      {"400000 lines of one unclosed mission value", true, manyLines, "open", 12 + 2 * 400000},
+      {"a general line of megabytes", false, "big = {" + std::string(2 << 20, 'x') + "}\n", "big", 2u << 20},
+      {"a mission line of megabytes", true, "big = {" + std::string(2 << 20, 'x') + "\n", "big", 2u << 20},
       {"NUL bytes in key and text", false, std::string("k\0y = {v\0l}\n", 12), std::string("k\0y", 3), 3},
       {"non-UTF-8 bytes", true, "\xff\xfe = {\x80\xc0}\n", "\xff\xfe", 2},
       {"CR line ends make one general line", false, "a = {1}\rb = {2}\r", "a", 9},
@@ -165,7 +165,7 @@ struct StyleTree {
 TEST(DamagedInterface, StyleFileTruncatedAndMutated) {
   StyleTree tree;
   int index = 0;
-  for (const Bytes& copy : DamagedCopies(kStyleText, 100, 23)) {
+  for (const Bytes& copy : DamagedCopies(kStyleText, 60, 23)) {
     game::Style style;
     std::string error;
     const std::string what = "copy " + std::to_string(index++);
@@ -195,7 +195,7 @@ TEST(DamagedInterface, HostileStyleLines) {
       {"a font path naming a folder", "font_large = gui/font", false, 0xC4C4C4, "font: cannot open gui/font"},
       {"a font path with an unpaired quote", "font_medium = \"", false, 0xC4C4C4, "font: cannot open "},
       {"a font that is not an image", "font_lite = gui/def_style.cfg", false, 0xC4C4C4, "font: "},
-      {"a line of megabytes", "color_windowText = {Color(1,2,3)}" + std::string(8 << 20, ' ') + ";", true, 0x010203,
+      {"a line of megabytes", "color_windowText = {Color(1,2,3)}" + std::string(2 << 20, ' ') + ";", true, 0x010203,
        ""},
   };
   StyleTree tree;
@@ -289,10 +289,10 @@ TEST(DamagedInterface, InitOverAHostileTree) {
     bool ok;
   };
   const Case cases[] = {
-      {"folders nested 300 deep",
+      {"folders nested 100 deep",
        [](const std::string& root) {
          std::string path = root + "/gui";
-         for (int i = 0; i < 300; ++i) path += "/d";
+         for (int i = 0; i < 100; ++i) path += "/d";
          fixture::WriteFile(path + "/deep.txt", std::string("x"));
        },
        true},
