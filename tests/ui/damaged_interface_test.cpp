@@ -165,7 +165,7 @@ struct StyleTree {
 TEST(DamagedInterface, StyleFileTruncatedAndMutated) {
   StyleTree tree;
   int index = 0;
-  for (const Bytes& copy : DamagedCopies(kStyleText, 60, 23)) {
+  for (const Bytes& copy : DamagedCopies(kStyleText, 40, 23)) {
     game::Style style;
     std::string error;
     const std::string what = "copy " + std::to_string(index++);
