@@ -1,4 +1,7 @@
-#include <cstdio>
+#include <algorithm>
+#include <cctype>
+#include <cstdint>
+#include <cstdlib>
 
 #include "resource/vfs.h"
 #include "ui/text_lines.h"
@@ -15,6 +18,19 @@ std::string TrimSpacesAndTabs(const std::string& text) {
   return text.substr(start, end - start + 1);
 }
 
+int32_t Clamp32(int64_t value) { return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX)); }
+
+// A decimal number at *p (leading white space and a sign allowed), held to 32 bits; *p moves
+// past it. False when no number stands there.
+bool ReadCoordinate(const char** p, int32_t* value) {
+  char* end = nullptr;
+  const long long number = std::strtoll(*p, &end, 10);
+  if (end == *p) return false;
+  *value = Clamp32(number);
+  *p = end;
+  return true;
+}
+
 // One "cursor_<name> = "<image>" ... Point(x, y)" line; false when it names no cursor.
 bool ParseCursorLine(std::string line, std::string* name, std::string* image, int32_t* hotX, int32_t* hotY) {
   StripComment(&line);
@@ -28,13 +44,23 @@ bool ParseCursorLine(std::string line, std::string* name, std::string* image, in
   if (close == std::string::npos) return false;
   *name = key.substr(7);
   *image = line.substr(open + 1, close - open - 1);
-  int x = 0, y = 0;
+  *hotX = 0;
+  *hotY = 0;
   size_t point = line.find("Point(", close);
-  if (point != std::string::npos) std::sscanf(line.c_str() + point + 6, "%d , %d", &x, &y);
-  *hotX = x;
-  *hotY = y;
+  if (point == std::string::npos) return true;
+  // "x , y": white space may stand around the comma; a missing y stays 0.
+  const char* p = line.c_str() + point + 6;
+  if (!ReadCoordinate(&p, hotX)) return true;
+  while (std::isspace(static_cast<unsigned char>(*p))) ++p;
+  if (*p == ',') {
+    ++p;
+    ReadCoordinate(&p, hotY);
+  }
   return true;
 }
+
+// The image corner for a pointer position, formed in 64 bits: hot spots come from a file.
+int32_t Corner(int pointer, int32_t hot) { return Clamp32(int64_t{pointer} - hot); }
 
 }  // namespace
 
@@ -61,7 +87,7 @@ void Ui::DrawCursor(Canvas& canvas) {
   if (it == cursors.end()) it = cursors.find("normal");
   if (it == cursors.end() || !it->second.art) return;
   canvas.SetClip(0, 0, viewportWidth, viewportHeight);
-  canvas.Blit(*it->second.art, pointerX - it->second.hotX, pointerY - it->second.hotY);
+  canvas.Blit(*it->second.art, Corner(pointerX, it->second.hotX), Corner(pointerY, it->second.hotY));
 }
 
 void Ui::DrawPointer(Canvas& canvas, int x, int y) {
@@ -69,7 +95,7 @@ void Ui::DrawPointer(Canvas& canvas, int x, int y) {
   auto it = cursors.find("normal");
   if (it == cursors.end() || !it->second.art) return;
   canvas.SetClip(0, 0, canvas.width, canvas.height);
-  canvas.Blit(*it->second.art, x - it->second.hotX, y - it->second.hotY);
+  canvas.Blit(*it->second.art, Corner(x, it->second.hotX), Corner(y, it->second.hotY));
 }
 
 }  // namespace game

@@ -93,7 +93,15 @@ void Locale::LoadMissionFile(const std::string& location) {
     std::string key = KeyBefore(line, eq);
     if (key.empty() || key.find(' ') != std::string::npos) continue;
     std::string value = line.substr(open + 1);
-    while (value.find('}') == std::string::npos && i + 1 < lines.size()) value += " " + lines[++i];
+    // Only the line just joined can bring the "}": searching the whole value again each time
+    // would make a long unclosed value quadratic.
+    bool closed = value.find('}') != std::string::npos;
+    while (!closed && i + 1 < lines.size()) {
+      const std::string& next = lines[++i];
+      closed = next.find('}') != std::string::npos;
+      value += ' ';
+      value += next;
+    }
     value = Collapse(value.substr(0, value.find('}')));
     text[key] = value;
   }

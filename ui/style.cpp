@@ -1,10 +1,10 @@
 #include "ui/style.h"
 
 #include <cctype>
-#include <cstdio>
 #include <map>
 #include <vector>
 
+#include "resource/util.h"
 #include "resource/vfs.h"
 #include "ui/resource_root.h"
 #include "ui/text_lines.h"
@@ -78,11 +78,15 @@ std::map<std::string, std::string> ReadKeyTable(const ResourceRoot& root) {
   return table;
 }
 
+// "{Color(r,g,b)": each part keeps its low byte. The numbers are read in 64 bits, so a part far
+// out of range is still a defined number.
 bool ParseColour(const std::string& value, uint32_t* colour) {
-  int r = 0, g = 0, b = 0;
-  if (std::sscanf(value.c_str(), "{Color(%d,%d,%d)}", &r, &g, &b) != 3) return false;
-  *colour = ((static_cast<uint32_t>(r) & 255) << 16) | ((static_cast<uint32_t>(g) & 255) << 8) |
-            (static_cast<uint32_t>(b) & 255);
+  static const char kHead[] = "{Color(";
+  if (value.compare(0, sizeof kHead - 1, kHead) != 0) return false;
+  int64_t parts[3] = {};
+  if (!qs::ParseInts(value.c_str() + sizeof kHead - 1, 3, parts)) return false;
+  *colour = ((static_cast<uint32_t>(parts[0]) & 255) << 16) | ((static_cast<uint32_t>(parts[1]) & 255) << 8) |
+            (static_cast<uint32_t>(parts[2]) & 255);
   return true;
 }
 
