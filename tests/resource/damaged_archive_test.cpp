@@ -224,6 +224,44 @@ TEST_F(DamagedArchive, HostileFields) {
   }
 }
 
+// A host path that is missing on disk but whose tail is a damaged archive member reports the
+// member's problem, not "cannot open" for a path that was never expected to exist.
+TEST_F(DamagedArchive, FallbackNamesTheDamagedMember) {
+  ZipMember broken;
+  broken.name = "campaigns/missions/test.mis";
+  broken.data = Text(500, 3);
+  broken.method = 8;
+  broken.raw = Bytes{0xFF, 0xFF, 0xFF, 0xFF};
+  ZipBuilder zip;
+  zip.Add(broken).Stored("tables/races.txt", Text(50, 4));
+  const std::string archive = dir / "data.iwk";
+  zip.Write(archive);
+  std::string error;
+  ASSERT_TRUE(qs::VfsMountArchive(archive, &error)) << error;
+
+  struct Case {
+    std::string name;
+    bool ok;
+    std::string message;
+  };
+  const Case cases[] = {
+      {dir / "campaigns/missions/test.mis", false,
+       "campaigns/missions/test.mis in " + archive + ": inflate failed (-3)"},
+      {"/elsewhere/core/tables/races.txt", true, ""},
+      {dir / "campaigns/missions/other.mis", false, "cannot open " + dir / "campaigns/missions/other.mis"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Bytes bytes;
+    error.clear();
+    EXPECT_EQ(qs::ReadWholeFile(c.name, &bytes, &error), c.ok);
+    EXPECT_EQ(error, c.message);
+    if (!c.ok) {
+      EXPECT_TRUE(bytes.empty());
+    }
+  }
+}
+
 // Cut and damaged zlib and gzip streams: never a success for a cut stream, never output past
 // the limit, no output kept on a failure.
 TEST(DamagedInflate, TruncationsAndMutations) {
