@@ -1,10 +1,8 @@
 // Damaged and hostile ".iwk" archives and inflate streams: every mount and every member read
 // returns, a refusal carries a message, and nothing is allocated beyond what the file can hold.
 #include <gtest/gtest.h>
-#include <zlib.h>
 
-#include <algorithm>
-#include <climits>
+#include <cstdint>
 #include <string>
 #include <vector>
 
