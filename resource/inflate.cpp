@@ -22,7 +22,10 @@ InflateResult Stopped(InflateStatus status, int code, uint64_t produced) {
 InflateResult InflateGrowing(const uint8_t* in, uint64_t inSize, int windowBits, uint64_t sizeHint,
                              uint64_t limit, std::vector<uint8_t>* out) {
   out->clear();
-  uint64_t start = std::min({sizeHint, inSize * kMaxInflateRatio + 64, limit + 1});
+  // One byte past the limit, held at the top of the range: a limit of UINT64_MAX must not wrap
+  // to a zero-byte cap.
+  const uint64_t cap = limit < UINT64_MAX ? limit + 1 : limit;
+  uint64_t start = std::min({sizeHint, inSize * kMaxInflateRatio + 64, cap});
   std::vector<uint8_t> buffer(std::max<uint64_t>(start, 1));
 
   z_stream zs{};
@@ -37,7 +40,7 @@ InflateResult InflateGrowing(const uint8_t* in, uint64_t inSize, int windowBits,
         status = InflateStatus::kOverLimit;
         break;
       }
-      buffer.resize(std::min<uint64_t>(buffer.size() * 2, limit + 1));
+      buffer.resize(std::min<uint64_t>(buffer.size() * 2, cap));
     }
     if (zs.avail_in == 0 && fed < inSize) {
       uInt chunk = static_cast<uInt>(std::min<uint64_t>(inSize - fed, UINT_MAX));
