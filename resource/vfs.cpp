@@ -289,17 +289,12 @@ bool ReadLocation(const std::string& location, std::vector<uint8_t>* bytes, std:
   return ReadHostFile(location, bytes, error);
 }
 
-// Resolves `candidate` and reads it unless it resolves to `name` itself. The first archive
-// member that is found but fails to read leaves its message in `member_error`: a damaged
-// archive is then named instead of a host path that was never expected to exist.
-bool TryFallback(const std::string& name, const std::string& candidate, std::vector<uint8_t>* bytes,
-                 std::string* member_error) {
+// Resolves `candidate` and reads it unless it resolves to `name` itself.
+bool TryFallback(const std::string& name, const std::string& candidate, std::vector<uint8_t>* bytes) {
   std::string location;
   if (!VfsResolve(candidate, &location) || location == name) return false;
-  std::string message;
-  if (ReadLocation(location, bytes, &message)) return true;
-  if (IsHandle(location) && member_error->empty()) *member_error = message;
-  return false;
+  std::string ignored;
+  return ReadLocation(location, bytes, &ignored);
 }
 
 }  // namespace
@@ -433,14 +428,13 @@ bool ReadWholeFile(const std::string& name, std::vector<uint8_t>* bytes, std::st
   if (IsHandle(name)) return VfsReadHandle(name, bytes, error);
   std::string host_error;
   if (ReadHostFile(name, bytes, &host_error)) return true;
-  std::string member_error;
   if (VfsMounted()) {
-    if (TryFallback(name, name, bytes, &member_error)) return true;
+    if (TryFallback(name, name, bytes)) return true;
     for (size_t cut = name.find('/'); cut != std::string::npos; cut = name.find('/', cut + 1)) {
-      if (TryFallback(name, name.substr(cut + 1), bytes, &member_error)) return true;
+      if (TryFallback(name, name.substr(cut + 1), bytes)) return true;
     }
   }
-  *error = member_error.empty() ? host_error : member_error;
+  *error = host_error;
   return false;
 }
 

@@ -222,9 +222,9 @@ TEST_F(DamagedArchive, HostileFields) {
   }
 }
 
-// A host path that is missing on disk but whose tail is a damaged archive member reports the
-// member's problem, not "cannot open" for a path that was never expected to exist.
-TEST_F(DamagedArchive, FallbackNamesTheDamagedMember) {
+// A host path that is missing on disk but whose tail is a damaged archive member fails with the
+// host error, never with the damaged bytes; a sound tail elsewhere still reads.
+TEST_F(DamagedArchive, FallbackPastADamagedMemberKeepsTheHostError) {
   ZipMember broken;
   broken.name = "campaigns/missions/test.mis";
   broken.data = Text(500, 3);
@@ -243,8 +243,7 @@ TEST_F(DamagedArchive, FallbackNamesTheDamagedMember) {
     std::string message;
   };
   const Case cases[] = {
-      {dir / "campaigns/missions/test.mis", false,
-       "campaigns/missions/test.mis in " + archive + ": inflate failed (-3)"},
+      {dir / "campaigns/missions/test.mis", false, "cannot open " + dir / "campaigns/missions/test.mis"},
       {"/elsewhere/core/tables/races.txt", true, ""},
       {dir / "campaigns/missions/other.mis", false, "cannot open " + dir / "campaigns/missions/other.mis"},
   };
