@@ -9,9 +9,15 @@ namespace qs {
 
 namespace {
 
+// Real entities nest a block or two deep. A hostile file can nest thousands of levels, and
+// every level holds a copy of what lies inside it: the listing stops descending here.
+constexpr int kMaxListingDepth = 32;
+
+void PrintListing(std::FILE* out, const Esh& block, const std::string& prefix, int depth);
+
 // One property's line(s). The getters are asked about this property alone, so a later
 // property that shares an earlier one's name still shows its own value.
-void PrintProperty(std::FILE* out, const EshProp& prop, const std::string& prefix) {
+void PrintProperty(std::FILE* out, const EshProp& prop, const std::string& prefix, int depth) {
   Esh single;
   single.props.push_back(prop);
   const char* name = prop.name.c_str();
@@ -21,8 +27,12 @@ void PrintProperty(std::FILE* out, const EshProp& prop, const std::string& prefi
   int32_t integer = 0;
   float real = 0;
   if (prop.type == kEshNested && single.GetNested(prop.name, &nested, nullptr)) {
+    if (depth >= kMaxListingDepth) {
+      std::fprintf(out, "PROP %s%s = <nested %zu, too deep to list>\n", prefix.c_str(), name, nested.props.size());
+      return;
+    }
     std::fprintf(out, "PROP %s%s = <nested %zu>\n", prefix.c_str(), name, nested.props.size());
-    PrintPropertyListing(out, nested, prefix + prop.name + "/");
+    PrintListing(out, nested, prefix + prop.name + "/", depth + 1);
   } else if (single.GetString(prop.name, &text)) {
     std::fprintf(out, "PROP %s%s = \"%s\"\n", prefix.c_str(), name, text.c_str());
   } else if (single.GetBool(prop.name, &flag)) {
@@ -36,10 +46,14 @@ void PrintProperty(std::FILE* out, const EshProp& prop, const std::string& prefi
   }
 }
 
+void PrintListing(std::FILE* out, const Esh& block, const std::string& prefix, int depth) {
+  for (const EshProp& prop : block.props) PrintProperty(out, prop, prefix, depth);
+}
+
 }  // namespace
 
 void PrintPropertyListing(std::FILE* out, const Esh& block, const std::string& prefix) {
-  for (const EshProp& prop : block.props) PrintProperty(out, prop, prefix);
+  PrintListing(out, block, prefix, 0);
 }
 
 int DumpEntProps(const std::string& entsRoot, const std::vector<std::string>& paths, std::FILE* out) {

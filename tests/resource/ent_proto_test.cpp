@@ -287,6 +287,22 @@ TEST_F(EntProtoTest, PropertyDump) {
 }
 
 #ifdef KORVANE_BIN
+// A hostile entity nested thousands of levels deep is listed to a fixed depth: every level holds
+// a copy of what lies inside it, so listing them all took memory by the square of the depth.
+TEST_F(EntProtoTest, DeepNestingIsListedToAFixedDepth) {
+  EshBuilder deep = EshBuilder().Int("Leaf", 1);
+  for (int level = 0; level < 1000; ++level) deep = EshBuilder().Nested("N", deep);
+  fixture::WriteFile(dir / "core/entities/deep.ent", fixture::EntityFileBytes("Thing", deep));
+  fixture::RunResult run = fixture::Run(KORVANE_BIN, {"--ent-props", "entities/deep.ent", "--assets", dir / "core"});
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  std::vector<std::string> lines = fixture::Lines(run.out);
+  ASSERT_EQ(lines.size(), 35u) << run.out;
+  EXPECT_EQ(lines[2], "PROP N = <nested 1>");
+  std::string prefix;
+  for (int level = 0; level < 32; ++level) prefix += "N/";
+  EXPECT_EQ(lines[34], "PROP " + prefix + "N = <nested 1, too deep to list>");
+}
+
 TEST_F(EntProtoTest, KorvanePrintsThePropertyDumpAndExits) {
   fixture::RunResult run = fixture::Run(
       KORVANE_BIN, {"--ent-props", "Entities\\Units\\Guard.ent", "--ent-props", "entities/none.ent", "--assets",
