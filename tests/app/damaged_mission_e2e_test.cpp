@@ -70,17 +70,30 @@ void ExpectCleanEnd(const Outcome& o, const std::string& what) {
 TEST(DamagedMissionE2E, CutAndMutatedWorldsEndCleanly) {
   const MissionBuilder m = ScriptedMission();
   const Bytes stream = m.WorldStream();
-  // Every cut of the file leaves the zlib stream short: the world is refused.
-  const std::vector<Bytes> fileCuts = fixture::Truncations(m.WorldBytes(), 3);
-  std::vector<Bytes> worlds = fileCuts;
-  for (const Bytes& cut : fixture::Truncations(stream, 6)) worlds.push_back(fixture::WorldContainer(cut));
-  for (const Bytes& mutated : fixture::Mutations(stream, 12, 41)) worlds.push_back(fixture::WorldContainer(mutated));
+  const size_t mapEnd = m.map.Build().size();
+  // The exit code each world must give, where it is known: every cut of the file leaves the
+  // zlib stream short, a stream cut inside the map leaves no map, and one cut after it only
+  // loses entities or script records.
+  std::vector<Bytes> worlds;
+  std::vector<int> exitCodes;
+  for (const Bytes& cut : fixture::Truncations(m.WorldBytes(), 3)) {
+    worlds.push_back(cut);
+    exitCodes.push_back(1);
+  }
+  for (const Bytes& cut : fixture::Truncations(stream, 6)) {
+    worlds.push_back(fixture::WorldContainer(cut));
+    exitCodes.push_back(cut.size() < mapEnd ? 1 : 0);
+  }
+  for (const Bytes& mutated : fixture::Mutations(stream, 12, 41)) {
+    worlds.push_back(fixture::WorldContainer(mutated));
+    exitCodes.push_back(-1);
+  }
   const std::vector<Outcome> outcomes = RunEach(m, worlds);
   for (size_t i = 0; i < outcomes.size(); ++i) {
     const std::string what = "damaged world #" + std::to_string(i);
     ExpectCleanEnd(outcomes[i], what);
-    if (i < fileCuts.size()) {
-      EXPECT_EQ(outcomes[i].run.exit_code, 1) << what;
+    if (exitCodes[i] >= 0) {
+      EXPECT_EQ(outcomes[i].run.exit_code, exitCodes[i]) << what << "\n" << outcomes[i].run.err;
     }
   }
 }
