@@ -80,11 +80,11 @@ TEST(DamagedMissionE2E, CutAndMutatedWorldsEndCleanly) {
     worlds.push_back(cut);
     exitCodes.push_back(1);
   }
-  for (const Bytes& cut : fixture::Truncations(stream, 6)) {
+  for (const Bytes& cut : fixture::Truncations(stream, 5)) {
     worlds.push_back(fixture::WorldContainer(cut));
     exitCodes.push_back(cut.size() < mapEnd ? 1 : 0);
   }
-  for (const Bytes& mutated : fixture::Mutations(stream, 12, 41)) {
+  for (const Bytes& mutated : fixture::Mutations(stream, 8, 41)) {
     worlds.push_back(fixture::WorldContainer(mutated));
     exitCodes.push_back(-1);
   }

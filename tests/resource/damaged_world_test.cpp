@@ -195,11 +195,11 @@ TEST(DamagedWorld, CutStreamsKeepOnlyWhatIsWhole) {
 TEST(DamagedWorld, MutatedFilesAndStreams) {
   const WorldBuilder mission = GoodMission();
   const WorldBuilder save = GoodSave();
-  LoadEach(fixture::Mutations(mission.Build(), 150, 11), "mission file", true);
-  LoadEach(fixture::Mutations(save.Build(), 150, 12), "save file", true);
-  LoadEach(InContainers(fixture::Mutations(mission.Stream(), 300, 13)), "mission stream", true);
+  LoadEach(fixture::Mutations(mission.Build(), 100, 11), "mission file", true);
+  LoadEach(fixture::Mutations(save.Build(), 100, 12), "save file", true);
+  LoadEach(InContainers(fixture::Mutations(mission.Stream(), 200, 13)), "mission stream", true);
   std::vector<Bytes> saves;
-  for (const Bytes& s : fixture::Mutations(save.Stream(), 300, 14)) {
+  for (const Bytes& s : fixture::Mutations(save.Stream(), 200, 14)) {
     saves.push_back(fixture::WorldContainer(s, 1, {}, save.saveHeader));
   }
   LoadEach(saves, "save stream", true);

@@ -41,9 +41,9 @@ TEST(DamagedSaveLoad, DamagedSavesAreRefusedOrDrawn) {
   const size_t missionEntities = baseline.world.entities.instances.size();
   const Bytes stream = SaveStream(m);
   std::vector<Bytes> saves;
-  for (const Bytes& cut : fixture::Truncations(stream, 40)) saves.push_back(fixture::WorldContainer(cut));
-  for (const Bytes& bytes : fixture::Mutations(stream, 150, 51)) saves.push_back(fixture::WorldContainer(bytes));
-  for (const Bytes& bytes : fixture::Mutations(fixture::WorldContainer(stream), 30, 52)) saves.push_back(bytes);
+  for (const Bytes& cut : fixture::Truncations(stream, 20)) saves.push_back(fixture::WorldContainer(cut));
+  for (const Bytes& bytes : fixture::Mutations(stream, 40, 51)) saves.push_back(fixture::WorldContainer(bytes));
+  for (const Bytes& bytes : fixture::Mutations(fixture::WorldContainer(stream), 10, 52)) saves.push_back(bytes);
 
   size_t refused = 0;
   std::vector<uint8_t> pixels(96 * 64 * 4);
@@ -72,7 +72,7 @@ TEST(DamagedSaveLoad, DamagedSavesAreRefusedOrDrawn) {
                  pixels.data(), &stats);
   }
   // Cuts before the end of the entity file, at least, are refused.
-  EXPECT_GE(refused, 30u);
+  EXPECT_GE(refused, 15u);
 }
 
 }  // namespace

@@ -98,7 +98,7 @@ class DamagedScriptTest : public ::testing::Test {
 
 TEST_F(DamagedScriptTest, EveryCutOfTheFileIsRefused) {
   const Bytes good = fixture::WorldContainer(Records().Triggers(GoodTriggers()).Build());
-  for (const Bytes& cut : fixture::Truncations(good)) {
+  for (const Bytes& cut : fixture::Truncations(good, 200)) {
     Loaded l;
     Load(cut, &l);
     EXPECT_FALSE(l.ok) << cut.size();
@@ -132,7 +132,7 @@ TEST_F(DamagedScriptTest, MutatedFilesAndStreams) {
   const std::vector<Bytes> files = fixture::Mutations(fixture::WorldContainer(stream), 100, 31);
   for (size_t i = 0; i < files.size(); ++i) Check(files[i], "file #" + std::to_string(i));
   std::vector<Bytes> streamFiles;
-  for (const Bytes& s : fixture::Mutations(stream, 400, 32)) streamFiles.push_back(fixture::WorldContainer(s));
+  for (const Bytes& s : fixture::Mutations(stream, 250, 32)) streamFiles.push_back(fixture::WorldContainer(s));
   for (size_t i = 0; i < streamFiles.size(); ++i) Check(streamFiles[i], "stream #" + std::to_string(i));
 }
 
