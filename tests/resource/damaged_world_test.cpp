@@ -1,5 +1,5 @@
 // Damaged and hostile mission worlds, world saves and entity prototypes: every copy is either
-// refused with a message or gives a world whose pieces agree with each other, and a save
+// refused with a message or gives a world whose parts agree with each other, and a save
 // rebuilt from any world that loaded loads again.
 #include <gtest/gtest.h>
 
