@@ -16,6 +16,9 @@ constexpr uint64_t kDefaultInflateBuffer = 1048576;
 constexpr uint32_t kMaxTileProtos = 100000;
 constexpr uint32_t kMaxRegions = 1000000;
 constexpr uint32_t kMaxSaveNameLength = 1023;
+// A world has a few dozen kinds of block. A stream of made-up tags must not grow the table
+// without end: kinds first seen beyond this many are not listed.
+constexpr size_t kMaxSectionKinds = 4096;
 
 // A placed tile in a <region> block: proto (2), flags (2), the box (6 x 4), seven values (7 x 4).
 constexpr uint64_t kTileInstanceBytes = 56;
@@ -198,11 +201,12 @@ void World::ScanSections(const std::vector<uint8_t>& stream) {
       continue;
     }
     std::string tag(reinterpret_cast<const char*>(stream.data() + pos), tag_end - pos);
-    auto [it, added] = seen.emplace(tag, found.size());
-    if (added) {
-      found.push_back(SectionInfo{tag, token_version, pos, 1});
-    } else {
+    auto it = seen.find(tag);
+    if (it != seen.end()) {
       ++found[it->second].count;
+    } else if (found.size() < kMaxSectionKinds) {
+      seen.emplace(tag, found.size());
+      found.push_back(SectionInfo{tag, token_version, pos, 1});
     }
     pos = next;
   }

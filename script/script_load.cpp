@@ -20,6 +20,7 @@ using Bytes = std::vector<uint8_t>;
 constexpr uint64_t kNotFound = UINT64_MAX;
 constexpr uint64_t kDefaultBodySize = 1048576;
 constexpr uint32_t kMaxTriggers = 100000;
+constexpr size_t kMaxRecordsPerKind = 100000;
 constexpr uint32_t kMaxScriptObjs = 10000;
 constexpr uint32_t kMaxAmbientSounds = 256;
 constexpr uint32_t kMaxAmbientNames = 64;
@@ -53,10 +54,14 @@ uint64_t FindTag(const Bytes& body, std::string_view tag, uint64_t from) {
   return at == std::string_view::npos ? kNotFound : at;
 }
 
-// Every position of the tag, in body order.
+// The positions of the tag in body order, the first kMaxRecordsPerKind of them: a body of
+// nothing but short records must not grow a list far beyond the body itself.
 std::vector<uint64_t> FindAll(const Bytes& body, std::string_view tag) {
   std::vector<uint64_t> found;
-  for (uint64_t at = FindTag(body, tag, 0); at != kNotFound; at = FindTag(body, tag, at + 1)) found.push_back(at);
+  for (uint64_t at = FindTag(body, tag, 0); at != kNotFound && found.size() < kMaxRecordsPerKind;
+       at = FindTag(body, tag, at + 1)) {
+    found.push_back(at);
+  }
   return found;
 }
 

@@ -239,12 +239,14 @@ MissionBuilder& MissionBuilder::AiTable(const std::vector<std::string>& natures)
   return *this;
 }
 
-Bytes MissionBuilder::WorldBytes() const {
+Bytes MissionBuilder::WorldStream() const {
   WorldBuilder world;
   world.MapManager(map).Entities(entities);
   for (const Bytes& section : sections) world.Section(section);
-  return world.Build();
+  return world.Stream();
 }
+
+Bytes MissionBuilder::WorldBytes() const { return WorldContainer(WorldStream()); }
 
 void MissionBuilder::Write(const std::string& root) const {
   for (const auto& [path, bytes] : files) WriteFile(root + "/" + path, bytes);

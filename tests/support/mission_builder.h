@@ -105,6 +105,8 @@ struct MissionBuilder {
   MissionBuilder& RaceTables();
   MissionBuilder& AiTable(const std::vector<std::string>& natures = {"Default", "Brute"});
 
+  // The world's inflated stream (map, entity file, then the sections), and the whole file.
+  Bytes WorldStream() const;
   Bytes WorldBytes() const;
   // Every file and the mission under the root.
   void Write(const std::string& root) const;
