@@ -34,14 +34,6 @@ fixture::RunResult RunWithArchive(const fixture::TempDir& dir, const std::string
   return fixture::Run(KORVANE_BIN, {"--assets", root, "--headless", "--no-sound", "--frames", "1", root + "/" + missionPath});
 }
 
-// A crash shows as no exit code or one from a signal; a sanitizer report as its banner.
-void ExpectNoCrash(const fixture::RunResult& r) {
-  EXPECT_GE(r.exit_code, 0) << r.err;
-  EXPECT_LT(r.exit_code, 128) << r.err;
-  EXPECT_EQ(r.err.find("Sanitizer"), std::string::npos) << r.err;
-  EXPECT_EQ(r.err.find("runtime error"), std::string::npos) << r.err;
-}
-
 // Patches a little-endian 32-bit field of a built archive.
 void PatchU32(Bytes* bytes, size_t at, uint32_t value) {
   for (int i = 0; i < 4; ++i) (*bytes)[at + i] = static_cast<uint8_t>(value >> (8 * i));
@@ -94,7 +86,7 @@ TEST(DamagedArchiveE2E, TheRunStopsOnADamagedArchive) {
     std::string message = c.message;
     message.replace(message.find("{root}"), 6, root);
     fixture::RunResult r = RunWithArchive(dir, c.folder, c.archive, m.missionPath);
-    ExpectNoCrash(r);
+    EXPECT_FALSE(fixture::Crashed(r)) << r.err;
     EXPECT_EQ(r.exit_code, 1) << r.err;
     EXPECT_NE(r.err.find(message), std::string::npos) << r.err;
   }
@@ -111,12 +103,13 @@ TEST(DamagedArchiveE2E, MutatedArchivesNeverCrashTheRun) {
   int index = 0;
   for (const Bytes& bad : fixture::Mutations(good, 6, 41)) {
     SCOPED_TRACE(index);
-    ExpectNoCrash(RunWithArchive(dir, "mutated" + std::to_string(index++), bad, m.missionPath));
+    fixture::RunResult r = RunWithArchive(dir, "mutated" + std::to_string(index++), bad, m.missionPath);
+    EXPECT_FALSE(fixture::Crashed(r)) << r.err;
   }
   for (const Bytes& cut : fixture::Truncations(good, 4)) {
     SCOPED_TRACE(cut.size());
     fixture::RunResult r = RunWithArchive(dir, "cut" + std::to_string(cut.size()), cut, m.missionPath);
-    ExpectNoCrash(r);
+    EXPECT_FALSE(fixture::Crashed(r)) << r.err;
     EXPECT_NE(r.err.find(dir / ("cut" + std::to_string(cut.size())) + "/data.iwk"), std::string::npos) << r.err;
   }
 }

@@ -24,12 +24,9 @@ std::vector<std::string> FolderEntries(const std::string& folder) {
   return names;
 }
 
-// A crash shows as a signal (exit code -1 from fixture::Run, or 128 and above through a
-// shell) or as a sanitizer report.
 void ExpectCleanRefusal(const RunResult& r, const std::string& errorStart, const std::string& message) {
+  EXPECT_FALSE(fixture::Crashed(r)) << r.err;
   EXPECT_EQ(r.exit_code, 1) << r.err;
-  EXPECT_EQ(r.err.find("Sanitizer"), std::string::npos) << r.err;
-  EXPECT_EQ(r.err.find("runtime error"), std::string::npos) << r.err;
   EXPECT_EQ(r.err.rfind(errorStart, 0), 0u) << r.err;
   EXPECT_NE(r.err.find(message), std::string::npos) << r.err;
 }

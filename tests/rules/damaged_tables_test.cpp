@@ -407,11 +407,6 @@ TEST(DamagedEquipment, HostileNestedBlocksAndRecords) {
 
 #ifdef KORVANE_BIN
 
-bool Crashed(const fixture::RunResult& r) {
-  return r.exit_code < 0 || r.exit_code >= 128 || r.err.find("Sanitizer") != std::string::npos ||
-         r.err.find("runtime error") != std::string::npos;
-}
-
 TEST(DamagedTablesRun, AMissionWithDamagedTablesStillRuns) {
   struct Case {
     const char* name;
@@ -437,7 +432,7 @@ TEST(DamagedTablesRun, AMissionWithDamagedTablesStillRuns) {
     m.Write(dir.path);
     const fixture::RunResult r = fixture::Run(
         KORVANE_BIN, {"--assets", dir.path, "--no-sound", "--frames", "2", "--no-ui", dir / m.missionPath});
-    EXPECT_FALSE(Crashed(r)) << c.name << "\n" << r.err;
+    EXPECT_FALSE(fixture::Crashed(r)) << c.name << "\n" << r.err;
     EXPECT_EQ(r.exit_code, 0) << c.name << "\n" << r.err;
     if (c.warning) {
       EXPECT_NE(r.err.find(std::string(c.warning) + "\n"), std::string::npos) << c.name << "\n" << r.err;

@@ -78,4 +78,9 @@ std::vector<std::string> Lines(const std::string& text) {
   return lines;
 }
 
+bool Crashed(const RunResult& r) {
+  return r.exit_code < 0 || r.exit_code >= 128 || r.err.find("Sanitizer") != std::string::npos ||
+         r.err.find("runtime error") != std::string::npos;
+}
+
 }  // namespace fixture

@@ -18,6 +18,10 @@ struct RunResult {
 RunResult Run(const std::string& program, const std::vector<std::string>& args,
               const std::map<std::string, std::string>& env = {}, const std::string& cwd = "");
 
+// True when the run ended by a signal (or a shell's 128 and above) or a sanitizer reported
+// in its standard error: what a damaged input must never cause.
+bool Crashed(const RunResult& r);
+
 // Lines of a text, without their line ends.
 std::vector<std::string> Lines(const std::string& text);
 

@@ -326,11 +326,6 @@ TEST(DamagedInterface, InitOverAHostileTree) {
 
 #ifdef KORVANE_BIN
 
-bool Crashed(const fixture::RunResult& r) {
-  return r.exit_code < 0 || r.exit_code >= 128 || r.err.find("Sanitizer") != std::string::npos ||
-         r.err.find("runtime error") != std::string::npos;
-}
-
 TEST(DamagedInterfaceRun, ARunOverADamagedTreeEndsNormally) {
   struct Case {
     const char* name;
@@ -359,7 +354,7 @@ TEST(DamagedInterfaceRun, ARunOverADamagedTreeEndsNormally) {
     fixture::WriteGuiTree(core);
     c.damage(core);
     const fixture::RunResult r = fixture::Run(KORVANE_BIN, {"--campaign", "--headless", "--no-sound", "--assets", core});
-    EXPECT_FALSE(Crashed(r)) << c.name << "\n" << r.err;
+    EXPECT_FALSE(fixture::Crashed(r)) << c.name << "\n" << r.err;
     EXPECT_EQ(r.exit_code, 0) << c.name << "\n" << r.err;
     if (c.out) {
       EXPECT_NE(r.out.find(std::string(c.out) + "\n"), std::string::npos) << c.name << "\n" << r.out;
