@@ -30,15 +30,18 @@ uint32_t PackLight(const float* rgb) {
          static_cast<uint32_t>(LightChannelKey(rgb[2]));
 }
 
+void ApplyTintStep(const DrawTint& tint, float* c) {
+  if (!tint.enabled || !(tint.strength > 0)) return;
+  float lum = 0.299f * c[0] + 0.587f * c[1] + 0.114f * c[2];
+  float k = tint.saturationBlend;
+  float s = tint.strength;
+  for (int i = 0; i < 3; ++i) c[i] = c[i] + (tint.colour[i] * ((lum - c[i]) * k + c[i]) - c[i]) * s;
+}
+
 void ApplyPaletteColorAdjustments(const DrawTint& tint, uint8_t* pixel) {
   float c[3];
   for (int i = 0; i < 3; ++i) c[i] = static_cast<float>(pixel[i]) / 255.0f;
-  if (tint.enabled && tint.strength > 0) {
-    float lum = 0.299f * c[0] + 0.587f * c[1] + 0.114f * c[2];
-    float k = tint.saturationBlend;
-    float s = tint.strength;
-    for (int i = 0; i < 3; ++i) c[i] = c[i] + (tint.colour[i] * ((lum - c[i]) * k + c[i]) - c[i]) * s;
-  }
+  ApplyTintStep(tint, c);
   for (int i = 0; i < 3; ++i) pixel[i] = static_cast<uint8_t>(RoundToByte(tint.light[i] * c[i] * 255.0f));
 }
 

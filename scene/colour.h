@@ -36,6 +36,10 @@ struct DrawTint {
 void BuildLayerTints(const EntityInstance& instance, const float* light, const int32_t* colourMap,
                      bool useColours, DrawTint* tints);
 
+// The tint step alone on a colour in 0-1: with the tint enabled and a strength above 0, each
+// channel moves toward the tint colour of its partly desaturated value.
+void ApplyTintStep(const DrawTint& tint, float* rgb);
+
 // Recolours the R, G, B bytes of one pixel in place; alpha is untouched.
 void ApplyPaletteColorAdjustments(const DrawTint& tint, uint8_t* pixel);
 

@@ -186,16 +186,10 @@ void BlitRGBA(const BlitTarget& target, const uint8_t* source, int32_t sourceWid
         BlendPixel(d, s[0], s[1], s[2], s[3]);
         continue;
       }
-      uint8_t px[4] = {s[0], s[1], s[2], s[3]};
       float m[3] = {tint.light[0], tint.light[1], tint.light[2]};
-      float c[3] = {px[0] / 255.0f, px[1] / 255.0f, px[2] / 255.0f};
-      if (tint.enabled && tint.strength > 0) {
-        // The tint step alone: the light multipliers come after the quad.
-        DrawTint step = tint;
-        step.light[0] = step.light[1] = step.light[2] = 1.0f;
-        ApplyPaletteColorAdjustments(step, px);
-        for (int k = 0; k < 3; ++k) c[k] = px[k] / 255.0f;
-      }
+      float c[3] = {s[0] / 255.0f, s[1] / 255.0f, s[2] / 255.0f};
+      // The tint step stays in floats: the colour is rounded to a byte only once, at the end.
+      ApplyTintStep(tint, c);
       if (lit) {
         float q[3];
         quad->At(static_cast<double>(col + x + target.originX), static_cast<double>(row + y + target.originY), q);

@@ -74,6 +74,31 @@ TEST(RenderBlit, TintMultipliersAndQuadScaleColours) {
   EXPECT_EQ(buffer[2], 25);
 }
 
+TEST(RenderBlit, TintStepIsRoundedOnlyOnce) {
+  // Halving every channel and then doubling it gives the source back: a colour rounded to a
+  // byte between the tint step and the multipliers would turn each odd value into the next even.
+  const int w = 256;
+  std::vector<uint8_t> src(static_cast<size_t>(w) * 4);
+  for (int i = 0; i < w; ++i) {
+    for (int c = 0; c < 3; ++c) src[i * 4 + c] = static_cast<uint8_t>(i);
+    src[i * 4 + 3] = 255;
+  }
+  qs::DrawTint tint;
+  tint.enabled = true;
+  tint.strength = 1.0f;
+  tint.saturationBlend = 0.0f;
+  for (int c = 0; c < 3; ++c) tint.colour[c] = 0.5f, tint.light[c] = 2.0f;
+  std::vector<uint8_t> buffer(static_cast<size_t>(w) * 4, 0);
+  qs::BlitTarget target{buffer.data(), w, 1, 0, 0};
+  qs::BlitRGBA(target, src.data(), w, 1, 0, 0, tint, nullptr);
+  for (int i = 0; i < w; ++i) {
+    float c = i / 255.0f;
+    c = c + (0.5f * ((c - c) * 0.0f + c) - c) * 1.0f;
+    const long expected = std::min(255L, std::lroundf(c * 2.0f * 255.0f));
+    ASSERT_EQ(buffer[i * 4], expected) << i;
+  }
+}
+
 TEST(RenderBlit, PerPixelLightMatchesTheQuadEverywhere) {
   // A gradient quad over a picture of every byte value: each pixel is the source channel times
   // the quad colour at its scene point times the multiplier, rounded half away from zero.
