@@ -58,10 +58,17 @@ void RememberFolder(const std::string& pref, const std::string& core) {
   qs::WriteFileAtomic(Join(pref, kFolderFile), reinterpret_cast<const uint8_t*>(text.data()), text.size(), &error);
 }
 
+// The folder that holds the application bundle when the program runs inside one
+// (".../X.app/Contents/Resources"), else "".
+std::string BundleFolder(const std::string& base) {
+  const std::string inside = ".app/Contents/Resources";
+  if (base.size() <= 22 || base.compare(base.size() - inside.size(), inside.size(), inside) != 0) return "";
+  return fs::path(base).parent_path().parent_path().parent_path().string();
+}
+
 // The candidate folders, in the order they are tried.
 bool FindGameFolder(const std::string& pref, const std::string& base, std::string* core) {
-  // Linux has no application bundles, so the folder beside a bundle is never a candidate.
-  const std::string candidates[] = {base, RememberedFolder(pref), "."};
+  const std::string candidates[] = {base, BundleFolder(base), RememberedFolder(pref), "."};
   for (const std::string& folder : candidates) {
     if (FindCore(folder, core)) return true;
   }

@@ -83,8 +83,9 @@ bool ApplyCentre(Parse& p, const char* value) {
 
 bool ApplySize(Parse& p, const char* value) {
   int64_t v[2] = {0, 0};
-  bool ok = qs::ParseInts(value, 2, v);
+  if (!qs::ParseInts(value, 2, v)) return false;  // refused without a message
   // The size becomes the frame buffer's: refuse what could not be allocated or shown.
+  bool ok = true;
   for (int64_t side : v) ok = ok && side >= kMinWindowSide && side <= kMaxWindowSide;
   if (!ok) return Fail(p, "--size wants w,h\n");
   p.run.windowWidth = v[0];

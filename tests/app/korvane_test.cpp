@@ -47,6 +47,12 @@ TEST(Korvane, HelpUnknownOptionAndMissingValue) {
   fixture::RunResult size = fixture::Run(KORVANE_BIN, {"m.mis", "--size", "100000,768"});
   EXPECT_EQ(size.exit_code, 2);
   EXPECT_EQ(size.err, "--size wants w,h\n");
+
+  // A value that is not two integers is refused without a word.
+  fixture::RunResult shape = fixture::Run(KORVANE_BIN, {"m.mis", "--size", "800x600"});
+  EXPECT_EQ(shape.exit_code, 2);
+  EXPECT_EQ(shape.out, "");
+  EXPECT_EQ(shape.err, "");
 }
 
 TEST(Korvane, SaveFolderIsCreated) {

@@ -139,6 +139,33 @@ TEST(Launcher, FindsTheProgramFolderFirst) {
   EXPECT_FALSE(fs::exists(dir / "pref/game-folder.txt"));  // only a picked folder is remembered
 }
 
+TEST(Launcher, FindsTheFolderBesideAnApplicationBundle) {
+  TempDir dir;
+  fixture::WriteGameArchive(dir / "beside/core/a.iwk");
+  fixture::WriteGameArchive(dir / "holds/a.iwk");
+  fixture::WriteGameArchive(dir / "plain/a.iwk");
+  fs::create_directories(dir / "beside/X.app/Contents/Resources");
+  fs::create_directories(dir / "holds/X.app/Contents/Resources");
+  fs::create_directories(dir / "plain/Resources");
+  struct Case {
+    std::string base;
+    std::string core;  // empty: not found
+  };
+  const std::vector<Case> cases = {
+      {dir / "beside/X.app/Contents/Resources", dir / "beside/core"},
+      {dir / "holds/X.app/Contents/Resources", dir / "holds"},
+      {dir / "plain/Resources", ""},  // no bundle: its parents are no candidates
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.base);
+    FakeDesktop fake;
+    fake.answers = {0};
+    game::PlayerSetup setup;
+    EXPECT_EQ(game::ResolvePlayerSetupWith(&setup, dir / "pref", c.base, fake.Make(false)), !c.core.empty());
+    EXPECT_EQ(setup.coreFolder, c.core);
+  }
+}
+
 TEST(Launcher, RemembersAFolderWithWindowsLineEnds) {
   TempDir dir;
   fixture::WriteGameArchive(dir / "game/core/a.iwk");
