@@ -80,8 +80,8 @@ bool EntityFile::Read(Reader& r, std::string* err) {
   std::string tag;
   int token_version = 0;
   if (!r.FormatToken(&tag, &token_version)) return Fail(err, "truncated <entity_file> token");
-  if (tag != "<entity_file>") return Fail(err, "expected <entity_file>, got " + tag);
   version = token_version;
+  if (tag != "<entity_file>") return Fail(err, "expected <entity_file>, got " + tag);
   if (version >= 4) return Fail(err, "<entity_file> version " + std::to_string(version) + " not supported");
 
   uint32_t class_count = r.U32();

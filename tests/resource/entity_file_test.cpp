@@ -276,6 +276,14 @@ TEST(EntityFile, ReadErrors) {
       {"no property block", bad_block.Build(), "slot 1 (Door): truncated <esh> token"},
   };
   for (const Case& c : cases) EXPECT_EQ(ReadError(c.bytes), c.message) << c.what;
+
+  // The version is taken as soon as the token reads, before the tag and the version are judged.
+  for (const auto& [tag, version] : {std::pair<std::string, int>{"<esh>", 1}, {"<entity_file>", 7}}) {
+    qs::EntityFile file;
+    std::string error;
+    EXPECT_FALSE(ReadFile(token(tag, std::to_string(version)).bytes, &file, &error));
+    EXPECT_EQ(file.version, version) << tag;
+  }
 }
 
 }  // namespace
