@@ -48,10 +48,10 @@ struct WeaponDef {
   std::string ammoType;
   std::string defaultAmmoVariant;
   std::string soundType;
-  std::string baseDamageType;
+  std::string baseDamageType = "normal";
   std::string specialDamageType;
-  int32_t minDamage = 0;
-  int32_t maxDamage = 0;
+  int32_t minDamage = 1;
+  int32_t maxDamage = 1;
   int32_t magazineCapacity = 0;
   int32_t criticalChance = 0;
   float weight = 0.0f;
