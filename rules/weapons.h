@@ -61,7 +61,7 @@ struct WeaponDef {
   // Questions about the current mode; false when it is not a valid index.
   bool IsMelee() const;
   bool IsUnarmed() const;
-  // The first enabled mode with exactly this name, or -1.
+  // The first enabled mode of this name (ASCII case ignored), or -1.
   int ModeIndexByName(std::string_view name) const;
 };
 
