@@ -46,7 +46,7 @@ bool AiTable::Parse(std::string_view fileText, std::string* error) {
   demeanoursVersusNatures.clear();
   demeanoursVersusEvents.clear();
   std::string text(fileText);
-  BlankLineComments(&text);
+  StripLineComments(&text);
   natures = QuotedStrings(Block(text, "natures"));
   events = QuotedStrings(Block(text, "events"));
   demeanours = QuotedStrings(Block(text, "demeanours"));

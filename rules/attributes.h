@@ -92,14 +92,16 @@ enum Trait : int32_t {
   kDoNightPerson,
 };
 
+// Every value starts at 0 except the primaries, which start at 5: a combatant whose
+// entity gives no "Stats" is an average one.
 struct Attributes {
-  int32_t strength = 0;
-  int32_t perception = 0;
-  int32_t endurance = 0;
-  int32_t charisma = 0;
-  int32_t intelligence = 0;
-  int32_t agility = 0;
-  int32_t luck = 0;
+  int32_t strength = 5;
+  int32_t perception = 5;
+  int32_t endurance = 5;
+  int32_t charisma = 5;
+  int32_t intelligence = 5;
+  int32_t agility = 5;
+  int32_t luck = 5;
   int32_t armorClass = 0;
   int32_t thresholds[kDamageTypeCount] = {};
   int32_t resistances[kDamageTypeCount] = {};  // percent

@@ -106,4 +106,18 @@ void BlankLineComments(std::string* text) {
   }
 }
 
+void StripLineComments(std::string* text) {
+  std::string& t = *text;
+  size_t out = 0;
+  size_t i = 0;
+  while (i < t.size()) {
+    if (t[i] == '/' && i + 1 < t.size() && t[i + 1] == '/') {
+      while (i < t.size() && t[i] != '\n') ++i;
+      continue;
+    }
+    t[out++] = t[i++];
+  }
+  t.resize(out);
+}
+
 }  // namespace game

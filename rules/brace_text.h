@@ -27,4 +27,7 @@ std::vector<int32_t> TextIntegers(std::string_view text);
 // text keeps its length and its lines.
 void BlankLineComments(std::string* text);
 
+// Removes every "//" comment, both slashes included, up to its line feed, which stays.
+void StripLineComments(std::string* text);
+
 }  // namespace game

@@ -48,10 +48,10 @@ struct WeaponDef {
   std::string ammoType;
   std::string defaultAmmoVariant;
   std::string soundType;
-  std::string baseDamageType;
+  std::string baseDamageType = "normal";
   std::string specialDamageType;
-  int32_t minDamage = 0;
-  int32_t maxDamage = 0;
+  int32_t minDamage = 1;
+  int32_t maxDamage = 1;
   int32_t magazineCapacity = 0;
   int32_t criticalChance = 0;
   float weight = 0.0f;
@@ -61,7 +61,7 @@ struct WeaponDef {
   // Questions about the current mode; false when it is not a valid index.
   bool IsMelee() const;
   bool IsUnarmed() const;
-  // The first enabled mode with exactly this name, or -1.
+  // The first enabled mode of this name (ASCII case ignored), or -1.
   int ModeIndexByName(std::string_view name) const;
 };
 

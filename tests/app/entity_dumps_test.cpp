@@ -36,7 +36,7 @@ TEST(EntityDumps, WeaponDumpSortsFiltersAndSkipsNonWeapons) {
   }
   ASSERT_EQ(weapons.size(), 2u) << all.out;
   EXPECT_EQ(weapons[0],
-            "WEAPON ent=entities/weapons/a_blade.ent display=Knife type=- min=0 max=0 ammo=- variant=- crit=0 mag=0 "
+            "WEAPON ent=entities/weapons/a_blade.ent display=Knife type=- min=1 max=1 ammo=- variant=- crit=0 mag=0 "
             "modes=1 | mode0=- skill=meleeWeapons range=-/2 dmgmult=1 acc=0 shots=1 crit=0");
   EXPECT_EQ(weapons[1].rfind("WEAPON ent=entities/weapons/b_knife.ent ", 0), 0u);
 

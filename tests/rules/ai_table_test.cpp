@@ -138,6 +138,15 @@ TEST(AiTable, CommentsQuotesAndNesting) {
   EXPECT_EQ(t.events, (std::vector<std::string>{"x", "y"}));
 }
 
+// A comment is taken out of the text, not blanked: a name that runs on past it keeps only
+// the line feed.
+TEST(AiTable, CommentsAreRemovedEvenInsideQuotes) {
+  const std::string text = "natures = { \"Brute // old name\n\" \"Hound\" }\n" + Table({}, 30, {}, 0);
+  AiTable t;
+  ASSERT_TRUE(t.Parse(text, nullptr));
+  EXPECT_EQ(t.natures, (std::vector<std::string>{"Brute \n", "Hound"}));
+}
+
 TEST(AiTable, NamesAndEmptyNamesInsideOneBlock) {
   const std::string text = "natures = { \"\" \"a\" { \"b\" } \"c }\n" + Table({}, 30, {}, 0);
   AiTable t;

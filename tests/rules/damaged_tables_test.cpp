@@ -342,32 +342,32 @@ TEST(DamagedEquipment, HostileNestedBlocksAndRecords) {
     const char* name;
     std::function<void(fixture::EshBuilder&)> add;
     size_t modes;
-    int32_t strength;  // of the sheet read from "Attributes"
+    int32_t strength;  // of the sheet read from "Attributes"; 5 when untouched
   };
   const Case cases[] = {
       {"mode length 0x7FFFFFFF", [&](auto& p) { p.Raw("Mode[0]", fixture::kTypeNested, NestedPayload(0x7FFFFFFF, mode)); },
-       0, 0},
+       0, 5},
       {"mode length 0xFFFFFFFF", [&](auto& p) { p.Raw("Mode[0]", fixture::kTypeNested, NestedPayload(0xFFFFFFFF, mode)); },
-       0, 0},
+       0, 5},
       {"mode length one past its bytes",
-       [&](auto& p) { p.Raw("Mode[0]", fixture::kTypeNested, NestedPayload(modeSize + 1, mode)); }, 0, 0},
+       [&](auto& p) { p.Raw("Mode[0]", fixture::kTypeNested, NestedPayload(modeSize + 1, mode)); }, 0, 5},
       {"mode record count 0xFFFFFFFF",
-       [&](auto& p) { p.Raw("Mode[0]", fixture::kTypeNested, NestedPayload(modeSize, mode, 0xFFFFFFFF)); }, 0, 0},
+       [&](auto& p) { p.Raw("Mode[0]", fixture::kTypeNested, NestedPayload(modeSize, mode, 0xFFFFFFFF)); }, 0, 5},
       {"mode record count 0x7FFFFFFF",
-       [&](auto& p) { p.Raw("Mode[0]", fixture::kTypeNested, NestedPayload(modeSize, mode, 0x7FFFFFFF)); }, 0, 0},
+       [&](auto& p) { p.Raw("Mode[0]", fixture::kTypeNested, NestedPayload(modeSize, mode, 0x7FFFFFFF)); }, 0, 5},
       {"a good mode beside a broken one",
        [&](auto& p) {
          p.Nested("Mode[0]", mode).Raw("Mode[1]", fixture::kTypeNested, NestedPayload(modeSize, mode, 0x7FFFFFFF));
        },
-       1, 0},
+       1, 5},
       {"sheet record count 0xFFFFFFFF",
        [&](auto& p) {
          p.Raw("Attributes", fixture::kTypeNested,
                NestedPayload(static_cast<uint32_t>(stats.Build().size()), stats, 0xFFFFFFFF));
        },
-       0, 0},
+       0, 5},
       {"sheet as a nested block of the wrong type",
-       [&](auto& p) { p.Raw("Attributes", fixture::kTypeInt, NestedPayload(4, stats)); }, 0, 0},
+       [&](auto& p) { p.Raw("Attributes", fixture::kTypeInt, NestedPayload(4, stats)); }, 0, 5},
       {"sheet with a record whose version never ends",
        [&](auto& p) {
          p.Nested("Attributes", fixture::EshBuilder(stats).Raw("esbin", fixture::kTypeString, noVersionEnd.Build()));

@@ -20,8 +20,10 @@ Attributes Primaries(int st, int pe, int en, int ch, int in, int ag, int lk) {
   return a;
 }
 
+Attributes ZeroSheet() { return Primaries(0, 0, 0, 0, 0, 0, 0); }
+
 TEST(Derive, AllZeroSheetGetsOnlyTheBaseTerms) {
-  Attributes a;
+  Attributes a = ZeroSheet();
   a.Derive();
   EXPECT_EQ(a.derivedMaxHitPoints, 1);
   EXPECT_EQ(a.derivedMaxActionPoints, 5);
@@ -64,6 +66,20 @@ TEST(Derive, DocumentedHumanSheet) {
   for (int i = 0; i < kSkillCount; ++i) EXPECT_EQ(a.skills[i], expected[i]) << SkillName(i);
 }
 
+// A sheet read from nothing is an average character: primaries 5, everything else 0.
+TEST(Derive, SheetReadFromNothingHasPrimariesOfFive) {
+  Attributes a;
+  for (int32_t v : {a.strength, a.perception, a.endurance, a.charisma, a.intelligence, a.agility, a.luck}) {
+    EXPECT_EQ(v, 5);
+  }
+  EXPECT_EQ(a.armorClass, 0);
+  EXPECT_EQ(a.experience, 0);
+  a.Derive();
+  EXPECT_EQ(a.derivedMaxHitPoints, 15);
+  EXPECT_EQ(a.derivedMaxActionPoints, 7);
+  EXPECT_EQ(a.maxCarryWeight, 150);
+}
+
 TEST(Derive, NegativeAgilityTruncatesTowardZero) {
   Attributes a;
   a.agility = -3;
@@ -99,7 +115,7 @@ TEST(Derive, EachRaceOnAZeroSheet) {
   };
   for (const RaceCase& c : cases) {
     SCOPED_TRACE(OTraitName(c.flag));
-    Attributes a;
+    Attributes a = ZeroSheet();
     a.traits[c.flag] = 1;
     a.Derive();
     EXPECT_EQ(a.derivedMaxHitPoints, c.hitPoints);
@@ -116,11 +132,11 @@ TEST(Derive, EachRaceOnAZeroSheet) {
 }
 
 TEST(Derive, OnlyTheFirstRaceInPrecedenceApplies) {
-  Attributes both;
+  Attributes both = ZeroSheet();
   both.traits[kHuman] = 1;
   both.traits[kMutant] = 1;
   both.Derive();
-  Attributes human;
+  Attributes human = ZeroSheet();
   human.traits[kHuman] = 1;
   human.Derive();
   EXPECT_EQ(both.derivedMaxHitPoints, human.derivedMaxHitPoints);
@@ -129,7 +145,7 @@ TEST(Derive, OnlyTheFirstRaceInPrecedenceApplies) {
   EXPECT_EQ(both.levelsPerPerk, 3);
 
   // Gorehorn is checked before RobotHumanoid although its flag comes later.
-  Attributes mixed;
+  Attributes mixed = ZeroSheet();
   mixed.traits[kRobotHumanoid] = 1;
   mixed.traits[kGorehorn] = 1;
   mixed.Derive();

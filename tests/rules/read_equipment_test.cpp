@@ -95,6 +95,8 @@ TEST(ReadWeapon, DefaultsOfAnEmptyMode) {
   ASSERT_TRUE(ReadWeapon(Parse(weapon), &w));
   EXPECT_EQ(w.displayName, "kept");
   EXPECT_EQ(w.baseDamageType, "normal");
+  EXPECT_EQ(w.minDamage, 1);  // no damage keys: the defaults stand
+  EXPECT_EQ(w.maxDamage, 1);
   const WeaponMode& m = w.modes[0];
   EXPECT_FALSE(m.enabled);
   EXPECT_EQ(m.name, "");
@@ -274,7 +276,7 @@ TEST(WeaponDump, LineForEachEnabledMode) {
   WeaponDef bare;
   bare.modes.emplace_back();
   EXPECT_EQ(FormatWeaponLine("k", bare),
-            "WEAPON ent=k display=- type=- min=0 max=0 ammo=- variant=- crit=0 mag=0 modes=1\n");
+            "WEAPON ent=k display=- type=- min=1 max=1 ammo=- variant=- crit=0 mag=0 modes=1\n");
 }
 
 TEST(WeaponDump, SortsFiltersAndSkipsNonWeapons) {
