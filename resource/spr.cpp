@@ -80,7 +80,6 @@ bool ReadCollection(Reader& r, Collection* col, std::string* error) {
   uint64_t cells = uint64_t(col->frames) * uint64_t(col->directions);
   // Compared by division: cells * 16 can pass 64 bits when both counts are near 2^31.
   if (cells > r.size / kRectBytes) return Fail(error, "implausible <spranim> rect count");
-  if (cells > r.Remaining() / kRectBytes) return Fail(error, "truncated <spranim> rects");
   col->rects.resize(cells);
   for (Rect& rect : col->rects) {
     rect.x0 = r.I32();

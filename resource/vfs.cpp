@@ -230,8 +230,9 @@ bool ReadMember(const std::string& key, const Resolved& r, std::vector<uint8_t>*
   }
   uint64_t data = r.offset + kLocalHeaderSize + U16At(local + 26) + U16At(local + 28);
   uint64_t stored_length = r.method == 0 ? r.size : r.compressed_size;
-  // The directory's sizes are checked against the archive before anything is allocated.
-  if (data + stored_length > static_cast<uint64_t>(archive.size)) {
+  // The directory's sizes are checked against the archive before anything is allocated. An
+  // empty member reads nothing, so where its data would start does not matter.
+  if (stored_length > 0 && data + stored_length > static_cast<uint64_t>(archive.size)) {
     *error = key + ": short read in " + archive.path;
     return false;
   }

@@ -424,6 +424,22 @@ TEST(Sprite, BadScreenExtentsOnlyWarn) {
   std::string err = testing::internal::GetCapturedStderr();
   EXPECT_TRUE(l.ok) << l.error;
   EXPECT_EQ(err, "warning: crooked: sprite with bad screen extents\n");
+
+  // A file cut inside the second rectangle still warns about the whole first one.
+  spec.collections[0].rects[0] = {5, 0, 4, 1};
+  spec.collections[0].rects[1] = {0, 0, 1, 1};
+  Bytes full = fixture::SpriteBytes(spec);
+  qs::Sprite probe;
+  std::string error;
+  ASSERT_TRUE(probe.Load(full, false, &error)) << error;
+  size_t cut = probe.tablePos + 12 + 4 + 4 + 7 + 4 + 4 + 16 + 4;
+  Bytes bytes(full.begin(), full.begin() + cut);
+  testing::internal::CaptureStderr();
+  qs::Sprite sprite;
+  EXPECT_FALSE(sprite.Load(bytes, false, &error));
+  err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(error, "truncated <spranim> rects");
+  EXPECT_EQ(err, "warning: crooked: sprite with bad screen extents\n");
 }
 
 TEST(Sprite, CollectionIndexOutOfRange) {

@@ -185,6 +185,26 @@ TEST_F(VfsRead, DamagedMembers) {
   EXPECT_EQ(Read("sound.bin").bytes, text);
 }
 
+// An empty member reads nothing: its data start may lie past the end of the archive.
+TEST_F(VfsRead, EmptyMembersReadWhereverTheirDataWouldStart) {
+  ZipMember stored = Member("stored.bin", {}, 0);
+  ZipMember deflated = Member("deflated.bin", {}, 8);
+  deflated.raw = Bytes{};
+  ZipBuilder zip;
+  zip.Add(stored).Add(deflated);
+  fixture::ZipLayout layout;
+  Bytes bytes = zip.Build(&layout);
+  for (size_t offset : layout.local_offsets) bytes[offset + 28] = bytes[offset + 29] = 0xFF;  // extra length
+  fixture::WriteFile(dir / "e.iwk", bytes);
+  std::string error;
+  ASSERT_TRUE(qs::VfsMountArchive(dir / "e.iwk", &error)) << error;
+  for (const char* name : {"stored.bin", "deflated.bin"}) {
+    Outcome o = Read(name);
+    EXPECT_TRUE(o.ok) << name << ": " << o.error;
+    EXPECT_TRUE(o.bytes.empty()) << name;
+  }
+}
+
 // The archive shrinks after the mount: reads past its new end fail cleanly.
 TEST_F(VfsRead, ArchiveCutAfterMount) {
   Bytes text = Sample(4000, 11);
