@@ -1,12 +1,12 @@
 // Loading a whole synthetic mission into a scene: 20,000 placed tiles of 300 prototypes,
 // 2,000 entities drawn with 100 sprites, with the tables, over a host folder.
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 
 #include <cstdio>
 #include <string>
 
 #include "scene/scene.h"
+#include "bench/peak_memory.h"
 #include "support/files.h"
 #include "support/mission_builder.h"
 
@@ -30,12 +30,6 @@ struct MissionFolder {
 const MissionFolder& Folder() {
   static const MissionFolder folder;
   return folder;
-}
-
-double PeakRssMiB() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return static_cast<double>(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
 }
 
 void BM_LoadMission(benchmark::State& state) {

@@ -1,12 +1,12 @@
 // Loading a mission world of 20,000 placed tiles, 300 tile prototypes and 2,000 entities, and
 // writing its world save.
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 
 #include <string>
 #include <vector>
 
 #include "resource/world.h"
+#include "bench/peak_memory.h"
 #include "support/files.h"
 #include "support/world_builder.h"
 
@@ -19,12 +19,6 @@ constexpr int kEntities = 2000;
 const fixture::Bytes& MissionBytes() {
   static const fixture::Bytes bytes = fixture::SyntheticWorld(kProtos, kTiles, kEntities).Build();
   return bytes;
-}
-
-double PeakRssMiB() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return static_cast<double>(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
 }
 
 void BM_LoadWorld(benchmark::State& state) {

@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <vector>
 
-namespace fixture {
+#include "support/files.h"
 
-using Bytes = std::vector<uint8_t>;
+namespace fixture {
 
 // Proper prefixes of `good`: every length when there are at most `limit` of them, otherwise
 // `limit` lengths spread evenly (the empty file and the last byte cut always among them).
