@@ -13,6 +13,7 @@
 #include "rules/weapons.h"
 #include "scene/bitmap.h"
 #include "scene/colour.h"
+#include "scene/path_search.h"
 #include "scene/sprite_cache.h"
 
 namespace game {
@@ -84,7 +85,8 @@ struct LiveEntity {
   int footprintD = 4;
 
   // Walking
-  int64_t pathIndex = 0;
+  std::vector<PathPoint> path;  // thinned; point 0 is where the walk started
+  int64_t pathIndex = 0;  // the next point to reach
   bool moving = false;
   bool running = false;
   int goalX = 0;

@@ -107,6 +107,60 @@ class Scene {
   // One line into the scene log, cut to 511 characters; the newest 256 are kept.
   void Logf(const char* format, ...) __attribute__((format(printf, 2, 3)));
 
+  // Movement and orders (movement.cpp)
+  // Plans a path to the scene cell and starts the walk or run; false when the entity may not
+  // move or no path of two or more points exists.
+  bool OrderMove(int index, int goalX, int goalZ, bool run);
+  // One tick of a moving actor along its path.
+  void StepMovement(LiveEntity& entity);
+  void StopMove(int index);
+  // The entity's remaining path, null for a bad index.
+  const std::vector<PathPoint>* PathOf(int index) const;
+  // In turn-based mode the entity whose turn it is; -1 otherwise.
+  int ActiveTurnEntity() const;
+  bool SetPosture(int index, const std::string& posture);
+  bool ActorBoxFree(const LiveEntity& entity, int cellX, int cellZ, bool ignoreActors) const;
+  bool FindNearestFreeGroundTile(const LiveEntity& entity, int cellX, int cellZ, int* outX, int* outZ) const;
+  void SetEntityWorldPos(LiveEntity& entity, const float* xyz);
+  void SetFacingFromVector(LiveEntity& entity, float dx, float dz);
+  // World units the current step of the entity's walk or run covers.
+  float FrameMoveDistance(const LiveEntity& entity) const;
+  bool PlaySoundStem(const LiveEntity& entity, const std::string& stem, int channel, const char* reason);
+  std::string TraceMovement() const;
+
+  // The scene tick (update.cpp)
+  // Advances the clock by `elapsedMs` and runs the whole 70 ms ticks that became due.
+  void Update(int64_t elapsedMs);
+  void UpdateAmbient(int64_t elapsedMs);
+  void DoorThink(LiveEntity& door);
+  bool VehicleStep(LiveEntity& vehicle);
+  void StepPendingUse();
+  void StepPendingSkill();
+
+  // Animation programs (animation.cpp)
+  void ProcessAnimation(LiveEntity& entity);
+  void FinishedAnimationSequence(LiveEntity& entity);
+  bool ApplyAction(LiveEntity& entity);
+  // The walk, run or resting animation for the entity's movement state.
+  void SelectDestinationAnimationState(LiveEntity& entity);
+  bool SetDoorState(LiveEntity& door, const std::string& state);
+  void FrameEventSound(LiveEntity& entity, int word);
+  std::string TraceAnimation() const;
+
+  // Turns, placement and sides (rules/turns.cpp)
+  void RebuildTurnQueue();
+  void SetTurnBased(bool on);
+  void EndTurn();
+  void BeginTurnFor(int entity);
+  // Puts the entity down on a cell at the floor height there and stops it; false for a bad index.
+  bool PlaceEntity(int entity, int cellX, int cellZ);
+  int PlayerSide() const;
+  bool IsPlayerOwned(int entity) const;
+  void PushStatusFloat(int entity, const std::string& text, int64_t durationMs);
+
+  // Combat (rules/attack.cpp): the fire frame of an attack animation.
+  void ResolveAttack(LiveEntity& entity);
+
   // World and caches
   std::unordered_map<int, size_t> instanceBySlot;
   std::vector<std::string> raceNames;
