@@ -78,8 +78,8 @@ void Scene::AddToInventory(LiveEntity& entity, const LiveEntity::InvItem& entry)
   if (!NeverStacks(entry.className) && !entry.entPath.empty()) {
     for (LiveEntity::InvItem& held : entity.inventory) {
       if (held.entPath != entry.entPath) continue;
-      // A stack that would pass the largest count keeps its pieces in a new entry instead.
-      if (held.count > INT32_MAX - entry.count) break;
+      // A stack that would pass the largest count leaves the pieces to a later stack or a new entry.
+      if (held.count > INT32_MAX - entry.count) continue;
       held.count += entry.count;
       return;
     }

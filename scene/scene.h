@@ -194,6 +194,7 @@ class Scene {
   std::vector<std::string> kickEntities;
   std::vector<UnarmedRow> punchTable;
   std::vector<UnarmedRow> kickTable;
+  bool raceTablesRead = false;  // set by the first LoadRaceTables, found or not
   int32_t lootContainer = -1;
   int32_t lootLooter = -1;
   qs::World world;
