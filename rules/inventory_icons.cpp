@@ -17,13 +17,14 @@ const qs::Sequence* IconSequence(const qs::Sprite& sprite, const char* name) {
 }
 
 // Copies the drawn pixels of one decoded layer into the icon at the layer's offset, clipped.
-int64_t CopyLayer(const qs::LayerImage& layer, const std::vector<uint8_t>& rgba, Bitmap* icon) {
+// Offsets and the frame rectangle share one space; the rectangle's corner is the icon's.
+int64_t CopyLayer(const qs::LayerImage& layer, const qs::Rect& frame, const std::vector<uint8_t>& rgba, Bitmap* icon) {
   int64_t copied = 0;
   for (int64_t y = 0; y < layer.image.height; ++y) {
-    const int64_t iy = layer.y + y;
+    const int64_t iy = static_cast<int64_t>(layer.y) - frame.y0 + y;
     if (iy < 0 || iy >= icon->height) continue;
     for (int64_t x = 0; x < layer.image.width; ++x) {
-      const int64_t ix = layer.x + x;
+      const int64_t ix = static_cast<int64_t>(layer.x) - frame.x0 + x;
       if (ix < 0 || ix >= icon->width) continue;
       const uint8_t* src = &rgba[static_cast<size_t>((y * layer.image.width + x) * 4)];
       if (src[3] == 0) continue;
@@ -67,7 +68,7 @@ bool BuildIcon(qs::LoadedSprite* loaded, const char* sequenceName, Bitmap* icon)
     std::vector<uint8_t> rgba;
     if (!image.DecodeToRGBA(collection.palettes[j], &rgba, nullptr)) continue;
     if (rgba.size() < static_cast<uint64_t>(image.width) * static_cast<uint64_t>(image.height) * 4) continue;
-    copied += CopyLayer(layer, rgba, &made);
+    copied += CopyLayer(layer, rect, rgba, &made);
   }
   if (copied == 0) return false;
   *icon = std::move(made);
