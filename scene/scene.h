@@ -136,6 +136,8 @@ class Scene {
   // The scene tick (update.cpp)
   // Advances the clock by `elapsedMs` and runs the whole 70 ms ticks that became due.
   void Update(int64_t elapsedMs);
+  // One whole 70 ms tick of the simulation.
+  void RunTick();
   void UpdateAmbient(int64_t elapsedMs);
   void DoorThink(LiveEntity& door);
   bool VehicleStep(LiveEntity& vehicle);
