@@ -37,8 +37,26 @@ struct FreeDeleter {
 
 // From cell to node number + 1 (0: no node yet), indexed by the cell's flat layer index, which
 // is distinct for every cell of any grid. Zeroed by calloc: on large grids the pages come
-// zeroed from the system, so a short search pays only for the rows it touches.
+// zeroed from the system, so a search pays only for the rows it touches.
 using CellIndex = std::unique_ptr<int32_t[], FreeDeleter>;
+
+// Working memory kept between the searches of a thread: movement orders search often, and
+// fresh memory for every search costs more in page faults than the search itself. The cell
+// index is all zero between searches; node and open arrays keep their room up to a bound.
+struct Scratch {
+  std::vector<Node> nodes;
+  std::vector<OpenEntry> open;
+  CellIndex index;
+  size_t indexCells = 0;
+};
+
+constexpr size_t kKeptNodes = size_t{1} << 20;
+constexpr size_t kKeptOpenEntries = size_t{1} << 21;
+
+Scratch& ThreadScratch() {
+  thread_local Scratch scratch;
+  return scratch;
+}
 
 int64_t Abs64(int64_t v) { return v < 0 ? -v : v; }
 
@@ -47,14 +65,44 @@ struct Search {
   const PathRequest& req;
   int64_t footW = 1;
   int64_t footD = 1;
-  std::vector<Node> nodes;
-  std::vector<OpenEntry> open;
+  Scratch& scratch;
+  std::vector<Node>& nodes;
+  std::vector<OpenEntry>& open;
+  int32_t* index = nullptr;
   uint64_t nextSeq = 0;
-  CellIndex index;
 
-  Search(const NavGrid& g, const PathRequest& r) : grid(g), req(r) {
+  Search(const NavGrid& g, const PathRequest& r)
+      : grid(g), req(r), scratch(ThreadScratch()), nodes(scratch.nodes), open(scratch.open) {
     footW = r.footprintW < 2 ? 1 : r.footprintW;
     footD = r.footprintD < 2 ? 1 : r.footprintD;
+  }
+
+  // Leaves the scratch as it was found, also when an allocation failed half-way: the index
+  // entries of this search's nodes go back to 0.
+  ~Search() {
+    if (index != nullptr) {
+      for (const Node& n : nodes) index[CellOf(n.x, n.z)] = 0;
+    }
+    nodes.clear();
+    open.clear();
+    if (nodes.capacity() > kKeptNodes) std::vector<Node>().swap(nodes);
+    if (open.capacity() > kKeptOpenEntries) std::vector<OpenEntry>().swap(open);
+  }
+
+  Search(const Search&) = delete;
+  Search& operator=(const Search&) = delete;
+
+  // A zeroed index with room for every cell of the grid.
+  bool PrepareIndex(size_t cells) {
+    if (scratch.indexCells < cells) {
+      scratch.index.reset();
+      scratch.indexCells = 0;
+      scratch.index.reset(static_cast<int32_t*>(std::calloc(cells, sizeof(int32_t))));
+      if (!scratch.index) return false;
+      scratch.indexCells = cells;
+    }
+    index = scratch.index.get();
+    return true;
   }
 
   // 10 per straight cell to the goal; in 64 bits, as the goal may lie anywhere in the int32 range.
@@ -166,8 +214,7 @@ struct Search {
       return result;
     }
     if (req.maxExpansions == 0) return result;
-    index.reset(static_cast<int32_t*>(std::calloc(cellCount, sizeof(int32_t))));
-    if (!index) return result;
+    if (!PrepareIndex(cellCount)) return result;
     nodes.reserve(1024);
     open.reserve(1024);
 
