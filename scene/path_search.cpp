@@ -21,15 +21,65 @@ struct Node {
 // an entry can be stale (its node has been re-queued more cheaply since) and is expanded anyway.
 struct OpenEntry {
   int64_t f = 0;
-  uint64_t seq = 0;
+  uint32_t seq = 0;  // insertion order; renumbered before it would wrap
   int32_t node = 0;
 };
 
-// Heap order: the "largest" entry (kept at the front) is the one to expand next.
-bool LeavesLater(const OpenEntry& a, const OpenEntry& b) {
-  if (a.f != b.f) return a.f > b.f;
-  return a.seq > b.seq;
-}
+bool LeavesFirst(const OpenEntry& a, const OpenEntry& b) { return a.f < b.f || (a.f == b.f && a.seq < b.seq); }
+
+// A four-way min-heap on (f, insertion order): the four children of an entry share a cache
+// line, and the heap is half as deep as a binary one.
+struct OpenList {
+  std::vector<OpenEntry>& heap;
+  uint32_t nextSeq = 0;
+
+  bool Empty() const { return heap.empty(); }
+
+  void Push(int64_t f, int32_t node) {
+    if (nextSeq == UINT32_MAX) Renumber();
+    const OpenEntry e{f, nextSeq++, node};
+    size_t hole = heap.size();
+    heap.push_back(e);
+    while (hole > 0) {
+      const size_t parent = (hole - 1) / 4;
+      if (!LeavesFirst(e, heap[parent])) break;
+      heap[hole] = heap[parent];
+      hole = parent;
+    }
+    heap[hole] = e;
+  }
+
+  int32_t Pop() {
+    const int32_t node = heap[0].node;
+    const OpenEntry last = heap.back();
+    heap.pop_back();
+    const size_t n = heap.size();
+    if (n == 0) return node;
+    size_t hole = 0;
+    while (true) {
+      const size_t first = hole * 4 + 1;
+      if (first >= n) break;
+      size_t best = first;
+      const size_t end = std::min(first + 4, n);
+      for (size_t c = first + 1; c < end; ++c) {
+        if (LeavesFirst(heap[c], heap[best])) best = c;
+      }
+      if (!LeavesFirst(heap[best], last)) break;
+      heap[hole] = heap[best];
+      hole = best;
+    }
+    heap[hole] = last;
+    return node;
+  }
+
+  // Gives the entries new insertion numbers 0, 1, ... in their leaving order, which keeps every
+  // comparison as it was; an array sorted that way is itself a valid heap.
+  void Renumber() {
+    std::sort(heap.begin(), heap.end(), LeavesFirst);
+    for (size_t i = 0; i < heap.size(); ++i) heap[i].seq = static_cast<uint32_t>(i);
+    nextSeq = static_cast<uint32_t>(heap.size());
+  }
+};
 
 struct FreeDeleter {
   void operator()(int32_t* p) const { std::free(p); }
@@ -68,11 +118,11 @@ struct Search {
   Scratch& scratch;
   std::vector<Node>& nodes;
   std::vector<OpenEntry>& open;
+  OpenList openList;
   int32_t* index = nullptr;
-  uint64_t nextSeq = 0;
 
   Search(const NavGrid& g, const PathRequest& r)
-      : grid(g), req(r), scratch(ThreadScratch()), nodes(scratch.nodes), open(scratch.open) {
+      : grid(g), req(r), scratch(ThreadScratch()), nodes(scratch.nodes), open(scratch.open), openList{scratch.open} {
     footW = r.footprintW < 2 ? 1 : r.footprintW;
     footD = r.footprintD < 2 ? 1 : r.footprintD;
   }
@@ -138,23 +188,11 @@ struct Search {
     return true;
   }
 
-  void Push(int32_t node, int64_t f) {
-    open.push_back({f, nextSeq++, node});
-    std::push_heap(open.begin(), open.end(), LeavesLater);
-  }
-
-  int32_t Pop() {
-    std::pop_heap(open.begin(), open.end(), LeavesLater);
-    const int32_t node = open.back().node;
-    open.pop_back();
-    return node;
-  }
-
   int32_t AddNode(int32_t x, int32_t z, int32_t g, int32_t parent) {
     const int32_t id = static_cast<int32_t>(nodes.size());
     nodes.push_back({x, z, g, parent});
     index[CellOf(x, z)] = id + 1;
-    Push(id, g + Heuristic(x, z));
+    openList.Push(g + Heuristic(x, z), id);
     return id;
   }
 
@@ -180,7 +218,7 @@ struct Search {
           if (g < m.g) {
             m.g = g;
             m.parent = id;
-            Push(known - 1, g + Heuristic(m.x, m.z));
+            openList.Push(g + Heuristic(m.x, m.z), known - 1);
           }
           continue;
         }
@@ -223,8 +261,8 @@ struct Search {
     int32_t best = start;
     int64_t bestH = startH;
     int64_t expansions = 0;
-    while (!open.empty() && (req.maxExpansions < 0 || expansions < req.maxExpansions)) {
-      const int32_t id = Pop();
+    while (!openList.Empty() && (req.maxExpansions < 0 || expansions < req.maxExpansions)) {
+      const int32_t id = openList.Pop();
       ++expansions;
       const Node& c = nodes[static_cast<size_t>(id)];
       if (EndsSearch(c)) {
