@@ -1,6 +1,6 @@
 // The path search at its worst: a goal walled in so that the search can only give up, on the
-// largest grid a mission may have (capped as movement orders cap it) and uncapped on a 600 x 600
-// field, where it visits every cell; and a walk around a long wall on that field.
+// largest grid a mission may have (capped as movement orders cap it) and uncapped on smaller
+// fields, where it visits every cell; and a walk around a long wall on a 600 x 600 field.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -67,23 +67,22 @@ void BM_PathUnreachableLargestGridCapped(benchmark::State& state) {
 }
 BENCHMARK(BM_PathUnreachableLargestGridCapped)->Arg(1)->Arg(3)->Unit(benchmark::kMillisecond);
 
-// 600 x 600, the goal walled in, no cap: every reachable cell is expanded, most of them again.
+// A square field of the given side, the goal walled in, no cap: every reachable cell is
+// expanded, many of them more than once.
 void BM_PathUnreachableFieldUncapped(benchmark::State& state) {
-  static const std::unique_ptr<game::NavGrid> grid = [] {
-    auto g = Field(600, 600);
-    WallIn(*g, 550, 300);
-    return g;
-  }();
+  const int32_t side = static_cast<int32_t>(state.range(0));
+  const std::unique_ptr<game::NavGrid> grid = Field(side, side);
+  WallIn(*grid, side - side / 12, side / 2);
   game::PathRequest req;
-  req.startX = 50;
-  req.startZ = 300;
-  req.goalX = 550;
-  req.goalZ = 300;
+  req.startX = side / 12;
+  req.startZ = side / 2;
+  req.goalX = side - side / 12;
+  req.goalZ = side / 2;
   req.maxExpansions = -1;
   req.allowPartial = true;
   RunSearches(state, *grid, req);
 }
-BENCHMARK(BM_PathUnreachableFieldUncapped)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PathUnreachableFieldUncapped)->Arg(256)->Arg(600)->Unit(benchmark::kMillisecond);
 
 // 600 x 600 with a wall across five sixths of the field between start and goal: the greedy
 // search fills the pocket before the wall, then walks around its end.

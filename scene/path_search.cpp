@@ -19,30 +19,30 @@ struct Node {
 
 // An open-list entry. Entries leave by smallest f, the earliest inserted first among equals;
 // an entry can be stale (its node has been re-queued more cheaply since) and is expanded anyway.
+// The key holds f above its least possible value in the high half and the insertion number in
+// the low half, so one comparison orders two entries.
 struct OpenEntry {
-  int64_t f = 0;
-  uint32_t seq = 0;  // insertion order; renumbered before it would wrap
+  uint64_t key = 0;
   int32_t node = 0;
 };
 
-bool LeavesFirst(const OpenEntry& a, const OpenEntry& b) { return a.f < b.f || (a.f == b.f && a.seq < b.seq); }
-
-// A four-way min-heap on (f, insertion order): the four children of an entry share a cache
-// line, and the heap is half as deep as a binary one.
+// A four-way min-heap on the entry keys: the four children of an entry share a cache line, and
+// the heap is half as deep as a binary one.
 struct OpenList {
   std::vector<OpenEntry>& heap;
+  int64_t fBase = 0;  // no f is smaller; f - fBase fits in 32 bits on any grid FindPath accepts
   uint32_t nextSeq = 0;
 
   bool Empty() const { return heap.empty(); }
 
   void Push(int64_t f, int32_t node) {
     if (nextSeq == UINT32_MAX) Renumber();
-    const OpenEntry e{f, nextSeq++, node};
+    const OpenEntry e{(static_cast<uint64_t>(f - fBase) << 32) | nextSeq++, node};
     size_t hole = heap.size();
     heap.push_back(e);
     while (hole > 0) {
       const size_t parent = (hole - 1) / 4;
-      if (!LeavesFirst(e, heap[parent])) break;
+      if (heap[parent].key <= e.key) break;
       heap[hole] = heap[parent];
       hole = parent;
     }
@@ -62,9 +62,9 @@ struct OpenList {
       size_t best = first;
       const size_t end = std::min(first + 4, n);
       for (size_t c = first + 1; c < end; ++c) {
-        if (LeavesFirst(heap[c], heap[best])) best = c;
+        best = heap[c].key < heap[best].key ? c : best;
       }
-      if (!LeavesFirst(heap[best], last)) break;
+      if (last.key <= heap[best].key) break;
       heap[hole] = heap[best];
       hole = best;
     }
@@ -75,8 +75,8 @@ struct OpenList {
   // Gives the entries new insertion numbers 0, 1, ... in their leaving order, which keeps every
   // comparison as it was; an array sorted that way is itself a valid heap.
   void Renumber() {
-    std::sort(heap.begin(), heap.end(), LeavesFirst);
-    for (size_t i = 0; i < heap.size(); ++i) heap[i].seq = static_cast<uint32_t>(i);
+    std::sort(heap.begin(), heap.end(), [](const OpenEntry& a, const OpenEntry& b) { return a.key < b.key; });
+    for (size_t i = 0; i < heap.size(); ++i) heap[i].key = (heap[i].key & ~uint64_t{UINT32_MAX}) | i;
     nextSeq = static_cast<uint32_t>(heap.size());
   }
 };
@@ -85,7 +85,7 @@ struct FreeDeleter {
   void operator()(int32_t* p) const { std::free(p); }
 };
 
-// From cell to node number + 1 (0: no node yet), indexed by the cell's flat layer index, which
+// From cell to node number + 1 (0: no node yet; -1: the footprint does not fit there), indexed by the cell's flat layer index, which
 // is distinct for every cell of any grid. Zeroed by calloc: on large grids the pages come
 // zeroed from the system, so a search pays only for the rows it touches.
 using CellIndex = std::unique_ptr<int32_t[], FreeDeleter>;
@@ -96,6 +96,7 @@ using CellIndex = std::unique_ptr<int32_t[], FreeDeleter>;
 struct Scratch {
   std::vector<Node> nodes;
   std::vector<OpenEntry> open;
+  std::vector<size_t> unfit;  // cells marked -1 in the index
   CellIndex index;
   size_t indexCells = 0;
 };
@@ -110,6 +111,9 @@ Scratch& ThreadScratch() {
 
 int64_t Abs64(int64_t v) { return v < 0 ? -v : v; }
 
+// How far v lies outside 0 .. size - 1.
+int64_t OutsideBy(int64_t v, int64_t size) { return v < 0 ? -v : (v >= size ? v - (size - 1) : 0); }
+
 struct Search {
   const NavGrid& grid;
   const PathRequest& req;
@@ -118,11 +122,13 @@ struct Search {
   Scratch& scratch;
   std::vector<Node>& nodes;
   std::vector<OpenEntry>& open;
+  std::vector<size_t>& unfit;
   OpenList openList;
   int32_t* index = nullptr;
 
   Search(const NavGrid& g, const PathRequest& r)
-      : grid(g), req(r), scratch(ThreadScratch()), nodes(scratch.nodes), open(scratch.open), openList{scratch.open} {
+      : grid(g), req(r), scratch(ThreadScratch()), nodes(scratch.nodes), open(scratch.open), unfit(scratch.unfit),
+        openList{scratch.open} {
     footW = r.footprintW < 2 ? 1 : r.footprintW;
     footD = r.footprintD < 2 ? 1 : r.footprintD;
   }
@@ -132,11 +138,14 @@ struct Search {
   ~Search() {
     if (index != nullptr) {
       for (const Node& n : nodes) index[CellOf(n.x, n.z)] = 0;
+      for (size_t cell : unfit) index[cell] = 0;
     }
     nodes.clear();
     open.clear();
+    unfit.clear();
     if (nodes.capacity() > kKeptNodes) std::vector<Node>().swap(nodes);
     if (open.capacity() > kKeptOpenEntries) std::vector<OpenEntry>().swap(open);
+    if (unfit.capacity() > kKeptNodes) std::vector<size_t>().swap(unfit);
   }
 
   Search(const Search&) = delete;
@@ -199,6 +208,7 @@ struct Search {
   void Expand(int32_t id) {
     const Node c = nodes[static_cast<size_t>(id)];
     const int32_t floorHere = grid.floor[CellOf(c.x, c.z)];
+    const bool singleCell = footW == 1 && footD == 1;
     for (int32_t dz = -1; dz <= 1; ++dz) {
       for (int32_t dx = -1; dx <= 1; ++dx) {
         if (dx == 0 && dz == 0) continue;
@@ -210,10 +220,19 @@ struct Search {
         const size_t cell = CellOf(nx, nz);
         const int32_t floorThere = grid.floor[cell];
         if (floorThere > floorHere + 1 || floorThere < floorHere - 2) continue;
-        if (!FootprintFits(nx, nz)) continue;
-        const int32_t g = c.g + ((dx != 0 && dz != 0) ? 10 : 8);
+        // A cell's footprint result never changes during a search: a cell with a node has
+        // passed it, and a failure is remembered in the index as -1.
         const int32_t known = index[cell];
-        if (known != 0) {
+        if (known < 0) continue;
+        if (known == 0 && !(singleCell ? floorThere != kNoFloor && !grid.staticBlocked[cell] &&
+                                             !grid.dynamicBlocked[cell]
+                                       : FootprintFits(nx, nz))) {
+          unfit.push_back(cell);  // first, so that the cleanup always knows the mark
+          index[cell] = -1;
+          continue;
+        }
+        const int32_t g = c.g + ((dx != 0 && dz != 0) ? 10 : 8);
+        if (known > 0) {
           Node& m = nodes[static_cast<size_t>(known - 1)];
           if (g < m.g) {
             m.g = g;
@@ -251,8 +270,11 @@ struct Search {
         grid.dynamicBlocked.size() < cellCount) {
       return result;
     }
+    // Larger grids are never built; the bounds of g and of the open keys rest on this.
+    if (cellCount > static_cast<size_t>(kMaxNavCells)) return result;
     if (req.maxExpansions == 0) return result;
     if (!PrepareIndex(cellCount)) return result;
+    openList.fBase = 10 * (OutsideBy(req.goalX, grid.width) + OutsideBy(req.goalZ, grid.depth));
     nodes.reserve(1024);
     open.reserve(1024);
 
