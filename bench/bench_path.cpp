@@ -85,7 +85,8 @@ void BM_PathUnreachableFieldUncapped(benchmark::State& state) {
 BENCHMARK(BM_PathUnreachableFieldUncapped)->Arg(256)->Arg(600)->Unit(benchmark::kMillisecond);
 
 // 600 x 600 with a wall across five sixths of the field between start and goal: the greedy
-// search fills the pocket before the wall, then walks around its end.
+// search keeps filling the pocket before the wall, re-expanding much of it, until the cap of
+// movement orders ends it with a partial path.
 void BM_PathAroundWall(benchmark::State& state) {
   static const std::unique_ptr<game::NavGrid> grid = [] {
     auto g = Field(600, 600);
