@@ -45,7 +45,7 @@ TEST(TurnQueue, OrderedByPerceptionTimesTheShareOfActionPointsLeft) {
   const Case cases[] = {
       {"equal keys keep the entity order", {{6, 10, 10}, {8, 10, 10}, {8, 10, 10}}, {1, 2, 0}, {8, 8, 6}},
       {"2 of 10 at 9 after 5 of 10 at 4", {{9, 2, 10}, {4, 5, 10}}, {1, 0}, {2.0f, 1.8f}},
-      {"no maximum: key 0, last", {{9, 5, 0}, {1, 1, 10}, {3, 0, 10}}, {1, 0, 2}, {1, 0, 0}},
+      {"no maximum: key 0, last", {{9, 5, 0}, {1, 1, 10}, {3, 0, 10}}, {1, 0, 2}, {0.1f, 0, 0}},
   };
   for (const Case& c : cases) {
     auto s = Combatants(c.units);
@@ -201,7 +201,7 @@ TEST(Sides, ThePlayersSideAndOwnership) {
   s->script.loaded = true;
   s->script.players.resize(2);
   s->script.players[1].side = 2;
-  EXPECT_FALSE(s->IsPlayerOwned(0));  // team 2 has no player record: the player's team decides
+  EXPECT_TRUE(s->IsPlayerOwned(0));  // team 2 has no player record: the player's team decides
   EXPECT_TRUE(s->IsPlayerOwned(1));
   s->playerTeam = 1;
   s->script.players[1].side = 0;
