@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+#include "audio/audio.h"
+#include "support/sound_tree.h"
 #include "walk_fixture.h"
 
 namespace game {
@@ -247,6 +249,74 @@ TEST(Update, WithoutAudioNoAmbientSoundIsScheduledAndNoCombatMusicStarts) {
   EXPECT_FALSE(s.script.ambientSounds[0].started);
   EXPECT_FALSE(s.combatMusic);
   EXPECT_EQ(s.combatMusicUntil, 0);
+}
+
+// Voices started on the ambient channel (nothing mixes them away in a test).
+size_t AmbientVoices(const qs::Audio& audio) {
+  size_t n = 0;
+  for (const qs::Audio::Voice& v : audio.voices) n += v.active && v.channel == 5 && v.entity == -1;
+  return n;
+}
+
+TEST(Update, AmbientSoundsFollowTheirScheduleZoneAndTimeOfDay) {
+  fixture::TempDir dir;
+  fixture::SoundTree().Wav("sound/amb/wind.wav").Wav("music/mission/calm1.wav").WriteLoose(dir.path);
+  qs::Audio audio;
+  ASSERT_TRUE(audio.Init(dir.path, false, false, nullptr));
+  Scene s;
+  s.audio = &audio;
+  AmbientSound loop;
+  loop.sounds = {"sound/amb/wind.wav"};
+  loop.loop = true;
+  AmbientSound timed = loop;
+  timed.loop = false;
+  timed.minDelay = timed.maxDelay = 2;  // no random term: every 2 s
+  AmbientSound elsewhere = timed;
+  elsewhere.zone = "Yard";
+  AmbientSound night = timed;
+  night.timeOfDay = 4;
+  s.script.ambientSounds = {loop, timed, elsewhere, night};
+  s.script.zones.push_back({"yard", {10, 0, 10}, {20, 5, 20}});
+
+  s.Update(10);  // clock 10: the looping one plays at once, the timed one waits until 2010
+  EXPECT_TRUE(s.script.ambientSounds[0].started);
+  EXPECT_EQ(s.script.ambientSounds[1].nextStart, 2010);
+  EXPECT_FALSE(s.script.ambientSounds[1].started);
+  EXPECT_EQ(s.script.ambientSounds[2].nextStart, 0);  // the listener is not in the yard
+  EXPECT_EQ(s.script.ambientSounds[3].nextStart, 0);  // no fixed clock: never night
+  EXPECT_EQ(AmbientVoices(audio), 1u);
+  s.Update(1999);
+  EXPECT_FALSE(s.script.ambientSounds[1].started);
+  s.Update(1);
+  EXPECT_TRUE(s.script.ambientSounds[1].started);
+  EXPECT_EQ(s.script.ambientSounds[1].nextStart, 4010);
+  EXPECT_EQ(s.script.ambientSounds[1].lastIndex, 0);
+  EXPECT_EQ(AmbientVoices(audio), 2u);  // the loop played only once
+
+  s.listenerX = s.listenerZ = 15;
+  s.Update(1);
+  EXPECT_EQ(s.script.ambientSounds[2].nextStart, 4011);
+}
+
+TEST(Update, CombatMusicStartsWithATargetAndEnds10SecondsAfterTheLast) {
+  fixture::TempDir dir;
+  fixture::SoundTree().Wav("sound/amb/wind.wav").Wav("music/battle/MX_BA_GEN.wav").WriteLoose(dir.path);
+  qs::Audio audio;
+  ASSERT_TRUE(audio.Init(dir.path, false, false, nullptr));
+  Scene s;
+  s.audio = &audio;
+  s.entities.push_back(Combatant(0, 10, 10));
+  s.entities[0].attackTarget = 0;
+  s.musicStarted = true;
+  s.Update(50);
+  EXPECT_TRUE(s.combatMusic);
+  EXPECT_EQ(s.combatMusicUntil, 10050);
+  s.entities[0].attackTarget = -1;
+  s.Update(9999);
+  EXPECT_TRUE(s.combatMusic);
+  s.Update(1);
+  EXPECT_FALSE(s.combatMusic);
+  EXPECT_FALSE(s.musicStarted);  // the mission music is to start again
 }
 
 // A mission with one walker and a door.
