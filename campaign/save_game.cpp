@@ -147,8 +147,11 @@ std::vector<uint8_t> CampaignState::SaveBytes(const std::string& saveName) const
   file.Str(title);
   file.Str(location);
   file.Str(save::FormatSaveTimestamp(clock));
-  save::WriteImage(file, 280, 165, Resample(*this, 280, 165));
-  save::WriteImage(file, 128, 76, Resample(*this, 128, 76));
+  // Without a screenshot both pictures are empty images of size 0 x 0.
+  const std::vector<uint8_t> shot = Resample(*this, 280, 165);
+  save::WriteImage(file, shot.empty() ? 0 : 280, shot.empty() ? 0 : 165, shot);
+  const std::vector<uint8_t> thumb = Resample(*this, 128, 76);
+  save::WriteImage(file, thumb.empty() ? 0 : 128, thumb.empty() ? 0 : 76, thumb);
   for (size_t i = 0; i < 6; ++i) {
     if (i < portraits.size() && portraits[i].width > 0) {
       save::WriteImage(file, portraits[i].width, portraits[i].height, portraits[i].pixels);
