@@ -481,7 +481,10 @@ TEST_F(Campaign, RefusedSavesHaveTheirMessages) {
 // with a message, and a failed one leaves the running campaign exactly as it was.
 TEST_F(Campaign, DamagedSavesLeaveTheCampaignUnchanged) {
   game::CampaignState played = PlayedCampaign(folder);
-  played.snapshot.resize(600);  // keep the copies small: the bytes need not be a world here
+  // Keep the copies small: the snapshot need not be a world here, and the portraits stand for
+  // the pictures.
+  played.snapshot.resize(600);
+  played.shotPixels.clear();
   const Bytes good = played.SaveBytes("slot01");
   game::CampaignState running;
   std::string error;
@@ -490,11 +493,14 @@ TEST_F(Campaign, DamagedSavesLeaveTheCampaignUnchanged) {
   running.Logf("x");
   const Bytes before = running.SaveBytes("probe");
 
+  // One state for all copies: a refused load must leave it as it was, so it is only
+  // replaced after a load that succeeded.
+  game::CampaignState s = running;
   size_t loaded = 0;
   for (const Bytes& bytes : fixture::Truncations(good, 300)) {
-    game::CampaignState s = running;
     if (s.LoadSaveBytes(bytes, &error)) {
       ++loaded;
+      s = running;
       continue;
     }
     EXPECT_FALSE(error.empty());
@@ -502,12 +508,12 @@ TEST_F(Campaign, DamagedSavesLeaveTheCampaignUnchanged) {
   }
   EXPECT_EQ(loaded, 0u);  // every cut of a save with a roster is refused
   for (const Bytes& bytes : fixture::Mutations(good, 300, 7)) {
-    game::CampaignState s = running;
     if (s.LoadSaveBytes(bytes, &error)) {
       // A loaded state must be usable: travel and save again.
       s.SetDestination(s.targetX, s.targetY);
       s.Step(100);
       s.SaveBytes("again");
+      s = running;
       continue;
     }
     EXPECT_FALSE(error.empty());
