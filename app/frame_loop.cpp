@@ -79,6 +79,12 @@ void TraceScreenPositions(const Scene& scene) {
   }
 }
 
+void TraceCombat(const Scene& scene) {
+  if (g.traceEvery <= 0 || !g.traceCombat || g.frameCount % g.traceEvery != 0) return;
+  const std::string text = scene.TraceCombat();
+  if (!text.empty()) std::printf("%s", text.c_str());
+}
+
 // The first entity asking to open its loot view; one per frame.
 void TakeLootRequest(Scene& scene) {
   for (LiveEntity& e : scene.entities) {
@@ -135,6 +141,7 @@ void MissionFrame(Scene& scene, int64_t step) {
   const int request = scene.centreRequest;
   scene.centreRequest = -1;
   if (request >= 0 && static_cast<size_t>(request) < scene.entities.size()) CentreCameraOn(scene, request, g.height);
+  TraceCombat(scene);
   if (g.hud) DrawHud(scene);
   TraceScreenPositions(scene);
   TakePeriodicShot();
