@@ -40,6 +40,9 @@ void PresentFrame(int64_t stepMs) {
 
 void SaveShot(const std::string& path) {
   if (g.uiOn && g.ui.ready) std::printf("%s", g.ui.TraceLayout().c_str());
+  if (gTrace && g.scene) {
+    std::printf("--- frame %lld ---\n%s", static_cast<long long>(g.frameCount), g.scene->TraceAnimation().c_str());
+  }
   std::string error;
   if (qs::WritePng(path, g.width, g.height, g.frame, &error)) {
     std::printf("wrote %s (%dx%d) at frame %lld\n", path.c_str(), g.width, g.height,
