@@ -24,31 +24,6 @@ using fixture::MissionBuilder;
 
 constexpr const char* kMission = "campaigns/missions/sample.mis";
 
-// A firearm with a single-shot mode and, when `burstRounds` is above 1, a burst mode.
-EshBuilder Firearm(const std::string& name, int minDamage, int maxDamage, int magazine, const std::string& ammo,
-                   int burstRounds) {
-  EshBuilder weapon = fixture::WeaponProps(name, minDamage, maxDamage, magazine, ammo);
-  weapon.String("Item Type", "Rifle").String("Sound Type", "rifle").Float("Weight", 4.0f);
-  if (burstRounds > 1) {
-    EshBuilder burst;
-    burst.Bool("Enable this mode", true).String("Display Name", "Burst").String("Range Class", "Long");
-    burst.String("Spread (Arc)", "Burst").Float("Maximum Range", 30.0f).Int("Ammo Usage", burstRounds);
-    burst.String("Action Cost (type)", "Ranged Burst");
-    weapon.Nested("Mode[1]", burst);
-  }
-  return weapon;
-}
-
-// A pack holding one stack of rounds.
-EshBuilder AmmoPack(const std::string& ammo, int rounds) {
-  EshBuilder item;
-  item.String("Display Name", ammo + " rounds").String("Ammo Type", ammo).Int("Count", rounds).Float("Weight", 0.01f);
-  EshBuilder pack;
-  pack.Int("IListSz", 1);
-  fixture::SlotEntity(pack, "ILink0", "Ammo", item);
-  return pack;
-}
-
 // Mission layout (cells): a 64 x 64 yard with a stone court, a hut with a roof, lamps and
 // figures. The spawn point stands in the court, in front of the hut.
 MissionBuilder SampleGame() {
@@ -123,14 +98,14 @@ MissionBuilder SampleGame() {
   EshBuilder soldier;
   soldier.String("Sprite", "sprites/units/soldier").String("Display Name", "Ranger").String("Race Type", "Human");
   soldier.Nested("Attributes", fixture::SheetProps({6, 7, 6, 5, 6, 7, 5}, 40));
-  fixture::SlotEntity(soldier, "Hand1", "Weapon", Firearm("Sarn Rifle", 8, 20, 10, "7mm", 5));
-  fixture::SlotEntity(soldier, "Inventory", "Pack", AmmoPack("7mm", 30));
+  fixture::SlotEntity(soldier, "Hand1", "Weapon", fixture::FirearmProps("Sarn Rifle", 8, 20, 10, "7mm", 5));
+  fixture::SlotEntity(soldier, "Inventory", "Pack", fixture::AmmoPackProps("7mm", 30));
   m.Prototype("entities/units/ranger.ent", "Actor", soldier);
   EshBuilder raider;
   raider.String("Sprite", "sprites/units/raider").String("Display Name", "Raider").String("Race Type", "Human");
   raider.Nested("Attributes", fixture::SheetProps({7, 5, 7, 4, 4, 6, 5}, 50));
-  fixture::SlotEntity(raider, "Hand1", "Weapon", Firearm("Raider Carbine", 6, 14, 8, "9mm", 4));
-  fixture::SlotEntity(raider, "Inventory", "Pack", AmmoPack("9mm", 16));
+  fixture::SlotEntity(raider, "Hand1", "Weapon", fixture::FirearmProps("Raider Carbine", 6, 14, 8, "9mm", 4));
+  fixture::SlotEntity(raider, "Inventory", "Pack", fixture::AmmoPackProps("9mm", 16));
   m.Prototype("entities/units/raider.ent", "Actor", raider);
   m.Prototype("entities/props/barrel.ent", "GenericItem", EshBuilder().String("Sprite", "sprites/props/barrel"));
 
