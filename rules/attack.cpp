@@ -52,13 +52,9 @@ bool Scene::OrderAttack(int attacker, int target, std::string* error) {
     if (error) *error = terms.reason;
     return false;
   }
-  if (turnBased) {
-    // Whose turn it is: the queue entry at the current position.
-    const bool inQueue = turnIndex >= 0 && static_cast<size_t>(turnIndex) < turnQueue.size();
-    if (!inQueue || turnQueue[static_cast<size_t>(turnIndex)] != attacker) {
-      if (error) *error = "not this entity's turn";
-      return false;
-    }
+  if (turnBased && ActiveTurnEntity() != attacker) {
+    if (error) *error = "not this entity's turn";
+    return false;
   }
 
   LiveEntity& a = entities[attacker];

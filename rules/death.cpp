@@ -146,7 +146,7 @@ void Scene::KillEntity(int entity, const std::string& damageTypeName, int damage
   RefreshDynamicBlockers();
   SpawnBlood(entity, damage);
   AddDecal(DecalAt(entities[entity], 3, tickCount));
-  // In turn-based mode the turn queue is rebuilt here without the dead.
+  if (turnBased) RebuildTurnQueue();
 }
 
 bool Scene::ScriptKill(int entity) {

@@ -273,6 +273,17 @@ TEST(Death, LargeStacksKeepTheirShareWithoutOverflow) {
   EXPECT_EQ(d.s[d.t].inventory[0].count, static_cast<int>(int64_t{2000000000} * share / 100));
 }
 
+TEST(Death, LeavesTheTurnQueue) {
+  Duel d;
+  const int third = d.s.Add(3.0f, 3.0f, 1, "Cy");
+  d.s.scene->turnBased = true;
+  d.s.scene->turnQueue = {d.t, third, d.a};
+  d.s.scene->turnIndex = 2;
+  d.s.scene->KillEntity(d.t, "normal", 5);
+  EXPECT_EQ(d.s.scene->turnQueue, (std::vector<int32_t>{d.a, third}));
+  EXPECT_EQ(d.s.scene->ActiveTurnEntity(), d.a);  // still the attacker's turn
+}
+
 TEST(Death, RiddledByDamageBeyondTheMaximum) {
   Duel d;
   d.s.scene->KillEntity(d.t, "normal", 101);
