@@ -14,18 +14,6 @@ bool ValidIndex(const Scene& scene, int index) {
   return index >= 0 && static_cast<size_t>(index) < scene.entities.size();
 }
 
-// The first entity with this tag, else the first with this name; -1 for an empty text.
-int HolderByTag(const Scene& scene, const std::string& text) {
-  if (text.empty()) return -1;
-  for (size_t i = 0; i < scene.entities.size(); ++i) {
-    if (scene.entities[i].tag == text) return static_cast<int>(i);
-  }
-  for (size_t i = 0; i < scene.entities.size(); ++i) {
-    if (scene.entities[i].name == text) return static_cast<int>(i);
-  }
-  return -1;
-}
-
 // Who receives a scripted gift: the first living squad member, else the first living
 // combatant of the player's team.
 int GiftReceiver(const Scene& scene) {
@@ -161,7 +149,7 @@ bool Scene::ForceEquipByPath(int actor, const std::string& path, std::string* er
 }
 
 bool Scene::ScriptGiveItem(const std::string& holderTag, const std::string& itemName) {
-  const int holder = HolderByTag(*this, holderTag);
+  const int holder = FindByTag(holderTag);
   if (holder < 0) return false;
   const int receiver = GiftReceiver(*this);
   if (receiver < 0) return false;

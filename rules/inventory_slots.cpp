@@ -1,5 +1,5 @@
-// Moving items between the hands, the armour slot, the pack and the ground, and choosing the
-// active hand.
+// Moving items between the hands, the armour slot, the pack and the ground, choosing the
+// active hand, and reloading.
 #include <algorithm>
 
 #include "resource/esh.h"
@@ -159,6 +159,11 @@ bool Scene::SwapHands(int index) {
   LiveEntity& e = entities[index];
   e.activeHand = e.activeHand == 0 ? 1 : 0;
   return true;
+}
+
+bool Scene::Reload(int index) {
+  if (index < 0 || static_cast<size_t>(index) >= entities.size() || entities[index].dead) return false;
+  return ReloadWeapon(index);
 }
 
 }  // namespace game
