@@ -1,5 +1,5 @@
 // Writes a small synthetic game folder to try korvane without the game: a mission with floors,
-// walls, a roofed hut, lamps, a spawn point and a few figures, the tables, the interface tree,
+// walls, a roofed hut with a door, lamps, a spawn point and a few figures that walk, the tables, the interface tree,
 // loading pictures and sounds, partly packed into an ".iwk" archive as the game ships its data.
 // It is test data made by the fixture builders, not game content.
 //
@@ -24,8 +24,8 @@ using fixture::MissionBuilder;
 
 constexpr const char* kMission = "campaigns/missions/sample.mis";
 
-// Mission layout (cells): a 64 x 64 yard with a stone court, a hut with a roof, lamps and
-// figures. The spawn point stands in the court, in front of the hut.
+// Mission layout (cells): a 64 x 64 yard with a stone court, a hut with a roof and a door, lamps
+// and figures. The spawn point stands in the court, in front of the hut.
 MissionBuilder SampleGame() {
   MissionBuilder m;
   m.missionPath = kMission;
@@ -82,11 +82,18 @@ MissionBuilder SampleGame() {
   m.RaceTables().AiTable();
 
   fixture::FigureLook soldierLook;
+  soldierLook.frames = 4;
   soldierLook.colour = 0x3c5aa0;
-  m.Sprite("sprites/units/soldier.spr", soldierLook);
+  m.WalkerSprite("sprites/units/soldier.spr", soldierLook);
   fixture::FigureLook raiderLook;
+  raiderLook.frames = 4;
   raiderLook.colour = 0xa03c3c;
-  m.Sprite("sprites/units/raider.spr", raiderLook);
+  m.WalkerSprite("sprites/units/raider.spr", raiderLook);
+  fixture::FigureLook doorLook;
+  doorLook.width = 24;
+  doorLook.height = 44;
+  doorLook.colour = 0x8a6a3a;
+  m.DoorSprite("sprites/props/door.spr", doorLook);
   fixture::FigureLook barrelLook;
   barrelLook.frames = 1;
   barrelLook.directions = 1;
@@ -104,6 +111,7 @@ MissionBuilder SampleGame() {
   raider.Nested("Attributes", fixture::SheetProps({7, 5, 7, 4, 4, 6, 5}, 50));
   m.Prototype("entities/units/raider.ent", "Actor", raider);
   m.Prototype("entities/props/barrel.ent", "GenericItem", EshBuilder().String("Sprite", "sprites/props/barrel"));
+  m.Prototype("entities/props/door.ent", "Door", EshBuilder().String("Sprite", "sprites/props/door"));
 
   m.SpawnPoint({24, 0, 24}, 0);
   m.Actor("entities/units/ranger.ent", {22, 0, 20}, 0, EshBuilder().String("Tag Name", "ranger1"));
@@ -111,6 +119,8 @@ MissionBuilder SampleGame() {
   m.Actor("entities/units/raider.ent", {44, 0, 28}, 1, EshBuilder().String("Tag Name", "raider1"));
   m.Actor("entities/units/raider.ent", {12, 0, 50}, 1, EshBuilder().String("Tag Name", "raider2"));
   m.Placed("GenericItem", "entities/props/barrel.ent", {30, 0, 34});
+  // In the gap of the hut's near wall: it opens for whoever comes close.
+  m.Placed("Door", "entities/props/door.ent", {46, 0, 36});
   m.Light({20, 8, 44}, 3.0f);
   m.Light({44, 8, 20}, 2.5f, 120, "aabbccbbaa");
   return m;
