@@ -9,38 +9,13 @@
 #include "app/app.h"
 #include "app/scheduled.h"
 #include "app/world_input.h"
+#include "app/squad_mission.h"
 #include "scene/mission_fixture.h"
 
 namespace {
 
-using fixture::EshBuilder;
-using fixture::MissionBuilder;
-
-constexpr int kMembers = 9;
-
-// Nine squad members in a row along z = 8, an enemy, and a barrel, on a 48 x 48 floor.
-MissionBuilder SquadMission() {
-  MissionBuilder m;
-  m.FloorArea(m.FloorProto("tiles/ground/dirt.til"), 0, 0, 48, 48, 0);
-  m.RaceTables().AiTable();
-  fixture::FigureLook look;
-  look.frames = 4;
-  m.WalkerSprite("sprites/units/soldier.spr", look);
-  m.Sprite("sprites/props/barrel.spr", fixture::FigureLook{1, 1, 12, 16, 0x506040, {}});
-  EshBuilder soldier;
-  soldier.String("Sprite", "sprites/units/soldier").String("Race Type", "Human");
-  soldier.Nested("Attributes", fixture::SheetProps({6, 6, 6, 5, 5, 6, 5}, 40));
-  m.Prototype("entities/units/soldier.ent", "Actor", soldier);
-  m.Prototype("entities/props/barrel.ent", "GenericItem", EshBuilder().String("Sprite", "sprites/props/barrel"));
-  m.SpawnPoint({24, 0, 24}, 0);
-  for (int k = 0; k < kMembers; ++k) {
-    m.Actor("entities/units/soldier.ent", {6 + 4 * k, 0, 8}, 0,
-            EshBuilder().String("Display Name", "M" + std::to_string(k)));
-  }
-  m.Actor("entities/units/soldier.ent", {40, 0, 40}, 1, EshBuilder().String("Display Name", "Foe"));
-  m.Placed("GenericItem", "entities/props/barrel.ent", {30, 0, 30});
-  return m;
-}
+using game::kMembers;
+using game::SquadMission;
 
 struct WorldInputTest : ::testing::Test {
   void SetUp() override {
