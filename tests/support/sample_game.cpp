@@ -11,8 +11,8 @@
 
 namespace fixture {
 
-// Mission layout (cells): a 64 x 64 yard with a stone court, a hut with a roof and a door, lamps
-// and figures. The spawn point stands in the court, in front of the hut.
+// Mission layout (cells): a 64 x 64 yard with a stone court, a hut with a roof, a walled pen with
+// a door, lamps and figures. The spawn point stands in the court, in front of the hut.
 MissionBuilder SampleGameMission() {
   MissionBuilder m;
   m.missionPath = kSampleMission;
@@ -63,6 +63,16 @@ MissionBuilder SampleGameMission() {
   for (int32_t z = 36; z < 52; z += 4) {
     for (int32_t x = 36; x < 52; x += 4) m.Tile(roof, {x, 16, z}, {x + 4, 17, z + 4});
   }
+  // The pen: walls round [4, 16) x [0, 12), open to the sky, a gate toward the court at x 8-12
+  // on its z = 12 side, closed by a door.
+  for (int32_t z = 0; z < 12; z += 4) {
+    m.Tile(wallX, {4, 0, z}, {5, 12, z + 4});
+    m.Tile(wallX, {16, 0, z}, {17, 12, z + 4});
+  }
+  for (int32_t x = 4; x < 16; x += 4) {
+    m.Tile(wallZ, {x, 0, 0}, {x + 4, 12, 1});
+    if (x != 8) m.Tile(wallZ, {x, 0, 12}, {x + 4, 12, 13});
+  }
   m.Tile(crate, {24, 0, 28}, {28, 4, 32});
   m.Tile(crate, {12, 0, 40}, {16, 4, 44});
 
@@ -106,8 +116,8 @@ MissionBuilder SampleGameMission() {
   m.Actor("entities/units/raider.ent", {44, 0, 28}, 1, EshBuilder().String("Tag Name", "raider1"));
   m.Actor("entities/units/raider.ent", {12, 0, 50}, 1, EshBuilder().String("Tag Name", "raider2"));
   m.Placed("GenericItem", "entities/props/barrel.ent", {30, 0, 34});
-  // In the gap of the hut's near wall: it opens for whoever comes close.
-  m.Placed("Door", "entities/props/door.ent", {46, 0, 36});
+  // In the pen's gate: it opens for whoever comes close.
+  m.Placed("Door", "entities/props/door.ent", {10, 0, 12});
   m.Light({20, 8, 44}, 3.0f);
   m.Light({44, 8, 20}, 2.5f, 120, "aabbccbbaa");
   return m;
