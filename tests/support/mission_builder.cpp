@@ -94,6 +94,16 @@ SpriteSequenceSpec Frames(const std::string& name, int16_t collection, std::vect
   return seq;
 }
 
+// Places every image by its frame rectangle alone: slots at offset 0 and a sprite origin of 0
+// put the picture's bottom centre on the entity's foot, whatever the collection's size.
+void StandOnFoot(SpriteSpec* sprite) {
+  sprite->headerValues[0] = 0;
+  sprite->headerValues[1] = 0;
+  for (SpriteCollectionSpec& col : sprite->collections) {
+    for (SpriteSlotSpec& slot : col.slots) slot.x = slot.y = 0;
+  }
+}
+
 Bytes EntityRef(uint16_t slot, uint16_t idB) {
   ByteWriter w;
   w.U16(slot).U16(idB);
@@ -217,8 +227,6 @@ MissionBuilder& MissionBuilder::Sprite(const std::string& path, const FigureLook
 MissionBuilder& MissionBuilder::WalkerSprite(const std::string& path, const FigureLook& look) {
   SpriteSpec sprite;
   std::copy(look.footprint.begin(), look.footprint.end(), sprite.headerBytes);
-  sprite.headerValues[0] = look.width / 2;
-  sprite.headerValues[1] = look.height;
   struct Pose {
     const char* name;
     int width;
@@ -255,6 +263,7 @@ MissionBuilder& MissionBuilder::WalkerSprite(const std::string& path, const Figu
   sprite.sequences.push_back(Frames("CrouchProne", 2, forward));
   sprite.sequences.push_back(Frames("ProneCrouch", 1, backward));
   sprite.sequences.push_back(Frames("Death", 2, forward));
+  StandOnFoot(&sprite);
   files[path] = SpriteBytes(sprite);
   return *this;
 }
@@ -262,8 +271,6 @@ MissionBuilder& MissionBuilder::WalkerSprite(const std::string& path, const Figu
 MissionBuilder& MissionBuilder::DoorSprite(const std::string& path, const FigureLook& look) {
   SpriteSpec sprite;
   std::copy(look.footprint.begin(), look.footprint.end(), sprite.headerBytes);
-  sprite.headerValues[0] = look.width / 2;
-  sprite.headerValues[1] = look.height;
   constexpr int kFrames = 4;
   const uint32_t dark = (look.colour >> 1) & 0x7F7F7F;
   std::vector<Picture> pictures(kFrames * 4);
@@ -281,6 +288,7 @@ MissionBuilder& MissionBuilder::DoorSprite(const std::string& path, const Figure
   sprite.sequences.push_back(Frames("Opening", 0, {0, 1, 2, 3}));
   sprite.sequences.push_back(Frames("Opened", 0, {3, -4}));
   sprite.sequences.push_back(Frames("Closing", 0, {3, 2, 1, 0}));
+  StandOnFoot(&sprite);
   files[path] = SpriteBytes(sprite);
   return *this;
 }

@@ -11,7 +11,7 @@
 
 namespace fixture {
 
-// Mission layout (cells): a 64 x 64 yard with a stone court, a hut with a roof, a walled pen with
+// Mission layout (cells): a 64 x 64 yard with a stone court, a hut with a roof, a fenced pen with
 // a door, lamps and figures. The spawn point stands in the court, in front of the hut.
 MissionBuilder SampleGameMission() {
   MissionBuilder m;
@@ -63,15 +63,23 @@ MissionBuilder SampleGameMission() {
   for (int32_t z = 36; z < 52; z += 4) {
     for (int32_t x = 36; x < 52; x += 4) m.Tile(roof, {x, 16, z}, {x + 4, 17, z + 4});
   }
-  // The pen: walls round [4, 16) x [0, 12), open to the sky, a gate toward the court at x 8-12
-  // on its z = 12 side, closed by a door.
+  // The pen: a fence round [4, 16) x [0, 12), low enough to see over and high enough to stop a
+  // walker, with a gate toward the court at x 8-12 on its z = 12 side, closed by a door.
+  TileLook fenceLook;
+  fenceLook.kind = 0;
+  fenceLook.extent = {1, 4, 4};
+  fenceLook.height = 30;
+  fenceLook.colour = 0x6a5a40;
+  const int16_t fenceX = m.TileProto("tiles/walls/fence_x.til", fenceLook);
+  fenceLook.extent = {4, 4, 1};
+  const int16_t fenceZ = m.TileProto("tiles/walls/fence_z.til", fenceLook);
   for (int32_t z = 0; z < 12; z += 4) {
-    m.Tile(wallX, {4, 0, z}, {5, 12, z + 4});
-    m.Tile(wallX, {16, 0, z}, {17, 12, z + 4});
+    m.Tile(fenceX, {4, 0, z}, {5, 4, z + 4});
+    m.Tile(fenceX, {16, 0, z}, {17, 4, z + 4});
   }
   for (int32_t x = 4; x < 16; x += 4) {
-    m.Tile(wallZ, {x, 0, 0}, {x + 4, 12, 1});
-    if (x != 8) m.Tile(wallZ, {x, 0, 12}, {x + 4, 12, 13});
+    m.Tile(fenceZ, {x, 0, 0}, {x + 4, 4, 1});
+    if (x != 8) m.Tile(fenceZ, {x, 0, 12}, {x + 4, 4, 13});
   }
   m.Tile(crate, {24, 0, 28}, {28, 4, 32});
   m.Tile(crate, {12, 0, 40}, {16, 4, 44});
@@ -88,7 +96,7 @@ MissionBuilder SampleGameMission() {
   m.WalkerSprite("sprites/units/raider.spr", raiderLook);
   FigureLook doorLook;
   doorLook.width = 24;
-  doorLook.height = 44;
+  doorLook.height = 30;
   doorLook.colour = 0x8a6a3a;
   m.DoorSprite("sprites/props/door.spr", doorLook);
   FigureLook barrelLook;
