@@ -110,10 +110,14 @@ MissionBuilder SampleGameMission() {
   EshBuilder soldier;
   soldier.String("Sprite", "sprites/units/soldier").String("Display Name", "Ranger").String("Race Type", "Human");
   soldier.Nested("Attributes", SheetProps({6, 7, 6, 5, 6, 7, 5}, 40));
+  SlotEntity(soldier, "Hand1", "Weapon", FirearmProps("Sarn Rifle", 8, 20, 10, "7mm", 5));
+  SlotEntity(soldier, "Inventory", "Pack", AmmoPackProps("7mm", 30));
   m.Prototype("entities/units/ranger.ent", "Actor", soldier);
   EshBuilder raider;
   raider.String("Sprite", "sprites/units/raider").String("Display Name", "Raider").String("Race Type", "Human");
   raider.Nested("Attributes", SheetProps({7, 5, 7, 4, 4, 6, 5}, 50));
+  SlotEntity(raider, "Hand1", "Weapon", FirearmProps("Raider Carbine", 6, 14, 8, "9mm", 4));
+  SlotEntity(raider, "Inventory", "Pack", AmmoPackProps("9mm", 16));
   m.Prototype("entities/units/raider.ent", "Actor", raider);
   m.Prototype("entities/props/barrel.ent", "GenericItem", EshBuilder().String("Sprite", "sprites/props/barrel"));
   m.Prototype("entities/props/door.ent", "Door", EshBuilder().String("Sprite", "sprites/props/door"));

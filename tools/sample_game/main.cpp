@@ -1,9 +1,11 @@
-// Writes the sample game, a small synthetic game folder to try korvane without the game.
+// Writes the sample game, a small synthetic game folder to try korvane without the game, and
+// its small campaign.
 //
 //   korvane_sample_game <folder>   writes <folder>/core and prints the mission's path
 #include <cstdio>
 #include <string>
 
+#include "sample_campaign.h"
 #include "support/sample_game.h"
 
 int main(int argc, char** argv) {
@@ -11,6 +13,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: %s <folder>\n", argv[0]);
     return 2;
   }
-  std::printf("%s\n", fixture::WriteSampleGame(argv[1]).c_str());
+  const std::string mission = fixture::WriteSampleGame(argv[1]);
+  WriteSampleCampaign(std::string(argv[1]) + "/core", fixture::kSampleMission);
+  std::printf("%s\n", mission.c_str());
   return 0;
 }
