@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "app/app.h"
@@ -25,6 +26,33 @@ bool IsSquadMember(const Scene& scene, int index) {
   if (!Exists(scene, index)) return false;
   const LiveEntity& e = scene.entities[index];
   return e.isCombatant && !e.dead && e.team == scene.playerTeam;
+}
+
+// A living combatant of another team.
+bool IsAttackable(const Scene& scene, int index) {
+  if (!Exists(scene, index)) return false;
+  const LiveEntity& e = scene.entities[index];
+  return e.isCombatant && !e.dead && e.team != scene.playerTeam;
+}
+
+// Every selected member is ordered to attack the enemy under the pointer.
+bool Attack(const Click& c) {
+  if (!IsAttackable(c.scene, c.target)) return false;
+  Scene& scene = c.scene;
+  const std::vector<int32_t> members = scene.selection;
+  std::string message;  // the last refusal
+  bool firing = false;
+  for (int32_t m : members) {
+    std::string refusal;
+    if (scene.OrderAttack(m, c.target, &refusal)) {
+      firing = true;
+    } else {
+      message = refusal;
+    }
+  }
+  std::printf("click (%d,%d) -> attack %s: %s\n", c.x, c.y, scene.entities[c.target].ShownName().c_str(),
+              firing ? "firing" : message.c_str());
+  return true;
 }
 
 // Left click on a squad member: select him alone, or with shift add him to or take him out of
@@ -79,17 +107,20 @@ bool GroundMove(const Click& c) {
 
 using Branch = bool (*)(const Click& c);
 
-// A left click goes to the first branch that takes it, in this order. The armed skill of the
-// interface, talking, attacking and using objects take their places before the ground move as
-// their rules arrive.
+// A left click goes to the first branch that takes it, in this order. The interface's armed
+// skill goes first, talking between selecting and attacking, and using containers, items,
+// doors and corpses between attacking and the ground move, as their rules arrive.
 constexpr Branch kLeftClick[] = {
     SelectMember,
+    Attack,
     GroundMove,
 };
 
-// A right click cancels an armed skill or attacks the enemy under the pointer; both come with
-// their rules. Any other right click does nothing and prints nothing.
-constexpr std::array<Branch, 0> kRightClick = {};
+// A right click cancels the interface's armed skill (first, once it exists) or attacks; any
+// other right click does nothing and prints nothing.
+constexpr Branch kRightClick[] = {
+    Attack,
+};
 
 }  // namespace
 

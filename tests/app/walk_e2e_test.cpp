@@ -200,6 +200,38 @@ TEST(WalkE2E, ThePathOverlayFollowsTheFocusWhileItWalks) {
   }
 }
 
+TEST(WalkE2E, CombatAndPlacingOrdersPrintTheirLines) {
+  fixture::TempDir dir;
+  const SampleRun r = RunSample(
+      dir, 4, {"--hurt", "0:2,5", "--hurt", "0:99", "--teleport", "0:raider2,30,40", "--teleport", "0:raider2",
+               "--teleport", "0:raider2,x", "--kill", "1:raider1", "--kill", "1:nobody", "--place", "1:1,26,30",
+               "--place", "1:1,2", "--select", "1:0", "--mode", "2:Single", "--mode", "2:Nope", "--hittest", "2:3,0",
+               "--hittest", "2:3", "--attack", "3:77"});
+  ASSERT_EQ(r.run.exit_code, 0) << r.run.err;
+  EXPECT_EQ(Starting(r.lines, "frame "),
+            (std::vector<std::string>{
+                "frame 0: hurt 2 -> 5 hp: ok",
+                "frame 0: hurt 99 -> 1 hp: no such entity",
+                "frame 0: teleport 'raider2' (entity 3) to (30,40): ok",
+                "frame 0: teleport 'raider2' (entity 3) to (0,0): refused",
+                "frame 0: teleport 'raider2' (entity 3) to (0,0): refused",
+                "frame 1: kill 'raider1' (entity 2): dead",
+                "frame 1: kill 'nobody' (entity -1): refused",
+                "frame 1: place 1 at world (26,30): ok",
+                "frame 1: select 0 ranger1",
+                "frame 2: weapon mode 0 -> Single: ok",
+                "frame 2: weapon mode 0 -> Nope: refused",
+                "frame 3: attack 0 -> 77 (?): chance 0% [skill 0 acc 0 rangeClass 0 rangePen 0 close 0 ac 0 dodge 0 "
+                "cover 0 down 0 big 0 dist 0.00]  REFUSED: no such entity",
+            }))
+      << r.run.out;
+  // A count of 0 rolls nothing; the line has no frame prefix.
+  const std::vector<std::string> hittest = Starting(r.lines, "HITTEST ");
+  ASSERT_EQ(hittest.size(), 1u) << r.run.out;
+  EXPECT_EQ(hittest[0].rfind("HITTEST attacker=0 target=3 n=0 dist=", 0), 0u) << hittest[0];
+  EXPECT_NE(hittest[0].find(" shots=0 hits=0 observed=0.00% [skill "), std::string::npos) << hittest[0];
+}
+
 #endif  // KORVANE_BIN
 
 }  // namespace

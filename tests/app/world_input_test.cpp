@@ -104,6 +104,30 @@ TEST_F(WorldInputTest, RightClickOnTheGroundDoesNothing) {
   EXPECT_FALSE(scene->entities[0].moving);
 }
 
+TEST_F(WorldInputTest, ClickingAnEnemyOrdersTheSelectionToAttackWithEitherButton) {
+  const int foe = kMembers;
+  const auto at = PixelOf(foe);
+  ASSERT_EQ(scene->Pick(g.camX, g.camY, at.first, at.second), foe);
+  // Nobody selected: nobody fires and there is no refusal to show.
+  EXPECT_EQ(Click(at, false, false), "click " + At(at) + " -> attack Foe: \n");
+  EXPECT_EQ(Click(at, true, false), "click " + At(at) + " -> attack Foe: \n");
+  scene->selection = {0, 1};
+  scene->focus = 0;
+  const std::string line = Click(at, true, false);
+  const std::string head = "click " + At(at) + " -> attack Foe: ";
+  ASSERT_EQ(line.rfind(head, 0), 0u) << line;
+  if (line == head + "firing\n") {
+    EXPECT_EQ(scene->entities[0].attackTarget, foe);
+  } else {
+    EXPECT_GT(line.size(), head.size() + 1) << "a refusal names its reason";
+  }
+  EXPECT_EQ(scene->selection, (std::vector<int32_t>{0, 1}));  // attacking keeps the selection
+  // A dead enemy is no target: the left click moves there, the right one does nothing.
+  scene->entities[foe].dead = true;
+  EXPECT_EQ(Click(at, true, false), "");
+  EXPECT_NE(Click(at, false, false).find(" to world ("), std::string::npos);
+}
+
 TEST_F(WorldInputTest, GroundMoveSpreadsTheSquadOverTheRing) {
   for (int k = 0; k < kMembers; ++k) scene->selection.push_back(k);
   scene->focus = 0;
