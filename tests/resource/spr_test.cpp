@@ -526,7 +526,7 @@ TEST(Sprite, UsageLog) {
   EXPECT_EQ(qs::SprTakeUsageLog(), (std::vector<std::string>{"idle"}));
 }
 
-TEST(Sprite, DamagedBytesNeverCrash) {
+TEST(Sprite, DamagedBytesAreRefusedWithAMessageOrReadWhole) {
   SpriteSpec spec = fixture::FigureSprite(3, 2, 2, 8, 10);
   spec.collections[1] =
       fixture::CollectionFromPictures("gz", 1, 1, {fixture::FigurePicture(8, 10, 0x808080, 0, 0, 1)},
@@ -542,18 +542,38 @@ TEST(Sprite, DamagedBytesNeverCrash) {
         bytes[rng.Next() % bytes.size()] = static_cast<uint8_t>(rng.Next());
       }
     }
+    // Refused with a message, or read whole: every collection with frames loads and every
+    // present layer decodes to its size. A cut sprite is refused somewhere.
+    const std::string what = "round " + std::to_string(round) + " of " + std::to_string(bytes.size()) + " bytes";
     qs::Sprite sprite;
     std::string error;
     testing::internal::CaptureStderr();  // damaged rectangles warn
     bool ok = sprite.Load(bytes, true, &error);
     testing::internal::GetCapturedStderr();
-    if (!ok) continue;
-    for (qs::Collection& c : sprite.collections) {
-      for (int f = 0; f < c.frames && c.loaded; ++f) {
-        Bytes rgba;
-        int w, h;
-        c.DecodeLayer(f, 0, 0, &rgba, &w, &h, &error);
+    for (size_t k = 0; ok && k < sprite.collections.size(); ++k) {
+      qs::Collection& c = sprite.collections[k];
+      if (c.frames <= 0 || c.directions == 0) continue;  // no frame stored: no images
+      ok = c.loaded;
+      if (!ok) error = c.error;
+      for (int f = 0; ok && f < c.frames; ++f) {
+        for (int d = 0; ok && d < c.directions; ++d) {
+          for (int layer = 0; ok && layer < 4; ++layer) {
+            if (!c.Slot(f, d, layer)) continue;
+            Bytes rgba;
+            int w = 0, h = 0;
+            ok = c.DecodeLayer(f, d, layer, &rgba, &w, &h, &error);
+            if (ok) {
+              EXPECT_EQ(rgba.size(), size_t(w) * size_t(h) * 4) << what;
+            }
+          }
+        }
       }
+    }
+    if (round % 2 == 0) {
+      EXPECT_FALSE(ok) << what;
+    }
+    if (!ok) {
+      EXPECT_FALSE(error.empty()) << what;
     }
   }
 }
