@@ -25,6 +25,7 @@
 #include "scene/live_entity.h"
 #include "scene/nav_grid.h"
 #include "scene/render.h"
+#include "scene/render_bands.h"
 #include "scene/scene_options.h"
 #include "scene/sprite_cache.h"
 #include "scene/tiles.h"
@@ -262,6 +263,14 @@ class Scene {
   // The channel tables for a uniform tile light, built from the first light of its key.
   const qs::ChannelLut& LightTable(const float* light);
   void DrawDecals(int64_t cameraX, int64_t cameraY, int32_t width, int32_t height, uint8_t* pixels);
+  // The drawing steps of the decals, for a camera at the buffer's top-left pixel.
+  void AddDecalSteps(int64_t cameraX, int64_t cameraY, std::vector<DrawStep>* steps);
+  // The renderer's thread count from the options and the environment; (re)starts its workers
+  // when the count changed.
+  int RenderThreadCount();
+  // The steps of the last frame (kept to reuse their memory) and the band workers.
+  std::vector<DrawStep> drawSteps;
+  std::unique_ptr<qs::BandPool> renderPool;
   // The topmost entity drawn at a frame-buffer pixel by the last render, or -1.
   int32_t Pick(int64_t cameraX, int64_t cameraY, int32_t screenX, int32_t screenY) const;
   // The ground cell under a frame-buffer pixel, re-projected onto the floor height found there

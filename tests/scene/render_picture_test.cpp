@@ -215,8 +215,8 @@ std::string Digest(const std::vector<uint8_t>& pixels, const std::vector<int32_t
   return text;
 }
 
-// Loads the case's mission, sets it up and renders one frame.
-std::string RenderCase(const Case& c) {
+// Loads the case's mission, sets it up and renders one frame with each thread count given.
+std::vector<std::string> RenderCase(const Case& c, const std::vector<int>& threadCounts) {
   auto loaded = game::LoadMission(Town(c.town), [&](game::SceneOptions& o) {
     o.lightBase = c.lightBase;
     o.hasClock = true;
@@ -249,19 +249,24 @@ std::string RenderCase(const Case& c) {
   }
   const int64_t camX = (scene.screenMinX + scene.screenMaxX) / 2 - c.width / 2 + c.offsetX;
   const int64_t camY = (scene.screenMinY + scene.screenMaxY) / 2 - c.height / 2 + c.offsetY;
-  std::vector<uint8_t> pixels(static_cast<size_t>(c.width) * c.height * 4, 0x5A);
-  scene.Render(camX, camY, c.width, c.height, pixels.data(), nullptr);
-  size_t drawn = 0;
-  for (size_t i = 3; i < pixels.size(); i += 4) drawn += pixels[i] != 0;
-  EXPECT_GT(drawn, pixels.size() / 4 / 4) << "a frame of mostly nothing tells little";
-  return Digest(pixels, scene.drawOrder);
+  std::vector<std::string> digests;
+  for (int threads : threadCounts) {
+    scene.options.renderThreads = threads;
+    std::vector<uint8_t> pixels(static_cast<size_t>(c.width) * c.height * 4, 0x5A);
+    scene.Render(camX, camY, c.width, c.height, pixels.data(), nullptr);
+    size_t drawn = 0;
+    for (size_t i = 3; i < pixels.size(); i += 4) drawn += pixels[i] != 0;
+    EXPECT_GT(drawn, pixels.size() / 4 / 4) << "a frame of mostly nothing tells little";
+    digests.push_back(Digest(pixels, scene.drawOrder));
+  }
+  return digests;
 }
 
 TEST(RenderPicture, FramesMatchTheRecordedPictures) {
   const bool record = std::getenv("KORVANE_RECORD_PICTURES") != nullptr;
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
-    const std::string digest = RenderCase(c);
+    const std::string digest = RenderCase(c, {1})[0];
     if (record) {
       std::printf("    {\"%s\", \"%s\"},\n", c.name, digest.c_str());
       continue;
@@ -269,6 +274,19 @@ TEST(RenderPicture, FramesMatchTheRecordedPictures) {
     const auto it = kRecorded.find(c.name);
     ASSERT_NE(it, kRecorded.end()) << "no recorded picture";
     EXPECT_EQ(digest, it->second);
+  }
+}
+
+// Bands on several threads draw the same frames as one thread, frame after frame of the same
+// scene: each case with a few thread counts, including more threads than bands.
+TEST(RenderPicture, ThreadCountsDrawTheSameFrames) {
+  const std::vector<int> counts = {3, 8, 1, 40, 2};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const auto it = kRecorded.find(c.name);
+    ASSERT_NE(it, kRecorded.end());
+    const std::vector<std::string> digests = RenderCase(c, counts);
+    for (size_t i = 0; i < counts.size(); ++i) EXPECT_EQ(digests[i], it->second) << counts[i] << " threads";
   }
 }
 
