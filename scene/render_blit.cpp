@@ -3,7 +3,9 @@
 #include <cmath>
 #include <cstring>
 
-#if defined(__SSE2__)
+#if defined(__x86_64__)
+#include <immintrin.h>
+#elif defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
@@ -125,9 +127,7 @@ constexpr int kAllClear = 0xF0;
 // Clamp01 of two doubles, as floats in the low half.
 inline __m128 Clamp01x2(__m128d t) {
   const __m128d positive = _mm_cmpgt_pd(t, _mm_setzero_pd());  // false for NaN
-  const __m128 value = _mm_cvtpd_ps(_mm_min_pd(t, _mm_set1_pd(1.0)));
-  const __m128 wide = _mm_castpd_ps(positive);
-  return _mm_and_ps(value, _mm_shuffle_ps(wide, wide, _MM_SHUFFLE(2, 0, 2, 0)));
+  return _mm_cvtpd_ps(_mm_and_pd(_mm_min_pd(t, _mm_set1_pd(1.0)), positive));
 }
 
 // RoundByteFast of four floats as four 32-bit integers.
@@ -158,6 +158,87 @@ inline __m128i Lit4(const LitConstants& k3, __m128 u, __m128 v, __m128i src) {
 }
 #endif
 
+#if defined(__x86_64__)
+// The same four-pixel steps eight at a time, for processors with AVX2 (no FMA: every multiply
+// and add stays a separate rounding).
+#define KORVANE_AVX2 __attribute__((target("avx2")))
+
+KORVANE_AVX2 inline __m256i Blend8(__m256i src, __m256i dst) {
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i alphaLanes = _mm256_set_epi16(255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0);
+  const __m256i all = _mm256_set1_epi16(255);
+  const __m256i one = _mm256_set1_epi16(1);
+  __m256i half[2];
+  for (int h = 0; h < 2; ++h) {
+    const __m256i s = h == 0 ? _mm256_unpacklo_epi8(src, zero) : _mm256_unpackhi_epi8(src, zero);
+    const __m256i d = h == 0 ? _mm256_unpacklo_epi8(dst, zero) : _mm256_unpackhi_epi8(dst, zero);
+    const __m256i a = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(s, 0xFF), 0xFF);
+    const __m256i colour = _mm256_or_si256(_mm256_andnot_si256(alphaLanes, s), alphaLanes);
+    const __m256i x =
+        _mm256_add_epi16(_mm256_mullo_epi16(colour, a), _mm256_mullo_epi16(d, _mm256_sub_epi16(all, a)));
+    half[h] = _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(x, one), _mm256_srli_epi16(x, 8)), 8);
+  }
+  return _mm256_packus_epi16(half[0], half[1]);
+}
+
+KORVANE_AVX2 inline bool AllClear8(__m256i src) {
+  return _mm256_testz_si256(src, _mm256_set1_epi32(static_cast<int>(0xFF000000u))) != 0;
+}
+
+KORVANE_AVX2 inline __m128 Clamp01x4(__m256d t) {
+  const __m256d positive = _mm256_cmp_pd(t, _mm256_setzero_pd(), _CMP_GT_OQ);  // false for NaN
+  return _mm256_cvtpd_ps(_mm256_and_pd(_mm256_min_pd(t, _mm256_set1_pd(1.0)), positive));
+}
+
+KORVANE_AVX2 inline __m256i RoundByte8(__m256 v) {
+  const __m256 positive = _mm256_cmp_ps(v, _mm256_setzero_ps(), _CMP_GT_OQ);
+  const __m256 big = _mm256_cmp_ps(v, _mm256_set1_ps(255.0f), _CMP_GE_OQ);
+  const __m256i whole = _mm256_cvttps_epi32(v);
+  const __m256 up = _mm256_cmp_ps(_mm256_sub_ps(v, _mm256_cvtepi32_ps(whole)), _mm256_set1_ps(0.5f), _CMP_GE_OQ);
+  const __m256i rounded = _mm256_sub_epi32(whole, _mm256_castps_si256(up));
+  const __m256i inRange = _mm256_and_si256(rounded, _mm256_castps_si256(_mm256_andnot_ps(big, positive)));
+  return _mm256_or_si256(inRange, _mm256_and_si256(_mm256_castps_si256(big), _mm256_set1_epi32(255)));
+}
+
+KORVANE_AVX2 inline __m256i Lit8(const LitConstants& k3, __m256 u, __m256 v, __m256i src) {
+  const __m256i byteMask = _mm256_set1_epi32(0xFF);
+  __m256i out = _mm256_and_si256(src, _mm256_set1_epi32(static_cast<int>(0xFF000000u)));
+  for (int k = 0; k < 3; ++k) {
+    const __m256 a = _mm256_add_ps(_mm256_set1_ps(k3.c0[k]), _mm256_mul_ps(_mm256_set1_ps(k3.d01[k]), u));
+    const __m256 b = _mm256_add_ps(_mm256_set1_ps(k3.c2[k]), _mm256_mul_ps(_mm256_set1_ps(k3.d23[k]), u));
+    const __m256 m =
+        _mm256_mul_ps(_mm256_set1_ps(k3.light[k]), _mm256_add_ps(a, _mm256_mul_ps(_mm256_sub_ps(b, a), v)));
+    const __m256 fraction = _mm256_div_ps(
+        _mm256_cvtepi32_ps(_mm256_and_si256(_mm256_srli_epi32(src, 8 * k), byteMask)), _mm256_set1_ps(255.0f));
+    const __m256i channel = RoundByte8(_mm256_mul_ps(_mm256_mul_ps(fraction, m), _mm256_set1_ps(255.0f)));
+    out = _mm256_or_si256(out, _mm256_slli_epi32(channel, 8 * k));
+  }
+  return out;
+}
+
+// Lit pixels of one row of a strip, eight at a time; returns how many it drew.
+KORVANE_AVX2 int64_t LitRow8(const LitConstants& k3, const double* uCol, const double* vCol, int64_t n, double uRow,
+                             double vRow, double uConst, double vConst, const uint8_t* s, uint8_t* d) {
+  const __m256d uR = _mm256_set1_pd(uRow), vR = _mm256_set1_pd(vRow);
+  const __m256d uC = _mm256_set1_pd(uConst), vC = _mm256_set1_pd(vConst);
+  int64_t i = 0;
+  for (; i + 8 <= n; i += 8, s += 32, d += 32) {
+    const __m256i src = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s));
+    if (AllClear8(src)) continue;
+    const __m128 uLo = Clamp01x4(_mm256_add_pd(_mm256_add_pd(_mm256_loadu_pd(uCol + i), uR), uC));
+    const __m128 uHi = Clamp01x4(_mm256_add_pd(_mm256_add_pd(_mm256_loadu_pd(uCol + i + 4), uR), uC));
+    const __m128 vLo = Clamp01x4(_mm256_add_pd(_mm256_add_pd(_mm256_loadu_pd(vCol + i), vR), vC));
+    const __m128 vHi = Clamp01x4(_mm256_add_pd(_mm256_add_pd(_mm256_loadu_pd(vCol + i + 4), vR), vC));
+    const __m256i lit = Lit8(k3, _mm256_set_m128(uHi, uLo), _mm256_set_m128(vHi, vLo), src);
+    __m256i* out = reinterpret_cast<__m256i*>(d);
+    _mm256_storeu_si256(out, Blend8(lit, _mm256_loadu_si256(out)));
+  }
+  return i;
+}
+
+const bool kHasAvx2 = __builtin_cpu_supports("avx2");
+#endif
+
 // The light-quad path without a tint step: the quad colour times the tint multipliers, per
 // pixel, with the plane's row terms computed once per row and its column terms once per blit.
 // Same arithmetic as LightQuad::At.
@@ -182,6 +263,13 @@ void BlitLit(const BlitTarget& target, const uint8_t* source, int32_t sourceWidt
       const uint8_t* s = source + (row * sourceWidth + stripBegin) * 4;
       uint8_t* d = target.pixels + ((y + row) * target.width + x + stripBegin) * 4;
       int64_t i = 0;
+#if defined(__x86_64__)
+      if (kHasAvx2) {
+        i = LitRow8(k3, uCol, vCol, n, uRow, vRow, q.uC, q.vC, s, d);
+        s += i * 4;
+        d += i * 4;
+      }
+#endif
 #if defined(__SSE2__)
       const __m128d uR = _mm_set1_pd(uRow), vR = _mm_set1_pd(vRow), uC = _mm_set1_pd(q.uC), vC = _mm_set1_pd(q.vC);
       for (; i + 4 <= n; i += 4, s += 16, d += 16) {
