@@ -162,6 +162,20 @@ void Scene::AddDecalSteps(int64_t cameraX, int64_t cameraY, std::vector<DrawStep
   }
 }
 
+const std::vector<uint8_t>& Scene::TileUnderLight(const qs::DecodedTile& picture, const float* light) {
+  std::vector<uint8_t>& mapped = tilesUnderLight[{picture.pixels.data(), qs::PackLight(light)}];
+  if (mapped.empty() && !picture.pixels.empty()) {
+    const qs::ChannelLut& lut = LightTable(light);
+    mapped.resize(picture.pixels.size());
+    for (size_t i = 0; i + 3 < picture.pixels.size(); i += 4) {
+      for (int c = 0; c < 3; ++c) mapped[i + c] = lut.channel[c][picture.pixels[i + c]];
+      mapped[i + 3] = picture.pixels[i + 3];
+    }
+    tilesUnderLightBytes += mapped.size();
+  }
+  return mapped;
+}
+
 int Scene::RenderThreadCount() {
   const int threads = qs::ResolveRenderThreads(options.renderThreads);
   if (!renderPool || renderPool->Threads() != threads) renderPool = std::make_unique<qs::BandPool>(threads);
@@ -213,8 +227,7 @@ struct TileSteps {
       float light[3];
       for (int c = 0; c < 3; ++c) light[c] = quad.c0[c] * factors[c];
       if (!(light[0] == 1.0f && light[1] == 1.0f && light[2] == 1.0f)) {
-        step.kind = DrawStep::kTable;
-        step.lut = &scene.LightTable(light);
+        step.pixels = scene.TileUnderLight(*picture, light).data();
       }
     } else {
       step.kind = DrawStep::kLit;
@@ -230,6 +243,12 @@ struct TileSteps {
 void Scene::Render(int64_t cameraX, int64_t cameraY, int32_t width, int32_t height, uint8_t* pixels,
                    RenderStats* stats) {
   ApplyRenderInterpolation();
+  // The time of day moves the light on: pictures under old lights go when they fill too much.
+  constexpr size_t kMostBytesUnderLight = size_t{96} << 20;
+  if (tilesUnderLightBytes > kMostBytesUnderLight) {
+    tilesUnderLight.clear();
+    tilesUnderLightBytes = 0;
+  }
 
   std::vector<size_t> flat;
   flat.reserve(1024);

@@ -268,6 +268,16 @@ class Scene {
   // The renderer's thread count from the options and the environment; (re)starts its workers
   // when the count changed.
   int RenderThreadCount();
+  // A tile picture with its colours through a uniform light's channel tables, made once per
+  // picture and light key: drawn plain, it blends exactly as the tables would per pixel.
+  const std::vector<uint8_t>& TileUnderLight(const qs::DecodedTile& picture, const float* light);
+  struct PictureLightHash {
+    size_t operator()(const std::pair<const uint8_t*, uint32_t>& k) const {
+      return std::hash<const void*>()(k.first) ^ (size_t{k.second} * 0x9E3779B97F4A7C15ull);
+    }
+  };
+  std::unordered_map<std::pair<const uint8_t*, uint32_t>, std::vector<uint8_t>, PictureLightHash> tilesUnderLight;
+  size_t tilesUnderLightBytes = 0;
   // The steps of the last frame (kept to reuse their memory) and the band workers.
   std::vector<DrawStep> drawSteps;
   std::unique_ptr<qs::BandPool> renderPool;
