@@ -38,7 +38,11 @@ const MissionFolder& Folder(int tiles, int entities) {
   return *folder;
 }
 
-double HeapInUseMiB() { return static_cast<double>(mallinfo2().uordblks) / (1024.0 * 1024.0); }
+// Bytes handed out by malloc, the large blocks it maps on their own included.
+double HeapInUseMiB() {
+  const struct mallinfo2 info = mallinfo2();
+  return static_cast<double>(info.uordblks + info.hblkhd) / (1024.0 * 1024.0);
+}
 
 void BM_LoadMission(benchmark::State& state) {
   const MissionFolder& folder = Folder(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
