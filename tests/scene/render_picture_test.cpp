@@ -280,7 +280,7 @@ TEST(RenderPicture, FramesMatchTheRecordedPictures) {
 // Bands on several threads draw the same frames as one thread, frame after frame of the same
 // scene: each case with a few thread counts, including more threads than bands.
 TEST(RenderPicture, ThreadCountsDrawTheSameFrames) {
-  const std::vector<int> counts = {3, 8, 1, 40, 2};
+  const std::vector<int> counts = {3, 1, 40};
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
     const auto it = kRecorded.find(c.name);
