@@ -195,6 +195,13 @@ const Option kOptions[] = {
        return true;
      }},
     {"--seed", Arg::kValue, [](Parse& p, const char* v) { p.run.seed = std::atoll(v); return true; }},
+    {"--threads", Arg::kValue,
+     [](Parse& p, const char* v) {
+       const long n = std::atol(v);
+       if (n < 1 || n > 64) return Fail(p, "--threads wants a count from 1 to 64\n");
+       p.run.scene.renderThreads = static_cast<int32_t>(n);
+       return true;
+     }},
     {"--difficulty", Arg::kValue, [](Parse& p, const char* v) { p.run.difficulty = v; return true; }},
     {"--run-mode", Arg::kValue,
      [](Parse& p, const char* v) {

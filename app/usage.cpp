@@ -27,6 +27,7 @@ const UsageLine kUsageLines[] = {
     {"--inside-k K", "roof-fade radius scale (default 3.0)"},
     {"--centre x,z | x,y,z", "start the camera on this cell"},
     {"--size w,h", "window size (default 1024x768)"},
+    {"--threads N", "threads that draw the world (default KORVANE_THREADS, else the machine's, up to 8)"},
     {"--frames N", "run N ticks then exit"},
     {"--screenshot <p.png>", "write the last frame"},
     {"--shot-at N:<p.png>", "write frame N"},

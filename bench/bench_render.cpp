@@ -4,6 +4,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,27 +18,46 @@ namespace {
 constexpr int kWidth = 1024;
 constexpr int kHeight = 768;
 
-// A 128 x 128 cell town: floors everywhere, rows of walls, figures between them, and when
-// `lamps` a grid of lamps whose light reaches every tile.
-fixture::MissionBuilder Town(bool lamps) {
+// A square town of `size` cells: floors everywhere, rows of walls, figures between them, and
+// when `lamps` a grid of lamps whose light reaches every tile.
+fixture::MissionBuilder Town(bool lamps, int32_t size = 128) {
   fixture::MissionBuilder m;
-  m.map.Bounds({0, -8, 0}, {127, 31, 127});
+  m.map.Bounds({0, -8, 0}, {size - 1, 31, size - 1});
   const int16_t floor = m.FloorProto("tiles/ground/dirt.til");
   const int16_t wall = m.WallProto("tiles/walls/brick.til");
-  m.FloorArea(floor, 0, 0, 128, 128, 0);
+  m.FloorArea(floor, 0, 0, size, size, 0);
   m.RaceTables().AiTable();
-  for (int32_t x = 8; x < 128; x += 16) {
-    for (int32_t z = 4; z < 124; z += 8) m.Tile(wall, {x, 0, z}, {x + 1, 12, z + 4});
+  for (int32_t x = 8; x < size; x += 16) {
+    for (int32_t z = 4; z < size - 4; z += 8) m.Tile(wall, {x, 0, z}, {x + 1, 12, z + 4});
   }
   m.Sprite("sprites/units/man.spr");
   m.Prototype("entities/units/man.ent", "Actor", fixture::EshBuilder().String("Sprite", "sprites/units/man"));
-  for (int32_t x = 4; x < 128; x += 16) {
-    for (int32_t z = 4; z < 128; z += 16) m.Actor("entities/units/man.ent", {x, 0, z}, 1);
+  for (int32_t x = 4; x < size; x += 16) {
+    for (int32_t z = 4; z < size; z += 16) m.Actor("entities/units/man.ent", {x, 0, z}, 1);
   }
   if (lamps) {
-    for (int32_t x = 0; x < 128; x += 24) {
-      for (int32_t z = 0; z < 128; z += 24) m.Light({x, 8, z}, 5.0f);
+    for (int32_t x = 0; x < size; x += 24) {
+      for (int32_t z = 0; z < size; z += 24) m.Light({x, 8, z}, 5.0f);
     }
+  }
+  return m;
+}
+
+// A bare floor of 64 x 64 cells with `figures` figures standing close together in the middle
+// of the view.
+fixture::MissionBuilder Crowd(int figures) {
+  fixture::MissionBuilder m;
+  m.map.Bounds({0, -8, 0}, {255, 31, 255});
+  const int16_t floor = m.FloorProto("tiles/ground/dirt.til");
+  m.FloorArea(floor, 96, 96, 160, 160, 0);
+  m.RaceTables().AiTable();
+  m.Sprite("sprites/units/man.spr");
+  m.Prototype("entities/units/man.ent", "Actor", fixture::EshBuilder().String("Sprite", "sprites/units/man"));
+  int side = 1;
+  while (side * side < figures) ++side;
+  for (int i = 0; i < figures; ++i) {
+    const int32_t x = 128 - side / 2 + i % side, z = 128 - side / 2 + i / side;
+    m.Actor("entities/units/man.ent", {x, 0, z}, 1);
   }
   return m;
 }
@@ -45,34 +66,51 @@ struct LoadedTown {
   fixture::TempDir dir;
   game::Scene scene;
   int64_t camX = 0, camY = 0;
-  explicit LoadedTown(bool lamps) {
-    const fixture::MissionBuilder m = Town(lamps);
+  LoadedTown(const fixture::MissionBuilder& m, int width, int height) {
     m.Write(dir.path);
     game::SceneOptions options;
     options.tilesRoot = options.spritesRoot = options.entitiesRoot = dir.path;
     std::string error;
     if (!scene.Load(dir / m.missionPath, options, &error)) std::fprintf(stderr, "town: %s\n", error.c_str());
-    camX = (scene.screenMinX + scene.screenMaxX) / 2 - kWidth / 2;
-    camY = (scene.screenMinY + scene.screenMaxY) / 2 - kHeight / 2;
+    camX = (scene.screenMinX + scene.screenMaxX) / 2 - width / 2;
+    camY = (scene.screenMinY + scene.screenMaxY) / 2 - height / 2;
   }
 };
 
-void RenderTown(benchmark::State& state, bool lamps) {
-  static LoadedTown uniform(false), lit(true);
-  LoadedTown& town = lamps ? lit : uniform;
-  std::vector<uint8_t> frame(static_cast<size_t>(kWidth) * kHeight * 4);
+void RenderTown(benchmark::State& state, LoadedTown& town, int width, int height) {
+  std::vector<uint8_t> frame(static_cast<size_t>(width) * height * 4);
   game::RenderStats stats;
   for (auto _ : state) {
-    town.scene.Render(town.camX, town.camY, kWidth, kHeight, frame.data(), &stats);
+    town.scene.Render(town.camX, town.camY, width, height, frame.data(), &stats);
     benchmark::DoNotOptimize(frame.data());
   }
   state.counters["tiles"] = static_cast<double>(stats.tiles);
   state.counters["entities"] = static_cast<double>(stats.entities);
   state.counters["sorted"] = static_cast<double>(stats.sorted);
+  state.counters["threads"] = static_cast<double>(town.scene.RenderThreadCount());
 }
 
-void BM_RenderUniformLight(benchmark::State& state) { RenderTown(state, false); }
-void BM_RenderLampLit(benchmark::State& state) { RenderTown(state, true); }
+void BM_RenderUniformLight(benchmark::State& state) {
+  static LoadedTown town(Town(false), kWidth, kHeight);
+  RenderTown(state, town, kWidth, kHeight);
+}
+void BM_RenderLampLit(benchmark::State& state) {
+  static LoadedTown town(Town(true), kWidth, kHeight);
+  RenderTown(state, town, kWidth, kHeight);
+}
+// A 1920 x 1080 view of about 2,000 floor tiles, every one within reach of a lamp.
+void BM_RenderLampLit1080(benchmark::State& state) {
+  static LoadedTown town(Town(true, 184), 1920, 1080);
+  RenderTown(state, town, 1920, 1080);
+}
+// Figures in view: the cost per figure is (time - time at 0) / figures.
+void BM_RenderCrowd(benchmark::State& state) {
+  static std::map<int, std::unique_ptr<LoadedTown>> towns;
+  const int figures = static_cast<int>(state.range(0));
+  std::unique_ptr<LoadedTown>& town = towns[figures];
+  if (!town) town = std::make_unique<LoadedTown>(Crowd(figures), kWidth, kHeight);
+  RenderTown(state, *town, kWidth, kHeight);
+}
 
 // The floor under every frame: one copy of the whole buffer.
 void BM_FrameCopy(benchmark::State& state) {
@@ -86,6 +124,8 @@ void BM_FrameCopy(benchmark::State& state) {
 
 BENCHMARK(BM_RenderUniformLight)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RenderLampLit)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderLampLit1080)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderCrowd)->Arg(0)->Arg(100)->Arg(5000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FrameCopy)->Unit(benchmark::kMillisecond);
 
 }  // namespace

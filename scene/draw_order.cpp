@@ -6,17 +6,34 @@
 namespace qs {
 namespace {
 
-bool IsTile(const SortElem& e) { return (e.flags & 1) != 0; }
+// What the repair reads of an element, packed and kept in drawing order so that its scans run
+// through memory front to back instead of through pointers.
+struct Packed {
+  int64_t minKey;
+  int64_t maxKey;
+  std::array<int32_t, 6> box;
+  std::array<int32_t, 4> rect;
+  uint32_t id;
+  int32_t visitMark;
+  bool tile;
+  SortElem* elem;
+};
 
-bool RectsApart(const SortElem& a, const SortElem& b) {
+inline bool IsTile(const SortElem& e) { return (e.flags & 1) != 0; }
+inline bool IsTile(const Packed& e) { return e.tile; }
+
+template <typename T>
+inline bool RectsApart(const T& a, const T& b) {
   return a.rect[2] <= b.rect[0] || b.rect[2] <= a.rect[0] || a.rect[3] <= b.rect[1] || b.rect[3] <= a.rect[1];
 }
 
-bool DepthOverlaps(const SortElem& a, const SortElem& b) { return a.maxKey > b.minKey && b.maxKey > a.minKey; }
+template <typename T>
+inline bool DepthOverlaps(const T& a, const T& b) {
+  return a.maxKey > b.minKey && b.maxKey > a.minKey;
+}
 
-}  // namespace
-
-bool CompareEntityDrawOrder(const SortElem& a, const SortElem& b, bool forced) {
+template <typename T>
+inline bool Compare(const T& a, const T& b, bool forced) {
   const auto& A = a.box;
   const auto& B = b.box;
   enum { x0, y0, z0, x1, y1, z1 };
@@ -34,29 +51,41 @@ bool CompareEntityDrawOrder(const SortElem& a, const SortElem& b, bool forced) {
   return a.id < b.id;
 }
 
+}  // namespace
+
+bool CompareEntityDrawOrder(const SortElem& a, const SortElem& b, bool forced) { return Compare(a, b, forced); }
+
 void SortEntitiesByDrawOrder(std::vector<SortElem*>& elems) {
   std::stable_sort(elems.begin(), elems.end(),
                    [](const SortElem* a, const SortElem* b) { return a->maxKey > b->maxKey; });
 
   const size_t n = elems.size();
+  std::vector<Packed> order(n);
+  for (size_t k = 0; k < n; ++k) {
+    const SortElem& e = *elems[k];
+    order[k] = Packed{e.minKey, e.maxKey, e.box, e.rect, e.id, e.visitMark, IsTile(e), elems[k]};
+  }
+
+  // The repair: each element in turn is checked against those after it whose depth ranges
+  // overlap its own, and the first that must come before it is swapped in.
   int32_t mark = 1;
   bool forced = false;
   size_t highest = 0;
   size_t i = 0;
   while (i < n) {
     bool rescan = false;
+    const Packed& a = order[i];
     for (size_t j = i + 1; j < n; ++j) {
-      SortElem& a = *elems[i];
-      SortElem& b = *elems[j];
+      const Packed& b = order[j];
       if (!DepthOverlaps(a, b)) {
         if (j >= highest) break;
         continue;
       }
-      if (CompareEntityDrawOrder(a, b, forced)) continue;
+      if (Compare(a, b, forced)) continue;
       highest = std::max(highest, j);
-      a.visitMark = mark;
-      std::swap(elems[i], elems[j]);
-      if (elems[i]->visitMark == mark) {
+      order[i].visitMark = mark;
+      std::swap(order[i], order[j]);
+      if (order[i].visitMark == mark) {
         // A cycle: retry this position once in forced mode, then leave it as it is.
         bool wasForced = forced;
         forced = !forced;
@@ -70,6 +99,11 @@ void SortEntitiesByDrawOrder(std::vector<SortElem*>& elems) {
     forced = false;
     ++i;
     ++mark;
+  }
+
+  for (size_t k = 0; k < n; ++k) {
+    elems[k] = order[k].elem;
+    elems[k]->visitMark = order[k].visitMark;
   }
 }
 

@@ -207,6 +207,8 @@ void Scene::ResolveEntities() {
     RebuildSlotMap(file, &instanceBySlot);
   }
 
+  // At most one live entity per instance: one allocation, and no moves of entities as it grows.
+  entities.reserve(entities.size() + file.instances.size());
   for (size_t j = 0; j < file.instances.size(); ++j) {
     qs::EntityInstance copy = file.instances[j];
     if (!copy.hasFrame || (!options.showMarkers && qs::IsEditorMarkerClass(copy.className))) continue;

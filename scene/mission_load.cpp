@@ -275,6 +275,7 @@ bool Scene::Load(const std::string& path, const SceneOptions& loadOptions, std::
   Bounds bounds;
   size_t invisible = 0, roofs = 0;
   placedTiles.clear();
+  placedTiles.reserve(world.tiles.size());
   for (size_t i = 0; i < world.tiles.size(); ++i) {
     const qs::TileInstance& t = world.tiles[i];
     if (t.proto < 0 || static_cast<size_t>(t.proto) >= protoCount || !decodedTiles[t.proto].ok) continue;

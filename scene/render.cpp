@@ -4,6 +4,7 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <functional>
 
 #include "scene/draw_order.h"
 #include "scene/scene.h"
@@ -33,32 +34,13 @@ bool InView(int64_t x0, int64_t y0, int64_t x1, int64_t y1, int64_t camX, int64_
   return x0 < camX + w && x1 > camX && y0 < camY + h && y1 > camY;
 }
 
-// Draws a bitmap's own colours with the usual blend.
-void PlainBlit(const qs::BlitTarget& target, const uint8_t* pixels, int32_t w, int32_t h, int64_t x, int64_t y) {
-  qs::DrawTint plain;
-  qs::BlitRGBA(target, pixels, w, h, x, y, plain, nullptr);
-}
-
-// A uniform light through the exact-keyed channel tables.
-void TableBlit(const qs::BlitTarget& target, const uint8_t* source, int32_t w, int32_t h, int64_t x, int64_t y,
-               const qs::ChannelLut& lut) {
-  const int64_t rowBegin = std::max<int64_t>(0, -y), rowEnd = std::min<int64_t>(h, int64_t{target.height} - y);
-  const int64_t colBegin = std::max<int64_t>(0, -x), colEnd = std::min<int64_t>(w, int64_t{target.width} - x);
-  for (int64_t row = rowBegin; row < rowEnd; ++row) {
-    const uint8_t* s = source + (row * w + colBegin) * 4;
-    uint8_t* d = target.pixels + ((y + row) * target.width + x + colBegin) * 4;
-    for (int64_t col = colBegin; col < colEnd; ++col, s += 4, d += 4) {
-      qs::BlendPixel(d, lut.channel[0][s[0]], lut.channel[1][s[1]], lut.channel[2][s[2]], s[3]);
-    }
-  }
-}
-
 // Decals cover with their own colours and leave the buffer opaque where they do.
-void DecalBlit(const qs::BlitTarget& target, const Bitmap& bitmap, int64_t x, int64_t y) {
-  const int64_t rowBegin = std::max<int64_t>(0, -y), rowEnd = std::min<int64_t>(bitmap.height, int64_t{target.height} - y);
-  const int64_t colBegin = std::max<int64_t>(0, -x), colEnd = std::min<int64_t>(bitmap.width, int64_t{target.width} - x);
+void DecalBlit(const qs::BlitTarget& target, const uint8_t* source, int32_t width, int32_t height, int64_t x,
+               int64_t y) {
+  const int64_t rowBegin = std::max<int64_t>(0, -y), rowEnd = std::min<int64_t>(height, int64_t{target.height} - y);
+  const int64_t colBegin = std::max<int64_t>(0, -x), colEnd = std::min<int64_t>(width, int64_t{target.width} - x);
   for (int64_t row = rowBegin; row < rowEnd; ++row) {
-    const uint8_t* s = bitmap.pixels.data() + (row * bitmap.width + colBegin) * 4;
+    const uint8_t* s = source + (row * width + colBegin) * 4;
     uint8_t* d = target.pixels + ((y + row) * target.width + x + colBegin) * 4;
     for (int64_t col = colBegin; col < colEnd; ++col, s += 4, d += 4) {
       const unsigned a = s[3];
@@ -72,6 +54,45 @@ void DecalBlit(const qs::BlitTarget& target, const Bitmap& bitmap, int64_t x, in
 bool HasPixels(const qs::DecodedTile& tile) {
   return tile.width > 0 && tile.height > 0 &&
          tile.pixels.size() >= static_cast<size_t>(tile.width) * static_cast<size_t>(tile.height) * 4;
+}
+
+DrawStep PictureStep(DrawStep::Kind kind, const uint8_t* pixels, int32_t width, int32_t height, int64_t x, int64_t y) {
+  DrawStep step;
+  step.kind = kind;
+  step.pixels = pixels;
+  step.width = width;
+  step.height = height;
+  step.x = x;
+  step.y = y;
+  return step;
+}
+
+// Runs the steps over the rows [top, bottom) of the frame: the steps clipped to the band, in
+// their order.
+void DrawBand(const std::vector<DrawStep>& steps, const qs::BlitTarget& frame, int32_t top, int32_t bottom) {
+  const qs::BlitTarget band{frame.pixels + static_cast<size_t>(top) * static_cast<size_t>(frame.width) * 4,
+                            frame.width, bottom - top, frame.originX, frame.originY + top};
+  for (const DrawStep& step : steps) {
+    const int64_t y = step.y - top;
+    if (y >= band.height || y + step.height <= 0) continue;
+    switch (step.kind) {
+      case DrawStep::kPlain:
+        qs::BlitPlain(band, step.pixels, step.width, step.height, step.x, y);
+        break;
+      case DrawStep::kTable:
+        qs::BlitTable(band, step.pixels, step.width, step.height, step.x, y, *step.lut);
+        break;
+      case DrawStep::kLit: {
+        qs::DrawTint tint;
+        for (int c = 0; c < 3; ++c) tint.light[c] = step.light[c];
+        qs::BlitRGBA(band, step.pixels, step.width, step.height, step.x, y, tint, &step.quad);
+        break;
+      }
+      case DrawStep::kDecal:
+        DecalBlit(band, step.pixels, step.width, step.height, step.x, y);
+        break;
+    }
+  }
 }
 
 }  // namespace
@@ -102,8 +123,13 @@ void Scene::ApplyRenderInterpolation() {
 }
 
 void Scene::DrawDecals(int64_t cameraX, int64_t cameraY, int32_t width, int32_t height, uint8_t* pixels) {
+  std::vector<DrawStep> steps;
+  AddDecalSteps(cameraX, cameraY, &steps);
+  DrawBand(steps, qs::BlitTarget{pixels, width, height, cameraX, cameraY}, 0, height);
+}
+
+void Scene::AddDecalSteps(int64_t cameraX, int64_t cameraY, std::vector<DrawStep>* steps) {
   if (!sprites) return;
-  const qs::BlitTarget target{pixels, width, height, cameraX, cameraY};
   for (const Decal& decal : decals) {
     const char* name = kDecalSprites[decal.kind >= 0 && decal.kind <= 3 ? decal.kind : 0];
     qs::LoadedSprite* sprite = sprites->Get(name);
@@ -129,10 +155,31 @@ void Scene::DrawDecals(int64_t cameraX, int64_t cameraY, int32_t width, int32_t 
     BakeEntity(mark);
     for (const LiveEntity::Layer& layer : mark.layers) {
       if (!layer.on || layer.baked == nullptr || layer.baked->width <= 0 || layer.baked->height <= 0) continue;
-      DecalBlit(target, *layer.baked, int64_t{mark.anchor[0]} + layer.offsetX - cameraX,
-                int64_t{mark.anchor[1]} + layer.offsetY - cameraY);
+      steps->push_back(PictureStep(DrawStep::kDecal, layer.baked->pixels.data(), layer.baked->width,
+                                   layer.baked->height, int64_t{mark.anchor[0]} + layer.offsetX - cameraX,
+                                   int64_t{mark.anchor[1]} + layer.offsetY - cameraY));
     }
   }
+}
+
+const std::vector<uint8_t>& Scene::TileUnderLight(const qs::DecodedTile& picture, const float* light) {
+  std::vector<uint8_t>& mapped = tilesUnderLight[{picture.pixels.data(), qs::PackLight(light)}];
+  if (mapped.empty() && !picture.pixels.empty()) {
+    const qs::ChannelLut& lut = LightTable(light);
+    mapped.resize(picture.pixels.size());
+    for (size_t i = 0; i + 3 < picture.pixels.size(); i += 4) {
+      for (int c = 0; c < 3; ++c) mapped[i + c] = lut.channel[c][picture.pixels[i + c]];
+      mapped[i + 3] = picture.pixels[i + 3];
+    }
+    tilesUnderLightBytes += mapped.size();
+  }
+  return mapped;
+}
+
+int Scene::RenderThreadCount() {
+  const int threads = qs::ResolveRenderThreads(options.renderThreads);
+  if (!renderPool || renderPool->Threads() != threads) renderPool = std::make_unique<qs::BandPool>(threads);
+  return threads;
 }
 
 const qs::ChannelLut& Scene::LightTable(const float* light) {
@@ -146,11 +193,13 @@ const qs::ChannelLut& Scene::LightTable(const float* light) {
 
 namespace {
 
-struct TileDrawer {
+// The drawing step of a placed tile: its current frame under its light.
+struct TileSteps {
   Scene& scene;
-  const qs::BlitTarget& target;
+  int64_t cameraX, cameraY;
+  std::vector<DrawStep>& steps;
 
-  void Draw(size_t index) const {
+  void Add(size_t index) const {
     const PlacedTile& placed = scene.placedTiles[index];
     if (placed.proto < 0 || static_cast<size_t>(placed.proto) >= scene.decodedTiles.size()) return;
     if (placed.instance < 0 || static_cast<size_t>(placed.instance) >= scene.world.tiles.size()) return;
@@ -165,27 +214,27 @@ struct TileDrawer {
       }
     }
     if (!HasPixels(*picture)) return;
-    const int64_t x = int64_t{placed.rectX0} + picture->offsetX - first.offsetX - target.originX;
-    const int64_t y = int64_t{placed.rectY0} + picture->offsetY - first.offsetY - target.originY;
+    const int64_t x = int64_t{placed.rectX0} + picture->offsetX - first.offsetX - cameraX;
+    const int64_t y = int64_t{placed.rectY0} + picture->offsetY - first.offsetY - cameraY;
 
     const uint8_t* header = scene.world.tileProtos[placed.proto].header.headerBytes;
     qs::LightQuad quad;
     qs::BuildLightQuad(scene.lighting, scene.world.tiles[placed.instance],
                        qs::ClassifyTileShape(header[0], header[1], header[2]), &quad);
     const auto& factors = scene.options.renderFactors;
+    DrawStep step = PictureStep(DrawStep::kPlain, picture->pixels.data(), picture->width, picture->height, x, y);
     if (quad.Uniform()) {
       float light[3];
       for (int c = 0; c < 3; ++c) light[c] = quad.c0[c] * factors[c];
-      if (light[0] == 1.0f && light[1] == 1.0f && light[2] == 1.0f) {
-        PlainBlit(target, picture->pixels.data(), picture->width, picture->height, x, y);
-      } else {
-        TableBlit(target, picture->pixels.data(), picture->width, picture->height, x, y, scene.LightTable(light));
+      if (!(light[0] == 1.0f && light[1] == 1.0f && light[2] == 1.0f)) {
+        step.pixels = scene.TileUnderLight(*picture, light).data();
       }
-      return;
+    } else {
+      step.kind = DrawStep::kLit;
+      for (int c = 0; c < 3; ++c) step.light[c] = factors[c];
+      step.quad = quad;
     }
-    qs::DrawTint tint;
-    for (int c = 0; c < 3; ++c) tint.light[c] = factors[c];
-    qs::BlitRGBA(target, picture->pixels.data(), picture->width, picture->height, x, y, tint, &quad);
+    steps.push_back(step);
   }
 };
 
@@ -194,8 +243,12 @@ struct TileDrawer {
 void Scene::Render(int64_t cameraX, int64_t cameraY, int32_t width, int32_t height, uint8_t* pixels,
                    RenderStats* stats) {
   ApplyRenderInterpolation();
-  std::memset(pixels, 0, static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
-  const qs::BlitTarget target{pixels, width, height, cameraX, cameraY};
+  // The time of day moves the light on: pictures under old lights go when they fill too much.
+  constexpr size_t kMostBytesUnderLight = size_t{96} << 20;
+  if (tilesUnderLightBytes > kMostBytesUnderLight) {
+    tilesUnderLight.clear();
+    tilesUnderLightBytes = 0;
+  }
 
   std::vector<size_t> flat;
   flat.reserve(1024);
@@ -246,13 +299,15 @@ void Scene::Render(int64_t cameraX, int64_t cameraY, int32_t width, int32_t heig
   for (qs::SortElem& e : elems) order.push_back(&e);
   qs::SortEntitiesByDrawOrder(order);
 
-  const TileDrawer tiles{*this, target};
-  for (size_t index : flat) tiles.Draw(index);
-  DrawDecals(cameraX, cameraY, width, height, pixels);
+  // Everything a step reads is settled here, on this thread: the bands only draw.
+  drawSteps.clear();
+  const TileSteps tiles{*this, cameraX, cameraY, drawSteps};
+  for (size_t index : flat) tiles.Add(index);
+  AddDecalSteps(cameraX, cameraY, &drawSteps);
   drawOrder.clear();
   for (const qs::SortElem* e : order) {
     if (e->kind == 0) {
-      tiles.Draw(static_cast<size_t>(e->index));
+      tiles.Add(static_cast<size_t>(e->index));
       continue;
     }
     const LiveEntity& ent = entities[e->index];
@@ -260,10 +315,27 @@ void Scene::Render(int64_t cameraX, int64_t cameraY, int32_t width, int32_t heig
     if (ent.removed) continue;
     for (const LiveEntity::Layer& layer : ent.layers) {
       if (!layer.on || layer.baked == nullptr) continue;
-      PlainBlit(target, layer.baked->pixels.data(), layer.baked->width, layer.baked->height,
-                int64_t{ent.anchor[0]} + layer.offsetX - cameraX, int64_t{ent.anchor[1]} + layer.offsetY - cameraY);
+      drawSteps.push_back(PictureStep(DrawStep::kPlain, layer.baked->pixels.data(), layer.baked->width,
+                                      layer.baked->height, int64_t{ent.anchor[0]} + layer.offsetX - cameraX,
+                                      int64_t{ent.anchor[1]} + layer.offsetY - cameraY));
     }
   }
+
+  // Bands of a few dozen rows, several per thread so that a band of heavy tiles does not hold
+  // the others up. Each band clears its rows, then runs every step clipped to them.
+  const qs::BlitTarget frame{pixels, width, height, cameraX, cameraY};
+  const int threads = RenderThreadCount();
+  constexpr int32_t kMinBandRows = 16;
+  const int32_t bands = threads == 1 ? 1 : std::max(1, std::min(threads * 4, height / kMinBandRows));
+  const int32_t rows = bands == 0 ? 0 : (height + bands - 1) / bands;
+  const std::function<void(int)> drawBand = [&](int band) {
+    const int32_t top = band * rows, bottom = std::min(height, top + rows);
+    if (top >= bottom) return;
+    std::memset(pixels + static_cast<size_t>(top) * static_cast<size_t>(width) * 4, 0,
+                static_cast<size_t>(bottom - top) * static_cast<size_t>(width) * 4);
+    DrawBand(drawSteps, frame, top, bottom);
+  };
+  renderPool->Run(height > 0 ? bands : 0, drawBand);
 
   if (stats != nullptr) {
     stats->tiles = static_cast<int64_t>(flat.size() + elems.size()) - entityCount;

@@ -49,6 +49,15 @@ void BuildLightQuad(const SceneLighting& lighting, const TileInstance& tile, int
 void BlitRGBA(const BlitTarget& target, const uint8_t* source, int32_t sourceWidth, int32_t sourceHeight, int64_t x,
               int64_t y, const DrawTint& tint, const LightQuad* quad);
 
+// BlitRGBA without tint or light: the picture's own colours.
+void BlitPlain(const BlitTarget& target, const uint8_t* source, int32_t sourceWidth, int32_t sourceHeight, int64_t x,
+               int64_t y);
+
+struct ChannelLut;
+// The picture's colours through a uniform light's channel tables, then the usual blend.
+void BlitTable(const BlitTarget& target, const uint8_t* source, int32_t sourceWidth, int32_t sourceHeight, int64_t x,
+               int64_t y, const ChannelLut& lut);
+
 // One pixel of the blend every drawing step but the decals uses.
 inline void BlendPixel(uint8_t* d, uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
   if (a == 0) return;
@@ -76,6 +85,20 @@ void BuildChannelLut(const float* light, ChannelLut* lut);
 }  // namespace qs
 
 namespace game {
+
+// One drawing step of a frame: a picture at a buffer position and how it is coloured.
+struct DrawStep {
+  enum Kind : uint8_t { kPlain, kTable, kLit, kDecal };
+  Kind kind = kPlain;
+  int32_t width = 0;
+  int32_t height = 0;
+  int64_t x = 0;  // buffer position of the picture's top-left pixel
+  int64_t y = 0;
+  const uint8_t* pixels = nullptr;  // RGBA, not owned
+  const qs::ChannelLut* lut = nullptr;  // kTable
+  float light[3] = {1, 1, 1};           // kLit: multipliers over the quad
+  qs::LightQuad quad;                   // kLit
+};
 
 // The counts of one rendered frame.
 struct RenderStats {

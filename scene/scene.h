@@ -25,6 +25,7 @@
 #include "scene/live_entity.h"
 #include "scene/nav_grid.h"
 #include "scene/render.h"
+#include "scene/render_bands.h"
 #include "scene/scene_options.h"
 #include "scene/sprite_cache.h"
 #include "scene/tiles.h"
@@ -359,6 +360,24 @@ class Scene {
   // The channel tables for a uniform tile light, built from the first light of its key.
   const qs::ChannelLut& LightTable(const float* light);
   void DrawDecals(int64_t cameraX, int64_t cameraY, int32_t width, int32_t height, uint8_t* pixels);
+  // The drawing steps of the decals, for a camera at the buffer's top-left pixel.
+  void AddDecalSteps(int64_t cameraX, int64_t cameraY, std::vector<DrawStep>* steps);
+  // The renderer's thread count from the options and the environment; (re)starts its workers
+  // when the count changed.
+  int RenderThreadCount();
+  // A tile picture with its colours through a uniform light's channel tables, made once per
+  // picture and light key: drawn plain, it blends exactly as the tables would per pixel.
+  const std::vector<uint8_t>& TileUnderLight(const qs::DecodedTile& picture, const float* light);
+  struct PictureLightHash {
+    size_t operator()(const std::pair<const uint8_t*, uint32_t>& k) const {
+      return std::hash<const void*>()(k.first) ^ (size_t{k.second} * 0x9E3779B97F4A7C15ull);
+    }
+  };
+  std::unordered_map<std::pair<const uint8_t*, uint32_t>, std::vector<uint8_t>, PictureLightHash> tilesUnderLight;
+  size_t tilesUnderLightBytes = 0;
+  // The steps of the last frame (kept to reuse their memory) and the band workers.
+  std::vector<DrawStep> drawSteps;
+  std::unique_ptr<qs::BandPool> renderPool;
   // The topmost entity drawn at a frame-buffer pixel by the last render, or -1.
   int32_t Pick(int64_t cameraX, int64_t cameraY, int32_t screenX, int32_t screenY) const;
   // The ground cell under a frame-buffer pixel, re-projected onto the floor height found there

@@ -27,6 +27,8 @@ struct SceneOptions {
   bool showMarkers = false;
   bool showInvisible = false;
   std::array<float, 3> renderFactors = {1.0f, 1.0f, 1.0f};
+  // Threads that draw a frame; 0: KORVANE_THREADS, else the machine's (see ResolveRenderThreads).
+  int32_t renderThreads = 0;
   std::vector<std::string> squadPaths;
   bool campaignStart = false;
   // The bytes of a saved world whose entities replace the map's; not owned, null for a fresh

@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
+#include "resource/util.h"
 #include "resource/world.h"
 #include "scene/lighting.h"
 #include "scene/render.h"
@@ -204,6 +206,79 @@ TEST(RenderBlit, ChannelTablesOfASceneAreKeyedExactly) {
   // A fresh scene starts without tables.
   game::Scene next;
   EXPECT_EQ(next.lightTables.size(), 0u);
+}
+
+// The vector and whole-word paths against the pixel rules written out one pixel at a time:
+// random pictures with clear, opaque and translucent pixels, odd widths, clipping on every
+// side, and quads whose planes run outside 0-1, including infinite and NaN corners.
+TEST(RenderBlit, FastPathsMatchThePixelRules) {
+  qs::Lcg rng;
+  auto byte = [&] { return static_cast<uint8_t>(rng.Next() >> 7); };
+  for (int trial = 0; trial < 300; ++trial) {
+    const int w = 1 + static_cast<int>(rng.Next() % 37), h = 1 + static_cast<int>(rng.Next() % 9);
+    std::vector<uint8_t> src(static_cast<size_t>(w) * h * 4);
+    for (size_t i = 0; i < src.size(); i += 4) {
+      for (int c = 0; c < 3; ++c) src[i + c] = byte();
+      const uint32_t kind = rng.Next() % 4;
+      src[i + 3] = kind == 0 ? 0 : kind == 1 ? 255 : byte();
+    }
+    const int tw = 29, th = 7;
+    std::vector<uint8_t> start(static_cast<size_t>(tw) * th * 4);
+    for (uint8_t& b : start) b = byte();
+    const int64_t x = static_cast<int64_t>(rng.Next() % 50) - 12, y = static_cast<int64_t>(rng.Next() % 16) - 6;
+    qs::BlitTarget target{nullptr, tw, th, static_cast<int64_t>(rng.Next() % 2000) - 1000, 300};
+
+    qs::LightQuad quad;
+    quad.valid = true;
+    for (float* c : {quad.c0, quad.c1, quad.c2, quad.c3}) {
+      for (int k = 0; k < 3; ++k) c[k] = static_cast<float>(rng.Next() % 2000) / 1000.0f;
+    }
+    if (trial % 50 == 7) quad.c1[0] = INFINITY;
+    if (trial % 50 == 9) quad.c2[1] = NAN;
+    quad.uX = (static_cast<double>(rng.Next() % 2001) - 1000.0) / 7000.0;
+    quad.uY = (static_cast<double>(rng.Next() % 2001) - 1000.0) / 9000.0;
+    quad.uC = (static_cast<double>(rng.Next() % 2001) - 1000.0) / 300.0;
+    quad.vX = (static_cast<double>(rng.Next() % 2001) - 1000.0) / 11000.0;
+    quad.vY = (static_cast<double>(rng.Next() % 2001) - 1000.0) / 5000.0;
+    quad.vC = (static_cast<double>(rng.Next() % 2001) - 1000.0) / 400.0;
+    qs::DrawTint tint;
+    for (int k = 0; k < 3; ++k) tint.light[k] = static_cast<float>(rng.Next() % 1500) / 1000.0f;
+    qs::ChannelLut lut;
+    qs::BuildChannelLut(tint.light, &lut);
+
+    std::vector<uint8_t> plain = start, lit = start, table = start;
+    std::vector<uint8_t> plainRef = start, litRef = start, tableRef = start;
+    qs::BlitTarget t = target;
+    t.pixels = plain.data();
+    qs::BlitPlain(t, src.data(), w, h, x, y);
+    t.pixels = lit.data();
+    qs::BlitRGBA(t, src.data(), w, h, x, y, tint, &quad);
+    t.pixels = table.data();
+    qs::BlitTable(t, src.data(), w, h, x, y, lut);
+
+    for (int row = 0; row < h; ++row) {
+      for (int col = 0; col < w; ++col) {
+        const int64_t bx = x + col, by = y + row;
+        if (bx < 0 || by < 0 || bx >= tw || by >= th) continue;
+        const uint8_t* s = &src[(static_cast<size_t>(row) * w + col) * 4];
+        const size_t at = (static_cast<size_t>(by) * tw + bx) * 4;
+        qs::BlendPixel(&plainRef[at], s[0], s[1], s[2], s[3]);
+        qs::BlendPixel(&tableRef[at], lut.channel[0][s[0]], lut.channel[1][s[1]], lut.channel[2][s[2]], s[3]);
+        if (s[3] == 0) continue;
+        float q[3];
+        quad.At(static_cast<double>(bx + target.originX), static_cast<double>(by + target.originY), q);
+        uint8_t out[3];
+        for (int k = 0; k < 3; ++k) {
+          const float v = static_cast<float>(s[k]) / 255.0f * (tint.light[k] * q[k]) * 255.0f;
+          out[k] = static_cast<uint8_t>(!(v > 0.0f) ? 0 : v >= 255.0f ? 255 : std::lroundf(v));
+        }
+        qs::BlendPixel(&litRef[at], out[0], out[1], out[2], s[3]);
+      }
+    }
+    ASSERT_EQ(plain, plainRef) << "trial " << trial;
+    ASSERT_EQ(table, tableRef) << "trial " << trial;
+    ASSERT_EQ(lit, litRef) << "trial " << trial;
+  }
 }
 
 }  // namespace

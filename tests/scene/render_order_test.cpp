@@ -2,6 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <utility>
 #include <vector>
 
 #include "scene/draw_order.h"
@@ -173,6 +177,45 @@ TEST(RenderOrder, SmallSetsEndInTheirRequiredOrder) {
   EXPECT_FALSE(qs::CompareEntityDrawOrder(e3, t0, false));
   EXPECT_FALSE(e2.maxKey > t0.minKey && t0.maxKey > e2.minKey);
   EXPECT_TRUE(e3.maxKey > e2.maxKey && e2.maxKey > t0.maxKey && t0.maxKey == e1.maxKey);
+}
+
+// The exact order of random heaps of tiles and entities, as the first version of the repair
+// left them: a faster repair must swap the same pairs and break the same cycles. Each line is
+// a seed, then an FNV-1a hash of the order.
+TEST(RenderOrder, RandomHeapsKeepTheirRecordedOrder) {
+  const std::pair<uint32_t, uint64_t> kRecorded[] = {
+      {1u, 0x58bfd90f76e2b533ull},
+      {2u, 0x86dc0204dc4b8bc5ull},
+      {3u, 0x61c2166ad6a32625ull},
+      {5u, 0x6ff006f401e260fbull},
+      {8u, 0x0b28d688989dc8aeull},
+      {13u, 0xe7111e0e26b45946ull},
+      {21u, 0x0c600918e19f23baull},
+      {34u, 0x463117735ef645d3ull},
+      {55u, 0xb451653ded1ced60ull},
+      {89u, 0xe39f8851d6a05aa8ull},
+      {144u, 0x76f1d6b9752726f6ull},
+      {233u, 0xcd1aa75343e8ce72ull},
+  };
+  for (const auto& [start, digest] : kRecorded) {
+    uint32_t seed = start;
+    auto next = [&seed](int range) {
+      seed = seed * 214013u + 2531011u;
+      return static_cast<int32_t>((seed >> 16) % static_cast<uint32_t>(range));
+    };
+    std::vector<qs::SortElem> elems;
+    const int count = 50 + next(400);
+    const int spread = 8 + next(60);
+    for (int i = 0; i < count; ++i) {
+      int32_t x = next(spread), y = next(6), z = next(spread);
+      elems.push_back(Elem({x, y, z, x + 1 + next(10), y + 1 + next(14), z + 1 + next(10)}, next(3) == 0,
+                           static_cast<uint32_t>(i)));
+    }
+    uint64_t h = 1469598103934665603ull;
+    for (int32_t v : Sorted(elems)) h = (h ^ static_cast<uint32_t>(v)) * 1099511628211ull;
+    if (std::getenv("KORVANE_RECORD_ORDER")) std::printf("      {%uu, 0x%016llxull},\n", start, static_cast<unsigned long long>(h));
+    EXPECT_EQ(h, digest) << "seed " << start;
+  }
 }
 
 }  // namespace
