@@ -89,9 +89,14 @@ void HitCalc(Scene& scene, const std::string& spec) {
     std::printf("HITCALC spec=%s error=no such entity (attacker=%d target=%d)\n", spec.c_str(), attacker, target);
     return;
   }
-  // A weapon piece (neither empty nor "-") is put into the attacker's first hand here once
-  // equipping by entity path exists; a failure prints
-  // "HITCALC spec=%s note=could not equip %s (%s)" and the attacker keeps its weapon.
+  // A weapon piece puts that weapon into the attacker's first hand; when it cannot, the
+  // attacker keeps its own weapon and the note says why.
+  if (!pieces[2].empty() && pieces[2] != "-") {
+    std::string error;
+    if (!scene.ForceEquipByPath(attacker, pieces[2], &error)) {
+      std::printf("HITCALC spec=%s note=could not equip %s (%s)\n", spec.c_str(), pieces[2].c_str(), error.c_str());
+    }
+  }
 
   if (pieces.size() > 4 && !pieces[4].empty() && pieces[4] != "-") scene.SetWeaponMode(attacker, pieces[4]);
   PlaceAtGap(scene, attacker, target, gap);

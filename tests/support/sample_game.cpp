@@ -119,6 +119,8 @@ MissionBuilder SampleGameMission() {
   SlotEntity(raider, "Hand1", "Weapon", FirearmProps("Raider Carbine", 6, 14, 8, "9mm", 4));
   SlotEntity(raider, "Inventory", "Pack", AmmoPackProps("9mm", 16));
   m.Prototype("entities/units/raider.ent", "Actor", raider);
+  // A loose weapon nobody carries, for equipping by path.
+  m.Prototype("entities/weapons/hand_cannon.ent", "Weapon", FirearmProps("Hand Cannon", 30, 40, 6, "9mm", 3));
   m.Prototype("entities/props/barrel.ent", "GenericItem", EshBuilder().String("Sprite", "sprites/props/barrel"));
   m.Prototype("entities/props/door.ent", "Door", EshBuilder().String("Sprite", "sprites/props/door"));
 
