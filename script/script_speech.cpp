@@ -27,9 +27,8 @@ void MissionScript::RaiseSpeechEvent(const std::string& name) {
   Logf("speech event: %s", name.c_str());
   // Conditions only ask whether a name was raised, so each is kept once; the list lives until
   // the next speech pass, which never comes while the engine is off, hence the bound.
-  for (const std::string& raised : speechEvents) {
-    if (SameNoCase(raised, name)) return;
-  }
+  // A name raised again moves to the newest end, so the oldest give way first.
+  std::erase_if(speechEvents, [&name](const std::string& raised) { return SameNoCase(raised, name); });
   if (speechEvents.size() >= kSpeechEventKeep) speechEvents.erase(speechEvents.begin());
   speechEvents.push_back(name);
 }
