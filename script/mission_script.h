@@ -221,6 +221,8 @@ struct MissionScript {
   // The first team of that name ignoring case, -1 when none.
   int32_t TeamIndex(std::string_view teamName) const;
   int32_t EntityByTag(const Scene& scene, const std::string& tag) const;
+  // The same lookup, through the tick's cache while ticking.
+  int32_t CachedEntityByTag(const Scene& scene, const std::string& tag);
 
   // Actions (script_actions.cpp): runs one action once; never fails.
   void ExecuteAction(Scene& scene, ScriptObj& action);
@@ -249,6 +251,22 @@ struct MissionScript {
   static constexpr size_t kFloatingTextKeep = 64;
   // Set while Tick runs, so a call back into Tick from an action does nothing.
   bool ticking = false;
+
+  // Unit lists and tag lookups kept while conditions are read in one tick; dropped at the
+  // start of each tick and after every action, since an action may move units between players.
+  struct UnitCache {
+    bool listsReady = false;
+    std::vector<std::vector<int32_t>> byPlayer;
+    std::vector<std::vector<int32_t>> byTeam;
+    bool tagsReady = false;
+    std::unordered_map<std::string, int32_t> byTag;
+    std::unordered_map<std::string, int32_t> byName;
+  };
+  UnitCache unitCache;
+  // The units of a player or of a team index: from the cache while ticking, else built into
+  // `scratch`.
+  const std::vector<int32_t>& PlayerUnits(const Scene& scene, int32_t player, std::vector<int32_t>* scratch);
+  const std::vector<int32_t>& TeamUnits(const Scene& scene, int32_t team, std::vector<int32_t>* scratch);
 };
 
 }  // namespace game

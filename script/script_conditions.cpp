@@ -45,7 +45,7 @@ bool MissionScript::EvaluateCondition(const Scene& scene, ScriptObj& condition) 
     return false;
   };
   // The quantity properties shared by the three quantity conditions.
-  auto quantityHolds = [&](const std::vector<int32_t>& list) {
+  auto quantityHolds = [&](const std::vector<int32_t>& list) -> bool {
     const std::string at = condition.Str("at");
     const WorldZone* zone = nullptr;
     if (!at.empty() && !SameNoCase(at, "Anywhere")) {
@@ -65,19 +65,22 @@ bool MissionScript::EvaluateCondition(const Scene& scene, ScriptObj& condition) 
   if (kind == "Timer") return TimerHolds(*this, condition);
   if (kind == "Quantity - Player") {
     const int32_t player = condition.PlayerRef("Player");
-    return validPlayer(player) && quantityHolds(EntitiesOfPlayer(scene, player));
+    std::vector<int32_t> scratch;
+    return validPlayer(player) && quantityHolds(PlayerUnits(scene, player, &scratch));
   }
   if (kind == "Quantity - Team") {
     const std::string team = condition.Str("Team");
-    if (TeamIndex(team) < 0) {
+    const int32_t index = TeamIndex(team);
+    if (index < 0) {
       ReportMissing(condition, "team", team);
       return false;
     }
-    return quantityHolds(EntitiesOfTeam(scene, team));
+    std::vector<int32_t> scratch;
+    return quantityHolds(TeamUnits(scene, index, &scratch));
   }
   if (kind == "Quantity - Unit") {
     const std::string tag = condition.Str("Unit");
-    const int32_t entity = EntityByTag(scene, tag);
+    const int32_t entity = CachedEntityByTag(scene, tag);
     if (entity < 0) {
       ReportMissing(condition, "entity", tag);
       return false;
@@ -86,7 +89,7 @@ bool MissionScript::EvaluateCondition(const Scene& scene, ScriptObj& condition) 
   }
   if (kind == "Object Script State") {
     const std::string tag = condition.Str("Unit");
-    const int32_t entity = EntityByTag(scene, tag);
+    const int32_t entity = CachedEntityByTag(scene, tag);
     if (entity < 0) {
       ReportMissing(condition, "entity", tag);
       return false;
@@ -99,8 +102,9 @@ bool MissionScript::EvaluateCondition(const Scene& scene, ScriptObj& condition) 
     const int32_t a = condition.PlayerRef("Player1");
     const int32_t b = condition.PlayerRef("Player2");
     if (!validPlayer(a) || !validPlayer(b)) return false;
-    const std::vector<int32_t> seers = EntitiesOfPlayer(scene, a);
-    const std::vector<int32_t> seen = EntitiesOfPlayer(scene, b);
+    std::vector<int32_t> scratchA, scratchB;
+    const std::vector<int32_t>& seers = PlayerUnits(scene, a, &scratchA);
+    const std::vector<int32_t>& seen = PlayerUnits(scene, b, &scratchB);
     for (int32_t i : seers) {
       if (!Living(scene, i)) continue;
       for (int32_t j : seen) {
@@ -118,7 +122,8 @@ bool MissionScript::EvaluateCondition(const Scene& scene, ScriptObj& condition) 
       return false;
     }
     bool any = false;
-    for (int32_t i : EntitiesOfPlayer(scene, player)) {
+    std::vector<int32_t> scratch;
+    for (int32_t i : PlayerUnits(scene, player, &scratch)) {
       const LiveEntity& e = scene.entities[static_cast<size_t>(i)];
       if (e.dead) continue;
       if (!zone->Contains(e.worldX, e.worldY, e.worldZ)) return false;

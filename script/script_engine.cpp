@@ -23,6 +23,8 @@ bool MissionScript::ActionComplete(const ScriptObj& action) const {
 bool MissionScript::PollAction(Scene& scene, ScriptObj& action) {
   if (!action.started) {
     ExecuteAction(scene, action);
+    unitCache.listsReady = false;
+    unitCache.tagsReady = false;
     action.started = true;
     action.pollTime = time;
   }
@@ -56,6 +58,8 @@ void MissionScript::RunActions(Scene& scene, Trigger& trigger) {
 void MissionScript::Tick(Scene& scene) {
   if (!loaded || ticking) return;
   ticking = true;
+  unitCache.listsReady = false;
+  unitCache.tagsReady = false;
   time = static_cast<float>(static_cast<double>(scene.tickCount) * 0.07);
   const int64_t now = scene.clockMs;
   std::erase_if(floatingTexts, [now](const FloatingText& text) { return text.until <= now; });

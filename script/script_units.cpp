@@ -59,6 +59,58 @@ void MissionScript::SetAlignment(int32_t teamA, int32_t teamB, int32_t value) {
   alignment[teamA][teamB] = static_cast<int8_t>(static_cast<uint8_t>(value & 0xff));
 }
 
+namespace {
+
+void BuildLists(const MissionScript& script, const Scene& scene, MissionScript::UnitCache& cache) {
+  cache.byPlayer.assign(script.players.size(), {});
+  cache.byTeam.assign(script.teams.size(), {});
+  for (size_t i = 0; i < scene.entities.size(); ++i) {
+    const LiveEntity& e = scene.entities[i];
+    if (!e.isCombatant) continue;
+    const bool knownPlayer = e.team >= 0 && static_cast<size_t>(e.team) < script.players.size();
+    if (knownPlayer) cache.byPlayer[static_cast<size_t>(e.team)].push_back(static_cast<int32_t>(i));
+    const int32_t team = knownPlayer ? script.players[static_cast<size_t>(e.team)].team : 0;
+    if (team >= 0 && static_cast<size_t>(team) < cache.byTeam.size()) {
+      cache.byTeam[static_cast<size_t>(team)].push_back(static_cast<int32_t>(i));
+    }
+  }
+  cache.listsReady = true;
+}
+
+void BuildTags(const Scene& scene, MissionScript::UnitCache& cache) {
+  cache.byTag.clear();
+  cache.byName.clear();
+  for (size_t i = 0; i < scene.entities.size(); ++i) {
+    const LiveEntity& e = scene.entities[i];
+    if (!e.tag.empty()) cache.byTag.emplace(e.tag, static_cast<int32_t>(i));
+    if (!e.name.empty()) cache.byName.emplace(e.name, static_cast<int32_t>(i));
+  }
+  cache.tagsReady = true;
+}
+
+}  // namespace
+
+const std::vector<int32_t>& MissionScript::PlayerUnits(const Scene& scene, int32_t player,
+                                                       std::vector<int32_t>* scratch) {
+  if (ticking && player >= 0 && static_cast<size_t>(player) < players.size()) {
+    if (!unitCache.listsReady) BuildLists(*this, scene, unitCache);
+    return unitCache.byPlayer[static_cast<size_t>(player)];
+  }
+  *scratch = EntitiesOfPlayer(scene, player);
+  return *scratch;
+}
+
+const std::vector<int32_t>& MissionScript::TeamUnits(const Scene& scene, int32_t team, std::vector<int32_t>* scratch) {
+  scratch->clear();
+  if (team < 0 || static_cast<size_t>(team) >= teams.size()) return *scratch;
+  if (ticking) {
+    if (!unitCache.listsReady) BuildLists(*this, scene, unitCache);
+    return unitCache.byTeam[static_cast<size_t>(team)];
+  }
+  *scratch = EntitiesOfTeam(scene, teams[static_cast<size_t>(team)].name);
+  return *scratch;
+}
+
 std::vector<int32_t> MissionScript::EntitiesOfPlayer(const Scene& scene, int32_t player) const {
   std::vector<int32_t> list;
   for (size_t i = 0; i < scene.entities.size(); ++i) {
@@ -91,6 +143,15 @@ std::vector<int32_t> MissionScript::EntitiesOfTeam(const Scene& scene, std::stri
 
 int32_t MissionScript::EntityByTag(const Scene& scene, const std::string& tag) const {
   return SceneFindByTag(scene, tag);
+}
+
+int32_t MissionScript::CachedEntityByTag(const Scene& scene, const std::string& tag) {
+  if (!ticking || tag.empty()) return EntityByTag(scene, tag);
+  if (!unitCache.tagsReady) BuildTags(scene, unitCache);
+  auto found = unitCache.byTag.find(tag);
+  if (found != unitCache.byTag.end()) return found->second;
+  found = unitCache.byName.find(tag);
+  return found != unitCache.byName.end() ? found->second : -1;
 }
 
 int32_t MissionScript::Quantity(const Scene& scene, const std::vector<int32_t>& list, const StringPair& kind,
