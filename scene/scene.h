@@ -127,10 +127,17 @@ class Scene {
   float FrameMoveDistance(const LiveEntity& entity) const;
   bool PlaySoundStem(const LiveEntity& entity, const std::string& stem, int channel, const char* reason);
   std::string TraceMovement() const;
+  // Parts of a walk step: a step refused by another actor (wait, re-plan or settle near the
+  // goal), settling on the nearest free tile around a cell, and the end of a walk on arrival.
+  void BlockedStep(LiveEntity& entity);
+  void SettleNear(LiveEntity& entity, int cellX, int cellZ);
+  void EndWalk(LiveEntity& entity);
 
   // The scene tick (update.cpp)
   // Advances the clock by `elapsedMs` and runs the whole 70 ms ticks that became due.
   void Update(int64_t elapsedMs);
+  // One whole 70 ms tick of the simulation.
+  void RunTick();
   void UpdateAmbient(int64_t elapsedMs);
   void DoorThink(LiveEntity& door);
   bool VehicleStep(LiveEntity& vehicle);
@@ -157,6 +164,9 @@ class Scene {
   int PlayerSide() const;
   bool IsPlayerOwned(int entity) const;
   void PushStatusFloat(int entity, const std::string& text, int64_t durationMs);
+  // In turn-based mode, ends the current turn when its combatant is neither the player's nor
+  // driven by the AI, so that the round does not wait for it forever. True when it did.
+  bool EndUnattendedTurn();
 
   // Combat (rules/attack.cpp): the fire frame of an attack animation.
   void ResolveAttack(LiveEntity& entity);

@@ -1,0 +1,20 @@
+// Cells, facings and draw boxes of positioned entities: the small arithmetic that movement,
+// the tick and placing share.
+#pragma once
+
+#include "scene/live_entity.h"
+
+namespace game {
+
+// The cell of a world coordinate: the integer nearest to 4 w, halves away from zero, limited
+// to the int range (0 for NaN). Positions come from files unchecked.
+int WorldToCell(float w);
+
+// The sprite direction among `directions` that faces along (dx, dz): facing 0 looks along +z
+// and the index grows toward +x. The vector must not be zero.
+int FacingFor(double dx, double dz, int directions);
+
+// Puts the entity's cell at (x, y, z) with the screen position and draw box that follow from it.
+void SetCellAndBox(LiveEntity& entity, int x, int y, int z);
+
+}  // namespace game

@@ -1,0 +1,268 @@
+// Move and posture orders, and walking an actor along its stored path one tick at a time.
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+#include "scene/cell_math.h"
+#include "scene/scene.h"
+
+namespace game {
+namespace {
+
+constexpr int64_t kMaxExpansions = 200000;
+constexpr int kMaxPointsPerStep = 63;
+constexpr int64_t kReplanTicks = 15;
+
+// The search works in 32-bit grid-relative cells: a goal farther off the grid than the grid's
+// own size on any side is a damaged order, not a place to walk toward.
+bool GoalNearGrid(const NavGrid& nav, int64_t goalX, int64_t goalZ) {
+  const int64_t rx = goalX - nav.minX;
+  const int64_t rz = goalZ - nav.minZ;
+  return rx >= -int64_t{nav.width} && rx < 2 * int64_t{nav.width} && rz >= -int64_t{nav.depth} &&
+         rz < 2 * int64_t{nav.depth};
+}
+
+// The ordered actor must not block its own search.
+void ClearOwnFootprint(NavGrid& nav, const LiveEntity& e) {
+  const int64_t w = e.footprintW, d = e.footprintD;
+  const int64_t x0 = e.cellX - w / 2, z0 = e.cellZ - d / 2;
+  for (int64_t z = z0; z < z0 + std::max<int64_t>(d, 1); ++z) {
+    for (int64_t x = x0; x < x0 + std::max<int64_t>(w, 1); ++x) {
+      if (nav.Inside(x, z)) nav.dynamicBlocked[nav.Index(x, z)] = 0;
+    }
+  }
+}
+
+// The world height of the floor at a cell, or `fallback` where the grid has none.
+float FloorWorldY(const NavGrid& nav, int64_t x, int64_t z, float fallback) {
+  if (!nav.Inside(x, z)) return fallback;
+  const int16_t floor = nav.floor[nav.Index(x, z)];
+  return floor == kNoFloor ? fallback : static_cast<float>(floor) * 0.25f;
+}
+
+// Where one tick's step along the path would take the actor; nothing is stored yet, so a
+// refused step leaves the path position and the facing as they were.
+struct StepPlan {
+  float x, y, z;
+  int64_t pathIndex;
+  int facing;
+};
+
+StepPlan PlanStep(const NavGrid& nav, const LiveEntity& e, float step) {
+  StepPlan plan{e.worldX, e.worldY, e.worldZ, e.pathIndex, e.facing};
+  const int64_t count = static_cast<int64_t>(e.path.size());
+  float remaining = step;
+  for (int n = 0; n < kMaxPointsPerStep && plan.pathIndex < count; ++n) {
+    const PathPoint& p = e.path[static_cast<size_t>(plan.pathIndex)];
+    const float tx = static_cast<float>(p.x) * 0.25f;
+    const float tz = static_cast<float>(p.z) * 0.25f;
+    const float dx = tx - plan.x;
+    const float dz = tz - plan.z;
+    const float dist = std::sqrt(dx * dx + dz * dz);
+    if (remaining >= dist || dist <= 0.0001f) {
+      plan.x = tx;
+      plan.z = tz;
+      if (p.y != kNoFloor) plan.y = static_cast<float>(p.y) * 0.25f;
+      ++plan.pathIndex;
+      if (plan.pathIndex < count) {
+        const PathPoint& next = e.path[static_cast<size_t>(plan.pathIndex)];
+        if (next.x != p.x || next.z != p.z) {
+          plan.facing = FacingFor(static_cast<double>(next.x) - p.x, static_cast<double>(next.z) - p.z, e.directions);
+        }
+      }
+      remaining -= dist;
+      if (!(remaining > 0)) break;
+      continue;
+    }
+    plan.x += dx * remaining / dist;
+    plan.z += dz * remaining / dist;
+    plan.y = FloorWorldY(nav, WorldToCell(plan.x), WorldToCell(plan.z), plan.y);
+    plan.facing = FacingFor(dx, dz, e.directions);
+    break;
+  }
+  return plan;
+}
+
+// Turn-based walking costs action points by distance; crouched and prone steps cost more.
+// False when the actor has none left after this step.
+bool ChargeStep(LiveEntity& e, const StepPlan& plan) {
+  const float postureFactor = e.posture == "Crouch" ? 0.85f : e.posture == "Prone" ? 0.65f : 1.5f;
+  const float factor = (1.0f + 0.2f * static_cast<float>(e.attributes.bonusMove)) * postureFactor;
+  if (factor > 0) {
+    const float dx = plan.x - e.worldX, dy = plan.y - e.worldY, dz = plan.z - e.worldZ;
+    e.actionPoints -= std::sqrt(dx * dx + dy * dy + dz * dz) / factor;
+    if (e.actionPoints < 0.05f) e.actionPoints = 0;
+  }
+  return e.actionPoints > 0;
+}
+
+}  // namespace
+
+bool Scene::OrderMove(int index, int goalX, int goalZ, bool run) {
+  if (index < 0 || static_cast<size_t>(index) >= entities.size()) return false;
+  if (turnBased && index != ActiveTurnEntity()) return false;
+  LiveEntity& e = entities[index];
+  if (!e.isActor || e.dead) return false;
+
+  RefreshDynamicBlockers();
+  ClearOwnFootprint(nav, e);
+  PathResult result;
+  if (nav.Inside(e.cellX, e.cellZ) && GoalNearGrid(nav, goalX, goalZ)) {
+    PathRequest request;
+    request.startX = e.cellX - nav.minX;
+    request.startZ = e.cellZ - nav.minZ;
+    request.goalX = static_cast<int32_t>(int64_t{goalX} - nav.minX);
+    request.goalZ = static_cast<int32_t>(int64_t{goalZ} - nav.minZ);
+    request.stopRadius = 0;
+    request.maxExpansions = kMaxExpansions;
+    request.allowPartial = true;
+    request.footprintW = std::max(e.footprintW, 1);
+    request.footprintD = std::max(e.footprintD, 1);
+    result = FindPath(nav, request);
+  }
+  lastPathComplete = result.found && result.complete;
+  lastPathExpansions = result.expansions;
+  // A path visits a cell at most once, so one longer than the grid is a broken result.
+  const size_t gridCells = static_cast<size_t>(nav.width) * static_cast<size_t>(nav.depth);
+  if (!result.found || result.points.size() < 2 || result.points.size() > gridCells) return false;
+
+  CollapseCollinear(&result);
+  e.path = std::move(result.points);
+  e.pathIndex = 1;  // point 0 is the cell the actor stands on
+  e.moving = true;
+  e.running = run;
+  e.ordered = true;
+  e.arrivalTick = -1;
+  e.goalX = goalX;
+  e.goalZ = goalZ;
+  e.goalFloor = nav.Inside(goalX, goalZ) ? nav.floor[nav.Index(goalX, goalZ)] : kNoFloor;
+  SelectDestinationAnimationState(e);
+  return true;
+}
+
+void Scene::StepMovement(LiveEntity& e) {
+  if (e.dead) {
+    // A unit that dies mid-walk stays where it fell.
+    e.moving = false;
+    e.path.clear();
+    e.pathIndex = 0;
+    return;
+  }
+  if (!e.moving) return;
+  if (e.pathIndex < 0 || e.pathIndex >= static_cast<int64_t>(e.path.size())) {
+    e.moving = false;
+    e.path.clear();
+    SelectDestinationAnimationState(e);
+    return;
+  }
+  const float step = FrameMoveDistance(e);
+  if (!(step > 0)) return;
+
+  const StepPlan plan = PlanStep(nav, e, step);
+  const int newX = WorldToCell(plan.x);
+  const int newZ = WorldToCell(plan.z);
+  if ((newX != e.cellX || newZ != e.cellZ) && !ActorBoxFree(e, newX, newZ, false)) {
+    BlockedStep(e);
+    return;
+  }
+  e.blockedSteps = 0;
+  e.pathIndex = plan.pathIndex;
+  e.facing = plan.facing;  // the commit below refreshes the frame
+  const bool pointsLeft = !turnBased || !e.isCombatant || ChargeStep(e, plan);
+
+  e.worldX = plan.x;
+  e.worldY = plan.y;
+  e.worldZ = plan.z;
+  SetCellAndBox(e, newX, WorldToCell(plan.y), newZ);
+  RefreshEntityFrame(e);
+
+  if (!pointsLeft) {
+    // Out of action points: the walk stops here without counting as an arrival.
+    e.moving = false;
+    e.path.clear();
+    SelectDestinationAnimationState(e);
+    return;
+  }
+  if (e.pathIndex < static_cast<int64_t>(e.path.size())) return;
+  if (!ActorBoxFree(e, e.cellX, e.cellZ, false)) SettleNear(e, e.cellX, e.cellZ);
+  EndWalk(e);
+}
+
+void Scene::BlockedStep(LiveEntity& e) {
+  const int before = e.blockedSteps;
+  if (e.blockedSteps < INT_MAX) ++e.blockedSteps;
+  const double r = std::max(e.footprintW, e.footprintD) + 8.0;
+  const double dx = static_cast<double>(e.goalX) - e.cellX;
+  const double dz = static_cast<double>(e.goalZ) - e.cellZ;
+  if (dx * dx + dz * dz > r * r) {
+    // Still far from the goal: wait two ticks, then look for a way around, at most every 15.
+    if (before < 2) return;
+    if (e.lastReplanTick >= 0 && tickCount - e.lastReplanTick < kReplanTicks) return;
+    e.lastReplanTick = tickCount;
+    e.blockedSteps = 0;
+    OrderMove(static_cast<int>(&e - entities.data()), e.goalX, e.goalZ, e.running);
+    return;
+  }
+  // Close to the goal: settle on the nearest free tile there, or stay.
+  SettleNear(e, e.goalX, e.goalZ);
+  EndWalk(e);
+  RefreshDynamicBlockers();
+}
+
+void Scene::SettleNear(LiveEntity& e, int cellX, int cellZ) {
+  int x = 0, z = 0;
+  if (!FindNearestFreeGroundTile(e, cellX, cellZ, &x, &z)) return;
+  const float xyz[3] = {static_cast<float>(x) * 0.25f, FloorWorldY(nav, x, z, e.worldY),
+                        static_cast<float>(z) * 0.25f};
+  SetEntityWorldPos(e, xyz);
+}
+
+void Scene::EndWalk(LiveEntity& e) {
+  e.moving = false;
+  e.arrivalTick = tickCount;
+  e.path.clear();
+  e.blockedSteps = 0;
+  SelectDestinationAnimationState(e);
+}
+
+void Scene::StopMove(int index) {
+  if (index < 0 || static_cast<size_t>(index) >= entities.size()) return;
+  LiveEntity& e = entities[index];
+  e.moving = false;
+  e.path.clear();
+  e.pathIndex = 0;
+  SelectDestinationAnimationState(e);
+}
+
+const std::vector<PathPoint>* Scene::PathOf(int index) const {
+  if (index < 0 || static_cast<size_t>(index) >= entities.size()) return nullptr;
+  return &entities[index].path;
+}
+
+int Scene::ActiveTurnEntity() const {
+  if (!turnBased || turnIndex < 0 || turnIndex >= static_cast<int64_t>(turnQueue.size())) return -1;
+  return turnQueue[static_cast<size_t>(turnIndex)];
+}
+
+bool Scene::SetPosture(int index, const std::string& posture) {
+  if (index < 0 || static_cast<size_t>(index) >= entities.size()) return false;
+  LiveEntity& e = entities[index];
+  if (!e.isActor || e.dead || posture == e.posture) return false;
+  e.ordered = true;
+  // Standing up from prone and lying down from standing pass through crouching.
+  const bool throughCrouch =
+      (e.posture == "Stand" && posture == "Prone") || (e.posture == "Prone" && posture == "Stand");
+  const std::string target = throughCrouch ? "Crouch" : posture;
+  if (SetAnimationType(e, e.posture + target)) {
+    // The animation makes it the posture when the transition ends.
+    e.pendingPosture = target;
+    e.animated = true;
+  } else {
+    e.posture = target;
+    e.pendingPosture.clear();
+    ApplyAction(e);
+  }
+  return true;
+}
+
+}  // namespace game

@@ -1,0 +1,136 @@
+// Where an actor may stand, placing and turning an entity, and how far a walk step goes.
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstring>
+
+#include "scene/cell_math.h"
+#include "scene/scene.h"
+
+namespace game {
+namespace {
+
+int ClampInt(int64_t value) { return static_cast<int>(std::clamp<int64_t>(value, INT_MIN, INT_MAX)); }
+
+// The half-open box an actor's footprint covers around a cell; widths below 2 count as 1.
+struct FootBox {
+  int64_t x0, z0, x1, z1;
+};
+
+FootBox FootprintAt(const LiveEntity& e, int64_t cellX, int64_t cellZ) {
+  const int64_t w = std::max(e.footprintW, 1);
+  const int64_t d = std::max(e.footprintD, 1);
+  const int64_t x0 = cellX - w / 2;
+  const int64_t z0 = cellZ - d / 2;
+  return {x0, z0, x0 + w, z0 + d};
+}
+
+}  // namespace
+
+int WorldToCell(float w) {
+  const double cell = 4.0 * static_cast<double>(w);
+  if (!(cell > static_cast<double>(INT_MIN))) return cell != cell ? 0 : INT_MIN;
+  if (cell >= static_cast<double>(INT_MAX)) return INT_MAX;
+  return static_cast<int>(std::lround(cell));
+}
+
+int FacingFor(double dx, double dz, int directions) {
+  const int n = std::max(directions, 1);
+  constexpr double kTwoPi = 6.283185307179586;
+  double theta = std::atan2(dx, dz);
+  if (theta < 0) theta += kTwoPi;
+  int facing = static_cast<int>(std::floor(n * theta / kTwoPi + 0.5));
+  if (facing >= n) facing -= n;
+  if (facing >= n || facing < 0) facing = 0;
+  return facing;
+}
+
+void SetCellAndBox(LiveEntity& e, int x, int y, int z) {
+  e.cellX = x;
+  e.cellY = y;
+  e.cellZ = z;
+  const int64_t X = x, Y = y, Z = z;
+  e.screenBase = {ClampInt(6 * (X - Z)), ClampInt(-7 * Y - 3 * X - 3 * Z)};
+  e.box = {ClampInt(X - 2), y, ClampInt(Z - 2), ClampInt(X + 2), ClampInt(Y + 12), ClampInt(Z + 2)};
+}
+
+bool Scene::ActorBoxFree(const LiveEntity& e, int cellX, int cellZ, bool ignoreActors) const {
+  const FootBox box = FootprintAt(e, cellX, cellZ);
+  for (int64_t z = box.z0; z < box.z1; ++z) {
+    for (int64_t x = box.x0; x < box.x1; ++x) {
+      if (!nav.Inside(x, z)) return false;
+      const size_t i = nav.Index(x, z);
+      if (nav.floor[i] == kNoFloor || nav.staticBlocked[i]) return false;
+    }
+  }
+  if (ignoreActors) return true;
+  for (const LiveEntity& other : entities) {
+    if (&other == &e || !other.isActor || other.dead) continue;
+    const FootBox o = FootprintAt(other, other.cellX, other.cellZ);
+    if (box.x0 < o.x1 && o.x0 < box.x1 && box.z0 < o.z1 && o.z0 < box.z1) return false;
+  }
+  return true;
+}
+
+bool Scene::FindNearestFreeGroundTile(const LiveEntity& e, int cellX, int cellZ, int* outX, int* outZ) const {
+  if (ActorBoxFree(e, cellX, cellZ, false)) {
+    *outX = cellX;
+    *outZ = cellZ;
+    return true;
+  }
+  auto found = [&](int64_t x, int64_t z) {
+    if (x < INT_MIN || x > INT_MAX || z < INT_MIN || z > INT_MAX) return false;
+    if (!ActorBoxFree(e, static_cast<int>(x), static_cast<int>(z), false)) return false;
+    *outX = static_cast<int>(x);
+    *outZ = static_cast<int>(z);
+    return true;
+  };
+  const int64_t X = cellX, Z = cellZ;
+  // Only every second cell of each ring: offsets keep the parity of the radius.
+  for (int64_t r = 1; r <= 8; ++r) {
+    for (int64_t x = X - r; x <= X + r; x += 2) {
+      if (found(x, Z - r)) return true;
+    }
+    for (int64_t x = X - r; x <= X + r; x += 2) {
+      if (found(x, Z + r)) return true;
+    }
+    for (int64_t z = Z - r; z <= Z + r; z += 2) {
+      if (found(X - r, z)) return true;
+    }
+    for (int64_t z = Z - r; z <= Z + r; z += 2) {
+      if (found(X + r, z)) return true;
+    }
+  }
+  return false;
+}
+
+void Scene::SetEntityWorldPos(LiveEntity& e, const float* xyz) {
+  e.worldX = xyz[0];
+  e.worldY = xyz[1];
+  e.worldZ = xyz[2];
+  SetCellAndBox(e, WorldToCell(xyz[0]), WorldToCell(xyz[1]), WorldToCell(xyz[2]));
+  RefreshEntityFrame(e);
+}
+
+void Scene::SetFacingFromVector(LiveEntity& e, float dx, float dz) {
+  if (dx == 0 && dz == 0) return;
+  const int facing = FacingFor(dx, dz, e.directions);
+  if (facing == e.facing) return;
+  e.facing = facing;
+  RefreshEntityFrame(e);
+}
+
+float Scene::FrameMoveDistance(const LiveEntity& e) const {
+  if (!e.sprite || e.sequence < 0) return 0;
+  const std::vector<qs::Sequence>& sequences = e.sprite->sprite.sequences;
+  if (static_cast<size_t>(e.sequence) >= sequences.size()) return 0;
+  const std::vector<uint32_t>& values = sequences[e.sequence].wordValues;
+  if (values.empty()) return 0;
+  const int64_t last = static_cast<int64_t>(values.size()) - 1;
+  const uint32_t bits = values[static_cast<size_t>(std::clamp<int64_t>(e.programPos, 0, last))];
+  float distance = 0;
+  std::memcpy(&distance, &bits, sizeof distance);
+  return distance;
+}
+
+}  // namespace game

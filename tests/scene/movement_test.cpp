@@ -1,0 +1,518 @@
+// Move and posture orders, walking along a path, blocked steps, the turn-based charge, free
+// tiles, facing and the movement trace, on missions of walkers.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cmath>
+
+#include "walk_fixture.h"
+
+namespace game {
+namespace {
+
+struct Walkers {
+  std::unique_ptr<LoadedMission> loaded;
+  Scene& s() { return *loaded->scene; }
+  LiveEntity& at(const std::string& tag) { return loaded->scene->entities[IndexOf(*loaded->scene, tag)]; }
+  int index(const std::string& tag) { return IndexOf(*loaded->scene, tag); }
+};
+
+Walkers Load(const fixture::MissionBuilder& m) {
+  Walkers w{LoadMission(m)};
+  EXPECT_TRUE(w.loaded->ok) << w.loaded->error;
+  return w;
+}
+
+// One walker "a" at (10, 0, 10) on an open 48 x 48 floor.
+Walkers OneWalker(const WalkerLook& look = {}) {
+  fixture::MissionBuilder m = WalkMission(48, look);
+  AddWalker(m, "a", {10, 0, 10});
+  return Load(m);
+}
+
+void WalkUntilStopped(Scene& s, int maxTicks = 400) {
+  for (int t = 0; t < maxTicks; ++t) {
+    bool any = false;
+    for (const LiveEntity& e : s.entities) any |= e.moving;
+    if (!any) return;
+    WalkTick(s);
+  }
+}
+
+TEST(MoveOrders, RefusedOrdersChangeNothing) {
+  fixture::MissionBuilder m = WalkMission();
+  AddWalker(m, "a", {10, 0, 10});
+  AddWalker(m, "b", {20, 0, 20});
+  AddWalker(m, "dead", {30, 0, 30}, 1);
+  m.Placed("Container", "", {5, 0, 5}, fixture::EshBuilder().String("Tag Name", "box"));
+  Walkers w = Load(m);
+  Scene& s = w.s();
+  w.at("dead").dead = true;  // a corpse takes no orders
+  const int a = w.index("a");
+
+  struct Case {
+    const char* what;
+    int index;
+    int x, z;
+    bool turnBased;
+  };
+  const Case cases[] = {
+      {"negative index", -1, 12, 12, false},
+      {"index past the end", static_cast<int>(s.entities.size()), 12, 12, false},
+      {"not an actor", w.index("box"), 12, 12, false},
+      {"dead actor", w.index("dead"), 33, 33, false},
+      {"own cell: a one-point path", a, 10, 10, false},
+      {"another's turn", w.index("b"), 12, 12, true},
+      {"goal far off the grid", a, INT_MAX, INT_MIN, false},
+      {"goal far off the grid, other side", a, INT_MIN, 10, false},
+  };
+  for (const Case& c : cases) {
+    if (c.turnBased) {
+      s.SetTurnBased(true);
+      s.turnIndex = 0;
+      ASSERT_NE(s.ActiveTurnEntity(), c.index);
+    }
+    EXPECT_FALSE(s.OrderMove(c.index, c.x, c.z, false)) << c.what;
+    for (const LiveEntity& e : s.entities) {
+      EXPECT_FALSE(e.moving) << c.what;
+      EXPECT_TRUE(e.path.empty()) << c.what;
+    }
+    s.SetTurnBased(false);
+  }
+  // The refused order to its own cell still searched.
+  EXPECT_FALSE(s.OrderMove(a, 10, 10, false));
+  EXPECT_TRUE(s.lastPathComplete);
+  EXPECT_EQ(s.lastPathExpansions, 1);
+}
+
+TEST(MoveOrders, AnOrderStoresTheThinnedPathAndStartsTheWalk) {
+  Walkers w = OneWalker();
+  Scene& s = w.s();
+  LiveEntity& a = w.at("a");
+  ASSERT_TRUE(s.OrderMove(w.index("a"), 30, 10, true));
+  ASSERT_EQ(a.path.size(), 2u);  // a straight line keeps its two ends
+  EXPECT_EQ(a.path[0].x, 10);
+  EXPECT_EQ(a.path[1].x, 30);
+  EXPECT_EQ(a.path[1].y, 0);
+  EXPECT_EQ(a.pathIndex, 1);
+  EXPECT_TRUE(a.moving && a.running && a.ordered);
+  EXPECT_EQ(a.arrivalTick, -1);
+  EXPECT_EQ(a.goalX, 30);
+  EXPECT_EQ(a.goalZ, 10);
+  EXPECT_EQ(a.goalFloor, 0);
+  EXPECT_EQ(a.action, "Run");
+  EXPECT_TRUE(s.lastPathComplete);
+  ASSERT_NE(s.PathOf(w.index("a")), nullptr);
+  EXPECT_EQ(s.PathOf(w.index("a"))->size(), 2u);
+  EXPECT_EQ(s.PathOf(-1), nullptr);
+
+  // Running covers 0.5 world units (2 cells) a tick: 20 cells take 10 ticks.
+  for (int t = 0; t < 9; ++t) WalkTick(s);
+  EXPECT_TRUE(a.moving);
+  EXPECT_EQ(a.cellX, 28);
+  EXPECT_FLOAT_EQ(a.worldX, 7.0f);
+  EXPECT_EQ(a.facing, 2);  // along +x
+  WalkTick(s);
+  EXPECT_FALSE(a.moving);
+  EXPECT_EQ(a.cellX, 30);
+  EXPECT_EQ(a.arrivalTick, 10);
+  EXPECT_TRUE(a.path.empty());
+  EXPECT_EQ(a.action, "");
+}
+
+TEST(MoveOrders, AnUnreachableGoalWalksToTheNearestReachableCellAndKeepsTheGoal) {
+  fixture::MissionBuilder m = WalkMission();
+  AddWalker(m, "a", {10, 0, 10});
+  // A walled room around (30, 30).
+  AddWall(m, 26, 26, 35, 27);
+  AddWall(m, 26, 34, 35, 35);
+  AddWall(m, 26, 27, 27, 34);
+  AddWall(m, 34, 27, 35, 34);
+  Walkers w = Load(m);
+  Scene& s = w.s();
+  LiveEntity& a = w.at("a");
+  ASSERT_TRUE(s.OrderMove(w.index("a"), 30, 30, false));
+  EXPECT_FALSE(s.lastPathComplete);
+  EXPECT_EQ(a.goalX, 30);
+  EXPECT_EQ(a.goalZ, 30);
+  const PathPoint end = a.path.back();
+  EXPECT_LT(std::abs(end.x - 30) + std::abs(end.z - 30), 40);
+  WalkUntilStopped(s);
+  EXPECT_FALSE(a.moving);
+  EXPECT_EQ(a.cellX, end.x);
+  EXPECT_EQ(a.cellZ, end.z);
+  EXPECT_GE(a.arrivalTick, 0);
+  EXPECT_EQ(a.goalX, 30);
+}
+
+TEST(MoveOrders, AGoalJustOffTheGridWalksToItsEdge) {
+  Walkers w = OneWalker();
+  Scene& s = w.s();
+  LiveEntity& a = w.at("a");
+  ASSERT_TRUE(s.OrderMove(w.index("a"), -5, 10, false));
+  EXPECT_EQ(a.goalFloor, kNoFloor);
+  EXPECT_FALSE(s.lastPathComplete);
+  WalkUntilStopped(s);
+  EXPECT_EQ(a.cellX, 0);  // the footprint of one cell reaches the grid's first column
+  EXPECT_EQ(a.cellZ, 10);
+}
+
+TEST(Walking, AStepWithoutMoveDistanceStaysPut) {
+  WalkerLook look;
+  look.walk = 0;
+  Walkers w = OneWalker(look);
+  Scene& s = w.s();
+  LiveEntity& a = w.at("a");
+  ASSERT_TRUE(s.OrderMove(w.index("a"), 20, 10, false));
+  for (int t = 0; t < 5; ++t) WalkTick(s);
+  EXPECT_TRUE(a.moving);
+  EXPECT_EQ(a.cellX, 10);
+  EXPECT_EQ(a.pathIndex, 1);
+  EXPECT_EQ(s.FrameMoveDistance(a), 0.0f);
+}
+
+TEST(Walking, ALongStepPassesSeveralPointsAndFacesTheLastSegment) {
+  WalkerLook look;
+  look.walk = 1.1f;  // 4.4 cells
+  Walkers w = OneWalker(look);
+  Scene& s = w.s();
+  LiveEntity& a = w.at("a");
+  // A zigzag of one-cell segments: +x, +z, +x, +z ... then a long run along -z.
+  a.path = {{10, 0, 10}, {11, 0, 10}, {11, 0, 11}, {12, 0, 11}, {12, 0, 12}, {12, 0, 2}};
+  a.pathIndex = 1;
+  a.moving = true;
+  s.SelectDestinationAnimationState(a);
+  EXPECT_FLOAT_EQ(s.FrameMoveDistance(a), 1.1f);
+  s.StepMovement(a);
+  // Four one-cell segments (1.0 world unit) passed; the last 0.1 goes along -z.
+  EXPECT_EQ(a.pathIndex, 5);
+  EXPECT_FLOAT_EQ(a.worldX, 3.0f);
+  EXPECT_NEAR(a.worldZ, 2.9f, 1e-5);
+  EXPECT_EQ(a.cellZ, 12);
+  EXPECT_EQ(a.facing, 4);  // -z
+}
+
+TEST(Walking, ADeadWalkerStops) {
+  Walkers w = OneWalker();
+  Scene& s = w.s();
+  LiveEntity& a = w.at("a");
+  ASSERT_TRUE(s.OrderMove(w.index("a"), 30, 10, false));
+  WalkTick(s);
+  ASSERT_EQ(a.cellX, 11);
+  a.dead = true;
+  a.action = "Death";
+  WalkTick(s);
+  EXPECT_FALSE(a.moving);
+  EXPECT_TRUE(a.path.empty());
+  EXPECT_EQ(a.cellX, 11);
+  EXPECT_FLOAT_EQ(a.worldX, 2.75f);
+  EXPECT_EQ(a.action, "Death");  // the fall is not replaced by a resting pose
+}
+
+TEST(Walking, ARefusedStepKeepsThePathPositionAndTheFacing) {
+  fixture::MissionBuilder m = WalkMission();
+  AddWalker(m, "a", {10, 0, 10});
+  AddWalker(m, "b", {30, 0, 30});
+  Walkers w = Load(m);
+  Scene& s = w.s();
+  LiveEntity& a = w.at("a");
+  ASSERT_TRUE(s.OrderMove(w.index("a"), 10, 30, false));  // along +z
+  WalkTick(s);
+  ASSERT_EQ(a.cellZ, 11);
+  // A zigzag whose first point lies behind another actor.
+  a.path = {{10, 0, 11}, {12, 0, 11}, {12, 0, 30}};
+  a.pathIndex = 1;
+  s.PlaceEntity(w.index("b"), 11, 11);
+  const int facing = a.facing;
+  for (int t = 0; t < 2; ++t) {
+    WalkTick(s);
+    EXPECT_EQ(a.pathIndex, 1) << t;
+    EXPECT_EQ(a.facing, facing) << t;
+    EXPECT_EQ(a.cellX, 10) << t;
+    EXPECT_FLOAT_EQ(a.worldX, 2.5f) << t;
+    EXPECT_EQ(a.blockedSteps, t + 1);
+  }
+}
+
+TEST(Walking, WalkersMeetingInACorridorWaitThenReplanAtMostEvery15Ticks) {
+  fixture::MissionBuilder m = WalkMission();
+  AddWall(m, 0, 9, 48, 10);  // a corridor from one edge of the map to the other
+  AddWall(m, 0, 11, 48, 12);
+  AddWalker(m, "a", {5, 0, 10});
+  AddWalker(m, "b", {30, 0, 10});
+  Walkers w = Load(m);
+  Scene& s = w.s();
+  LiveEntity& a = w.at("a");
+  LiveEntity& b = w.at("b");
+  ASSERT_TRUE(s.OrderMove(w.index("a"), 40, 10, false));
+  ASSERT_TRUE(s.OrderMove(w.index("b"), 3, 10, false));
+  std::vector<int64_t> replans;
+  int64_t firstBlocked = -1;
+  for (int t = 0; t < 60; ++t) {
+    const int64_t before = a.lastReplanTick;
+    WalkTick(s);
+    ASSERT_LT(a.cellX, b.cellX);  // never into each other
+    if (firstBlocked < 0 && a.blockedSteps > 0) firstBlocked = s.tickCount;
+    if (a.lastReplanTick != before) replans.push_back(a.lastReplanTick);
+  }
+  ASSERT_GE(firstBlocked, 0);
+  ASSERT_GE(replans.size(), 2u);
+  EXPECT_EQ(replans[0], firstBlocked + 2);  // two ticks of waiting first
+  for (size_t k = 1; k < replans.size(); ++k) EXPECT_GE(replans[k] - replans[k - 1], 15);
+  EXPECT_TRUE(a.moving && b.moving);  // neither gives up far from its goal
+}
+
+TEST(Walking, ABlockedWalkerNearItsGoalSettlesOnTheNearestFreeTile) {
+  fixture::MissionBuilder m = WalkMission();
+  AddWalker(m, "a", {10, 0, 10});
+  AddWalker(m, "b", {20, 0, 20});
+  Walkers w = Load(m);
+  Scene& s = w.s();
+  LiveEntity& a = w.at("a");
+  ASSERT_TRUE(s.OrderMove(w.index("a"), 25, 10, false));
+  s.PlaceEntity(w.index("b"), 24, 10);  // stands just before the goal
+  WalkUntilStopped(s);
+  EXPECT_FALSE(a.moving);
+  EXPECT_GE(a.arrivalTick, 0);
+  EXPECT_TRUE(s.ActorBoxFree(a, a.cellX, a.cellZ, false));
+  EXPECT_EQ(a.cellX, 25);  // the goal cell itself is free beside the other walker
+  EXPECT_EQ(a.cellZ, 10);
+}
+
+TEST(Walking, TurnBasedStepsCostActionPointsByPosture) {
+  struct Case {
+    const char* posture;
+    int bonusMove;
+    float costOfOneAndAHalf;
+  };
+  const Case cases[] = {{"Stand", 0, 1.0f}, {"Crouch", 0, 1.5f / 0.85f}, {"Prone", 0, 1.5f / 0.65f}, {"Stand", 5, 0.5f}};
+  for (const Case& c : cases) {
+    WalkerLook look;
+    look.walk = 0.75f;
+    Walkers w = OneWalker(look);
+    Scene& s = w.s();
+    LiveEntity& a = w.at("a");
+    ASSERT_TRUE(a.isCombatant);
+    a.posture = c.posture;
+    a.attributes.bonusMove = c.bonusMove;
+    a.actionPoints = 10;
+    a.maxActionPoints = 10;
+    s.SetTurnBased(true);
+    ASSERT_EQ(s.ActiveTurnEntity(), w.index("a"));
+    ASSERT_TRUE(s.OrderMove(w.index("a"), 30, 10, false)) << c.posture;
+    WalkTick(s);
+    WalkTick(s);
+    EXPECT_NEAR(a.actionPoints, 10 - c.costOfOneAndAHalf, 1e-4) << c.posture << " " << c.bonusMove;
+  }
+}
+
+TEST(Walking, TheLastActionPointsEndTheWalkWithoutAnArrival) {
+  WalkerLook look;
+  look.walk = 0.75f;  // costs 0.5 standing
+  Walkers w = OneWalker(look);
+  Scene& s = w.s();
+  LiveEntity& a = w.at("a");
+  a.actionPoints = 0.54f;
+  a.maxActionPoints = 10;
+  s.SetTurnBased(true);
+  ASSERT_TRUE(s.OrderMove(w.index("a"), 30, 10, false));
+  WalkTick(s);
+  EXPECT_EQ(a.actionPoints, 0.0f);  // 0.04 left is dropped
+  EXPECT_FALSE(a.moving);
+  EXPECT_TRUE(a.path.empty());
+  EXPECT_EQ(a.cellX, 13);  // the step itself was taken
+  EXPECT_EQ(a.arrivalTick, -1);
+}
+
+TEST(Walking, RealTimeStepsCostNothing) {
+  Walkers w = OneWalker();
+  Scene& s = w.s();
+  LiveEntity& a = w.at("a");
+  a.actionPoints = 3;
+  ASSERT_TRUE(s.OrderMove(w.index("a"), 20, 10, false));
+  WalkUntilStopped(s);
+  EXPECT_EQ(a.actionPoints, 3.0f);
+}
+
+TEST(StopMove, StopsWhereItStands) {
+  Walkers w = OneWalker();
+  Scene& s = w.s();
+  LiveEntity& a = w.at("a");
+  ASSERT_TRUE(s.OrderMove(w.index("a"), 20, 10, false));
+  WalkTick(s);
+  s.StopMove(w.index("a"));
+  s.StopMove(-1);
+  s.StopMove(static_cast<int>(s.entities.size()));
+  EXPECT_FALSE(a.moving);
+  EXPECT_TRUE(a.path.empty());
+  EXPECT_EQ(a.pathIndex, 0);
+  EXPECT_EQ(a.action, "");
+  EXPECT_EQ(a.arrivalTick, -1);
+  EXPECT_EQ(a.cellX, 11);
+}
+
+TEST(Posture, StandToProneGoesThroughCrouch) {
+  for (bool transitions : {true, false}) {
+    WalkerLook look;
+    look.transitions = transitions;
+    Walkers w = OneWalker(look);
+    Scene& s = w.s();
+    LiveEntity& a = w.at("a");
+    const int i = w.index("a");
+    ASSERT_TRUE(s.SetPosture(i, "Prone"));
+    EXPECT_TRUE(a.ordered);
+    if (transitions) {
+      EXPECT_EQ(a.sequenceName, "StandCrouch");
+      EXPECT_EQ(a.pendingPosture, "Crouch");
+      EXPECT_EQ(a.posture, "Stand");  // until the transition ends
+      a.posture = a.pendingPosture;   // as the end of the sequence does
+      a.pendingPosture.clear();
+      ASSERT_TRUE(s.SetPosture(i, "Prone"));
+      EXPECT_EQ(a.sequenceName, "CrouchProne");
+      EXPECT_EQ(a.pendingPosture, "Prone");
+    } else {
+      EXPECT_EQ(a.posture, "Crouch");
+      EXPECT_EQ(a.sequenceName, "CrouchBreathe");
+      ASSERT_TRUE(s.SetPosture(i, "Prone"));
+      EXPECT_EQ(a.posture, "Prone");
+      EXPECT_TRUE(a.pendingPosture.empty());
+    }
+  }
+}
+
+TEST(Posture, RefusedChanges) {
+  fixture::MissionBuilder m = WalkMission();
+  AddWalker(m, "a", {10, 0, 10});
+  AddWalker(m, "dead", {20, 0, 10});
+  m.Placed("Container", "", {5, 0, 5}, fixture::EshBuilder().String("Tag Name", "box"));
+  Walkers w = Load(m);
+  Scene& s = w.s();
+  w.at("dead").dead = true;
+  EXPECT_FALSE(s.SetPosture(-1, "Crouch"));
+  EXPECT_FALSE(s.SetPosture(static_cast<int>(s.entities.size()), "Crouch"));
+  EXPECT_FALSE(s.SetPosture(w.index("box"), "Crouch"));
+  EXPECT_FALSE(s.SetPosture(w.index("a"), "Stand"));  // already standing
+  EXPECT_FALSE(s.SetPosture(w.index("dead"), "Crouch"));
+  EXPECT_EQ(w.at("dead").posture, "Stand");
+  EXPECT_FALSE(w.at("a").ordered);
+}
+
+TEST(FreeTiles, TheSearchKeepsTheParityOfItsRadius) {
+  // Floor only on single cells around (10, 10), which itself has none.
+  struct Case {
+    std::vector<fixture::Cell> floors;
+    bool found;
+    int x, z;
+  };
+  const std::vector<fixture::Cell> orthogonal = {{11, 0, 10}, {9, 0, 10}, {10, 0, 11}, {10, 0, 9}};
+  auto with = [&](std::vector<fixture::Cell> extra) {
+    extra.insert(extra.end(), orthogonal.begin(), orthogonal.end());
+    return extra;
+  };
+  const Case cases[] = {
+      {orthogonal, false, 0, 0},                    // the orthogonal neighbours are never tested
+      {with({{12, 0, 10}}), true, 12, 10},          // radius 2, on the column x + 2
+      {with({{12, 0, 10}, {11, 0, 11}}), true, 11, 11},  // a diagonal at radius 1 comes first
+      {with({{8, 0, 8}, {12, 0, 8}}), true, 8, 8},  // row z - 2 from its low end
+      {with({{18, 0, 18}}), true, 18, 18},          // radius 8
+      {with({{19, 0, 19}}), false, 0, 0},           // radius 9 is too far
+  };
+  for (const Case& c : cases) {
+    fixture::MissionBuilder m;
+    m.map.Bounds({0, -8, 0}, {31, 31, 31});
+    const int16_t floor = m.FloorProto("tiles/ground/dirt.til");
+    for (const fixture::Cell& f : c.floors) m.Tile(floor, f, {f[0] + 1, 0, f[2] + 1});
+    m.RaceTables().AiTable();
+    m.File("sprites/units/walker.spr", WalkerSprite({}));
+    m.Prototype("entities/units/walker.ent", "Actor", fixture::EshBuilder().String("Sprite", "sprites/units/walker"));
+    AddWalker(m, "a", {0, 0, 0});
+    Walkers w = Load(m);
+    int x = -99, z = -99;
+    EXPECT_EQ(w.s().FindNearestFreeGroundTile(w.at("a"), 10, 10, &x, &z), c.found) << c.floors.size();
+    if (c.found) {
+      EXPECT_EQ(x, c.x);
+      EXPECT_EQ(z, c.z);
+    } else {
+      EXPECT_EQ(x, -99);  // untouched
+    }
+  }
+}
+
+TEST(FreeTiles, ActorBoxesBlockUnlessIgnoredAndTheDeadDoNot) {
+  WalkerLook look;
+  look.footprint = 4;
+  fixture::MissionBuilder m = WalkMission(48, look);
+  AddWalker(m, "a", {10, 0, 10});
+  AddWalker(m, "b", {20, 0, 20});
+  Walkers w = Load(m);
+  Scene& s = w.s();
+  const LiveEntity& a = w.at("a");
+  // b's box covers 18..21: a's box at x covers x - 2 .. x + 1.
+  EXPECT_FALSE(s.ActorBoxFree(a, 22, 20, false));
+  EXPECT_TRUE(s.ActorBoxFree(a, 24, 20, false));  // touching edges do not overlap
+  EXPECT_TRUE(s.ActorBoxFree(a, 22, 20, true));
+  EXPECT_TRUE(s.ActorBoxFree(a, 10, 10, false));  // its own box does not count
+  EXPECT_FALSE(s.ActorBoxFree(a, 1, 10, true));   // partly off the grid
+  w.at("b").dead = true;
+  EXPECT_TRUE(s.ActorBoxFree(a, 22, 20, false));
+}
+
+TEST(Facing, DirectionsFromVectors) {
+  Walkers w = OneWalker();
+  Scene& s = w.s();
+  LiveEntity& a = w.at("a");
+  ASSERT_EQ(a.directions, 8);
+  struct Case {
+    float dx, dz;
+    int facing;
+  };
+  const Case cases[] = {{0, 1, 0}, {1, 1, 1}, {1, 0, 2}, {0, -1, 4}, {-1, 0, 6}, {-0.1f, 1, 0}, {-1, 0.9f, 7}};
+  for (const Case& c : cases) {
+    s.SetFacingFromVector(a, c.dx, c.dz);
+    EXPECT_EQ(a.facing, c.facing) << c.dx << "," << c.dz;
+  }
+  s.SetFacingFromVector(a, 0, 0);
+  EXPECT_EQ(a.facing, 7);
+}
+
+TEST(MovementTrace, ListsWalkersAndMarksCellsOffTheGrid) {
+  Walkers w = OneWalker();
+  Scene& s = w.s();
+  LiveEntity& a = w.at("a");
+  EXPECT_EQ(s.TraceMovement(), "");
+  ASSERT_TRUE(s.OrderMove(w.index("a"), 20, 10, false));
+  WalkTick(s);
+  const std::string trace = s.TraceMovement();
+  EXPECT_EQ(trace.rfind("  [" + std::to_string(w.index("a")) + "] ", 0), 0u) << trace;
+  EXPECT_NE(trace.find("Walk      world   11,  0,  10 cell  11, 10 Stand  dir 2/8 seq StandWalk"), std::string::npos)
+      << trace;
+  EXPECT_NE(trace.find("step 0.250 node  1/2 blocked=0 floor=1 goaldist=9.0 arrived=-1\n"), std::string::npos)
+      << trace;
+
+  const float off[3] = {-10.0f, 0.0f, 2.5f};
+  s.SetEntityWorldPos(a, off);
+  EXPECT_EQ(a.cellX, -40);
+  EXPECT_NE(s.TraceMovement().find("blocked=-1 floor=0"), std::string::npos) << s.TraceMovement();
+}
+
+TEST(Placing, WorldPositionsRoundToCellsAndSetTheDrawBox) {
+  Walkers w = OneWalker();
+  Scene& s = w.s();
+  LiveEntity& a = w.at("a");
+  const float xyz[3] = {2.625f, 0.5f, -0.375f};  // 10.5 and -1.5 cells: halves away from zero
+  s.SetEntityWorldPos(a, xyz);
+  EXPECT_EQ(a.cellX, 11);
+  EXPECT_EQ(a.cellY, 2);
+  EXPECT_EQ(a.cellZ, -2);
+  EXPECT_EQ(a.screenBase[0], 6 * (11 + 2));
+  EXPECT_EQ(a.screenBase[1], -7 * 2 - 3 * 11 + 3 * 2);
+  EXPECT_EQ(a.box, (std::array<int, 6>{9, 2, -4, 13, 14, 0}));
+  const float huge[3] = {1e30f, NAN, -1e30f};
+  s.SetEntityWorldPos(a, huge);
+  EXPECT_EQ(a.cellX, INT_MAX);
+  EXPECT_EQ(a.cellY, 0);
+  EXPECT_EQ(a.cellZ, INT_MIN);
+}
+
+}  // namespace
+}  // namespace game

@@ -1,0 +1,100 @@
+// Missions with walkers: actors whose sprite carries the length of a walk and run step in the
+// value of every script word of those sequences, on an open floor that tests can wall in.
+#pragma once
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "mission_fixture.h"
+#include "support/sprite_builder.h"
+
+namespace game {
+
+struct WalkerLook {
+  float walk = 0.25f;  // world units per tick: one cell
+  float run = 0.5f;
+  uint8_t footprint = 1;  // width and depth in cells
+  bool transitions = true;  // "StandCrouch" and the other posture changes exist
+};
+
+inline uint32_t FloatBits(float f) {
+  uint32_t bits = 0;
+  std::memcpy(&bits, &f, sizeof bits);
+  return bits;
+}
+
+// A looping two-frame sequence whose every word covers `step` world units.
+inline fixture::SpriteSequenceSpec StepSequence(const std::string& name, float step, bool loop = true) {
+  fixture::SpriteSequenceSpec s;
+  s.name = name;
+  s.words = {0, 1};
+  if (loop) s.words.push_back(-4);
+  s.values.assign(s.words.size(), FloatBits(step));
+  return s;
+}
+
+inline fixture::Bytes WalkerSprite(const WalkerLook& look) {
+  fixture::SpriteSpec sprite = fixture::FigureSprite(1, 2, 8, 8, 16);
+  sprite.headerBytes[0] = sprite.headerBytes[2] = look.footprint;
+  sprite.headerBytes[1] = 12;
+  sprite.sequences = {StepSequence("default", 0),        StepSequence("StandBreathe", 0),
+                      StepSequence("CrouchBreathe", 0),  StepSequence("ProneBreathe", 0),
+                      StepSequence("StandWalk", look.walk), StepSequence("StandRun", look.run),
+                      StepSequence("CrouchWalk", look.walk), StepSequence("ProneWalk", look.walk),
+                      StepSequence("Death", 0, false)};
+  if (look.transitions) {
+    for (const char* name : {"StandCrouch", "CrouchProne", "ProneCrouch", "CrouchStand"}) {
+      sprite.sequences.push_back(StepSequence(name, 0, false));
+    }
+  }
+  return fixture::SpriteBytes(sprite);
+}
+
+// An open floor of size x size cells at height 0 with the walker's sprite and prototype.
+inline fixture::MissionBuilder WalkMission(int size = 48, const WalkerLook& look = {}) {
+  fixture::MissionBuilder m;
+  m.map.Bounds({0, -8, 0}, {size - 1, 31, size - 1});
+  const int16_t floor = m.FloorProto("tiles/ground/dirt.til");
+  m.FloorArea(floor, 0, 0, size, size, 0);
+  m.RaceTables().AiTable();
+  m.File("sprites/units/walker.spr", WalkerSprite(look));
+  fixture::EshBuilder walker;
+  walker.String("Sprite", "sprites/units/walker").String("Display Name", "Walker");
+  walker.Nested("Attributes", fixture::SheetProps({6, 6, 6, 5, 5, 6, 5}));
+  m.Prototype("entities/units/walker.ent", "Actor", walker);
+  return m;
+}
+
+inline void AddWalker(fixture::MissionBuilder& m, const std::string& tag, const fixture::Cell& cell, int team = 0) {
+  m.Actor("entities/units/walker.ent", cell, team, fixture::EshBuilder().String("Tag Name", tag));
+}
+
+// A wall of scenery over the half-open cell box, 12 cells high.
+inline void AddWall(fixture::MissionBuilder& m, int x0, int z0, int x1, int z1) {
+  static const char* kWall = "tiles/walls/brick.til";
+  int16_t proto = -1;
+  for (size_t i = 0; i < m.map.protos.size(); ++i) {
+    if (m.map.protos[i].name == kWall) proto = static_cast<int16_t>(i);
+  }
+  if (proto < 0) proto = m.WallProto(kWall);
+  m.Tile(proto, {x0, 0, z0}, {x1, 12, z1});
+}
+
+inline int IndexOf(const Scene& s, const std::string& tag) {
+  for (size_t i = 0; i < s.entities.size(); ++i) {
+    if (s.entities[i].tag == tag) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+// The movement part of a tick: every moving actor steps, then the blockers follow.
+inline void WalkTick(Scene& s) {
+  ++s.tickCount;
+  for (LiveEntity& e : s.entities) {
+    if (e.isActor && e.moving) s.StepMovement(e);
+  }
+  s.RefreshDynamicBlockers();
+}
+
+}  // namespace game
