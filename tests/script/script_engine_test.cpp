@@ -254,3 +254,27 @@ TEST(ScriptEngine, SetVarCreatesAndOverwrites) {
 
 }  // namespace
 }  // namespace game
+
+namespace game {
+namespace {
+
+TEST(ScriptEngine, TheSceneTickRunsTheScriptWhileItIsOn) {
+  TriggerSpec t = Trigger("each tick", 0, true);
+  t.If("Always").Do("Add Experience", Xp(1));
+  ScriptScene on = BuildScene({t});
+  on.scene().Update(100);  // one whole tick, 30 ms left over
+  on.scene().Update(40);   // the second
+  EXPECT_EQ(on.scene().tickCount, 2);
+  EXPECT_EQ(on.script().experience, 2);
+  EXPECT_FLOAT_EQ(on.script().time, 0.14f);
+
+  ScriptScene off = BuildScene({t});
+  off.scene().scriptEnabled = false;
+  off.scene().Update(100);
+  EXPECT_EQ(off.scene().tickCount, 1);
+  EXPECT_EQ(off.script().experience, 0);
+  EXPECT_EQ(off.script().time, 0.0f);
+}
+
+}  // namespace
+}  // namespace game
