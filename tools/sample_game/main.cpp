@@ -15,6 +15,7 @@
 #include "support/mission_builder.h"
 #include "support/sound_tree.h"
 #include "support/zip_builder.h"
+#include "sample_campaign.h"
 
 namespace {
 
@@ -169,6 +170,7 @@ int main(int argc, char** argv) {
   fixture::WriteGuiTree(core);
   WriteLoadingPictures(core);
   WriteSounds(core);
+  WriteSampleCampaign(core, kMission);
 
   std::printf("%s/%s\n", core.c_str(), kMission);
   return 0;
