@@ -6,25 +6,13 @@
 
 namespace game {
 
-int32_t SceneFindByTag(const Scene& scene, const std::string& tag) {
-  if (tag.empty()) return -1;
-  for (size_t i = 0; i < scene.entities.size(); ++i) {
-    if (scene.entities[i].tag == tag) return static_cast<int32_t>(i);
-  }
-  for (size_t i = 0; i < scene.entities.size(); ++i) {
-    if (scene.entities[i].name == tag) return static_cast<int32_t>(i);
-  }
-  return -1;
-}
+int32_t SceneFindByTag(const Scene& scene, const std::string& tag) { return scene.FindByTag(tag); }
 
-// Death handling comes with the combat rules (Scene::ScriptKill).
-bool SceneKill(Scene&, int32_t) { return false; }
+bool SceneKill(Scene& scene, int32_t entity) { return scene.ScriptKill(entity); }
 
-// Changing sides comes with the combat rules (Scene::ScriptSetPlayer).
-bool SceneSetPlayer(Scene&, int32_t, int32_t) { return false; }
+bool SceneSetPlayer(Scene& scene, int32_t entity, int32_t player) { return scene.ScriptSetPlayer(entity, player); }
 
-// Sight lines come with the combat rules (Scene::LineOfSight).
-bool SceneLineOfSight(const Scene&, int32_t, int32_t) { return false; }
+bool SceneLineOfSight(const Scene& scene, int32_t a, int32_t b) { return scene.LineOfSight(a, b); }
 
 // Gifts come with the inventory rules (Scene::ScriptGiveItem).
 bool SceneGiveItem(Scene&, const std::string&, const std::string&) { return false; }

@@ -199,3 +199,26 @@ TEST(ScriptActions, MissingNamesInRepeatingTriggersLogOnce) {
 
 }  // namespace
 }  // namespace game
+
+namespace game {
+namespace {
+
+TEST(ScriptActions, KillAndChangePlayerReachTheRules) {
+  TriggerSpec t = Running("rules");
+  t.Do("Kill Entity", Props().String("Unit", "raider1"))
+      .Do("Kill Entity", Props().String("Unit", "crate"))
+      .Do("Change Player", PlayerRef(Props(), "to Player", 2).String("Change Unit", "hero2"));
+  ScriptScene s = BuildScene({t});
+  ASSERT_FALSE(s.Unit("raider1").dead);
+  s.Tick();
+  EXPECT_TRUE(s.Unit("raider1").dead);
+  EXPECT_FALSE(s.Unit("crate").dead);
+  EXPECT_EQ(s.Unit("hero2").team, 2);
+  EXPECT_EQ(s.LogCount("hero2 joins player 2"), 1);
+  // The unit lists of the next tick see the change.
+  std::vector<int32_t> scratch;
+  EXPECT_EQ(s.script().EntitiesOfPlayer(s.scene(), 2).size(), 3u);
+}
+
+}  // namespace
+}  // namespace game

@@ -130,6 +130,23 @@ TEST(ScriptConditions, ExitGridNeedsTheStartPointZone) {
   EXPECT_FALSE(s.script().EvaluateCondition(s.scene(), s.script().triggers[0].conditions[0]));
 }
 
+TEST(ScriptConditions, CanSeeAmongLivingUnits) {
+  auto canSee = [](uint8_t a, uint8_t b) {
+    return PlayerRef(PlayerRef(Props(), "Player1", a), "Player2", b);
+  };
+  ScriptScene s = BuildScene({Trigger("heroes see raiders").If("Can See", canSee(1, 2)),
+                              Trigger("nature sees raiders").If("Can See", canSee(0, 2)),
+                              Trigger("nobody").If("Can See", canSee(1, 30))});
+  MissionScript& script = s.script();
+  auto holds = [&](size_t i) { return script.EvaluateCondition(s.scene(), script.triggers[i].conditions[0]); };
+  EXPECT_TRUE(holds(0));
+  EXPECT_FALSE(holds(1));
+  EXPECT_FALSE(holds(2));
+  s.Unit("raider1").dead = true;
+  s.Unit("raider2").dead = true;
+  EXPECT_FALSE(holds(0));
+}
+
 TEST(ScriptConditions, QuantityCountsAndAverages) {
   ScriptScene s = BuildScene(std::vector<fixture::TriggerSpec>{});
   MissionScript& script = s.script();
@@ -178,6 +195,13 @@ TEST(ScriptConditions, ZonesAndTeamRelations) {
   script.SetAlignment(1, 1, -3);
   script.SetAlignment(1, 9, -3);
   EXPECT_EQ(script.alignment[1][1], 0);
+  // The scene's hostility test asks the relation.
+  script.SetAlignment(1, 2, -10);
+  EXPECT_TRUE(s.scene().IsHostile(s.Index("hero1"), s.Index("raider1")));
+  EXPECT_FALSE(s.scene().IsHostile(s.Index("hero1"), s.Index("hero2")));
+  script.SetAlignment(1, 2, 3);
+  EXPECT_FALSE(s.scene().IsHostile(s.Index("hero1"), s.Index("raider1")));
+  EXPECT_TRUE(s.scene().IsHostile(s.Index("raider1"), s.Index("hero1")));
   // A team outside 1..8 makes two different players enemies.
   script.players[2].team = 0;
   EXPECT_EQ(script.Relation(1, 2), -10);
