@@ -1,5 +1,7 @@
 // The orders list of the scheduled commands: direct orders and tests on the scene, one handler
 // per verb.
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -192,6 +194,24 @@ void OrderSetVar(Scene& scene, const std::string& args) {
   std::printf("%s = %s\n", name.c_str(), value.c_str());
 }
 
+// "entity,path[,count]": puts items into the entity's pack or hands, wherever they fit.
+void OrderGive(Scene& scene, const std::string& args) {
+  const long long number = std::atoll(args.c_str());
+  const int entity = number < INT32_MIN || number > INT32_MAX ? -1 : static_cast<int>(number);
+  const size_t first = args.find(',');
+  const size_t second = first == std::string::npos ? std::string::npos : args.find(',', first + 1);
+  std::string path;
+  if (first != std::string::npos) {
+    path = args.substr(first + 1, second == std::string::npos ? std::string::npos : second - first - 1);
+  }
+  long long count = second == std::string::npos ? 1 : std::atoll(args.c_str() + second + 1);
+  count = std::clamp<long long>(count, INT32_MIN, INT32_MAX);
+  std::string message;
+  const bool ok = scene.GiveItemByPath(entity, path, -1, static_cast<int>(count), &message);
+  PrintPrefix();
+  std::printf("give %d %s x%d: %s\n", entity, path.c_str(), static_cast<int>(count), ok ? "ok" : message.c_str());
+}
+
 struct OrderVerb {
   const char* verb;
   void (*run)(Scene& scene, const std::string& args);
@@ -208,8 +228,8 @@ constexpr OrderVerb kOrders[] = {
     {"endturn", OrderEndTurn},       {"attack", OrderAttackTarget},
     {"mode", OrderWeaponMode},       {"hittest", OrderHitTest},
     {"hurt", OrderHurt},             {"kill", OrderKill},
-    {"teleport", OrderTeleport},     {"speech", OrderSpeech},
-    {"setvar", OrderSetVar},
+    {"teleport", OrderTeleport},     {"give", OrderGive},
+    {"speech", OrderSpeech},         {"setvar", OrderSetVar},
 };
 
 }  // namespace

@@ -1,4 +1,4 @@
-// The scene rules the script reaches. Rules this build does not have yet leave their call
+// The scene rules the script reaches. The AI behaviours are not built yet: their calls stay
 // empty, which the script treats as "nothing happened".
 #include "script/script_scene.h"
 
@@ -14,8 +14,9 @@ bool SceneSetPlayer(Scene& scene, int32_t entity, int32_t player) { return scene
 
 bool SceneLineOfSight(const Scene& scene, int32_t a, int32_t b) { return scene.LineOfSight(a, b); }
 
-// Gifts come with the inventory rules (Scene::ScriptGiveItem).
-bool SceneGiveItem(Scene&, const std::string&, const std::string&) { return false; }
+bool SceneGiveItem(Scene& scene, const std::string& holderTag, const std::string& item) {
+  return scene.ScriptGiveItem(holderTag, item);
+}
 
 // Controller orders come with the AI behaviours (Scene::ScriptSetMoveState).
 void SceneSetMoveState(Scene&, int32_t, const std::string&, const std::string&, const std::string&) {}

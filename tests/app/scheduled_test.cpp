@@ -70,6 +70,12 @@ struct ScheduledTest : ::testing::Test {
     return testing::internal::GetCapturedStdout();
   }
 
+  std::string GiveMessage(int entity, const std::string& path, int count) {
+    std::string message;
+    scene->GiveItemByPath(entity, path, -1, count, &message);
+    return message;
+  }
+
   game::App& g = game::g;
   std::unique_ptr<game::LoadedMission> loaded;
   game::Scene* scene = nullptr;
@@ -93,6 +99,14 @@ TEST_F(ScheduledTest, AnOrderWithoutArgumentsReadsTheWholeEntry) {
   EXPECT_EQ(scene->rng.state, 77u);
   g.orders = {"2:select"};  // the number of the whole entry
   EXPECT_EQ(RunFrames(3), "frame 2: select 2 " + scene->entities[2].name + "\n");
+}
+
+TEST_F(ScheduledTest, GiveReadsEntityPathAndCount) {
+  g.orders = {"0:give:1,entities/none.ent,0", "0:give:99999999999,entities/none.ent", "0:give:1"};
+  EXPECT_EQ(RunFrames(1),
+            "frame 0: give 1 entities/none.ent x0: bad count\n"
+            "frame 0: give -1 entities/none.ent x1: no actor\n"
+            "frame 0: give 1  x1: " + GiveMessage(1, "", 1) + "\n");
 }
 
 TEST_F(ScheduledTest, MoveOffTheGridWithoutAPath) {

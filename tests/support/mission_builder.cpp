@@ -245,6 +245,7 @@ MissionBuilder& MissionBuilder::Sprite(const std::string& path, const FigureLook
   sprite.sequences.push_back(Sequence("StandBreathe", look.frames, true));
   sprite.sequences.push_back(Sequence("Death", look.frames, false));
   files[path] = SpriteBytes(sprite);
+  spriteLooks[path] = look;
   return *this;
 }
 
@@ -320,6 +321,7 @@ MissionBuilder& MissionBuilder::DoorSprite(const std::string& path, const Figure
 MissionBuilder& MissionBuilder::Prototype(const std::string& entPath, const std::string& className,
                                           const EshBuilder& props) {
   files[entPath] = EntityFileBytes(className, props);
+  prototypeProps[entPath] = props;
   return *this;
 }
 

@@ -83,6 +83,9 @@ struct MissionBuilder {
   EntityListBuilder entities;
   std::vector<Bytes> sections;        // written after the entity file (trigger scripts)
   std::map<std::string, Bytes> files;  // path under the root -> content
+  // What Sprite and Prototype wrote, by path: for tests that work out what a load must report.
+  std::map<std::string, FigureLook> spriteLooks;
+  std::map<std::string, EshBuilder> prototypeProps;
 
   MissionBuilder();
 
