@@ -232,12 +232,23 @@ void PassSceneLog(Scene& scene) {
   scene.log.clear();
 }
 
+// The script keeps only its newest lines, so lines are counted by the script's running total:
+// `log` holds lines logWritten - size .. logWritten - 1 of all ever written.
 void EchoScriptLog(const Scene& scene) {
-  const std::vector<std::string>& log = scene.script.log;
-  for (size_t i = g.scriptLogSeen; i < log.size(); ++i) {
-    std::printf("[tick %lld] SCRIPT %s\n", static_cast<long long>(scene.tickCount), log[i].c_str());
+  const MissionScript& script = scene.script;
+  const std::vector<std::string>& log = script.log;
+  const uint64_t total = std::max<uint64_t>(script.logWritten, log.size());
+  const uint64_t first = total - log.size();
+  const long long tick = static_cast<long long>(scene.tickCount);
+  if (g.scriptLogSeen < first) {
+    std::printf("[tick %lld] SCRIPT (%llu lines not shown)\n", tick,
+                static_cast<unsigned long long>(first - g.scriptLogSeen));
+    g.scriptLogSeen = first;
   }
-  g.scriptLogSeen = log.size();
+  for (uint64_t i = g.scriptLogSeen; i < total; ++i) {
+    std::printf("[tick %lld] SCRIPT %s\n", tick, log[static_cast<size_t>(i - first)].c_str());
+  }
+  g.scriptLogSeen = total;
 }
 
 void ReplaceScene(std::unique_ptr<Scene> scene) {

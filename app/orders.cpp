@@ -172,6 +172,28 @@ void OrderTeleport(Scene& scene, const std::string& args) {
               static_cast<long long>(xz[1]), ok ? "ok" : "refused");
 }
 
+// "tag=node": the tagged unit (or nobody, -1) speaks the node.
+void OrderSpeech(Scene& scene, const std::string& args) {
+  const size_t equals = args.find('=');
+  const std::string tag = args.substr(0, equals);
+  const std::string node = equals == std::string::npos ? std::string() : args.substr(equals + 1);
+  const int entity = scene.FindByTag(tag);
+  scene.script.PlaySpeechNode(scene, entity, node);
+  PrintPrefix();
+  std::printf("speech '%s' by '%s' (entity %d)\n", node.c_str(), tag.c_str(), entity);
+}
+
+// "name=value": sets a mission variable; nothing without "=".
+void OrderSetVar(Scene& scene, const std::string& args) {
+  const size_t equals = args.find('=');
+  if (equals == std::string::npos) return;
+  const std::string name = args.substr(0, equals);
+  const std::string value = args.substr(equals + 1);
+  scene.script.SetVar(name, value);
+  PrintPrefix();
+  std::printf("%s = %s\n", name.c_str(), value.c_str());
+}
+
 // "entity,path[,count]": puts items into the entity's pack or hands, wherever they fit.
 void OrderGive(Scene& scene, const std::string& args) {
   const long long number = std::atoll(args.c_str());
@@ -195,9 +217,9 @@ struct OrderVerb {
   void (*run)(Scene& scene, const std::string& args);
 };
 
-// Verbs compare exactly. The orders of inventory, use, talk, skills, loot, vehicles, sentries,
-// the cursor, speech and variables join this table with their rules; until then their entries
-// do nothing and print nothing, like any unknown verb.
+// Verbs compare exactly. The orders of inventory, use, talk, skills, loot, vehicles, sentries
+// and the cursor join this table with their rules; until then their entries do nothing and
+// print nothing, like any unknown verb.
 constexpr OrderVerb kOrders[] = {
     {"select", OrderSelect},         {"move", OrderWalk},
     {"run", OrderRun},               {"posture", OrderPosture},
@@ -207,6 +229,7 @@ constexpr OrderVerb kOrders[] = {
     {"mode", OrderWeaponMode},       {"hittest", OrderHitTest},
     {"hurt", OrderHurt},             {"kill", OrderKill},
     {"teleport", OrderTeleport},     {"give", OrderGive},
+    {"speech", OrderSpeech},         {"setvar", OrderSetVar},
 };
 
 }  // namespace

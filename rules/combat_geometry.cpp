@@ -22,11 +22,12 @@ float EyeHeight(const LiveEntity& e) {
   return static_cast<float>(e.footprintH) * 0.5f * 0.9f + static_cast<float>(e.cellY);
 }
 
-// Which sides fight each other. A mission script's team relations are not consulted yet:
-// without a player team any two teams are enemies, with one exactly one side must be the
-// player's.
-bool TeamsHostile(int teamA, int teamB, int playerTeam) {
+// Which sides fight each other: the mission script's team relation when the mission defines
+// players to relate; else, without a player team any two teams are enemies, with one exactly
+// one side must be the player's.
+bool TeamsHostile(const MissionScript& script, int teamA, int teamB, int playerTeam) {
   if (teamA < 0 || teamB < 0) return false;
+  if (script.loaded && !script.players.empty()) return script.Relation(teamA, teamB) < 0;
   if (playerTeam < 0) return teamA != teamB;
   return (teamA == playerTeam) != (teamB == playerTeam);
 }
@@ -96,7 +97,7 @@ bool Scene::LineOfSight(int a, int b) const {
 }
 
 bool Scene::Hostile(const LiveEntity& a, const LiveEntity& b) const {
-  return TeamsHostile(a.team, b.team, playerTeam);
+  return TeamsHostile(script, a.team, b.team, playerTeam);
 }
 
 bool Scene::IsHostile(int a, int b) const {

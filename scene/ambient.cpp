@@ -14,22 +14,6 @@ constexpr int kAmbientChannel = 5;
 constexpr int64_t kCombatMusicHoldMs = 10000;
 constexpr int kNightPhase = 4;
 
-// The first zone of that name, ignoring case.
-const WorldZone* FindZone(const MissionScript& script, const std::string& name) {
-  const std::string wanted = qs::Lower(name);
-  for (const WorldZone& zone : script.zones) {
-    if (qs::Lower(zone.name) == wanted) return &zone;
-  }
-  return nullptr;
-}
-
-bool ListenerInZone(const WorldZone& zone, const float* point) {
-  for (int axis = 0; axis < 3; ++axis) {
-    if (!(point[axis] >= zone.boxMin[axis] && point[axis] <= zone.boxMax[axis])) return false;
-  }
-  return true;
-}
-
 // Seconds to add to the minimum delay: a draw below the delay range, when there is a range.
 int64_t DelayDraw(qs::Audio& audio, const AmbientSound& sound) {
   const int64_t range = int64_t{sound.maxDelay} - sound.minDelay;
@@ -57,12 +41,11 @@ void Scene::UpdateAmbient(int64_t) {
   // The mission music starts here once (StartMissionMusic).
 
   const int phase = options.hasClock && (options.clockHour < 6 || options.clockHour > 19) ? kNightPhase : 0;
-  const float listener[3] = {listenerX, listenerY, listenerZ};
   for (AmbientSound& sound : script.ambientSounds) {
     if (sound.sounds.empty()) continue;
     if (!sound.zone.empty() && sound.zone != "none") {
-      const WorldZone* zone = FindZone(script, sound.zone);
-      if (zone && !ListenerInZone(*zone, listener)) continue;
+      const WorldZone* zone = script.Zone(sound.zone);
+      if (zone && !zone->Contains(listenerX, listenerY, listenerZ)) continue;
     }
     if (sound.timeOfDay != 0 && (sound.timeOfDay == phase) == sound.invertTimeOfDay) continue;
     if (sound.loop && sound.started) continue;

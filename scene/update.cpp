@@ -109,7 +109,7 @@ void Scene::RunTick() {
   StepPendingUse();
   StepPendingSkill();
 
-  // The mission script's tick (MissionScript::Tick, while scriptEnabled) runs here, last.
+  if (scriptEnabled) script.Tick(*this);
 }
 
 void Scene::DoorThink(LiveEntity& door) {

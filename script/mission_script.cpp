@@ -11,7 +11,16 @@ void MissionScript::Logf(const char* format, ...) {
   va_start(args, format);
   std::vsnprintf(line, sizeof line, format, args);
   va_end(args);
+  // Trimmed in whole batches so that the cost per line stays constant.
+  if (log.size() >= 2 * kLogKeep) log.erase(log.begin(), log.end() - static_cast<std::ptrdiff_t>(kLogKeep));
   log.emplace_back(line);
+  ++logWritten;
+}
+
+void MissionScript::ReportMissing(ScriptObj& object, const char* what, const std::string& name) {
+  if (object.reportedMissing) return;
+  object.reportedMissing = true;
+  Logf("%s: no %s '%s'", object.kind.c_str(), what, name.c_str());
 }
 
 void MissionScript::ComputeMask(Trigger& trigger) {

@@ -16,6 +16,8 @@
 
 namespace game {
 
+class Scene;
+
 // A comparison with a bound, as the scripts store it: operator, then two bounds of which the
 // smaller is used. Unequal bounds are shown as a random range by the dump.
 struct QualifiedNumber {
@@ -50,6 +52,8 @@ struct ScriptObj {
   bool done = false;
   float pollTime = 0;
   float waitUntil = 0;
+  // A name it gives was found missing and logged; it is logged once, not on every check.
+  bool reportedMissing = false;
 
   // Typed reads by property name; a missing or malformed property gives the fallback.
   std::string Str(const char* name) const;
@@ -77,6 +81,9 @@ struct WorldZone {
   std::string name;
   float boxMin[3] = {0, 0, 0};  // world units
   float boxMax[3] = {0, 0, 0};
+
+  // Every bound included.
+  bool Contains(float x, float y, float z) const;
 };
 
 struct PlayerDef {
@@ -179,6 +186,10 @@ struct MissionScript {
   std::vector<std::pair<std::string, int32_t>> missionStateChanges;  // mission name, state
   int32_t exitCode = 0;  // 1 world map, 2 fail screen, 3 death screen
   float time = 0;        // script seconds
+  // Script log lines ever written; `log` keeps only the newest of them, so readers that echo
+  // it count by this total, not by a position in `log`.
+  uint64_t logWritten = 0;
+
   // The largest world body `Load` inflates; a larger one is refused as damaged or hostile.
   uint64_t bodyLimit = qs::kWorldStreamLimit;
 
@@ -192,6 +203,70 @@ struct MissionScript {
   static void ComputeMask(Trigger& trigger);
   // The whole script as text, for people.
   std::string Describe() const;
+
+  // Conditions and the queries over zones, players and teams (script_conditions.cpp,
+  // script_units.cpp).
+  bool EvaluateCondition(const Scene& scene, ScriptObj& condition);
+  // The count (or average) the quantity kind asks for over the listed entities; `zone` only
+  // narrows "Alive".
+  int32_t Quantity(const Scene& scene, const std::vector<int32_t>& list, const StringPair& kind,
+                   const WorldZone* zone, bool inLocation) const;
+  // The first zone of that name ignoring case, or null.
+  const WorldZone* Zone(std::string_view name) const;
+  // How player a stands toward player b: negative hostile, 0 neutral, positive friendly.
+  int8_t Relation(int32_t a, int32_t b) const;
+  void SetAlignment(int32_t teamA, int32_t teamB, int32_t value);
+  std::vector<int32_t> EntitiesOfPlayer(const Scene& scene, int32_t player) const;
+  std::vector<int32_t> EntitiesOfTeam(const Scene& scene, std::string_view teamName) const;
+  // The first team of that name ignoring case, -1 when none.
+  int32_t TeamIndex(std::string_view teamName) const;
+  int32_t EntityByTag(const Scene& scene, const std::string& tag) const;
+  // The same lookup, through the tick's cache while ticking.
+  int32_t CachedEntityByTag(const Scene& scene, const std::string& tag);
+
+  // Actions (script_actions.cpp): runs one action once; never fails.
+  void ExecuteAction(Scene& scene, ScriptObj& action);
+
+  // The trigger engine (script_engine.cpp): one 70 ms step of every trigger.
+  void Tick(Scene& scene);
+  void RunActions(Scene& scene, Trigger& trigger);
+  // Starts the action when it has not started, then whether it is done.
+  bool PollAction(Scene& scene, ScriptObj& action);
+  bool ActionComplete(const ScriptObj& action) const;
+  void SetVar(const std::string& name, const std::string& value);
+
+  // Speech (script_speech.cpp).
+  void RaiseSpeechEvent(const std::string& name);
+  void PlaySpeechNode(Scene& scene, int32_t entity, const std::string& nodeName);
+  void PlaySpeechLine(Scene& scene, int32_t entity, const std::string& line);
+
+  // Logs, once per condition or action, that a name it gives finds nothing.
+  void ReportMissing(ScriptObj& object, const char* what, const std::string& name);
+
+  // The newest lines the log keeps; it never holds fewer once this many were written.
+  static constexpr size_t kLogKeep = 4096;
+  // Speech events waiting for the next speech pass, each name once.
+  static constexpr size_t kSpeechEventKeep = 256;
+  // Floating texts shown at once; the oldest gives way.
+  static constexpr size_t kFloatingTextKeep = 64;
+  // Set while Tick runs, so a call back into Tick from an action does nothing.
+  bool ticking = false;
+
+  // Unit lists and tag lookups kept while conditions are read in one tick; dropped at the
+  // start of each tick and after every action, since an action may move units between players.
+  struct UnitCache {
+    bool listsReady = false;
+    std::vector<std::vector<int32_t>> byPlayer;
+    std::vector<std::vector<int32_t>> byTeam;
+    bool tagsReady = false;
+    std::unordered_map<std::string, int32_t> byTag;
+    std::unordered_map<std::string, int32_t> byName;
+  };
+  UnitCache unitCache;
+  // The units of a player or of a team index: from the cache while ticking, else built into
+  // `scratch`.
+  const std::vector<int32_t>& PlayerUnits(const Scene& scene, int32_t player, std::vector<int32_t>* scratch);
+  const std::vector<int32_t>& TeamUnits(const Scene& scene, int32_t team, std::vector<int32_t>* scratch);
 };
 
 }  // namespace game

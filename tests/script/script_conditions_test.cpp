@@ -1,0 +1,213 @@
+// The condition vocabulary over a small built scene: unit counts per player, team and unit,
+// zones, variables, timers, speech events, postures and object states; the team relation.
+#include <gtest/gtest.h>
+
+#include "script_scene.h"
+
+namespace game {
+namespace {
+
+using fixture::EshBuilder;
+
+struct Case {
+  const char* label;
+  const char* kind;
+  EshBuilder props;
+  bool expected;
+};
+
+EshBuilder Quantity(const char* subject, const std::string& value, const char* kind, uint8_t op, int16_t bound,
+                    const char* detail = "") {
+  EshBuilder props;
+  if (std::string(subject) == "Player") {
+    props = PlayerRef(props, "Player", static_cast<uint8_t>(std::stoi(value)));
+  } else {
+    props.String(subject, value);
+  }
+  return Qual(Pair(props, "type", kind, detail), "has", op, bound);
+}
+
+EshBuilder At(EshBuilder props, const std::string& zone, bool inLocation = true) {
+  return props.String("at", zone).Bool("inLocation", inLocation);
+}
+
+std::vector<Case> Cases() {
+  enum { kLess = 0, kMore = 1, kEqual = 2 };
+  return {
+      {"always", "Always", {}, true},
+      {"never", "Never", {}, false},
+      {"unknown condition", "Skill Use Occured", {}, false},
+      {"variable ignoring case", "Variable", Props().String("Variable", "door").String("is Value", "open"), true},
+      {"variable with a trailing blank", "Variable", Props().String("Variable", "door").String("is Value", "Open "),
+       false},
+      {"campaign variable", "Variable",
+       Props().String("Variable", "met").String("is Value", "YES").Bool("Campaign", true), true},
+      {"campaign variable read as mission", "Variable", Props().String("Variable", "met").String("is Value", "yes"),
+       false},
+      {"speech event raised", "Speech Occured", Props().String("Speech Event was", "greeted"), true},
+      {"speech event not raised", "Speech Occured", Props().String("Speech Event was", "farewell"), false},
+      {"living heroes", "Quantity - Player", Quantity("Player", "1", "Alive", kEqual, 2), true},
+      {"living raiders < 1", "Quantity - Player", Quantity("Player", "2", "Alive", kLess, 1), false},
+      {"dead raiders", "Quantity - Player", Quantity("Player", "2", "Deaths", kEqual, 1), true},
+      {"hero kills, any state", "Quantity - Player", Quantity("Player", "1", "Kills", kMore, 2), true},
+      {"heroes in camp", "Quantity - Player", At(Quantity("Player", "1", "Alive", kEqual, 2), "Camp"), true},
+      {"raiders outside camp", "Quantity - Player", At(Quantity("Player", "2", "Alive", kEqual, 1), "camp", false),
+       true},
+      {"raiders in camp", "Quantity - Player", At(Quantity("Player", "2", "Alive", kEqual, 0), "Camp"), true},
+      {"anywhere in any case", "Quantity - Player", At(Quantity("Player", "2", "Alive", kEqual, 1), "aNyWhErE"),
+       true},
+      {"team by name ignoring case", "Quantity - Team", Quantity("Team", "raiders", "Alive", kEqual, 1), true},
+      {"team deaths", "Quantity - Team", Quantity("Team", "Squad", "Deaths", kEqual, 0), true},
+      {"selected unit", "Quantity - Unit", Quantity("Unit", "hero2", "Selected", kEqual, 1), true},
+      {"unselected unit", "Quantity - Unit", Quantity("Unit", "hero1", "Selected", kEqual, 0), true},
+      {"crouching", "Quantity - Player", Quantity("Player", "1", "Crouching", kEqual, 1), true},
+      {"standing", "Quantity - Player", Quantity("Player", "1", "Standing", kEqual, 1), true},
+      {"prone, dead ones not counted", "Quantity - Player", Quantity("Player", "2", "Prone", kEqual, 0), true},
+      {"average hit points", "Quantity - Player", Quantity("Player", "1", "Attribute", kEqual, 12, "hitPoints"), true},
+      {"average of an unknown stat", "Quantity - Player", Quantity("Player", "1", "DerivedStat", kEqual, 0, "luck"),
+       true},
+      {"unknown kind counts 0", "Quantity - Player", Quantity("Player", "1", "alive", kEqual, 0), true},
+      {"object state set false", "Object Script State", Props().String("Unit", "crate").Bool("ScriptState", false),
+       true},
+      {"object state unset is true", "Object Script State", Props().String("Unit", "hero1"), true},
+      {"descending timer", "Timer", Qual(Props().String("Timer", "countdown"), "is", kEqual, 6), true},
+      {"ascending timer", "Timer", Qual(Props().String("Timer", "stopwatch"), "is", kEqual, 3), true},
+      {"timer never set", "Timer", Qual(Props().String("Timer", "other"), "is", kLess, 100), false},
+      {"all heroes at the exit grid", "All Alive at Exit Grid", PlayerRef(Props(), "Players at Exit Grid", 1), true},
+      {"raiders not at the exit grid", "All Alive at Exit Grid", PlayerRef(Props(), "Players at Exit Grid", 2),
+       false},
+      {"exit grid of a player without units", "All Alive at Exit Grid",
+       PlayerRef(Props(), "Players at Exit Grid", 0), false},
+      // Names that find nothing make the condition false instead of counting nothing.
+      {"missing unit", "Quantity - Unit", Quantity("Unit", "ghost", "Alive", kLess, 1), false},
+      {"missing team", "Quantity - Team", Quantity("Team", "Nobody", "Alive", kLess, 1), false},
+      {"missing player", "Quantity - Player", Quantity("Player", "7", "Alive", kLess, 1), false},
+      {"missing zone", "Quantity - Player", At(Quantity("Player", "2", "Alive", kLess, 5), "Nowhere"), false},
+      {"object state of a missing unit", "Object Script State", Props().String("Unit", "ghost"), false},
+  };
+}
+
+TEST(ScriptConditions, TableOverABuiltScene) {
+  const std::vector<Case> cases = Cases();
+  std::vector<fixture::TriggerSpec> triggers;
+  for (const Case& c : cases) triggers.push_back(Trigger(c.label).If(c.kind, c.props));
+  ScriptScene s = BuildScene(triggers);
+  ASSERT_EQ(s.script().triggers.size(), cases.size());
+
+  Scene& scene = s.scene();
+  MissionScript& script = s.script();
+  s.Unit("raider2").dead = true;
+  s.Unit("raider2").kills = 1;
+  s.Unit("hero1").kills = 3;
+  s.Unit("hero1").posture = "Crouch";
+  s.Unit("hero1").hitPoints = 10;
+  s.Unit("hero2").hitPoints = 15;
+  scene.focus = s.Index("hero2");
+  script.missionVars["door"] = "Open";
+  script.campaignVars["met"] = "yes";
+  script.speechEvents.push_back("Greeted");
+  script.objectStates[s.Index("crate")] = false;
+  script.time = 20.0f;
+  script.timers["countdown"] = {16.5f, 10.0f, true};
+  script.timers["stopwatch"] = {16.5f, 10.0f, false};
+
+  for (size_t i = 0; i < cases.size(); ++i) {
+    EXPECT_EQ(script.EvaluateCondition(scene, script.triggers[i].conditions[0]), cases[i].expected) << cases[i].label;
+  }
+  // Each missing name is logged once, not at every evaluation.
+  for (size_t i = 0; i < cases.size(); ++i) script.EvaluateCondition(scene, script.triggers[i].conditions[0]);
+  EXPECT_EQ(s.LogCount("no entity 'ghost'"), 2);
+  EXPECT_EQ(s.LogCount("no team 'Nobody'"), 1);
+  EXPECT_EQ(s.LogCount("no player '7'"), 1);
+  EXPECT_EQ(s.LogCount("no zone 'Nowhere'"), 1);
+}
+
+TEST(ScriptConditions, ExitGridNeedsTheStartPointZone) {
+  fixture::ScriptBuilder script;
+  script.Zone("Camp", {0, -1, 0}, {5, 5, 5}).Player("Nature", 0, 0).Player("Hero", 2, 1);
+  script.Triggers({Trigger("exit").If("All Alive at Exit Grid", PlayerRef(Props(), "Players at Exit Grid", 1))});
+  ScriptScene s = BuildScene(script);
+  EXPECT_FALSE(s.script().EvaluateCondition(s.scene(), s.script().triggers[0].conditions[0]));
+}
+
+TEST(ScriptConditions, CanSeeAmongLivingUnits) {
+  auto canSee = [](uint8_t a, uint8_t b) {
+    return PlayerRef(PlayerRef(Props(), "Player1", a), "Player2", b);
+  };
+  ScriptScene s = BuildScene({Trigger("heroes see raiders").If("Can See", canSee(1, 2)),
+                              Trigger("nature sees raiders").If("Can See", canSee(0, 2)),
+                              Trigger("nobody").If("Can See", canSee(1, 30))});
+  MissionScript& script = s.script();
+  auto holds = [&](size_t i) { return script.EvaluateCondition(s.scene(), script.triggers[i].conditions[0]); };
+  EXPECT_TRUE(holds(0));
+  EXPECT_FALSE(holds(1));
+  EXPECT_FALSE(holds(2));
+  s.Unit("raider1").dead = true;
+  s.Unit("raider2").dead = true;
+  EXPECT_FALSE(holds(0));
+}
+
+TEST(ScriptConditions, QuantityCountsAndAverages) {
+  ScriptScene s = BuildScene(std::vector<fixture::TriggerSpec>{});
+  MissionScript& script = s.script();
+  const std::vector<int32_t> heroes = script.EntitiesOfPlayer(s.scene(), 1);
+  ASSERT_EQ(heroes.size(), 2u);
+  EXPECT_EQ(script.EntitiesOfTeam(s.scene(), "SQUAD"), heroes);
+  EXPECT_TRUE(script.EntitiesOfTeam(s.scene(), "Nobody").empty());
+  // A combatant of a player the script does not know belongs to team 0.
+  s.Unit("raider1").team = 9;
+  EXPECT_EQ(script.EntitiesOfTeam(s.scene(), "Neutral"), std::vector<int32_t>{s.Index("raider1")});
+
+  s.Unit("hero1").hitPoints = 10;
+  s.Unit("hero2").hitPoints = -15;
+  EXPECT_EQ(script.Quantity(s.scene(), heroes, {"Attribute", "hitPoints"}, nullptr, true), -2);  // toward zero
+  s.Unit("hero1").actionPoints = 7.9f;
+  s.Unit("hero2").actionPoints = 4.5f;
+  EXPECT_EQ(script.Quantity(s.scene(), heroes, {"DerivedStat", "actionPoints"}, nullptr, true), 5);
+  s.Unit("hero2").dead = true;
+  EXPECT_EQ(script.Quantity(s.scene(), heroes, {"Attribute", "hitPoints"}, nullptr, true), 10);
+  s.Unit("hero1").dead = true;
+  EXPECT_EQ(script.Quantity(s.scene(), heroes, {"Attribute", "hitPoints"}, nullptr, true), 0);
+  // Indices outside the scene are skipped, never read.
+  EXPECT_EQ(script.Quantity(s.scene(), {-1, 100000}, {"Deaths", ""}, nullptr, true), 0);
+}
+
+TEST(ScriptConditions, ZonesAndTeamRelations) {
+  ScriptScene s = BuildScene(std::vector<fixture::TriggerSpec>{});
+  MissionScript& script = s.script();
+  ASSERT_NE(script.Zone("CAMP"), nullptr);
+  EXPECT_EQ(script.Zone("CAMP")->name, "Camp");
+  EXPECT_EQ(script.Zone("Nowhere"), nullptr);
+  const WorldZone& camp = *script.Zone("Camp");
+  EXPECT_TRUE(camp.Contains(0, -1, 0));
+  EXPECT_TRUE(camp.Contains(5, 5, 5));
+  EXPECT_FALSE(camp.Contains(5.01f, 0, 0));
+
+  EXPECT_EQ(script.Relation(1, 1), 10);
+  EXPECT_EQ(script.Relation(1, 0), 0);
+  EXPECT_EQ(script.Relation(0, 0), 0);
+  EXPECT_EQ(script.Relation(1, 2), -10);
+  EXPECT_EQ(script.Relation(1, 3), 0);
+  EXPECT_EQ(script.Relation(-1, 1), 0);
+  script.SetAlignment(1, 2, 5);
+  EXPECT_EQ(script.Relation(1, 2), 5);
+  EXPECT_EQ(script.Relation(2, 1), -10);  // one direction only
+  script.SetAlignment(1, 1, -3);
+  script.SetAlignment(1, 9, -3);
+  EXPECT_EQ(script.alignment[1][1], 0);
+  // The scene's hostility test asks the relation.
+  script.SetAlignment(1, 2, -10);
+  EXPECT_TRUE(s.scene().IsHostile(s.Index("hero1"), s.Index("raider1")));
+  EXPECT_FALSE(s.scene().IsHostile(s.Index("hero1"), s.Index("hero2")));
+  script.SetAlignment(1, 2, 3);
+  EXPECT_FALSE(s.scene().IsHostile(s.Index("hero1"), s.Index("raider1")));
+  EXPECT_TRUE(s.scene().IsHostile(s.Index("raider1"), s.Index("hero1")));
+  // A team outside 1..8 makes two different players enemies.
+  script.players[2].team = 0;
+  EXPECT_EQ(script.Relation(1, 2), -10);
+  script.players[2].team = 9;
+  EXPECT_EQ(script.Relation(1, 2), -10);
+}
+
+}  // namespace
+}  // namespace game
