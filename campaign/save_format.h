@@ -1,0 +1,96 @@
+// The pieces of the save-game format shared by the save files of this folder: the byte
+// writer, the header images, and the campaign and roster sections read into scratch records
+// that a load applies only once the whole file has read.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "campaign/campaign_state.h"
+#include "resource/reader.h"
+
+namespace game::save {
+
+// A growable buffer for the three blocks of a save; every text is a 16-bit tagged string.
+struct Writer {
+  std::vector<uint8_t> bytes;
+
+  void Token(const std::string& tag, int version);
+  void Str(const std::string& text);
+  void StrVec(const std::vector<std::string>& list);
+  void U8(uint8_t value);
+  void U32(uint32_t value);
+  void F32(float value);
+  void Raw(const std::vector<uint8_t>& data);
+};
+
+// The edge of the largest picture a save header may carry; the game writes 280 x 165 at most.
+constexpr int32_t kMaxImageEdge = 1024;
+// Blobs above this size are passed over when loading.
+constexpr uint32_t kMaxBlobBytes = 20000000;
+
+struct Image {
+  int32_t width = 0;
+  int32_t height = 0;
+  std::vector<uint8_t> rgba;  // empty for an empty image
+};
+
+// The eight pictures of a header and the six portrait ids.
+struct HeaderImages {
+  Image screenshot;
+  Image thumbnail;
+  std::array<Image, 6> portraits;
+  std::array<int32_t, 6> portraitIds = {};
+};
+
+// Appends a version-4 <zar> image in the fixed 3-3-2 palette; an empty image when the size is
+// not positive or the pixels do not cover it.
+void WriteImage(Writer& w, int32_t width, int32_t height, const std::vector<uint8_t>& rgba);
+
+// Reads the <saveh> header. False (the reader put back where it was) when the first token is
+// not "<saveh>"; false when a picture block is malformed or the reader failed. With `images`
+// the pictures are decoded; one that is too large for its bytes or the limit stays empty.
+bool ReadSaveHeader(qs::Reader& r, SaveGameHeader* header, HeaderImages* images);
+
+// "Jan 1 2197.  06:29" for a campaign clock in ms.
+std::string FormatSaveTimestamp(int64_t clockMs);
+
+// The form of a path stored in a save: from its first known root folder on, else its file name.
+std::string GameRelativePath(const std::string& path);
+
+// What the campaign section of a save restores.
+struct CampaignSection {
+  std::string campaignPath;
+  std::string currentMission;
+  int64_t clock = 0;
+  std::map<std::string, std::string> vars;
+  double spareX = 0, spareY = 0, posX = 0, posY = 0;
+  std::vector<CoreMission> cores;
+};
+
+void WriteCampaignSection(Writer& w, const CampaignState& state);
+bool ReadCampaignSection(qs::Reader& r, CampaignSection* section);
+
+// What the roster section restores.
+struct RosterSection {
+  std::vector<RosterMember> roster;
+  std::vector<std::string> pool;
+  std::map<std::string, int32_t> stock;
+  int32_t reputation = 0;
+  bool encountersOn = false;
+  int32_t targetMission = 0;
+  bool travelling = false;
+  double targetX = 0, targetY = 0;
+  uint32_t seed = 0;
+};
+
+constexpr const char* kRosterTag = "<vx4k_roster>";
+
+void WriteRosterSection(Writer& w, const CampaignState& state);
+// False when the first token is not the roster's (nothing read) or the section is cut short.
+bool ReadRoster(qs::Reader& r, RosterSection* section);
+
+}  // namespace game::save

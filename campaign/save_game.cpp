@@ -1,0 +1,256 @@
+// The save-game file: the <saveh> header, the <campaign_save> blob list and the roster.
+#include <cstdio>
+#include <cstring>
+
+#include "campaign/save_format.h"
+#include "resource/file_write.h"
+#include "resource/vfs.h"
+
+namespace game {
+
+namespace {
+
+using save::Writer;
+
+constexpr const char* kCampaignBlob = "user/$$current$$/save.cam";
+constexpr const char* kMissionBlob = "user/$$current$$/mission.sav";
+
+bool Fail(std::string* error, const std::string& text) {
+  if (error) *error = text;
+  return false;
+}
+
+// The file name without folder and last extension; the label when that leaves nothing.
+std::string SaveNameOf(const std::string& path, const std::string& label) {
+  size_t slash = path.find_last_of("/\\");
+  std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  size_t dot = name.rfind('.');
+  if (dot != std::string::npos) name.resize(dot);
+  return name.empty() ? label : name;
+}
+
+// Nearest-neighbour resample of the screenshot; empty when there is none or its pixels do not
+// cover its size.
+std::vector<uint8_t> Resample(const CampaignState& s, int32_t width, int32_t height) {
+  const uint64_t sw = s.shotWidth > 0 ? static_cast<uint64_t>(s.shotWidth) : 0;
+  const uint64_t sh = s.shotHeight > 0 ? static_cast<uint64_t>(s.shotHeight) : 0;
+  if (sw == 0 || sh == 0 || s.shotPixels.empty() || s.shotPixels.size() / 4 / sw < sh) return {};
+  std::vector<uint8_t> out(static_cast<size_t>(width) * height * 4);
+  for (int32_t y = 0; y < height; ++y) {
+    const uint64_t sy = static_cast<uint64_t>(y) * sh / static_cast<uint64_t>(height);
+    for (int32_t x = 0; x < width; ++x) {
+      const uint64_t sx = static_cast<uint64_t>(x) * sw / static_cast<uint64_t>(width);
+      std::memcpy(&out[(static_cast<size_t>(y) * width + x) * 4], &s.shotPixels[(sy * sw + sx) * 4], 4);
+    }
+  }
+  return out;
+}
+
+std::string BaseName(const std::string& name) {
+  size_t slash = name.find_last_of("/\\");
+  return slash == std::string::npos ? name : name.substr(slash + 1);
+}
+
+std::string Extension(const std::string& base) {
+  size_t dot = base.rfind('.');
+  return dot == std::string::npos ? std::string() : base.substr(dot);
+}
+
+// True when `bytes` begin with the roster's token, or are cut somewhere inside it.
+bool LooksLikeRoster(const uint8_t* bytes, uint64_t count) {
+  const char* tag = save::kRosterTag;
+  const uint64_t length = std::strlen(tag) + 1;  // with its NUL
+  const uint64_t n = count < length ? count : length;
+  return n > 0 && std::memcmp(bytes, tag, n) == 0;
+}
+
+// Everything a save restores, read in full before any of it reaches the running campaign.
+struct LoadedSave {
+  save::HeaderImages images;
+  SaveGameHeader header;
+  save::CampaignSection campaign;
+  save::RosterSection roster;
+  bool hasRoster = false;
+  std::vector<uint8_t> snapshot;
+  std::string snapshotName;
+};
+
+bool ReadSave(const std::vector<uint8_t>& bytes, LoadedSave* out, std::string* error) {
+  qs::Reader r(bytes.data(), bytes.size());
+  save::ReadSaveHeader(r, &out->header, &out->images);
+  std::string tag;
+  r.FormatToken(&tag, nullptr);
+  if (tag != "<campaign_save>") return Fail(error, "not a save: tag='" + tag + "'");
+
+  bool hasCampaign = false;
+  uint32_t blobs = r.U32();
+  for (uint32_t i = 0; i < blobs && !r.failed; ++i) {
+    std::string name = r.TaggedString(nullptr);
+    uint32_t size = r.U32();
+    if (r.failed) break;
+    if (size > save::kMaxBlobBytes) {
+      r.Skip(size);
+      continue;
+    }
+    const uint8_t* data = r.Take(size);
+    if (!data) break;
+    const std::string base = BaseName(name);
+    const std::string extension = Extension(base);
+    if (extension == ".cam") {
+      qs::Reader blob(data, size);
+      if (!save::ReadCampaignSection(blob, &out->campaign)) return Fail(error, "bad campaign section in save");
+      hasCampaign = true;
+    } else if (base == "roster.vx4k") {
+      qs::Reader blob(data, size);
+      if (!save::ReadRoster(blob, &out->roster)) return Fail(error, "bad roster section in save");
+      out->hasRoster = true;
+    } else if (extension == ".sav") {
+      out->snapshot.assign(data, data + size);
+      out->snapshotName = name;
+    }
+  }
+  // A blob list cut short is a damaged save, not a shorter one.
+  if (r.failed) return Fail(error, "truncated save: " + r.error);
+
+  if (!out->hasRoster && r.Remaining() > 0) {
+    const uint8_t* rest = r.data + r.position;
+    const uint64_t restSize = r.Remaining();
+    if (LooksLikeRoster(rest, restSize)) {
+      qs::Reader tail(rest, restSize);
+      if (!save::ReadRoster(tail, &out->roster)) return Fail(error, "bad roster section in save");
+      out->hasRoster = true;
+    }
+  }
+  if (!hasCampaign) return Fail(error, "save is missing its campaign section");
+  return true;
+}
+
+CampaignState::SavePortrait PortraitFrom(const save::Image& image, int32_t id) {
+  CampaignState::SavePortrait p;
+  p.id = id;
+  if (!image.rgba.empty()) {
+    p.width = image.width;
+    p.height = image.height;
+    p.pixels = image.rgba;
+  }
+  return p;
+}
+
+}  // namespace
+
+std::vector<uint8_t> CampaignState::SaveBytes(const std::string& saveName) const {
+  Writer file;
+  file.Token("<saveh>", 2);
+  file.U8(1);
+  file.Str("");
+  file.Str(saveName);
+  file.Str(title);
+  file.Str(location);
+  file.Str(save::FormatSaveTimestamp(clock));
+  // Without a screenshot both pictures are empty images of size 0 x 0.
+  const std::vector<uint8_t> shot = Resample(*this, 280, 165);
+  save::WriteImage(file, shot.empty() ? 0 : 280, shot.empty() ? 0 : 165, shot);
+  const std::vector<uint8_t> thumb = Resample(*this, 128, 76);
+  save::WriteImage(file, thumb.empty() ? 0 : 128, thumb.empty() ? 0 : 76, thumb);
+  for (size_t i = 0; i < 6; ++i) {
+    if (i < portraits.size() && portraits[i].width > 0) {
+      save::WriteImage(file, portraits[i].width, portraits[i].height, portraits[i].pixels);
+    } else {
+      save::WriteImage(file, 0, 0, {});
+    }
+  }
+  for (size_t i = 0; i < 6; ++i) file.U32(static_cast<uint32_t>(i < portraits.size() ? portraits[i].id : 0));
+
+  Writer campaign;
+  save::WriteCampaignSection(campaign, *this);
+  file.Token("<campaign_save>", 1);
+  file.U32(snapshot.empty() ? 1 : 2);
+  file.Str(kCampaignBlob);
+  file.U32(static_cast<uint32_t>(campaign.bytes.size()));
+  file.Raw(campaign.bytes);
+  if (!snapshot.empty()) {
+    file.Str(snapshotName.empty() ? std::string(kMissionBlob) : snapshotName);
+    file.U32(static_cast<uint32_t>(snapshot.size()));
+    file.Raw(snapshot);
+  }
+
+  Writer roster;
+  save::WriteRosterSection(roster, *this);
+  file.Raw(roster.bytes);
+  return std::move(file.bytes);
+}
+
+bool CampaignState::Save(const std::string& path, const std::string& label, std::string* error) const {
+  // Through a temporary file beside the target: a failed save never costs the older one.
+  return qs::WriteFileAtomic(path, SaveBytes(SaveNameOf(path, label)), error);
+}
+
+bool CampaignState::LoadSave(const std::string& path, std::string* error) {
+  std::vector<uint8_t> bytes;
+  std::string readError;
+  if (!qs::ReadWholeFile(path, &bytes, &readError)) return Fail(error, readError);
+  return LoadSaveBytes(bytes, error);
+}
+
+bool CampaignState::LoadSaveBytes(const std::vector<uint8_t>& bytes, std::string* error) {
+  LoadedSave loaded;
+  if (!ReadSave(bytes, &loaded, error)) return false;
+
+  snapshot = std::move(loaded.snapshot);
+  snapshotName = std::move(loaded.snapshotName);
+  save::CampaignSection& c = loaded.campaign;
+  campaignPath = std::move(c.campaignPath);
+  currentMission = std::move(c.currentMission);
+  clock = c.clock;
+  vars = std::move(c.vars);
+  spareX = c.spareX;
+  spareY = c.spareY;
+  posX = c.posX;
+  posY = c.posY;
+  cores = std::move(c.cores);
+  if (loaded.hasRoster) {
+    save::RosterSection& r = loaded.roster;
+    roster = std::move(r.roster);
+    pool = std::move(r.pool);
+    stock = std::move(r.stock);
+    reputation = r.reputation;
+    encountersOn = r.encountersOn;
+    targetMission = r.targetMission;
+    travelling = r.travelling;
+    targetX = r.targetX;
+    targetY = r.targetY;
+    seed = r.seed;
+  } else {
+    roster.clear();
+    std::fprintf(stderr, "load: no roster section -- a save from the shipped game\n");
+  }
+  title = loaded.header.title;
+  location = loaded.header.location;
+
+  // The header's pictures come back as the next save's: the screenshot at its stored size and
+  // the portraits up to the last one that holds a picture or an id.
+  const save::HeaderImages& images = loaded.images;
+  shotPixels = images.screenshot.rgba;
+  shotWidth = shotPixels.empty() ? 0 : images.screenshot.width;
+  shotHeight = shotPixels.empty() ? 0 : images.screenshot.height;
+  size_t used = 0;
+  for (size_t i = 0; i < 6; ++i) {
+    if (!images.portraits[i].rgba.empty() || images.portraitIds[i] != 0) used = i + 1;
+  }
+  portraits.clear();
+  for (size_t i = 0; i < used; ++i) portraits.push_back(PortraitFrom(images.portraits[i], images.portraitIds[i]));
+  return true;
+}
+
+bool CampaignState::ReadHeaderOnly(const std::string& path, SaveGameHeader* header, std::string* error) {
+  std::vector<uint8_t> bytes;
+  std::string readError;
+  if (!qs::ReadWholeFile(path, &bytes, &readError)) return Fail(error, readError);
+  qs::Reader r(bytes.data(), bytes.size());
+  SaveGameHeader read;
+  if (!save::ReadSaveHeader(r, &read, nullptr)) return Fail(error, "no <saveh> block");
+  *header = std::move(read);
+  return true;
+}
+
+}  // namespace game

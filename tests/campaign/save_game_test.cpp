@@ -1,0 +1,612 @@
+// Save games: the writer against the format written independently by the builder, a played
+// campaign saved and loaded back field by field, saves written by the builder, and damaged
+// saves that must fail cleanly and leave the running campaign as it was.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "campaign/campaign_state.h"
+#include "campaign_fixture.h"
+#include "resource/world.h"
+#include "support/damage.h"
+#include "support/world_builder.h"
+
+namespace {
+
+using fixture::Bytes;
+
+// A world save of a small mission, as a running mission would embed it.
+Bytes MissionSnapshot() {
+  qs::World world;
+  std::string error;
+  EXPECT_TRUE(world.LoadFromMemory(fixture::SyntheticWorld(4, 30, 12).Build(), "depot.mis", &error)) << error;
+  std::vector<uint8_t> bytes;
+  EXPECT_TRUE(world.BuildSaveWorld(&bytes, qs::World::BuildSavePrefix("depot", 7.0f, 100, 7.0f, {}, {}), &error))
+      << error;
+  return bytes;
+}
+
+game::RosterItem Item(const std::string& name, int32_t count) {
+  game::RosterItem item;
+  item.name = name;
+  item.displayName = "dn_" + name;
+  item.itemType = "Weapon";
+  item.entityPath = "entities/items/" + name + ".ent";
+  item.sprite = "sprites/items/" + name;
+  item.count = count;
+  return item;
+}
+
+// A campaign after a trip and part of a mission: changed roster, stock, variables, mission
+// states, a snapshot of the mission and the save header's pictures.
+game::CampaignState PlayedCampaign(const std::string& folder) {
+  game::CampaignState s;
+  std::string error;
+  EXPECT_TRUE(s.New(folder, &error)) << error;
+  s.encountersOn = false;
+  s.SetDestination(100, 50);
+  for (int i = 0; i < 200 && s.travelling; ++i) s.Step(100);
+  s.encountersOn = true;
+  s.SetMissionState("Depot", game::kMissionVisited);
+  s.SetVar("depot_done", "yes");
+  s.SetVar("Alpha", "first");
+  s.ApplyTag("mission02");
+  s.stock["entities/items/grenade.ent"] = 7;
+  game::RosterMember& lead = s.roster[0];
+  lead.nameKey = "ranger";
+  lead.rank = "Sergeant";
+  lead.extraText = "\xe9t\xe9";  // bytes above 0x7f survive
+  lead.hp = 31;
+  lead.maxHp = 40;
+  lead.xp = 1450;
+  lead.level = 2;
+  lead.hand1 = "entities/items/rifle.ent";
+  lead.armour = "entities/items/vest.ent";
+  lead.ammo = 12;
+  lead.pack = {Item("knife", 1), Item("clip", 3), Item("medkit", 2)};
+  s.roster[1].dead = true;
+  s.roster[1].inSquad = false;
+  s.reputation = -3;
+  s.seed = 0xdeadbeef;
+  s.targetX = 100.3;
+  s.targetY = 12.7;
+  s.travelling = true;
+  s.targetMission = -1;
+  s.title = "Ranger";
+  s.location = "Depot";
+  s.missionName = "Depot";
+  s.snapshot = MissionSnapshot();
+  s.snapshotName = "user/$$current$$/depot.sav";
+  s.currentMission = "missions/depot.mis";
+  s.shotWidth = 280;
+  s.shotHeight = 165;
+  s.shotPixels = fixture::CubePicture(280, 165, 3);
+  for (int i = 0; i < 3; ++i) {
+    game::CampaignState::SavePortrait p;
+    p.width = i == 1 ? 64 : 25;  // 64 wide: runs of 63 and 1
+    p.height = 33;
+    p.pixels = fixture::CubePicture(p.width, p.height, 10 + i);
+    p.id = 100 + i;
+    s.portraits.push_back(p);
+  }
+  return s;
+}
+
+struct Campaign : ::testing::Test {
+  fixture::TempDir dir;
+  std::string folder;
+  void SetUp() override {
+    folder = dir / "game";
+    campaign_test::WriteGameFolder(folder, campaign_test::SmallCampaign().Build());
+  }
+};
+
+// The bytes the state should produce, written by the builder from the state's fields.
+Bytes ExpectedSave(const game::CampaignState& s, const std::string& saveName, const std::string& dateLine) {
+  fixture::SaveGameBuilder save;
+  fixture::SaveHeaderBuilder& h = *save.header;
+  h.saveName = saveName;
+  h.title = s.title;
+  h.location = s.location;
+  h.dateLine = dateLine;
+  auto resample = [&](int w, int hgt) {
+    fixture::SaveImageSpec spec{w, hgt, {}};
+    if (s.shotPixels.empty()) return fixture::SaveImageSpec{};
+    for (int y = 0; y < hgt; ++y) {
+      for (int x = 0; x < w; ++x) {
+        size_t src = (static_cast<size_t>(y * s.shotHeight / hgt) * s.shotWidth + x * s.shotWidth / w) * 4;
+        spec.rgba.insert(spec.rgba.end(), s.shotPixels.begin() + src, s.shotPixels.begin() + src + 4);
+      }
+    }
+    return spec;
+  };
+  h.images[0] = resample(280, 165);
+  h.images[1] = resample(128, 76);
+  for (size_t i = 0; i < s.portraits.size() && i < 6; ++i) {
+    if (s.portraits[i].width > 0) h.images[2 + i] = {s.portraits[i].width, s.portraits[i].height, s.portraits[i].pixels};
+    h.ids[i] = s.portraits[i].id;
+  }
+
+  fixture::CampaignSectionBuilder cam;
+  cam.campaignPath = "campaigns/iwk.cam";
+  cam.columns = s.file.columns;
+  cam.rows = s.file.rows;
+  cam.currentMission = s.snapshotName;
+  cam.clock = s.clock;
+  for (const auto& [name, value] : s.vars) {
+    cam.varNames.push_back(name);
+    cam.varValues.push_back(value);
+  }
+  cam.spareX = static_cast<float>(s.spareX);
+  cam.spareY = static_cast<float>(s.spareY);
+  cam.posX = static_cast<float>(s.posX);
+  cam.posY = static_cast<float>(s.posY);
+  const char* kStates[] = {"Covered", "UnCovered", "Visited"};
+  for (const game::CoreMission& c : s.cores) {
+    cam.cores.push_back({c.name, c.locX, c.locY, c.radius, c.missionFile, kStates[c.state], c.isBunker});
+  }
+  for (const game::SpecialMission& sp : s.file.specials) {
+    cam.specials.push_back({sp.name, sp.radius, sp.missionFile, sp.shouldMorph});
+  }
+  for (const game::ForceDef& f : s.file.forces) {
+    fixture::ForceSpec spec;
+    spec.name = f.name;
+    spec.note = f.note;
+    spec.minCount = f.minCount;
+    spec.maxCount = f.maxCount;
+    spec.enabled = f.enabled;
+    spec.note2 = f.note2;
+    for (const game::ForceMember& m : f.members) {
+      spec.units.push_back(m.unit);
+      spec.counts.push_back(m.count);
+      spec.weights.push_back(m.weight);
+    }
+    cam.forces.push_back(spec);
+  }
+  cam.landscapes = s.file.landscapes;
+  cam.prefabs = s.file.prefabs;
+  for (const game::StockEntry& r : s.file.stock) cam.stock.push_back({r.tag, r.item, r.count});
+  for (const game::RecruitEntry& r : s.file.recruits) cam.recruits.push_back({r.tag, r.recruit, r.action});
+  cam.missionName = s.missionName;
+  save.blobs.push_back({"user/$$current$$/save.cam", cam.Build()});
+  if (!s.snapshot.empty()) save.blobs.push_back({s.snapshotName, s.snapshot});
+
+  fixture::RosterSectionBuilder roster;
+  for (const game::RosterMember& m : s.roster) {
+    fixture::RosterMemberSpec spec{m.entityPath, m.nameKey, m.rank, m.extraText, m.hp, m.maxHp, m.xp, m.level,
+                                   m.dead, m.inSquad, m.hand1, m.hand2, m.armour, m.ammo, {}};
+    for (const game::RosterItem& i : m.pack) {
+      spec.pack.push_back({i.name, i.displayName, i.itemType, i.entityPath, i.sprite, i.count});
+    }
+    roster.members.push_back(spec);
+  }
+  roster.pool = s.pool;
+  for (const auto& [item, count] : s.stock) roster.stock.push_back({item, count});
+  roster.reputation = s.reputation;
+  roster.encountersOn = s.encountersOn;
+  roster.targetMission = s.targetMission;
+  roster.travelling = s.travelling;
+  roster.targetX = static_cast<float>(s.targetX);
+  roster.targetY = static_cast<float>(s.targetY);
+  roster.seed = s.seed;
+  save.trailingRoster = roster.Build();
+  return save.Build();
+}
+
+void ExpectSameCampaign(const game::CampaignState& a, const game::CampaignState& b) {
+  ASSERT_EQ(a.roster.size(), b.roster.size());
+  for (size_t i = 0; i < a.roster.size(); ++i) {
+    const game::RosterMember &x = a.roster[i], &y = b.roster[i];
+    EXPECT_EQ(x.entityPath, y.entityPath);
+    EXPECT_EQ(x.nameKey, y.nameKey);
+    EXPECT_EQ(x.rank, y.rank);
+    EXPECT_EQ(x.extraText, y.extraText);
+    EXPECT_EQ(std::make_tuple(x.hp, x.maxHp, x.xp, x.level, x.dead, x.inSquad, x.ammo),
+              std::make_tuple(y.hp, y.maxHp, y.xp, y.level, y.dead, y.inSquad, y.ammo));
+    EXPECT_EQ(std::make_tuple(x.hand1, x.hand2, x.armour), std::make_tuple(y.hand1, y.hand2, y.armour));
+    ASSERT_EQ(x.pack.size(), y.pack.size());
+    for (size_t k = 0; k < x.pack.size(); ++k) {
+      const game::RosterItem &p = x.pack[k], &q = y.pack[k];
+      EXPECT_EQ(std::make_tuple(p.name, p.displayName, p.itemType, p.entityPath, p.sprite, p.count),
+                std::make_tuple(q.name, q.displayName, q.itemType, q.entityPath, q.sprite, q.count));
+    }
+  }
+  EXPECT_EQ(a.DeployedPaths(), b.DeployedPaths());
+  EXPECT_EQ(a.pool, b.pool);
+  EXPECT_EQ(a.stock, b.stock);
+  EXPECT_EQ(a.vars, b.vars);
+  ASSERT_EQ(a.cores.size(), b.cores.size());
+  for (size_t i = 0; i < a.cores.size(); ++i) {
+    const game::CoreMission &x = a.cores[i], &y = b.cores[i];
+    EXPECT_EQ(std::make_tuple(x.name, x.missionFile, x.locX, x.locY, x.radius, x.state, x.isBunker),
+              std::make_tuple(y.name, y.missionFile, y.locX, y.locY, y.radius, y.state, y.isBunker));
+  }
+  EXPECT_EQ(a.clock, b.clock);
+  EXPECT_EQ(static_cast<float>(a.posX), b.posX);
+  EXPECT_EQ(static_cast<float>(a.posY), b.posY);
+  EXPECT_EQ(static_cast<float>(a.spareX), b.spareX);
+  EXPECT_EQ(static_cast<float>(a.targetX), b.targetX);
+  EXPECT_EQ(static_cast<float>(a.targetY), b.targetY);
+  EXPECT_EQ(std::make_tuple(a.travelling, a.targetMission, a.seed, a.reputation, a.encountersOn),
+            std::make_tuple(b.travelling, b.targetMission, b.seed, b.reputation, b.encountersOn));
+  EXPECT_EQ(a.snapshot, b.snapshot);
+  EXPECT_EQ(a.snapshotName, b.snapshotName);
+  EXPECT_EQ(a.title, b.title);
+  EXPECT_EQ(a.location, b.location);
+  EXPECT_EQ(std::make_tuple(a.shotWidth, a.shotHeight), std::make_tuple(b.shotWidth, b.shotHeight));
+  EXPECT_TRUE(a.shotPixels == b.shotPixels);
+  ASSERT_EQ(a.portraits.size(), b.portraits.size());
+  for (size_t i = 0; i < a.portraits.size(); ++i) {
+    EXPECT_EQ(std::make_tuple(a.portraits[i].width, a.portraits[i].height, a.portraits[i].id),
+              std::make_tuple(b.portraits[i].width, b.portraits[i].height, b.portraits[i].id));
+    EXPECT_TRUE(a.portraits[i].pixels == b.portraits[i].pixels) << i;
+  }
+}
+
+TEST_F(Campaign, TheWriterFollowsTheFormat) {
+  game::CampaignState s = PlayedCampaign(folder);
+  s.clock = 0;
+  const Bytes expected = ExpectedSave(s, "slot03", "Jan 1 2197.  06:29");
+  EXPECT_TRUE(s.SaveBytes("slot03") == expected);
+
+  // On the world map: one blob, no pictures, fewer portraits.
+  s.snapshot.clear();
+  s.shotPixels.clear();
+  s.portraits.resize(1);
+  s.portraits[0].width = 0;
+  s.portraits[0].pixels.clear();
+  s.clock = 86400000LL * 40 + 3600000;
+  EXPECT_TRUE(s.SaveBytes("x") == ExpectedSave(s, "x", "Feb 10 2197.  07:29"));
+}
+
+TEST_F(Campaign, APlayedCampaignComesBackFieldByField) {
+  game::CampaignState played = PlayedCampaign(folder);
+  const std::string path = dir / "saves/slot01.sav";
+  std::filesystem::create_directories(dir / "saves");
+  std::string error;
+  ASSERT_TRUE(played.Save(path, "label", &error)) << error;
+
+  game::CampaignState loaded;
+  ASSERT_TRUE(loaded.New(folder, &error)) << error;
+  ASSERT_TRUE(loaded.LoadSave(path, &error)) << error;
+  ExpectSameCampaign(played, loaded);
+  EXPECT_EQ(loaded.currentMission, "user/$$current$$/depot.sav");
+  EXPECT_EQ(loaded.campaignPath, "campaigns/iwk.cam");
+
+  // The embedded world save reads as the mission's world save.
+  qs::World world;
+  ASSERT_TRUE(world.LoadFromMemory(loaded.snapshot, loaded.snapshotName, &error)) << error;
+  EXPECT_TRUE(world.isSave);
+  EXPECT_EQ(world.saveName, "depot");
+
+  // The generator goes on where it stopped.
+  EXPECT_EQ(played.Rand(), loaded.Rand());
+
+  game::SaveGameHeader header;
+  ASSERT_TRUE(game::CampaignState::ReadHeaderOnly(path, &header, &error)) << error;
+  EXPECT_EQ(header.saveName, "slot01");
+  EXPECT_EQ(header.title, "Ranger");
+  EXPECT_EQ(header.location, "Depot");
+  EXPECT_EQ(header.version, 2);
+
+  // Saving what was loaded gives the same file, once the shell has named the mission again.
+  loaded.missionName = played.missionName;
+  const std::string again = dir / "saves/slot02.sav";
+  ASSERT_TRUE(loaded.Save(again, "label", &error)) << error;
+  const Bytes a = fixture::ReadFile(again), b = played.SaveBytes("slot02");
+  ASSERT_EQ(a.size(), b.size());
+  size_t first = 0;
+  while (first < a.size() && a[first] == b[first]) ++first;
+  EXPECT_EQ(first, a.size());
+}
+
+TEST_F(Campaign, SaveNames) {
+  game::CampaignState s = PlayedCampaign(folder);
+  std::filesystem::create_directories(dir / "s");
+  struct Case {
+    std::string file, name;
+  } cases[] = {{"slot03.sav", "slot03"}, {"a.b.sav", "a.b"}, {".sav", "label"}, {"plain", "plain"}};
+  for (const Case& c : cases) {
+    std::string error;
+    ASSERT_TRUE(s.Save(dir / ("s/" + c.file), "label", &error)) << error;
+    game::SaveGameHeader header;
+    ASSERT_TRUE(game::CampaignState::ReadHeaderOnly(dir / ("s/" + c.file), &header, &error)) << error;
+    EXPECT_EQ(header.saveName, c.name) << c.file;
+  }
+}
+
+TEST_F(Campaign, SavesWrittenByTheBuilder) {
+  game::CampaignState s;
+  std::string error;
+  ASSERT_TRUE(s.New(folder, &error)) << error;
+
+  fixture::CampaignSectionBuilder cam;
+  cam.campaignPath = "campaigns/iwk.cam";
+  cam.varNames = {"b", "a", "c"};
+  cam.varValues = {"2", "1"};
+  cam.cores = {{"Depot", 1, 2, 30, "missions/depot.mis", "Visited", true},
+               {"Fort", 3, 4, 10, "missions/fort.mis", "visited", false}};
+  cam.rawCores.push_back(fixture::EshBuilder().String("Name", "Bare").String("State", "UnCovered", 9));
+  cam.rawCores.push_back(fixture::EshBuilder().Int("Name", 5).Bool("Radius", true));
+  cam.posX = 100.3f;
+  cam.clock = (int64_t{3} << 32) + 17;
+  fixture::RosterSectionBuilder roster;
+  fixture::RosterMemberSpec m;
+  m.entityPath = "entities/units/ranger.ent";
+  m.dead = true;
+  m.inSquad = false;
+  m.pack = {{"knife", "", "", "entities/items/knife.ent", "", 1}, {"a", "b", "c", "d", "e", 4},
+            {"x", "", "", "", "", 9}};
+  roster.members = {m, fixture::RosterMemberSpec{}};
+  roster.pool = {"entities/units/scout.ent"};
+  roster.stock = {{"a.ent", 1}, {"a.ent", 5}};
+  roster.targetMission = -1;
+  roster.targetX = 100.3f;
+  roster.seed = 99;
+
+  for (bool asBlob : {false, true}) {
+    fixture::SaveGameBuilder save;
+    save.header->title = "T";
+    save.blobs.push_back({"user/$$current$$/save.cam", cam.Build()});
+    save.blobs.push_back({"user/other.txt", Bytes{1, 2, 3}});
+    if (asBlob) {
+      save.blobs.push_back({"user/$$current$$/roster.vx4k", roster.Build()});
+    } else {
+      save.trailingRoster = roster.Build();
+    }
+    game::CampaignState t = s;
+    ASSERT_TRUE(t.LoadSaveBytes(save.Build(), &error)) << error;
+    EXPECT_EQ(t.vars, (std::map<std::string, std::string>{{"a", "1"}, {"b", "2"}}));
+    ASSERT_EQ(t.cores.size(), 4u);
+    EXPECT_EQ(t.cores[0].state, game::kMissionVisited);
+    EXPECT_TRUE(t.cores[0].isBunker);
+    EXPECT_EQ(t.cores[1].state, game::kMissionCovered);  // the lower-case word is not known
+    EXPECT_EQ(t.cores[2].state, game::kMissionUnCovered);
+    EXPECT_EQ(t.cores[2].radius, 37);
+    EXPECT_EQ(t.cores[3].name, "");  // properties of another type keep the defaults
+    EXPECT_EQ(t.cores[3].radius, 37);
+    EXPECT_FALSE(t.cores[0].vehicleMission);
+    EXPECT_EQ(t.clock, (int64_t{3} << 32) + 17);
+    EXPECT_EQ(t.posX, static_cast<double>(100.3f));
+    ASSERT_EQ(t.roster.size(), 2u);
+    EXPECT_TRUE(t.roster[0].dead);
+    EXPECT_FALSE(t.roster[0].inSquad);
+    EXPECT_EQ(t.roster[0].pack.size(), 3u);
+    EXPECT_EQ(t.roster[0].pack[1].count, 4);
+    EXPECT_EQ(t.roster[1].level, 1);
+    EXPECT_EQ(t.stock, (std::map<std::string, int32_t>{{"a.ent", 5}}));
+    EXPECT_EQ(t.targetMission, -1);
+    EXPECT_EQ(t.targetX, static_cast<double>(100.3f));
+    EXPECT_EQ(t.seed, 99u);
+    EXPECT_EQ(t.title, "T");
+    EXPECT_TRUE(t.snapshot.empty());
+    EXPECT_EQ(t.file.cores.size(), 2u);  // the campaign file is not touched
+  }
+
+  // Without a header, and without a roster (a save of the shipped game): loads, roster empty,
+  // pool kept.
+  fixture::SaveGameBuilder bare;
+  bare.header.reset();
+  bare.blobs.push_back({"save.cam", cam.Build()});
+  game::CampaignState t = s;
+  t.title = "old";
+  ASSERT_TRUE(t.LoadSaveBytes(bare.Build(), &error)) << error;
+  EXPECT_TRUE(t.roster.empty());
+  EXPECT_EQ(t.pool, s.pool);
+  EXPECT_EQ(t.title, "");
+  bare.trailingRoster = Bytes{'X', 'Y', 0, 0, 1};  // not a roster: still a shipped save
+  ASSERT_TRUE(t.LoadSaveBytes(bare.Build(), &error)) << error;
+
+  // A blob over 20,000,000 bytes is passed over.
+  fixture::SaveGameBuilder big;
+  big.blobs.push_back({"save.cam", cam.Build()});
+  big.blobs.push_back({"huge.sav", Bytes(20000001, 7)});
+  big.trailingRoster = roster.Build();
+  ASSERT_TRUE(t.LoadSaveBytes(big.Build(), &error)) << error;
+  EXPECT_TRUE(t.snapshot.empty());
+  EXPECT_EQ(t.roster.size(), 2u);
+}
+
+TEST_F(Campaign, RefusedSavesHaveTheirMessages) {
+  fixture::CampaignSectionBuilder cam;
+  fixture::RosterSectionBuilder roster;
+  roster.members.resize(2);
+  roster.pool = {"a", "b", "c"};
+  auto save = [&](auto change) {
+    fixture::SaveGameBuilder b;
+    b.blobs.push_back({"user/$$current$$/save.cam", cam.Build()});
+    b.trailingRoster = roster.Build();
+    change(b);
+    return b.Build();
+  };
+  struct Case {
+    const char* what;
+    Bytes bytes;
+    std::string message;
+  };
+  fixture::CampaignSectionBuilder noRef;
+  noRef.reference = 0;
+  fixture::CampaignSectionBuilder badVars;
+  badVars.varTag = "vars";
+  const Bytes good = save([](fixture::SaveGameBuilder&) {});
+  const Bytes rosterBytes = roster.Build();
+  std::vector<Case> cases = {
+      {"another second block", save([](fixture::SaveGameBuilder& b) { b.listTag = "<campaign>"; }),
+       "not a save: tag='<campaign>'"},
+      {"cut inside the header", Bytes(good.begin(), good.begin() + 40), "not a save: tag=''"},
+      {"no campaign blob", save([](fixture::SaveGameBuilder& b) { b.blobs[0].first = "x.txt"; }),
+       "save is missing its campaign section"},
+      {"a reference flag of 0", save([&](fixture::SaveGameBuilder& b) { b.blobs[0].second = noRef.Build(); }),
+       "bad campaign section in save"},
+      {"another variable table", save([&](fixture::SaveGameBuilder& b) { b.blobs[0].second = badVars.Build(); }),
+       "bad campaign section in save"},
+      {"a campaign blob cut short",
+       save([&](fixture::SaveGameBuilder& b) { b.blobs[0].second.resize(60); }),
+       "bad campaign section in save"},
+      {"a roster blob that is not one",
+       save([](fixture::SaveGameBuilder& b) { b.blobs.push_back({"roster.vx4k", Bytes{'<', 'x', 0, '1', 0}}); }),
+       "bad roster section in save"},
+      // A roster cut inside its pool is a damaged save, not one of the shipped game.
+      {"a roster cut in its pool", Bytes(good.begin(), good.end() - 40), "bad roster section in save"},
+      {"a roster cut in its token", Bytes(good.begin(), good.end() - static_cast<long>(rosterBytes.size()) + 5),
+       "bad roster section in save"},
+      {"a blob list cut short", Bytes(good.begin(), good.end() - static_cast<long>(rosterBytes.size()) - 3),
+       "truncated save: read past end"},
+  };
+  game::CampaignState s;
+  for (const Case& c : cases) {
+    std::string error;
+    EXPECT_FALSE(s.LoadSaveBytes(c.bytes, &error)) << c.what;
+    EXPECT_EQ(error, c.message) << c.what;
+  }
+
+  fixture::TempDir d;
+  game::SaveGameHeader header;
+  std::string error;
+  fixture::WriteFile(d / "a.sav", Bytes(good.begin() + 5, good.end()));
+  EXPECT_FALSE(game::CampaignState::ReadHeaderOnly(d / "a.sav", &header, &error));
+  EXPECT_EQ(error, "no <saveh> block");
+  EXPECT_FALSE(game::CampaignState::ReadHeaderOnly(d / "missing.sav", &header, &error));
+  EXPECT_EQ(error.rfind("cannot open ", 0), 0u);
+  EXPECT_FALSE(s.LoadSave(d / "missing.sav", &error));
+}
+
+// Every cut and a few hundred mutated copies of a good save: a load either succeeds or fails
+// with a message, and a failed one leaves the running campaign exactly as it was.
+TEST_F(Campaign, DamagedSavesLeaveTheCampaignUnchanged) {
+  game::CampaignState played = PlayedCampaign(folder);
+  // Keep the copies small: the snapshot need not be a world here, and the portraits stand for
+  // the pictures.
+  played.snapshot.resize(600);
+  played.shotPixels.clear();
+  const Bytes good = played.SaveBytes("slot01");
+  game::CampaignState running;
+  std::string error;
+  ASSERT_TRUE(running.New(folder, &error)) << error;
+  running.SetVar("running", "1");
+  running.Logf("x");
+  const Bytes before = running.SaveBytes("probe");
+
+  // One state for all copies: a refused load must leave it as it was, so it is only
+  // replaced after a load that succeeded.
+  game::CampaignState s = running;
+  size_t loaded = 0;
+  for (const Bytes& bytes : fixture::Truncations(good, 300)) {
+    if (s.LoadSaveBytes(bytes, &error)) {
+      ++loaded;
+      s = running;
+      continue;
+    }
+    EXPECT_FALSE(error.empty());
+    ASSERT_TRUE(s.SaveBytes("probe") == before) << bytes.size();
+  }
+  EXPECT_EQ(loaded, 0u);  // every cut of a save with a roster is refused
+  for (const Bytes& bytes : fixture::Mutations(good, 300, 7)) {
+    if (s.LoadSaveBytes(bytes, &error)) {
+      // A loaded state must be usable: travel and save again.
+      s.SetDestination(s.targetX, s.targetY);
+      s.Step(100);
+      s.SaveBytes("again");
+      s = running;
+      continue;
+    }
+    EXPECT_FALSE(error.empty());
+    ASSERT_TRUE(s.SaveBytes("probe") == before);
+  }
+}
+
+// Pictures sized from the file are held to the bytes present and a sane size; pictures of
+// the state that do not cover their size are not read past their end.
+TEST_F(Campaign, PictureSizesAreChecked) {
+  fixture::CampaignSectionBuilder cam;
+  fixture::SaveGameBuilder save;
+  save.blobs.push_back({"save.cam", cam.Build()});
+  save.trailingRoster = fixture::RosterSectionBuilder{}.Build();
+  fixture::SaveHeaderBuilder& h = *save.header;
+  h.images[0] = {4, 2, fixture::CubePicture(4, 2, 1)};
+  h.images[2] = {2000, 2, fixture::CubePicture(2000, 2, 1)};  // wider than any save picture
+  h.images[3] = {3, 3, fixture::CubePicture(3, 3, 1)};
+  Bytes bytes = save.Build();
+  game::CampaignState s;
+  std::string error;
+  ASSERT_TRUE(s.LoadSaveBytes(bytes, &error)) << error;
+  EXPECT_EQ(s.shotWidth, 4);
+  EXPECT_EQ(s.shotPixels, fixture::CubePicture(4, 2, 1));
+  ASSERT_EQ(s.portraits.size(), 2u);
+  EXPECT_TRUE(s.portraits[0].pixels.empty());
+  EXPECT_EQ(s.portraits[1].pixels, fixture::CubePicture(3, 3, 1));
+
+  // A screenshot header that claims 32768 x 32768 over a few bytes of runs: no picture, no
+  // gigabyte buffer.
+  Bytes token = {'<', 'z', 'a', 'r', '>', 0, '4', 0, 4, 0, 0, 0, 2, 0, 0, 0};
+  auto at = std::search(bytes.begin(), bytes.end(), token.begin(), token.end());
+  ASSERT_NE(at, bytes.end());
+  at[8] = 0;
+  at[9] = 0x80;
+  at[12] = 0;
+  at[13] = 0x80;
+  ASSERT_TRUE(s.LoadSaveBytes(bytes, &error)) << error;
+  EXPECT_TRUE(s.shotPixels.empty());
+  EXPECT_EQ(s.shotWidth, 0);
+
+  // The state's own pictures: sizes their pixels do not cover are written as empty images.
+  game::CampaignState w;
+  w.shotWidth = 280;
+  w.shotHeight = 165;
+  w.shotPixels.assign(40, 9);
+  game::CampaignState::SavePortrait p;
+  p.width = 25;
+  p.height = 33;
+  p.pixels.assign(100, 1);
+  p.id = 5;
+  w.portraits = {p};
+  game::CampaignState back;
+  ASSERT_TRUE(back.LoadSaveBytes(w.SaveBytes("x"), &error)) << error;
+  EXPECT_TRUE(back.shotPixels.empty());
+  ASSERT_EQ(back.portraits.size(), 1u);
+  EXPECT_TRUE(back.portraits[0].pixels.empty());
+  EXPECT_EQ(back.portraits[0].id, 5);
+}
+
+// A save that cannot be written completely leaves the older save as it was and no stray
+// temporary file. The child process runs under a small file-size limit.
+TEST_F(Campaign, AFailedSaveKeepsTheOlderOne) {
+  const std::string saves = dir / "saves";
+  std::filesystem::create_directories(saves);
+  const std::string path = saves + "/slot01.sav";
+  const Bytes older = {'o', 'l', 'd'};
+  fixture::WriteFile(path, older);
+  game::CampaignState s = PlayedCampaign(folder);
+  ASSERT_GT(s.SaveBytes("slot01").size(), 8192u);
+
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{4096, 4096};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    std::string error;
+    bool saved = s.Save(path, "label", &error);
+    _exit(!saved && error.rfind("cannot write " + path, 0) == 0 ? 0 : 1);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(fixture::ReadFile(path), older);
+  size_t files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(saves)) files += entry.is_regular_file() ? 1 : 0;
+  EXPECT_EQ(files, 1u);
+
+  std::string error;
+  EXPECT_FALSE(s.Save(dir / "no/such/folder/slot.sav", "x", &error));
+  EXPECT_EQ(error.rfind("cannot write " + (dir / "no/such/folder/slot.sav"), 0), 0u) << error;
+}
+
+}  // namespace

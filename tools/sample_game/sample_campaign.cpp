@@ -1,0 +1,100 @@
+#include "sample_campaign.h"
+
+#include <cstdint>
+#include <vector>
+
+#include "support/campaign_builder.h"
+#include "support/esh_builder.h"
+#include "support/files.h"
+#include "support/mission_builder.h"
+#include "support/zar_builder.h"
+
+namespace {
+
+constexpr int kColumns = 8;
+constexpr int kRows = 6;
+constexpr int kTilePixels = 64;
+
+// A tile's art: a flat land colour with a darker border, lighter toward the north.
+fixture::ZarSpec TileArt(int column, int row) {
+  fixture::Picture p = fixture::BlankPicture(kTilePixels, kTilePixels);
+  const uint32_t land = 0x405020 + static_cast<uint32_t>(row * 0x0a0800 + column * 0x040404);
+  fixture::FillRect(&p, 0, 0, kTilePixels, kTilePixels, land - 0x101008, 255);
+  fixture::FillRect(&p, 2, 2, kTilePixels - 2, kTilePixels - 2, land, 255);
+  return fixture::ZarFromPicture(p);
+}
+
+// Half the map's resolution; grey 0 is a lake the squad cannot cross, the rest full speed
+// except a slow marsh band.
+fixture::Bytes TerrainMap() {
+  const int w = kColumns * kTilePixels / 2, h = kRows * kTilePixels / 2;
+  std::vector<uint8_t> green(static_cast<size_t>(w) * h, 255);
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      const int dx = x - 160, dy = y - 40;
+      if (dx * dx + dy * dy < 18 * 18) green[static_cast<size_t>(y) * w + x] = 0;
+      if (y >= 120 && y < 136) green[static_cast<size_t>(y) * w + x] = 96;
+    }
+  }
+  return fixture::BmpBytes(w, h, 8, green);
+}
+
+void WriteUnit(const std::string& core, const std::string& path, const std::string& name,
+               std::array<int32_t, 7> primary) {
+  fixture::EshBuilder props;
+  props.String("Sprite", "sprites/units/soldier").String("Display Name", name).String("Race Type", "Human");
+  props.Nested("Attributes", fixture::SheetProps(primary, 40));
+  fixture::WriteFile(core + "/" + path, fixture::EntityFileBytes("Actor", props));
+}
+
+}  // namespace
+
+void WriteSampleCampaign(const std::string& core, const std::string& mission) {
+  fixture::CampaignFileBuilder cam;
+  cam.Grid(kColumns, kRows, kTilePixels);
+  for (int c = 0; c < kColumns; ++c) {
+    for (int r = 0; r < kRows; ++r) {
+      fixture::CampaignTileSpec& tile = cam.TileAt(c, r);
+      tile.art = TileArt(c, r);
+      // Raiders roam the east; the wreck lies in the south-west.
+      if (c >= 4) tile.forceWeights = {20 + 5 * (c - 4)};
+      if (c >= 4) tile.landscapeWeights = {1};
+      if (c <= 1 && r >= 4) tile.specialChances = {40};
+    }
+  }
+  cam.bitmap = TerrainMap();
+  cam.Var("sample_intro", "1");
+  cam.startX = 70;
+  cam.startY = 300;
+  cam.Core(fixture::CoreProps("Outpost", mission, 120, 250, 40, "UnCovered"));
+  cam.Core(fixture::CoreProps("Ridge", mission, 300, 120, 40, ""));
+  cam.Core(fixture::CoreProps("Bunker", mission, 440, 320, 30, "").Bool("Is Bunker", true));
+  cam.Special(fixture::EshBuilder().String("Name", "Wreck").String("MissionFile", mission, 25));
+  fixture::ForceSpec raiders;
+  raiders.name = "Raiders";
+  raiders.minCount = 2;
+  raiders.maxCount = 4;
+  raiders.units = {"entities/units/raider.ent"};
+  raiders.counts = {1};
+  raiders.weights = {1};
+  cam.forces = {raiders};
+  cam.landscapes = {mission};
+  cam.prefabs = {"entities/units/ranger.ent", "entities/units/scout.ent", "entities/units/medic.ent"};
+  cam.recruits = {{"mission00", "entities/units/ranger.ent", "add"},
+                  {"mission00", "entities/units/scout.ent", "add"},
+                  {"mission01", "entities/units/medic.ent", "add"},
+                  {"mission01", "entities/units/gunner.ent", "add"}};
+  fixture::WriteFile(core + "/campaigns/iwk.cam", cam.Build());
+
+  // The tables add the quartermaster's stock; the rest comes from the campaign file.
+  fixture::WriteFile(core + "/tables/campaign.txt",
+                     std::string("// sample campaign lists\n"
+                                 "quarterMaster {\n"
+                                 "  { \"mission00; 2; entities/props/barrel.ent\" }\n"
+                                 "  { \"mission01; 1; entities/props/barrel.ent\" }\n"
+                                 "}\n"));
+
+  WriteUnit(core, "entities/units/scout.ent", "Scout", {5, 8, 5, 6, 6, 6, 5});
+  WriteUnit(core, "entities/units/medic.ent", "Medic", {5, 6, 5, 8, 7, 5, 6});
+  WriteUnit(core, "entities/units/gunner.ent", "Gunner", {8, 5, 8, 4, 5, 5, 5});
+}
