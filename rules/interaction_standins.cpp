@@ -1,23 +1,8 @@
-// STAND-INS, removed when the combat and inventory rules land: weak definitions that the real
+// STAND-INS, removed when the inventory rules land: weak definitions that the real
 // ones replace at link time.
 #include "scene/scene.h"
 
 namespace game {
-
-__attribute__((weak)) int Scene::CountLineBlockers(int, int, bool* solid) const {
-  if (solid) *solid = false;
-  return 0;
-}
-
-__attribute__((weak)) bool Scene::OrderAttack(int attacker, int target, std::string* error) {
-  const auto n = static_cast<int>(entities.size());
-  if (attacker < 0 || attacker >= n || target < 0 || target >= n || attacker == target || entities[target].dead) {
-    if (error) *error = "That target is invalid.";
-    return false;
-  }
-  entities[attacker].attackTarget = target;
-  return true;
-}
 
 __attribute__((weak)) void Scene::AddToInventory(LiveEntity& entity, const LiveEntity::InvItem& entry) {
   if (entry.count <= 0) return;

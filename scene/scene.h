@@ -273,10 +273,8 @@ class Scene {
   // The running mission as a world save (rules/world_save_writer.cpp); the scene is unchanged.
   bool WriteWorldSave(const std::string& saveName, std::vector<uint8_t>* bytes, std::string* error) const;
 
-  // STAND-INS until the combat and inventory rules land on main (rules/interaction_standins.cpp
-  // holds weak definitions); remove this block and that file when merging them.
-  int CountLineBlockers(int from, int to, bool* solid) const;
-  bool OrderAttack(int attacker, int target, std::string* error);
+  // STAND-INS until the inventory rules land on main (rules/interaction_standins.cpp holds weak
+  // definitions); remove this block and that file when merging them.
   void AddToInventory(LiveEntity& entity, const LiveEntity::InvItem& entry);
   void RefreshAmmoReserves();
   float CarriedWeight(const LiveEntity& entity) const;
