@@ -289,7 +289,7 @@ bool Scene::WriteWorldSave(const std::string& saveName, std::vector<uint8_t>* by
     } else if (e.isContainer) {
       const int list = maker.List(e.inventory);
       if (list != 0) SetRef(block, "Inventory", list);
-      if (block.Find("Is Locked")) PutBool(block, "Is Locked", e.locked);
+      PutBool(block, "Is Locked", e.locked);  // a lock picked or opened with a key stays open
     }
     float frame[12];
     std::copy(file.instances[index].frame.begin(), file.instances[index].frame.begin() + 9, frame);
