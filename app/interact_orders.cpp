@@ -37,6 +37,19 @@ void OrderUseTarget(Scene& scene, const std::string& args) {
               lootOpened ? " (loot window open)" : "");
 }
 
+void OrderGive(Scene& scene, const std::string& args) {
+  const int entity = ToInt(std::atoll(args.c_str()));
+  const size_t first = args.find(',');
+  const size_t second = first == std::string::npos ? std::string::npos : args.find(',', first + 1);
+  const std::string path =
+      first == std::string::npos ? std::string() : args.substr(first + 1, second == std::string::npos ? std::string::npos : second - first - 1);
+  const int count = second == std::string::npos ? 1 : ToInt(std::atoll(args.c_str() + second + 1));
+  std::string message;
+  const bool ok = scene.GiveItemByPath(entity, path, -1, count, &message);
+  PrintPrefix();
+  std::printf("give %d %s x%d: %s\n", entity, path.c_str(), count, ok ? "ok" : message.c_str());
+}
+
 void OrderTalkTo(Scene& scene, const std::string& args) {
   const int target = ToInt(std::atoll(args.c_str()));
   const int talker = scene.NearestSelected(target);
@@ -109,6 +122,11 @@ void OrderVehicle(Scene& scene, const std::string& verb, const std::string& args
   PrintPrefix();
   std::printf("vehicle %s %s: %s\n", verb.c_str(), args.c_str(), ok ? "ok" : message.c_str());
 }
+
+void OrderMount(Scene& scene, const std::string& args) { OrderVehicle(scene, "mount", args); }
+void OrderDismount(Scene& scene, const std::string& args) { OrderVehicle(scene, "dismount", args); }
+void OrderDrive(Scene& scene, const std::string& args) { OrderVehicle(scene, "drive", args); }
+void OrderFire(Scene& scene, const std::string& args) { OrderVehicle(scene, "fire", args); }
 
 bool ClickCancelSkill(int x, int y) {
   if (g.ui.armedSkill.empty()) return false;

@@ -10,6 +10,8 @@
 namespace game {
 
 void OrderUseTarget(Scene& scene, const std::string& args);
+// "entity,path[,count]": the item goes where it fits.
+void OrderGive(Scene& scene, const std::string& args);
 void OrderTalkTo(Scene& scene, const std::string& args);
 void OrderSkill(Scene& scene, const std::string& args);
 void OrderLootTake(Scene& scene, const std::string& args);
@@ -18,6 +20,10 @@ void OrderLootAll(Scene& scene, const std::string& args);
 void OrderLootClose(Scene& scene, const std::string& args);
 // "mount", "dismount", "drive" and "fire", as given with --vehicle.
 void OrderVehicle(Scene& scene, const std::string& verb, const std::string& args);
+void OrderMount(Scene& scene, const std::string& args);
+void OrderDismount(Scene& scene, const std::string& args);
+void OrderDrive(Scene& scene, const std::string& args);
+void OrderFire(Scene& scene, const std::string& args);
 
 // Left click with the interface's armed skill (always takes the click).
 bool ClickArmedSkill(Scene& scene, int x, int y, int target);
