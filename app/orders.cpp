@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/app.h"
+#include "app/interact_orders.h"
 #include "app/scheduled.h"
 #include "resource/util.h"
 
@@ -194,32 +195,13 @@ void OrderSetVar(Scene& scene, const std::string& args) {
   std::printf("%s = %s\n", name.c_str(), value.c_str());
 }
 
-// "entity,path[,count]": puts items into the entity's pack or hands, wherever they fit.
-void OrderGive(Scene& scene, const std::string& args) {
-  const long long number = std::atoll(args.c_str());
-  const int entity = number < INT32_MIN || number > INT32_MAX ? -1 : static_cast<int>(number);
-  const size_t first = args.find(',');
-  const size_t second = first == std::string::npos ? std::string::npos : args.find(',', first + 1);
-  std::string path;
-  if (first != std::string::npos) {
-    path = args.substr(first + 1, second == std::string::npos ? std::string::npos : second - first - 1);
-  }
-  long long count = second == std::string::npos ? 1 : std::atoll(args.c_str() + second + 1);
-  count = std::clamp<long long>(count, INT32_MIN, INT32_MAX);
-  std::string message;
-  const bool ok = scene.GiveItemByPath(entity, path, -1, static_cast<int>(count), &message);
-  PrintPrefix();
-  std::printf("give %d %s x%d: %s\n", entity, path.c_str(), static_cast<int>(count), ok ? "ok" : message.c_str());
-}
-
 struct OrderVerb {
   const char* verb;
   void (*run)(Scene& scene, const std::string& args);
 };
 
-// Verbs compare exactly. The orders of inventory, use, talk, skills, loot, vehicles, sentries
-// and the cursor join this table with their rules; until then their entries do nothing and
-// print nothing, like any unknown verb.
+// Verbs compare exactly. The cursor order joins this table with the interface; until then its
+// entries do nothing and print nothing, like any unknown verb.
 constexpr OrderVerb kOrders[] = {
     {"select", OrderSelect},         {"move", OrderWalk},
     {"run", OrderRun},               {"posture", OrderPosture},
@@ -228,7 +210,13 @@ constexpr OrderVerb kOrders[] = {
     {"endturn", OrderEndTurn},       {"attack", OrderAttackTarget},
     {"mode", OrderWeaponMode},       {"hittest", OrderHitTest},
     {"hurt", OrderHurt},             {"kill", OrderKill},
-    {"teleport", OrderTeleport},     {"give", OrderGive},
+    {"teleport", OrderTeleport},
+    {"use", OrderUseTarget},         {"give", OrderGive},
+    {"talk", OrderTalkTo},           {"skill", OrderSkill},
+    {"loot-take", OrderLootTake},    {"loot-put", OrderLootPut},
+    {"loot-all", OrderLootAll},      {"loot-close", OrderLootClose},
+    {"mount", OrderMount},           {"dismount", OrderDismount},
+    {"drive", OrderDrive},           {"fire", OrderFire},
     {"speech", OrderSpeech},         {"setvar", OrderSetVar},
 };
 

@@ -9,6 +9,7 @@
 #include "app/mission_setup.h"
 #include "app/options.h"
 #include "app/run_loop.h"
+#include "app/interact_orders.h"
 #include "app/vehicle_census.h"
 #include "audio/offline.h"
 #include "app/entity_dumps.h"
@@ -99,6 +100,7 @@ int RunGame(int argc, const char* const* argv) {
 
   if (int code = OpenVideo(); code >= 0) return code;
   RunFrames();
+  if (run.lootDump && g.scene != nullptr) PrintLootDump(*g.scene);
   return FinishRun();
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/app.h"
+#include "app/interact_orders.h"
 
 namespace game {
 namespace {
@@ -107,18 +108,22 @@ bool GroundMove(const Click& c) {
 
 using Branch = bool (*)(const Click& c);
 
-// A left click goes to the first branch that takes it, in this order. The interface's armed
-// skill goes first, talking between selecting and attacking, and using containers, items,
-// doors and corpses between attacking and the ground move, as their rules arrive.
+// A left click goes to the first branch that takes it, in this order: the interface's armed
+// skill, selecting, talking, attacking, using containers, items, doors and corpses, and the
+// ground move.
+bool ArmedSkill(const Click& c) { return ClickArmedSkill(c.scene, c.x, c.y, c.target); }
+bool CancelSkill(const Click& c) { return ClickCancelSkill(c.x, c.y); }
+bool Talk(const Click& c) { return ClickTalk(c.scene, c.x, c.y, c.target); }
+bool UseObject(const Click& c) { return ClickUse(c.scene, c.x, c.y, c.target); }
+
 constexpr Branch kLeftClick[] = {
-    SelectMember,
-    Attack,
-    GroundMove,
+    ArmedSkill, SelectMember, Talk, Attack, UseObject, GroundMove,
 };
 
-// A right click cancels the interface's armed skill (first, once it exists) or attacks; any
-// other right click does nothing and prints nothing.
+// A right click cancels the interface's armed skill or attacks; any other right click does
+// nothing and prints nothing.
 constexpr Branch kRightClick[] = {
+    CancelSkill,
     Attack,
 };
 

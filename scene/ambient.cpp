@@ -38,7 +38,7 @@ int32_t AmbientVolume(qs::Audio& audio, const AmbientSound& sound) {
 
 void Scene::UpdateAmbient(int64_t) {
   if (audio == nullptr || !audio->ready) return;
-  // The mission music starts here once (StartMissionMusic).
+  StartMissionMusic();
 
   const int phase = options.hasClock && (options.clockHour < 6 || options.clockHour > 19) ? kNightPhase : 0;
   for (AmbientSound& sound : script.ambientSounds) {
@@ -97,7 +97,7 @@ void Scene::UpdateAmbient(int64_t) {
     audio->PlayMusic("battle/MX_BA_GEN.MP3", -1, "combat-music");
   } else {
     musicStarted = false;
-    // The mission music comes back here (StartMissionMusic).
+    StartMissionMusic();
   }
 }
 

@@ -17,6 +17,10 @@ void FinishContainer(Scene& scene, LiveEntity& e) {
     if (e.lootOnOpen && e.lootWaiting >= 0) {
       scene.lootContainer = static_cast<int32_t>(&e - scene.entities.data());
       scene.lootLooter = e.lootWaiting;
+      // The looter's request makes the shell show the loot view.
+      if (static_cast<size_t>(e.lootWaiting) < scene.entities.size()) {
+        scene.entities[static_cast<size_t>(e.lootWaiting)].lootOpenRequest = true;
+      }
     }
     e.lootOnOpen = false;
   } else if (e.action == "Closing") {

@@ -288,6 +288,7 @@ void Scene::ResolveEntities() {
       }
     } else if (copy.className == "Trap" || copy.className == "Mine") {
       e.isTrap = true;
+      e.trapped = true;  // armed until disarmed
     } else if (e.isActor || e.isDoor) {
       // Completed above.
     } else if (copy.className == "Vehicle") {

@@ -188,6 +188,17 @@ struct LiveEntity {
   std::array<float, 3> driveTarget = {0, 0, 0};  // cells
   int riding = -1;
 
+  // Interaction: traps and locks on doors, containers and items, and the gunner's own weapon
+  // while he holds the vehicle's turret. (The one who opened a container is `lootWaiting`,
+  // a running opening is `lootOnOpen`, an item that may be picked up is `lootable`.)
+  bool trapped = false;
+  bool trapDisarmed = false;
+  int lockDifficulty = 0;
+  bool holdsTurret = false;  // the gunner's own weapon waits in ownHand1
+  WeaponDef ownHand1;
+  bool ownHand1Natural = false;
+  int ownLoadedRounds = 0;
+
   // AI
   int aiState = -1;
   int lastAttacker = -1;

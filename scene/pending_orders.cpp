@@ -9,17 +9,9 @@ namespace game {
 namespace {
 
 constexpr float kUseReach = 1.0f;   // world units between the two footprints
-constexpr float kTalkReach = 4.0f;
 
 bool IsEntity(const std::vector<LiveEntity>& entities, int index) {
   return index >= 0 && static_cast<size_t>(index) < entities.size();
-}
-
-// The planar distance between two entities less half of their footprints, at least 0.001.
-float ReachGap(const LiveEntity& a, const LiveEntity& b) {
-  const float dx = a.worldX - b.worldX, dz = a.worldZ - b.worldZ;
-  const float sizes = static_cast<float>(a.footprintW + a.footprintD + b.footprintW + b.footprintD) * 0.5f * 0.25f;
-  return std::max(std::sqrt(dx * dx + dz * dz) - sizes, 0.001f);
 }
 
 void StopWalking(LiveEntity& e) {
@@ -41,8 +33,14 @@ void Scene::StepPendingUse() {
     if (ReachGap(user, object) <= kUseReach) {
       user.pendingUse = -1;
       StopWalking(user);
-      // Arrived: the use itself (UseEntity, which logs a refusal and may ask for the loot
-      // screen through lootOpenRequest) is carried out here.
+      std::string error;
+      bool lootOpened = false;
+      const int index = static_cast<int>(&user - entities.data());
+      if (!UseEntity(index, target, &error, &lootOpened)) {
+        Logf("%s", error.c_str());
+      } else if (lootOpened) {
+        entities[index].lootOpenRequest = true;
+      }
       continue;
     }
     if (user.moving) continue;
@@ -57,11 +55,10 @@ void Scene::StepPendingSkill() {
       const int target = actor.pendingTalk;
       if (actor.dead || !IsEntity(entities, target)) {
         actor.pendingTalk = -1;
-      } else if (ReachGap(actor, entities[target]) <= kTalkReach) {
+      } else if (CanReachToInteract(actor, entities[target])) {
         actor.pendingTalk = -1;
         StopWalking(actor);
-        // Arrived: the clear-line test (CountLineBlockers) and the talk itself (OrderTalk) go
-        // here together.
+        OrderTalk(static_cast<int>(&actor - entities.data()), target, nullptr);
       } else if (!actor.moving) {
         Logf("%s moved away", entities[target].ShownName().c_str());
         actor.pendingTalk = -1;
@@ -73,11 +70,11 @@ void Scene::StepPendingSkill() {
         actor.pendingSkillTarget = -1;
         actor.pendingSkill.clear();
       } else if (ReachGap(actor, entities[target]) <= kUseReach) {
+        const std::string skill = std::move(actor.pendingSkill);
         actor.pendingSkillTarget = -1;
         actor.pendingSkill.clear();
         StopWalking(actor);
-        // Arrived: the skill use (UseSkill, with the skill name taken before it is cleared) is
-        // carried out here.
+        UseSkill(static_cast<int>(&actor - entities.data()), skill, target, nullptr);
       } else if (!actor.moving) {
         Logf("%s moved away", entities[target].ShownName().c_str());
         actor.pendingSkillTarget = -1;

@@ -258,6 +258,47 @@ class Scene {
   // The item's "guibig" or "guismall" picture, cached for the scene's life (failures too).
   bool ItemIcon(const std::string& spritePath, bool big, const Bitmap** icon);
 
+  // Talking and skills (rules/talk.cpp, rules/skills.cpp). Messages are whole sentences.
+  // The click-speech node of the entity: the script's override, else its own.
+  const std::string& ClickSpeech(int entity) const;
+  bool TalkTarget(int entity) const;
+  // The living selected unit nearest to the entity, or -1.
+  int NearestSelected(int entity) const;
+  // The living selected combatant best at the skill, or -1.
+  int BestSkilledSelected(const std::string& skill) const;
+  bool OrderTalk(int actor, int target, std::string* error);
+  bool CanReachToInteract(const LiveEntity& actor, const LiveEntity& target) const;
+  bool CanReachToUse(const LiveEntity& actor, const LiveEntity& target) const;
+  bool UseSkill(int actor, const std::string& skill, int target, std::string* message);
+  // Takes one use of a helper item, removing it (or one of its stack) when used up.
+  void ConsumeHelper(LiveEntity& entity, int index);
+
+  // Using objects and looting (rules/use.cpp, rules/loot.cpp, rules/loot_trace.cpp).
+  bool UseEntity(int actor, int target, std::string* error, bool* lootOpened);
+  // The planar gap between two footprints in metres, at least 0.001.
+  float ReachGap(const LiveEntity& actor, const LiveEntity& target) const;
+  std::vector<int> Containers() const;
+  std::vector<int> GroundItems() const;
+  void CloseLoot();
+  // Moves `count` pieces (0 or too many: the whole stack) of pack entry `entry` of `from` to `to`.
+  bool TransferItem(int from, int to, int entry, int count, std::string* error);
+  // Moves whole entries until the source is empty or one is refused; the number moved.
+  int TakeAll(int from, int to, std::string* error);
+  std::string TraceLoot() const;
+
+  // Vehicles (rules/vehicles.cpp).
+  std::vector<int> Vehicles() const;
+  bool VehicleMount(int actor, int vehicle, std::string* error);
+  bool VehicleDismount(int actor, std::string* error);
+  bool VehicleDrive(int vehicle, int cellX, int cellZ, std::string* error);
+  bool VehicleFire(int vehicle, int target, std::string* error);
+
+  // Mission music (rules/mission_music.cpp): started once, when the mixer is ready.
+  void StartMissionMusic();
+
+  // The running mission as a world save (rules/world_save_writer.cpp); the scene is unchanged.
+  bool WriteWorldSave(const std::string& saveName, std::vector<uint8_t>* bytes, std::string* error) const;
+
   // World and caches
   std::unordered_map<int, size_t> instanceBySlot;
   std::vector<std::string> raceNames;

@@ -85,7 +85,8 @@ TEST_F(ScheduledTest, EntriesRunInTheirFrameInListOrder) {
   const std::string m1 = scene->entities[1].name, m2 = scene->entities[2].name;
   g.orders = {"1:select:2", "0:select:1", "1:select:-1", "1:bogus:3", "2:mount:0,1", "3:select:99", "x:select:4"};
   EXPECT_EQ(RunFrames(4), "frame 0: select 1 " + m1 + "\nframe 0: select 4 " + scene->entities[4].name +
-                              "\nframe 1: select 2 " + m2 + "\nframe 1: select -1\nframe 3: select 99\n");
+                              "\nframe 1: select 2 " + m2 + "\nframe 1: select -1\nframe 2: vehicle mount 0,1: not a vehicle"
+                              "\nframe 3: select 99\n");
   // A number that names no entity leaves nobody selected.
   EXPECT_EQ(scene->focus, -1);
   EXPECT_TRUE(scene->selection.empty());

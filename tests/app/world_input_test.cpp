@@ -122,10 +122,10 @@ TEST_F(WorldInputTest, ClickingAnEnemyOrdersTheSelectionToAttackWithEitherButton
     EXPECT_GT(line.size(), head.size() + 1) << "a refusal names its reason";
   }
   EXPECT_EQ(scene->selection, (std::vector<int32_t>{0, 1}));  // attacking keeps the selection
-  // A dead enemy is no target: the left click moves there, the right one does nothing.
+  // A dead enemy is no target: the left click uses (loots) the corpse, the right one does nothing.
   scene->entities[foe].dead = true;
   EXPECT_EQ(Click(at, true, false), "");
-  EXPECT_NE(Click(at, false, false).find(" to world ("), std::string::npos);
+  EXPECT_EQ(Click(at, false, false).rfind("click " + At(at) + " -> use ", 0), 0u);
 }
 
 TEST_F(WorldInputTest, GroundMoveSpreadsTheSquadOverTheRing) {

@@ -173,17 +173,21 @@ TEST(PendingUse, ReachDropAndGiveUp) {
       EXPECT_FALSE(user.moving);
       EXPECT_TRUE(user.path.empty());
     }
-    if (!c.logged) {
+    // On arrival the use itself runs; this user is no combatant, so it logs its refusal.
+    const bool used = c.target == 2 && !c.dead;
+    EXPECT_EQ(Logged(s, "Can not do that."), used) << c.what;
+    if (!c.logged && !used) {
       EXPECT_TRUE(s.log.empty()) << c.what;
     }
   }
-  // A target that died meanwhile is still reached.
+  // A target that died meanwhile is still handed to the use.
   s.entities[2].dead = true;
   s.entities[0].dead = false;
   s.entities[0].pendingUse = 2;
+  s.log.clear();
   s.StepPendingUse();
   EXPECT_EQ(s.entities[0].pendingUse, -1);
-  EXPECT_TRUE(s.log.empty());
+  EXPECT_TRUE(Logged(s, "Can not do that."));
 }
 
 TEST(PendingTalkAndSkill, ReachDropAndMovedAway) {
@@ -316,7 +320,7 @@ TEST(Update, CombatMusicStartsWithATargetAndEnds10SecondsAfterTheLast) {
   EXPECT_TRUE(s.combatMusic);
   s.Update(1);
   EXPECT_FALSE(s.combatMusic);
-  EXPECT_FALSE(s.musicStarted);  // the mission music is to start again
+  EXPECT_TRUE(s.musicStarted);  // the mission music was started again (this mission names none)
 }
 
 // A mission with one walker and a door.

@@ -1,0 +1,188 @@
+#include "app/interact_orders.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "app/app.h"
+#include "resource/util.h"
+
+namespace game {
+namespace {
+
+void PrintPrefix() { std::printf("frame %lld: ", static_cast<long long>(g.frameCount)); }
+
+bool UiLive() { return g.uiOn && g.ui.ready; }
+
+int ToInt(int64_t value) { return static_cast<int>(value); }
+
+// A use or loot order that opened the loot view shows it on the interface.
+void ShowLoot() {
+  if (!UiLive()) return;
+  g.ui.screen = 9;
+  g.ui.dragging = false;
+}
+
+bool Exists(const Scene& scene, int index) { return index >= 0 && static_cast<size_t>(index) < scene.entities.size(); }
+
+}  // namespace
+
+void OrderUseTarget(Scene& scene, const std::string& args) {
+  const int target = ToInt(std::atoll(args.c_str()));
+  std::string message;
+  bool lootOpened = false;
+  const bool ok = scene.UseEntity(scene.focus, target, &message, &lootOpened);
+  if (ok && lootOpened) ShowLoot();
+  PrintPrefix();
+  std::printf("use %d -> %d: %s%s\n", scene.focus, target, ok ? "ok" : message.c_str(),
+              lootOpened ? " (loot window open)" : "");
+}
+
+void OrderGive(Scene& scene, const std::string& args) {
+  const int entity = ToInt(std::atoll(args.c_str()));
+  const size_t first = args.find(',');
+  const size_t second = first == std::string::npos ? std::string::npos : args.find(',', first + 1);
+  const std::string path =
+      first == std::string::npos ? std::string() : args.substr(first + 1, second == std::string::npos ? std::string::npos : second - first - 1);
+  const int count = second == std::string::npos ? 1 : ToInt(std::atoll(args.c_str() + second + 1));
+  std::string message;
+  const bool ok = scene.GiveItemByPath(entity, path, -1, count, &message);
+  PrintPrefix();
+  std::printf("give %d %s x%d: %s\n", entity, path.c_str(), count, ok ? "ok" : message.c_str());
+}
+
+void OrderTalkTo(Scene& scene, const std::string& args) {
+  const int target = ToInt(std::atoll(args.c_str()));
+  const int talker = scene.NearestSelected(target);
+  std::string message;
+  const bool ok = talker >= 0 && scene.OrderTalk(talker, target, &message);
+  PrintPrefix();
+  std::printf("talk %d -> %d: %s\n", talker, target, ok ? "speaking" : message.c_str());
+}
+
+void OrderSkill(Scene& scene, const std::string& args) {
+  const size_t comma = args.find(',');
+  const std::string skill = args.substr(0, comma);
+  const int target = comma == std::string::npos ? -1 : ToInt(std::atoll(args.c_str() + comma + 1));
+  const int user = scene.BestSkilledSelected(skill);
+  std::string message;
+  const bool ok = user >= 0 && scene.UseSkill(user, skill, target, &message);
+  if (UiLive() && !message.empty()) g.ui.PushMessage(message);
+  PrintPrefix();
+  std::printf("skill %s by %d on %d: %s%s\n", skill.c_str(), user, target, ok ? "ok " : "refused ", message.c_str());
+}
+
+void OrderLootTake(Scene& scene, const std::string& args) {
+  const int row = ToInt(std::atoll(args.c_str()));
+  std::string message;
+  const bool ok = scene.TransferItem(scene.lootContainer, scene.lootLooter, row, 0, &message);
+  PrintPrefix();
+  std::printf("loot-take %d: %s\n", row, ok ? "ok" : message.c_str());
+}
+
+void OrderLootPut(Scene& scene, const std::string& args) {
+  const int row = ToInt(std::atoll(args.c_str()));
+  std::string message;
+  const bool ok = scene.TransferItem(scene.lootLooter, scene.lootContainer, row, 0, &message);
+  PrintPrefix();
+  std::printf("loot-put %d: %s\n", row, ok ? "ok" : message.c_str());
+}
+
+void OrderLootAll(Scene& scene, const std::string&) {
+  std::string message;
+  const int moved = scene.TakeAll(scene.lootContainer, scene.lootLooter, &message);
+  PrintPrefix();
+  std::printf("take all: %d items%s%s\n", moved, message.empty() ? "" : ", stopped: ", message.c_str());
+}
+
+void OrderLootClose(Scene& scene, const std::string&) {
+  scene.CloseLoot();
+  if (UiLive() && g.ui.screen == 9) {
+    g.ui.screen = 0;
+    g.ui.dragging = false;
+  }
+  PrintPrefix();
+  std::printf("loot window closed\n");
+}
+
+void OrderVehicle(Scene& scene, const std::string& verb, const std::string& args) {
+  std::string message;
+  bool ok = false;
+  int64_t v[3] = {0, 0, 0};
+  if (verb == "mount") {
+    if (qs::ParseInts(args.c_str(), 2, v)) ok = scene.VehicleMount(ToInt(v[0]), ToInt(v[1]), &message);
+  } else if (verb == "dismount") {
+    ok = scene.VehicleDismount(ToInt(std::atoll(args.c_str())), &message);
+  } else if (verb == "drive") {
+    if (qs::ParseInts(args.c_str(), 3, v)) ok = scene.VehicleDrive(ToInt(v[0]), ToInt(v[1]), ToInt(v[2]), &message);
+  } else if (verb == "fire") {
+    if (qs::ParseInts(args.c_str(), 2, v)) ok = scene.VehicleFire(ToInt(v[0]), ToInt(v[1]), &message);
+  } else {
+    return;
+  }
+  PrintPrefix();
+  std::printf("vehicle %s %s: %s\n", verb.c_str(), args.c_str(), ok ? "ok" : message.c_str());
+}
+
+void OrderMount(Scene& scene, const std::string& args) { OrderVehicle(scene, "mount", args); }
+void OrderDismount(Scene& scene, const std::string& args) { OrderVehicle(scene, "dismount", args); }
+void OrderDrive(Scene& scene, const std::string& args) { OrderVehicle(scene, "drive", args); }
+void OrderFire(Scene& scene, const std::string& args) { OrderVehicle(scene, "fire", args); }
+
+bool ClickCancelSkill(int x, int y) {
+  if (g.ui.armedSkill.empty()) return false;
+  std::printf("click (%d,%d) -> %s cancelled\n", x, y, g.ui.armedSkill.c_str());
+  g.ui.armedSkill.clear();
+  return true;
+}
+
+bool ClickArmedSkill(Scene& scene, int x, int y, int target) {
+  if (g.ui.armedSkill.empty()) return false;
+  const std::string skill = g.ui.armedSkill;
+  g.ui.armedSkill.clear();
+  if (!Exists(scene, target)) {
+    std::printf("click (%d,%d) -> %s cancelled\n", x, y, skill.c_str());
+    return true;
+  }
+  const int user = scene.BestSkilledSelected(skill);
+  std::string message;
+  const bool ok = user >= 0 && scene.UseSkill(user, skill, target, &message);
+  std::printf("click (%d,%d) -> %s on %s: %s\n", x, y, skill.c_str(), scene.entities[target].ShownName().c_str(),
+              !ok && message.empty() ? "refused" : message.c_str());
+  if (UiLive() && !message.empty()) g.ui.PushMessage(message);
+  return true;
+}
+
+bool ClickTalk(Scene& scene, int x, int y, int target) {
+  if (!scene.TalkTarget(target)) return false;
+  const int talker = scene.NearestSelected(target);
+  std::string message;
+  const bool ok = talker >= 0 && scene.OrderTalk(talker, target, &message);
+  std::printf("click (%d,%d) -> talk to %s: %s\n", x, y, scene.entities[target].ShownName().c_str(),
+              ok ? "speaking" : message.c_str());
+  return true;
+}
+
+bool ClickUse(Scene& scene, int x, int y, int target) {
+  if (!Exists(scene, target)) return false;
+  const LiveEntity& t = scene.entities[target];
+  if (!t.isContainer && !t.isGroundItem && !t.isDoor && !(t.isCombatant && t.dead)) return false;
+  const std::string name = t.name;
+  const int actor = scene.focus >= 0 ? scene.focus : scene.selection.empty() ? -1 : scene.selection.front();
+  if (actor < 0) {
+    std::printf("click (%d,%d) -> use %s: %s\n", x, y, name.c_str(), "");
+    return true;
+  }
+  std::string message;
+  bool lootOpened = false;
+  if (scene.UseEntity(actor, target, &message, &lootOpened)) {
+    if (lootOpened) ShowLoot();
+    std::printf("click (%d,%d) -> use %s%s\n", x, y, name.c_str(), lootOpened ? " (loot)" : "");
+  } else {
+    std::printf("click (%d,%d) -> use %s: %s\n", x, y, name.c_str(), message.c_str());
+  }
+  return true;
+}
+
+void PrintLootDump(const Scene& scene) { std::fputs(scene.TraceLoot().c_str(), stdout); }
+
+}  // namespace game

@@ -1,0 +1,154 @@
+// Vehicles: boarding and leaving the seats, sending the driver's vehicle to a cell, and the
+// gunner firing the vehicle's main weapon.
+#include <algorithm>
+
+#include "scene/scene.h"
+
+namespace game {
+namespace {
+
+bool Refuse(std::string* error, const char* text) {
+  if (error) *error = text;
+  return false;
+}
+
+bool IsIndex(const std::vector<LiveEntity>& entities, int index) {
+  return index >= 0 && static_cast<size_t>(index) < entities.size();
+}
+
+// Offsets tried around a vehicle when a rider leaves it, pass after pass, each row by row.
+constexpr int kLeavePass1[] = {-4, -1, 2};
+constexpr int kLeavePass2[] = {-8, -5, -2, 1, 4, 7};
+constexpr int kLeavePass3[] = {-12, -9, -6, -3, 0, 3, 6, 9, 12};
+
+bool FreeCell(const NavGrid& nav, int x, int z) {
+  if (!nav.Inside(x, z)) return false;
+  const size_t i = nav.Index(x, z);
+  return nav.floor[i] != kNoFloor && !nav.staticBlocked[i] && !nav.dynamicBlocked[i];
+}
+
+template <size_t N>
+bool FindInPass(const NavGrid& nav, int cx, int cz, const int (&offsets)[N], int* x, int* z) {
+  for (int dz : offsets) {
+    for (int dx : offsets) {
+      const int64_t tx = int64_t{cx} + dx, tz = int64_t{cz} + dz;
+      if (tx < INT32_MIN || tx > INT32_MAX || tz < INT32_MIN || tz > INT32_MAX) continue;
+      if (!FreeCell(nav, static_cast<int>(tx), static_cast<int>(tz))) continue;
+      *x = static_cast<int>(tx);
+      *z = static_cast<int>(tz);
+      return true;
+    }
+  }
+  return false;
+}
+
+// The gunner gets back the weapon he held before taking the turret.
+void ReturnOwnWeapon(LiveEntity& gunner) {
+  if (!gunner.holdsTurret) return;
+  gunner.hand1 = std::move(gunner.ownHand1);
+  gunner.hand1Natural = gunner.ownHand1Natural;
+  gunner.loadedRounds = gunner.ownLoadedRounds;
+  gunner.ownHand1 = WeaponDef();
+  gunner.holdsTurret = false;
+}
+
+}  // namespace
+
+std::vector<int> Scene::Vehicles() const {
+  std::vector<int> list;
+  for (size_t i = 0; i < entities.size(); ++i) {
+    if (entities[i].isVehicle) list.push_back(static_cast<int>(i));
+  }
+  return list;
+}
+
+bool Scene::VehicleMount(int actor, int vehicle, std::string* error) {
+  if (!IsIndex(entities, actor)) return Refuse(error, "no actor");
+  if (!IsIndex(entities, vehicle)) return Refuse(error, "no vehicle");
+  LiveEntity& v = entities[vehicle];
+  LiveEntity& a = entities[actor];
+  if (!v.isVehicle) return Refuse(error, "not a vehicle");
+  if (a.dead) return Refuse(error, "dead");
+  if (a.riding >= 0) return Refuse(error, "already aboard");
+  const size_t aboard = v.passengers.size() + (v.driver >= 0 ? 1 : 0) + (v.gunner >= 0 ? 1 : 0);
+  if (aboard >= static_cast<size_t>(std::max(1, v.passengerSeats))) return Refuse(error, "the vehicle is full");
+  const char* seat = "passenger";
+  if (v.driver < 0) {
+    v.driver = actor;
+    seat = "driver";
+  } else if (v.gunner < 0 && v.gunnerEnabled) {
+    v.gunner = actor;
+    seat = "gunner";
+  } else {
+    v.passengers.push_back(actor);
+  }
+  a.riding = vehicle;
+  a.moving = false;
+  a.path.clear();
+  Logf("%s boards %s (%s)", a.name.c_str(), v.name.c_str(), seat);
+  return true;
+}
+
+bool Scene::VehicleDismount(int actor, std::string* error) {
+  if (!IsIndex(entities, actor)) return Refuse(error, "no actor");
+  LiveEntity& a = entities[actor];
+  if (!IsIndex(entities, a.riding)) {
+    a.riding = -1;
+    return Refuse(error, "not aboard");
+  }
+  const int vehicle = a.riding;
+  LiveEntity& v = entities[vehicle];
+  int x = v.cellX, z = v.cellZ;
+  if (!FindInPass(nav, v.cellX, v.cellZ, kLeavePass1, &x, &z) &&
+      !FindInPass(nav, v.cellX, v.cellZ, kLeavePass2, &x, &z) &&
+      !FindInPass(nav, v.cellX, v.cellZ, kLeavePass3, &x, &z)) {
+    x = v.cellX;
+    z = v.cellZ;
+  }
+  if (v.driver == actor) v.driver = -1;
+  if (v.gunner == actor) v.gunner = -1;
+  v.passengers.erase(std::remove(v.passengers.begin(), v.passengers.end(), actor), v.passengers.end());
+  a.riding = -1;
+  ReturnOwnWeapon(a);
+  PlaceEntity(actor, x, z);
+  Logf("%s leaves %s at world (%d, %d)", a.name.c_str(), v.name.c_str(), x, z);
+  return true;
+}
+
+bool Scene::VehicleDrive(int vehicle, int cellX, int cellZ, std::string* error) {
+  if (!IsIndex(entities, vehicle)) return Refuse(error, "no vehicle");
+  LiveEntity& v = entities[vehicle];
+  if (!v.isVehicle) return Refuse(error, "not a vehicle");
+  if (v.driver < 0) return Refuse(error, "no driver");
+  v.driveTarget = {static_cast<float>(cellX), static_cast<float>(v.cellY), static_cast<float>(cellZ)};
+  v.driveDone = false;
+  Logf("%s drives to world (%d, %d)", v.name.c_str(), cellX, cellZ);
+  return true;
+}
+
+bool Scene::VehicleFire(int vehicle, int target, std::string* error) {
+  if (!IsIndex(entities, vehicle)) return Refuse(error, "no vehicle");
+  LiveEntity& v = entities[vehicle];
+  if (!v.mainWeapon.valid) return Refuse(error, "this vehicle has no main weapon");
+  if (!IsIndex(entities, v.gunner)) return Refuse(error, "no gunner");
+  const int gunnerIndex = v.gunner;
+  LiveEntity& gunner = entities[gunnerIndex];
+  // The gunner's own weapon is kept while he works the turret and comes back when he leaves
+  // the seat (or at once when the attack is refused).
+  const bool tookTurret = !gunner.holdsTurret;
+  if (tookTurret) {
+    gunner.ownHand1 = gunner.hand1;
+    gunner.ownHand1Natural = gunner.hand1Natural;
+    gunner.ownLoadedRounds = gunner.loadedRounds;
+    gunner.holdsTurret = true;
+  }
+  gunner.hand1 = v.mainWeapon;
+  gunner.hand1Natural = false;
+  // The turret feeds from the vehicle: its magazine is full when the gunner takes it.
+  if (tookTurret) gunner.loadedRounds = v.mainWeapon.magazineCapacity;
+  const bool ok = OrderAttack(gunnerIndex, target, error);
+  if (!ok) ReturnOwnWeapon(entities[gunnerIndex]);
+  return ok;
+}
+
+}  // namespace game

@@ -1,0 +1,327 @@
+// The running mission written back as a world save: the loaded world with each placed entity's
+// block brought up to date from its live entity, and what the units carry and the containers
+// hold written as item instances, so that loading the save gives back the same mission.
+#include <algorithm>
+#include <cstdio>
+#include <limits>
+
+#include "resource/reader.h"
+#include "scene/scene.h"
+
+namespace game {
+namespace {
+
+// Slot numbers are 16-bit.
+constexpr size_t kMaxSlots = 0xFFFE;
+constexpr uint32_t kEshRef = 12;
+constexpr uint32_t kEshAmmoType = 9;
+// The second identifier word of every slot the writer adds.
+constexpr uint16_t kNewSlotId = 1;
+
+qs::EshProp& FindOrAppend(qs::Esh& block, std::string_view name) {
+  if (qs::EshProp* p = block.FindMut(name)) return *p;
+  block.props.push_back(qs::EshProp{std::string(name), 0, {}, false});
+  return block.props.back();
+}
+
+void PutRaw(qs::Esh& block, std::string_view name, uint32_t type, std::vector<uint8_t> payload) {
+  qs::EshProp& p = FindOrAppend(block, name);
+  p.type = type;
+  p.payload = std::move(payload);
+}
+
+void PutBool(qs::Esh& block, std::string_view name, bool value) {
+  PutRaw(block, name, qs::kEshBool, {static_cast<uint8_t>(value ? 1 : 0)});
+}
+
+void PutFloat(qs::Esh& block, std::string_view name, float value) {
+  std::vector<uint8_t> payload;
+  qs::AppendF32(&payload, value);
+  PutRaw(block, name, qs::kEshFloat, std::move(payload));
+}
+
+// A reference names the slot in its low word and the slot's second identifier in its high
+// word, which is how references are resolved when the save is loaded.
+void SetRef(qs::Esh& block, std::string_view name, int slot) {
+  std::vector<uint8_t> payload;
+  qs::AppendU32(&payload, static_cast<uint32_t>(slot) | uint32_t{kNewSlotId} << 16);
+  PutRaw(block, name, kEshRef, std::move(payload));
+}
+
+// A reference that names no slot resolves to nothing.
+void ClearRef(qs::Esh& block, std::string_view name) {
+  qs::EshProp* p = block.FindMut(name);
+  if (p && p->type == kEshRef) p->payload.assign(4, 0);
+}
+
+// A whole entity stored in a property: its length, then its <entity> block.
+void PutSlotEntity(qs::Esh& block, std::string_view name, const std::string& className, qs::Esh inner) {
+  qs::EntityBlock entity;
+  entity.version = 1;
+  entity.className = className;
+  entity.properties = std::move(inner);
+  std::vector<uint8_t> bytes;
+  entity.Write(&bytes);
+  std::vector<uint8_t> payload;
+  qs::AppendU32(&payload, static_cast<uint32_t>(bytes.size()));
+  payload.insert(payload.end(), bytes.begin(), bytes.end());
+  PutRaw(block, name, qs::kEshNested, std::move(payload));
+}
+
+void PutNested(qs::Esh& block, std::string_view name, const qs::Esh& inner) {
+  if (block.SetNested(name, inner)) return;
+  std::vector<uint8_t> stream;
+  inner.Write(&stream);
+  std::vector<uint8_t> payload;
+  qs::AppendU32(&payload, static_cast<uint32_t>(stream.size()));
+  payload.insert(payload.end(), stream.begin(), stream.end());
+  PutRaw(block, name, qs::kEshNested, std::move(payload));
+}
+
+void RemoveProp(qs::Esh& block, std::string_view name) {
+  block.props.erase(std::remove_if(block.props.begin(), block.props.end(),
+                                   [&](const qs::EshProp& p) { return p.name == name; }),
+                    block.props.end());
+}
+
+std::string Indexed(const char* format, size_t i) {
+  char name[32];
+  std::snprintf(name, sizeof name, format, static_cast<int>(i));
+  return name;
+}
+
+// Adds instances to the copied entity file.
+struct InstanceMaker {
+  qs::EntityFile& file;
+  qs::EntProtoCache* protos;
+
+  int32_t ClassIndex(const std::string& name) {
+    for (size_t i = 0; i < file.classNames.size(); ++i) {
+      if (file.classNames[i] == name) return static_cast<int32_t>(i);
+    }
+    file.classNames.push_back(name);
+    return static_cast<int32_t>(file.classNames.size() - 1);
+  }
+
+  // A new instance in a new slot; its id (the slot number), 0 when the file is full.
+  int Add(const std::string& className, qs::Esh properties, const std::string& entPath) {
+    if (file.slots.size() >= kMaxSlots) return 0;
+    const int32_t classIndex = ClassIndex(className);
+    if (classIndex >= qs::kEmptySlotClass) return 0;
+    file.slots.push_back(qs::EntitySlot{0, kNewSlotId, static_cast<uint16_t>(classIndex)});
+    qs::EntityInstance instance;
+    instance.slot = static_cast<int32_t>(file.slots.size());
+    instance.idA = 0;
+    instance.idB = kNewSlotId;
+    instance.classIndex = classIndex;
+    instance.className = className;
+    instance.entPath = entPath;
+    instance.properties = std::move(properties);
+    file.instances.push_back(std::move(instance));
+    return static_cast<int>(file.slots.size());
+  }
+
+  // An instance added here, by its id.
+  qs::EntityInstance* BySlot(int id) {
+    for (auto it = file.instances.rbegin(); it != file.instances.rend(); ++it) {
+      if (it->slot == id) return &*it;
+    }
+    return nullptr;
+  }
+
+  // The prototype's class and properties (never a position: an item carried is not placed).
+  bool FromPrototype(const std::string& path, std::string* className, qs::Esh* properties) {
+    if (path.empty() || !protos) return false;
+    const qs::EntProto* proto = protos->Get(path, nullptr);
+    if (!proto) return false;
+    *className = proto->block.className;
+    *properties = proto->block.properties;
+    RemoveProp(*properties, "frame");
+    return true;
+  }
+
+  // An item instance from an entity path; 0 when the path is empty or does not load.
+  int Item(const std::string& path, const char* defaultClass) {
+    std::string className;
+    qs::Esh properties;
+    if (!FromPrototype(path, &className, &properties)) return 0;
+    if (className.empty()) className = defaultClass;
+    properties.PutString("EntPath", path, qs::kEshString);
+    return Add(className, std::move(properties), path);
+  }
+
+  // A pack entry as an instance that reads back as the same entry.
+  int Entry(const LiveEntity::InvItem& item) {
+    std::string className;
+    qs::Esh properties;
+    if (!FromPrototype(item.entPath, &className, &properties)) className.clear();
+    if (className.empty()) className = item.className.empty() ? std::string("GenericItem") : item.className;
+    if (!item.entPath.empty()) properties.PutString("EntPath", item.entPath, qs::kEshString);
+    const std::pair<const char*, const std::string*> texts[] = {
+        {"Display Name", &item.displayName}, {"Item Type", &item.itemType}, {"Tag Name", &item.tagName},
+        {"Sprite", &item.sprite},            {"skillType", &item.skillType}};
+    for (const auto& [name, text] : texts) {
+      if (!text->empty()) properties.PutString(name, *text, qs::kEshString);
+    }
+    properties.PutInt("Count", item.count);
+    if (item.remainingUses > 0 || properties.Find("Remaining uses")) {
+      properties.PutInt("Remaining uses", item.remainingUses);
+    }
+    if (item.weight != 0) PutFloat(properties, "Weight", item.weight);
+    return Add(className, std::move(properties), item.entPath);
+  }
+
+  // A reference list of the entries; its id.
+  int List(const std::vector<LiveEntity::InvItem>& items) {
+    qs::Esh list;
+    list.version = 1;
+    size_t written = 0;
+    for (const LiveEntity::InvItem& item : items) {
+      const int id = Entry(item);
+      if (id == 0) continue;
+      SetRef(list, Indexed("ILink%d", written), id);
+      list.PutInt(Indexed("ILinkCnt%d", written), item.count);
+      ++written;
+    }
+    list.PutInt("IListSz", static_cast<int32_t>(written));
+    return Add("InventoryList", std::move(list), "");
+  }
+};
+
+// The weapon a unit holds in hand 1 for the save: a gunner's own, not the turret's.
+const WeaponDef& SavedHand1(const LiveEntity& e, bool* natural) {
+  *natural = e.holdsTurret ? e.ownHand1Natural : e.hand1Natural;
+  return e.holdsTurret ? e.ownHand1 : e.hand1;
+}
+
+int SavedRounds(const LiveEntity& e) { return e.holdsTurret ? e.ownLoadedRounds : e.loadedRounds; }
+
+// An empty hand must read back empty, not as the weapon the unit's prototype starts with: a
+// weapon entity without modes in the slot read first says so, and the references that would
+// bring a weapon back are cleared.
+void WriteEmptyHand(qs::Esh& block, const char* hand) {
+  const std::string base = hand;
+  PutSlotEntity(block, base + "_", "Weapon", qs::Esh());
+  ClearRef(block, base);
+}
+
+void WriteCombatantState(const LiveEntity& e, qs::Esh& block) {
+  qs::Esh current;
+  if (!block.GetNested("Current Attributes", &current, nullptr)) current = qs::Esh();
+  current.PutInt("hitPoints", e.dead ? 0 : e.hitPoints);
+  PutFloat(current, "actionPoints", e.actionPoints);
+  PutNested(block, "Current Attributes", current);
+}
+
+void WriteEquipment(const LiveEntity& e, qs::Esh& block, InstanceMaker& maker) {
+  bool natural1 = false;
+  const WeaponDef& hand1 = SavedHand1(e, &natural1);
+  int w = 0, ammo = 0, h = 0, r = 0;
+  if (hand1.valid && !natural1) w = maker.Item(hand1.entPath, "Weapon");
+  if (w != 0 && hand1.magazineCapacity > 0) {
+    qs::Esh props;
+    props.version = 1;
+    props.PutInt("Count", SavedRounds(e));
+    props.PutString("Ammo Type", hand1.ammoType, kEshAmmoType);
+    ammo = maker.Add("Ammo", std::move(props), "");
+  }
+  if (e.hand2.valid && !e.hand2Natural) h = maker.Item(e.hand2.entPath, "Weapon");
+  if (e.armour.valid && !e.armour.entPath.empty()) r = maker.Item(e.armour.entPath, "Armour");
+  if (ammo != 0) {
+    if (qs::EntityInstance* weapon = maker.BySlot(w)) SetRef(weapon->properties, "Ammo", ammo);
+  }
+
+  if (w != 0) {
+    SetRef(block, "Hand1", w);
+    if (block.Find("Hand1_override")) PutBool(block, "Hand1_override", false);
+  } else if (!hand1.valid || natural1) {
+    WriteEmptyHand(block, "Hand1");
+  }
+  if (h != 0) {
+    SetRef(block, "Hand2", h);
+  } else if (!e.hand2.valid || e.hand2Natural) {
+    WriteEmptyHand(block, "Hand2");
+  }
+  if (r != 0) {
+    SetRef(block, "Armour", r);
+    if (block.Find("Armour_override")) PutBool(block, "Armour_override", false);
+  } else if (!e.armour.valid) {
+    PutBool(block, "Armour_override", true);
+  }
+}
+
+// The pack as it is now. An empty pack is written as an empty embedded list, so that the
+// pack the unit's prototype starts with does not come back.
+void WritePack(const std::vector<LiveEntity::InvItem>& pack, qs::Esh& block, InstanceMaker& maker) {
+  if (pack.empty()) {
+    qs::Esh empty;
+    empty.version = 1;
+    empty.PutInt("IListSz", 0);
+    PutSlotEntity(block, "Inventory", "InventoryList", std::move(empty));
+    return;
+  }
+  const int list = maker.List(pack);
+  if (list != 0) SetRef(block, "Inventory", list);
+}
+
+}  // namespace
+
+bool Scene::WriteWorldSave(const std::string& saveName, std::vector<uint8_t>* bytes, std::string* error) const {
+  qs::World copy = world;
+  qs::EntityFile& file = copy.entities;
+  const size_t loaded = file.instances.size();
+  InstanceMaker maker{file, protos.get()};
+  std::vector<bool> drop(loaded, false);
+
+  for (const LiveEntity& e : entities) {
+    if (e.instanceIndex < 0 || static_cast<uint64_t>(e.instanceIndex) >= loaded) continue;
+    const size_t index = static_cast<size_t>(e.instanceIndex);
+    // An item picked up or a trap disarmed has left play; written back it would reappear.
+    if (e.removed) {
+      drop[index] = true;
+      continue;
+    }
+    // Instances may be appended below: take the block by index each time, never by reference.
+    qs::Esh block = file.instances[index].properties;
+    if (e.isCombatant) {
+      WriteEquipment(e, block, maker);
+      WritePack(e.inventory, block, maker);
+    } else if (e.isContainer) {
+      const int list = maker.List(e.inventory);
+      if (list != 0) SetRef(block, "Inventory", list);
+      PutBool(block, "Is Locked", e.locked);  // a lock picked or opened with a key stays open
+    }
+    float frame[12];
+    std::copy(file.instances[index].frame.begin(), file.instances[index].frame.begin() + 9, frame);
+    frame[9] = static_cast<float>(e.cellX) * 0.25f;
+    frame[10] = static_cast<float>(e.cellY) * 0.25f;
+    frame[11] = static_cast<float>(e.cellZ) * 0.25f;
+    block.PutFrame("frame", frame);
+    if (e.isCombatant) WriteCombatantState(e, block);
+    file.instances[index].properties = std::move(block);
+  }
+
+  std::vector<qs::EntityInstance> kept;
+  kept.reserve(file.instances.size());
+  for (size_t i = 0; i < file.instances.size(); ++i) {
+    qs::EntityInstance& instance = file.instances[i];
+    if (i < loaded && drop[i]) {
+      if (instance.slot >= 1 && static_cast<size_t>(instance.slot) <= file.slots.size()) {
+        file.slots[static_cast<size_t>(instance.slot) - 1].classIndex = qs::kEmptySlotClass;
+      }
+      continue;
+    }
+    kept.push_back(std::move(instance));
+  }
+  file.instances = std::move(kept);
+  file.slotCount = static_cast<uint16_t>(file.slots.size() + 1);
+  file.liveCount = static_cast<uint16_t>(std::min<size_t>(file.instances.size(), 0xFFFF));
+
+  const float seconds = static_cast<float>(tickCount) * 0.07f;
+  const int32_t ticks = static_cast<int32_t>(std::clamp<int64_t>(tickCount, 0, std::numeric_limits<int32_t>::max()));
+  const std::vector<uint8_t> prefix =
+      qs::World::BuildSavePrefix(saveName.empty() ? missionPath : saveName, seconds, ticks, seconds, {}, {});
+  return copy.BuildSaveWorld(bytes, prefix, error);
+}
+
+}  // namespace game

@@ -1,0 +1,140 @@
+// Vehicles in a loaded mission: seats, boarding and leaving, driving to a cell with the riders
+// carried along, and the gunner's own weapon kept while he works the turret.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "mission_fixture.h"
+
+namespace game {
+namespace {
+
+int Index(const Scene& s, const LiveEntity* e) { return static_cast<int>(e - s.entities.data()); }
+
+int FirstVehicle(const Scene& s) {
+  const std::vector<int> v = s.Vehicles();
+  return v.empty() ? -1 : v.front();
+}
+
+bool Logged(const Scene& s, const std::string& line) {
+  return std::find(s.log.begin(), s.log.end(), line) != s.log.end();
+}
+
+TEST(Vehicles, BoardDriveAndLeaveWithTheGunnersWeaponKept) {
+  auto loaded = LoadMission(fixture::SampleMission());
+  ASSERT_TRUE(loaded->ok) << loaded->error;
+  Scene& s = *loaded->scene;
+  const int jeep = FirstVehicle(s);
+  ASSERT_GE(jeep, 0);
+  ASSERT_TRUE(s.entities[jeep].gunnerEnabled);  // the gun beside it is its turret
+  const int hero = Index(s, Named(s, "mapHero"));
+  const int guard = Index(s, Named(s, "guard1"));
+  const std::string jeepName = s.entities[jeep].name;
+
+  std::string m;
+  EXPECT_FALSE(s.VehicleDrive(jeep, 36, 30, &m));
+  EXPECT_EQ(m, "no driver");
+  ASSERT_TRUE(s.VehicleMount(hero, jeep, &m)) << m;
+  EXPECT_TRUE(Logged(s, "mapHero boards " + jeepName + " (driver)"));
+  EXPECT_FALSE(s.VehicleMount(hero, jeep, &m));
+  EXPECT_EQ(m, "already aboard");
+  ASSERT_TRUE(s.VehicleMount(guard, jeep, &m)) << m;
+  EXPECT_EQ(s.entities[jeep].gunner, guard);
+
+  // The gunner holds a rifle of his own; a refused shot leaves it in his hand.
+  LiveEntity& gunner = s.entities[guard];
+  gunner.hand1.valid = true;
+  gunner.hand1.displayName = "Own Rifle";
+  gunner.hand1.modes.resize(1);
+  gunner.hand1Natural = false;
+  gunner.loadedRounds = 4;
+  EXPECT_FALSE(s.VehicleFire(jeep, 999, &m));
+  EXPECT_EQ(s.entities[guard].hand1.displayName, "Own Rifle");
+  EXPECT_EQ(s.entities[guard].loadedRounds, 4);
+  const bool fired = s.VehicleFire(jeep, hero, &m);
+  EXPECT_TRUE(fired) << m;
+  EXPECT_EQ(s.entities[guard].hand1.displayName, fired ? "Jeep Gun" : "Own Rifle") << m;
+
+  ASSERT_TRUE(s.VehicleDrive(jeep, 36, 30, &m)) << m;
+  EXPECT_TRUE(Logged(s, jeepName + " drives to world (36, 30)"));
+  s.entities[guard].attackTarget = -1;  // the shot is not what this test watches
+  for (int i = 0; i < 200 && !s.entities[jeep].driveDone; ++i) s.Update(70);
+  EXPECT_TRUE(s.entities[jeep].driveDone);
+  EXPECT_TRUE(Logged(s, jeepName + " arrives at world (36, 30)"));
+  EXPECT_EQ(s.entities[hero].cellX, 36);
+  EXPECT_EQ(s.entities[guard].cellZ, 30);
+
+  ASSERT_TRUE(s.VehicleDismount(guard, &m)) << m;
+  EXPECT_EQ(s.entities[guard].riding, -1);
+  EXPECT_EQ(s.entities[jeep].gunner, -1);
+  EXPECT_EQ(s.entities[guard].hand1.displayName, "Own Rifle");  // given back on leaving the seat
+  EXPECT_EQ(s.entities[guard].loadedRounds, 4);
+  EXPECT_TRUE(Logged(s, "guard1 leaves " + jeepName + " at world (32, 26)"));
+  EXPECT_EQ(s.entities[guard].cellX, 32);
+  EXPECT_FALSE(s.VehicleDismount(guard, &m));
+  EXPECT_EQ(m, "not aboard");
+}
+
+TEST(Vehicles, SeatsAndRefusals) {
+  auto loaded = LoadMission(fixture::SampleMission());
+  ASSERT_TRUE(loaded->ok) << loaded->error;
+  Scene& s = *loaded->scene;
+  const int jeep = FirstVehicle(s);
+  const int hero = Index(s, Named(s, "mapHero"));
+  const int guard = Index(s, Named(s, "guard1"));
+  LiveEntity& v = s.entities[jeep];
+  std::string m;
+
+  v.passengerSeats = 0;  // room for one: the driver
+  ASSERT_TRUE(s.VehicleMount(hero, jeep, &m));
+  EXPECT_EQ(v.driver, hero);
+  EXPECT_FALSE(s.VehicleMount(guard, jeep, &m));
+  EXPECT_EQ(m, "the vehicle is full");
+
+  v.passengerSeats = 3;
+  v.gunnerEnabled = false;  // without a turret the second rider is a passenger
+  ASSERT_TRUE(s.VehicleMount(guard, jeep, &m));
+  EXPECT_EQ(v.gunner, -1);
+  EXPECT_EQ(v.passengers, std::vector<int>{guard});
+  EXPECT_FALSE(s.VehicleFire(jeep, hero, &m));
+  EXPECT_EQ(m, "no gunner");
+
+  ASSERT_TRUE(s.VehicleDismount(hero, &m));
+  EXPECT_FALSE(s.VehicleDrive(jeep, 1, 1, &m));
+  EXPECT_EQ(m, "no driver");
+  s.entities[hero].dead = true;
+  EXPECT_FALSE(s.VehicleMount(hero, jeep, &m));
+  EXPECT_EQ(m, "dead");
+  EXPECT_FALSE(s.VehicleMount(hero, hero, &m));
+  EXPECT_EQ(m, "not a vehicle");
+  EXPECT_FALSE(s.VehicleMount(hero, -3, &m));
+  EXPECT_EQ(m, "no vehicle");
+  EXPECT_FALSE(s.VehicleMount(-1, jeep, &m));
+  EXPECT_EQ(m, "no actor");
+  EXPECT_FALSE(s.VehicleDrive(hero, 1, 1, &m));
+  EXPECT_EQ(m, "not a vehicle");
+  v.mainWeapon = WeaponDef();
+  EXPECT_FALSE(s.VehicleFire(jeep, hero, &m));
+  EXPECT_EQ(m, "this vehicle has no main weapon");
+}
+
+TEST(Vehicles, LeavingTakesTheFirstFreeCellInPassOrder) {
+  auto loaded = LoadMission(fixture::SampleMission());
+  ASSERT_TRUE(loaded->ok) << loaded->error;
+  Scene& s = *loaded->scene;
+  const int jeep = FirstVehicle(s);
+  const int hero = Index(s, Named(s, "mapHero"));
+  const LiveEntity& v = s.entities[jeep];
+  std::string m;
+  ASSERT_TRUE(s.VehicleMount(hero, jeep, &m));
+  // Block the whole first pass: the rider goes to the first cell of the second.
+  for (int dz : {-4, -1, 2}) {
+    for (int dx : {-4, -1, 2}) s.nav.staticBlocked[s.nav.Index(v.cellX + dx, v.cellZ + dz)] = 1;
+  }
+  ASSERT_TRUE(s.VehicleDismount(hero, &m));
+  EXPECT_EQ(s.entities[hero].cellX, v.cellX - 8);
+  EXPECT_EQ(s.entities[hero].cellZ, v.cellZ - 8);
+}
+
+}  // namespace
+}  // namespace game

@@ -1,0 +1,201 @@
+// The running mission written as a world save and loaded back: a played mission (a death, a
+// looted crate, an item picked up, a unit moved, hurt and re-equipped) comes back entity by
+// entity; and the save's own blocks for the details the writer decides.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "mission_fixture.h"
+
+namespace game {
+namespace {
+
+int Index(const Scene& s, const std::string& name) {
+  const LiveEntity* e = Named(s, name);
+  return e ? static_cast<int>(e - s.entities.data()) : -1;
+}
+
+// The sample mission with a vest to wear, a club, and a guard who starts with a pistol of
+// his own in hand.
+fixture::MissionBuilder SaveMission() {
+  fixture::MissionBuilder m = fixture::SampleMission();
+  m.Prototype("entities/armour/vest.ent", "Armour",
+              fixture::EshBuilder().String("Display Name", "Vest").Int("Armor Class", 5).Float("Weight", 4));
+  m.Prototype("entities/weapons/club.ent", "Weapon", fixture::WeaponProps("Club", 1, 4, 0));
+  fixture::EshBuilder guard;
+  guard.String("Tag Name", "guard2");
+  fixture::SlotEntity(guard, "Hand1_", "Weapon", fixture::WeaponProps("Guard Pistol", 2, 6, 6, "9mm"));
+  m.Actor("entities/units/soldier.ent", {40, 0, 40}, 1, guard);
+  return m;
+}
+
+std::unique_ptr<Scene> LoadSave(LoadedMission& mission, const std::vector<uint8_t>& save, std::string* error) {
+  auto scene = std::make_unique<Scene>();
+  SceneOptions options;
+  options.tilesRoot = options.spritesRoot = options.entitiesRoot = mission.dir.path;
+  options.saveWorld = &save;
+  if (!scene->Load(mission.scene->missionPath, options, error)) return nullptr;
+  return scene;
+}
+
+std::vector<std::string> PackNames(const LiveEntity& e) {
+  std::vector<std::string> names;
+  for (const LiveEntity::InvItem& item : e.inventory) names.push_back(item.displayName + " x" + std::to_string(item.count));
+  return names;
+}
+
+TEST(WorldSave, APlayedMissionComesBackEntityByEntity) {
+  auto loaded = LoadMission(SaveMission());
+  ASSERT_TRUE(loaded->ok) << loaded->error;
+  Scene& s = *loaded->scene;
+  const int hero = Index(s, "mapHero"), guard = Index(s, "guard1"), guard2 = Index(s, "guard2");
+  const std::vector<int> containers = s.Containers();
+  ASSERT_EQ(containers.size(), 1u);
+  const int crate = containers[0];
+  ASSERT_EQ(s.GroundItems().size(), 1u);
+  const int ground = s.GroundItems()[0];
+  ASSERT_EQ(s.entities[guard2].hand1.displayName, "Guard Pistol");
+
+  // Play: pick up the rifle on the ground, loot the crate, wear a vest and hold a rifle, take
+  // a wound and walk off; one guard dies, the other drops his pistol.
+  s.PlaceEntity(hero, 16, 18);
+  std::string m;
+  ASSERT_TRUE(s.UseEntity(hero, ground, &m, nullptr)) << m;
+  s.entities[crate].locked = false;
+  EXPECT_EQ(s.TakeAll(crate, hero, &m), 1) << m;
+  LiveEntity& h = s.entities[hero];
+  h.hand1 = h.inventory[0].weapon;
+  h.hand1Natural = false;
+  h.loadedRounds = 3;
+  h.armour.valid = true;
+  h.armour.displayName = "Vest";
+  h.armour.entPath = "entities/armour/vest.ent";
+  h.hitPoints = 17;
+  s.PlaceEntity(hero, 10, 40);
+  s.entities[guard].dead = true;
+  s.entities[guard].hitPoints = 0;
+  LiveEntity& g2 = s.entities[guard2];
+  g2.hand1 = g2.punch;
+  g2.hand1Natural = true;
+
+  std::vector<uint8_t> save;
+  ASSERT_TRUE(s.WriteWorldSave("slot one", &save, &m)) << m;
+  auto back = LoadSave(*loaded, save, &m);
+  ASSERT_TRUE(back) << m;
+  Scene& r = *back;
+
+  // Every entity but the rifle that was picked up, in the same order.
+  ASSERT_EQ(r.entities.size(), s.entities.size() - 1);
+  size_t j = 0;
+  for (size_t i = 0; i < s.entities.size(); ++i) {
+    const LiveEntity& before = s.entities[i];
+    if (before.removed) continue;
+    const LiveEntity& after = r.entities[j++];
+    SCOPED_TRACE(before.name);
+    EXPECT_EQ(after.name, before.name);
+    EXPECT_EQ(after.className, before.className);
+    EXPECT_EQ(std::make_tuple(after.cellX, after.cellY, after.cellZ),
+              std::make_tuple(before.cellX, before.cellY, before.cellZ));
+    EXPECT_EQ(after.dead, before.dead);
+    EXPECT_EQ(after.hitPoints, before.hitPoints);
+    EXPECT_EQ(after.locked, before.locked);
+    EXPECT_EQ(PackNames(after), PackNames(before));
+    if (!before.isCombatant) continue;
+    EXPECT_EQ(after.hand1.valid, before.hand1.valid);
+    EXPECT_EQ(after.hand1.displayName, before.hand1.displayName);
+    EXPECT_EQ(after.hand1Natural, before.hand1Natural);
+    EXPECT_EQ(after.hand2.displayName, before.hand2.displayName);
+    EXPECT_EQ(after.armour.valid, before.armour.valid);
+    EXPECT_EQ(after.armour.displayName, before.armour.displayName);
+    if (before.hand1.valid && !before.hand1Natural) {
+      EXPECT_EQ(after.loadedRounds, before.loadedRounds);
+    }
+  }
+  EXPECT_EQ(PackNames(r.entities[static_cast<size_t>(Index(r, "mapHero"))]),
+            (std::vector<std::string>{"Sarn Rifle x1", "Sarn Rifle x1"}));
+  EXPECT_TRUE(r.GroundItems().empty());
+  EXPECT_TRUE(r.entities[static_cast<size_t>(Index(r, "guard2"))].hand1Natural);
+}
+
+// The save's entity instances, read back by the world loader.
+struct SavedWorld {
+  qs::World world;
+  const qs::EntityInstance* Tagged(const std::string& tag) const {
+    for (const qs::EntityInstance& e : world.entities.instances) {
+      if (e.tagName == tag) return &e;
+    }
+    return nullptr;
+  }
+  const qs::EntityInstance* BySlot(const qs::Esh& block, const char* name) const {
+    const qs::EshProp* p = block.Find(name);
+    if (!p || p->type != 12 || p->payload.size() != 4) return nullptr;
+    const int slot = p->payload[0] | p->payload[1] << 8;
+    for (const qs::EntityInstance& e : world.entities.instances) {
+      if (e.slot == slot) return &e;
+    }
+    return nullptr;
+  }
+};
+
+TEST(WorldSave, TheBlocksTheWriterDecides) {
+  auto loaded = LoadMission(SaveMission());
+  ASSERT_TRUE(loaded->ok) << loaded->error;
+  Scene& s = *loaded->scene;
+  const int hero = Index(s, "mapHero"), guard = Index(s, "guard1");
+  std::string m;
+  // Both hold a club (no magazine); the guard is dead; the hero stands between two cells.
+  for (int who : {hero, guard}) {
+    ASSERT_TRUE(s.protos);
+    const qs::EntProto* club = s.protos->Get("entities/weapons/club.ent", &m);
+    ASSERT_TRUE(club) << m;
+    LiveEntity& e = s.entities[who];
+    e.hand1 = WeaponDef();
+    ASSERT_TRUE(ReadWeapon(club->block.properties, &e.hand1));
+    e.hand1.entPath = "entities/weapons/club.ent";
+    e.hand1Natural = false;
+  }
+  s.entities[guard].dead = true;
+  s.entities[hero].worldX += 0.1f;  // interpolated; the save keeps the cell
+  s.tickCount = 100;
+
+  std::vector<uint8_t> bytes;
+  ASSERT_TRUE(s.WriteWorldSave("", &bytes, &m)) << m;
+  SavedWorld saved;
+  ASSERT_TRUE(saved.world.LoadFromMemory(bytes, "save", &m)) << m;
+  EXPECT_TRUE(saved.world.isSave);
+  EXPECT_EQ(saved.world.saveName, s.missionPath);  // an empty save name names the mission
+
+  const qs::EntityInstance* h = saved.Tagged("mapHero");
+  const qs::EntityInstance* g = saved.Tagged("guard1");
+  ASSERT_TRUE(h && g);
+  const qs::EntityInstance* heroClub = saved.BySlot(h->properties, "Hand1");
+  const qs::EntityInstance* guardClub = saved.BySlot(g->properties, "Hand1");
+  ASSERT_TRUE(heroClub && guardClub);
+  EXPECT_NE(heroClub, guardClub);
+  EXPECT_EQ(std::abs(heroClub->slot - guardClub->slot), 1);  // consecutive, each its own
+  EXPECT_EQ(heroClub->className, "Weapon");
+  EXPECT_EQ(heroClub->entPath, "entities/weapons/club.ent");
+  EXPECT_EQ(heroClub->properties.Find("Ammo"), nullptr);  // no magazine, no rounds
+  EXPECT_FALSE(heroClub->hasFrame);
+
+  qs::Esh current;
+  ASSERT_TRUE(g->properties.GetNested("Current Attributes", &current, nullptr));
+  int32_t hp = -1;
+  EXPECT_TRUE(current.GetInt("hitPoints", &hp));
+  EXPECT_EQ(hp, 0);
+  const LiveEntity& he = s.entities[hero];
+  EXPECT_EQ(h->frame[9], static_cast<float>(he.cellX) * 0.25f);
+  EXPECT_EQ(h->frame[11], static_cast<float>(he.cellZ) * 0.25f);
+}
+
+TEST(WorldSave, AWorldWithoutAnEntityFileIsNotWritten) {
+  Scene s;
+  std::vector<uint8_t> bytes = {1, 2, 3};
+  std::string m;
+  EXPECT_FALSE(s.WriteWorldSave("x", &bytes, &m));
+  EXPECT_EQ(m, "no <entity_file> section was parsed; nothing to write");
+  EXPECT_EQ(bytes, (std::vector<uint8_t>{1, 2, 3}));
+}
+
+}  // namespace
+}  // namespace game
