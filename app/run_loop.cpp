@@ -94,6 +94,10 @@ void RunFrames() {
 }
 
 int FinishRun() {
+  if (g.traceAi && g.scene) {
+    std::printf("--- ai, end of run (tick %lld) ---\n%s", static_cast<long long>(g.scene->tickCount),
+                g.scene->TraceAI().c_str());
+  }
   PrintRenderReport();
   qs::ReportOfflineMix(&g.audio, g.audioDumpPath);
   WriteManifests();
