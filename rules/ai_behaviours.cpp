@@ -97,14 +97,17 @@ float Scene::DemeanourAttack(BaseAiState& s) {
   const float length = std::sqrt(dx * dx + dz * dz);
   if (length < 0.01f) return 0;
   const float standOff = range > 1 ? 0.8f * range : 1.0f;  // metres
-  const float cells = 4 * standOff;
+  const bool backAway = s.tactic == "Retreat" && terms.distance < standOff / 2;
+  float approach = standOff;
+  // Where the weapon cannot hit from the stand-off distance, holding it (or backing off to
+  // it) would leave the unit there for good: it closes in by half the gap instead.
+  if (!backAway && terms.chance <= 0 && terms.distance <= standOff) approach = std::max(terms.distance * 0.5f, 1.0f);
+  const float cells = 4 * approach;
   float goalX = static_cast<float>(t.cellX) - dx / length * cells;
   float goalZ = static_cast<float>(t.cellZ) - dz / length * cells;
-  if (s.tactic == "Retreat") {
-    if (terms.distance < standOff / 2) {
-      goalX = static_cast<float>(e.cellX) - dx / length * cells;
-      goalZ = static_cast<float>(e.cellZ) - dz / length * cells;
-    }
+  if (backAway) {
+    goalX = static_cast<float>(e.cellX) - dx / length * cells;
+    goalZ = static_cast<float>(e.cellZ) - dz / length * cells;
   } else if (s.tactic == "Flank") {
     const float a = std::atan2(dx / length, dz / length) + 1.0471976f;
     goalX = static_cast<float>(t.cellX) - std::sin(a) * cells;

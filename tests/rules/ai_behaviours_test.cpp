@@ -61,6 +61,24 @@ TEST(AiAttack, OutOfReachItRunsToTheStandOffPoint) {
   }
 }
 
+// Fault mended: a unit that cannot hit from its stand-off distance closes in instead of
+// holding (or backing off to) a place it can never fire from.
+TEST(AiAttack, WithNoChanceInsideTheStandOffItClosesIn) {
+  Duel f(0, 10);  // a gap of 9.5 m
+  f.U().hand1 = Gun("", 30.0f);  // stand-off 24 m
+  f.U().attributes.skills[kSmallGuns] = -500;
+  EXPECT_FLOAT_EQ(f.scene->DemeanourAttack(f.S()), 1);
+  EXPECT_EQ(f.U().goalX, 0);
+  EXPECT_EQ(f.U().goalZ, 21);  // half the gap short of the target: 40 - 19 cells
+  // A "Retreat" unit inside half its stand-off still backs away.
+  Duel r(0, 10);
+  r.U().hand1 = Gun("", 30.0f);
+  r.U().attributes.skills[kSmallGuns] = -500;
+  r.S().tactic = "Retreat";
+  r.scene->DemeanourAttack(r.S());
+  EXPECT_EQ(r.U().goalZ, -96);
+}
+
 TEST(AiAttack, FiresWhenItCanAndBroadcasts) {
   Duel f(0, 3);
   const int listener = f.Add(5, 0, 1, "listener");
