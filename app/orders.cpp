@@ -148,6 +148,17 @@ void OrderHurt(Scene& scene, const std::string& args) {
   std::printf("hurt %d -> %d hp: %s\n", entity, hp, ok ? "ok" : "no such entity");
 }
 
+// "entity[,mode]": "off", "on", anything else or nothing scout.
+void OrderSentry(Scene& scene, const std::string& args) {
+  const int entity = static_cast<int>(std::atoll(args.c_str()));
+  const size_t comma = args.find(',');
+  const std::string word = comma == std::string::npos ? std::string() : args.substr(comma + 1);
+  const int mode = word == "off" ? kSentryOff : word == "on" ? kSentryOn : kSentryScout;
+  scene.SetSentry(entity, mode);
+  PrintPrefix();
+  std::printf("entity %d sentry -> %s\n", entity, word.c_str());
+}
+
 void OrderKill(Scene& scene, const std::string& args) {
   const int entity = scene.FindByTag(args);
   const bool ok = scene.ScriptKill(entity);
@@ -207,6 +218,7 @@ constexpr OrderVerb kOrders[] = {
     {"mode", OrderWeaponMode},       {"hittest", OrderHitTest},
     {"hurt", OrderHurt},             {"kill", OrderKill},
     {"teleport", OrderTeleport},     {"give", OrderGive},
+    {"sentry", OrderSentry},
 };
 
 }  // namespace
