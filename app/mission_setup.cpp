@@ -50,6 +50,10 @@ int LoadMissionScene(const RunSettings& run, bool loadMission) {
   scene.difficulty = DifficultyFactor(run.difficulty);
   if (!run.hitcalcSpecs.empty()) return DumpHitCalcs(scene, run.hitcalcSpecs);
   if (run.entities) return DumpCombatants(scene, run.stats);
+  if (run.aiDump) {
+    std::printf("%s\n", scene.DescribeAI().c_str());
+    return 0;
+  }
   return -1;
 }
 

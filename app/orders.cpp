@@ -149,6 +149,17 @@ void OrderHurt(Scene& scene, const std::string& args) {
   std::printf("hurt %d -> %d hp: %s\n", entity, hp, ok ? "ok" : "no such entity");
 }
 
+// "entity[,mode]": "off", "on", anything else or nothing scout.
+void OrderSentry(Scene& scene, const std::string& args) {
+  const int entity = static_cast<int>(std::atoll(args.c_str()));
+  const size_t comma = args.find(',');
+  const std::string word = comma == std::string::npos ? std::string() : args.substr(comma + 1);
+  const int mode = word == "off" ? kSentryOff : word == "on" ? kSentryOn : kSentryScout;
+  scene.SetSentry(entity, mode);
+  PrintPrefix();
+  std::printf("entity %d sentry -> %s\n", entity, word.c_str());
+}
+
 void OrderKill(Scene& scene, const std::string& args) {
   const int entity = scene.FindByTag(args);
   const bool ok = scene.ScriptKill(entity);
@@ -218,6 +229,7 @@ constexpr OrderVerb kOrders[] = {
     {"mount", OrderMount},           {"dismount", OrderDismount},
     {"drive", OrderDrive},           {"fire", OrderFire},
     {"speech", OrderSpeech},         {"setvar", OrderSetVar},
+    {"sentry", OrderSentry},
 };
 
 }  // namespace

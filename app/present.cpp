@@ -49,6 +49,10 @@ void SaveShot(const std::string& path) {
     }
     // The AI trace comes with the AI layer.
   }
+  if (g.traceAi && g.scene) {
+    std::printf("--- ai, frame %lld (tick %lld) ---\n%s", static_cast<long long>(g.frameCount),
+                static_cast<long long>(g.scene->tickCount), g.scene->TraceAI().c_str());
+  }
   std::string error;
   if (qs::WritePng(path, g.width, g.height, g.frame, &error)) {
     std::printf("wrote %s (%dx%d) at frame %lld\n", path.c_str(), g.width, g.height,

@@ -37,7 +37,11 @@ void PrepareView(const RunSettings& run, bool missionLoaded) {
   if (run.farthest && scene.hasSpawn) PrintReachableArea(scene);
   scene.interpolate = !gInterp;
   ParseTraceScreen();
-  // Random moving of AI controllers comes with the AI layer.
+  for (const std::string& player : run.randMovePlayers) {
+    const int team = player == "all" ? -1 : static_cast<int>(std::atoll(player.c_str()));
+    const size_t count = static_cast<size_t>(scene.SetControllerRandMove(team, true));
+    std::printf("rand move: %zu controller(s) for player %s\n", count, player.c_str());
+  }
   if (!run.gridImagePath.empty()) WriteNavPicture(scene, run.gridImagePath);
 
   g.width = static_cast<int>(run.windowWidth);
@@ -94,6 +98,10 @@ void RunFrames() {
 }
 
 int FinishRun() {
+  if (g.traceAi && g.scene) {
+    std::printf("--- ai, end of run (tick %lld) ---\n%s", static_cast<long long>(g.scene->tickCount),
+                g.scene->TraceAI().c_str());
+  }
   PrintRenderReport();
   qs::ReportOfflineMix(&g.audio, g.audioDumpPath);
   WriteManifests();

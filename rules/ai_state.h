@@ -77,6 +77,9 @@ struct BaseAiState {
   int32_t waypoint = 0;
   double waitUntil = -1.0;
   bool firstDetectionLogged = false;
+  // Move orders wait until this time (seconds) after a failed one, so that a goal the unit
+  // cannot reach costs a path search now and then, not one every think.
+  double moveRetryAt = 0;
 };
 
 }  // namespace game

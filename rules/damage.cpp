@@ -97,9 +97,8 @@ void Scene::ApplyHit(int attacker, int target, int hits, int flags) {
     const LiveEntity& a = entities[attacker];
     t.lastAttacker = attacker;
     t.disturbance = {a.cellX, a.cellY, a.cellZ};
-    // The target's AI hears of the damage here ("tookDamage", with the attacker as source)
-    // once the AI layer raises events.
   }
+  AiRaiseEvent(target, 0, attacker);  // "tookDamage", with the attacker as the source
 
   int low = 0, high = 0;
   float ammoMultiplier = 1.0f, armourFactor = 1.0f;

@@ -202,6 +202,7 @@ struct LiveEntity {
   // AI
   int aiState = -1;
   int lastAttacker = -1;
+  int sentryMode = 1;  // SentryMode: scout
   std::array<int, 3> disturbance = {0, -1, 0};  // y = -1: none
 
   // Position and drawing

@@ -18,6 +18,7 @@
 #include "resource/world.h"
 #include "rules/ai_state.h"
 #include "rules/ai_table.h"
+#include "rules/detection.h"
 #include "rules/unarmed.h"
 #include "scene/bitmap.h"
 #include "scene/layer_keys.h"
@@ -233,6 +234,50 @@ class Scene {
   // One "COMBAT tick=" line per combatant.
   std::string TraceCombat() const;
 
+  // Detection (rules/detection.cpp)
+  // Whether `observer` notices `target`; the factors go to `terms` when given.
+  bool Detect(int observer, int target, DetectTerms* terms, float actionFactor) const;
+  // The light level at the entity, 0..1.
+  float EntityLightLevel(int entity) const;
+
+  // The AI (rules/ai_think.cpp, ai_behaviours.cpp, ai_controllers.cpp, sentry.cpp, ai_dump.cpp)
+  // The AI of one tick: the think steps that are due, then the squad's sentries.
+  void AiTick();
+  void AiRaiseEvent(int unit, int event, int source);
+  // Tells the AI units within earshot of `attacker` that a fight started, and `victim` that
+  // it was attacked.
+  void AiBroadcastCombat(int attacker, int victim);
+  void AiPerceive(BaseAiState& state);
+  float AiTargetScore(int observer, int candidate) const;
+  bool AiSelectTarget(BaseAiState& state);
+  // The highest weighted desire (0 when none) and the best demeanour (-1 when none).
+  float AiHighestDesire(const BaseAiState& state, int* index) const;
+  void AiThink(BaseAiState& state);
+  // A move order of the AI: cells cut toward zero, a pause after a failure, a bounded number
+  // of path searches per tick. True when the unit now walks.
+  bool AiOrderMove(BaseAiState& state, float x, float z, bool run);
+  bool MoveToward(BaseAiState& state, float x, float z, bool run);
+  float DemeanourAttack(BaseAiState& state);
+  float DemeanourCover(BaseAiState& state);
+  float DemeanourFlee(BaseAiState& state);
+  float DemeanourWander(BaseAiState& state);
+  float DemeanourInvestigate(BaseAiState& state);
+  bool ControllerThink(BaseAiState& state);
+  void RunWaypointAction(LiveEntity& unit, const WaypointNode& waypoint);
+  bool ControllerRandomMove(BaseAiState& state, const ControllerState& controller);
+  bool SentryThink(LiveEntity& unit);
+  void SetSentry(int entity, int mode);
+  bool ScriptSetMoveState(int player, const std::string& moveType, const std::string& targetTag,
+                          const std::string& zone);
+  bool ScriptSetPriority(int player, const std::string& name, int value);
+  // Sets the random-move flag of the controllers of `player` (all of them when negative);
+  // returns how many.
+  int SetControllerRandMove(int player, bool on);
+  // The AI table, the controllers and the AI states, for people.
+  std::string DescribeAI() const;
+  // One "AI tick=" line per living AI unit.
+  std::string TraceAI() const;
+
   // Inventory and equipment (rules/inventory_*.cpp). Slots: 0 right hand,
   // 1 left hand, 2 armour, 3 + i pack entry i, -1 the ground.
   // Puts a copy of the entry into the pack, on top of a stack of the same entity path when it
@@ -385,6 +430,9 @@ class Scene {
   std::vector<StatusFloat> statusFloats;
   std::vector<std::string> detectTrace;  // the newest 4096 are kept
   bool traceDetect = false;
+  int64_t aiPathSearches = 0;      // path searches the AI asked for, over the scene's life
+  int32_t aiSearchesThisTick = 0;  // of those, in the tick `aiSearchTick`
+  int64_t aiSearchTick = -1;
   float difficulty = 1.0f;
 
   // Channel tables of the uniform tile lights of this scene, by the exact key of the light

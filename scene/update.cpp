@@ -103,7 +103,7 @@ void Scene::RunTick() {
     }
   }
 
-  // The AI think of the tick (AiTick) runs here.
+  AiTick();
   EndUnattendedTurn();
 
   StepPendingUse();

@@ -1,0 +1,79 @@
+// Whether one unit notices another: a radius from the observer's perception and facing, the
+// two sneak skills, the light at the target and its posture, against the gap between them,
+// with nothing solid in the way.
+#include <algorithm>
+#include <cmath>
+
+#include "scene/scene.h"
+
+namespace game {
+
+namespace {
+
+constexpr float kTwoPi = 6.2831855f;
+constexpr float kPi = 3.1415927f;
+constexpr float kDegrees = 57.29578f;
+
+// The light level of an ambient colour: its luma, clamped to 0..1.
+float LightOfColour(const float* rgb) {
+  const float level = rgb[2] * 0.114f + (rgb[0] * 0.299f + rgb[1] * 0.587f);
+  return std::clamp(level, 0.0f, 1.0f);
+}
+
+bool Valid(const std::vector<LiveEntity>& entities, int index) {
+  return index >= 0 && static_cast<size_t>(index) < entities.size();
+}
+
+// Degrees between where the observer faces and the direction of the target, 0..180.
+float FacingAngle(const LiveEntity& o, const LiveEntity& t) {
+  const float a = std::atan2(static_cast<float>(t.cellX - o.cellX), static_cast<float>(t.cellZ - o.cellZ));
+  const int n = o.directions > 0 ? o.directions : 8;
+  const float facing = static_cast<float>(o.facing) * kTwoPi / static_cast<float>(n);
+  float e = std::fabs(a - facing);
+  if (e > kTwoPi) e -= kTwoPi;
+  // Only a damaged facing lies further out; the remainder stands for the many subtractions.
+  if (e > kTwoPi) e = std::fmod(e, kTwoPi);
+  if (!std::isfinite(e)) e = 0;
+  return (e > kPi ? kTwoPi - e : e) * kDegrees;
+}
+
+}  // namespace
+
+float Scene::EntityLightLevel(int entity) const {
+  if (!Valid(entities, entity)) return 0;
+  const LiveEntity& e = entities[static_cast<size_t>(entity)];
+  const float point[3] = {e.worldX, e.worldY, e.worldZ};
+  float rgb[3] = {0, 0, 0};
+  lighting.AmbientForPoint(point, rgb);
+  return LightOfColour(rgb);
+}
+
+bool Scene::Detect(int observer, int target, DetectTerms* out, float actionFactor) const {
+  DetectTerms t;
+  t.actionFactor = actionFactor;
+  if (out) *out = t;
+  if (!Valid(entities, observer) || !Valid(entities, target) || observer == target) return false;
+  const LiveEntity& o = entities[static_cast<size_t>(observer)];
+  const LiveEntity& x = entities[static_cast<size_t>(target)];
+  if (o.dead || x.dead) return false;
+
+  t.angle = FacingAngle(o, x);
+  t.facingFactor = t.angle <= 60 ? 1.0f : std::max(1.0f - (t.angle - 60) / 120, 0.0f);
+  t.light = EntityLightLevel(target);
+  const float sneak = static_cast<float>(x.attributes.skills[kSneak]);
+  t.targetSneak = t.light < 0.6f ? sneak * 1.2f : sneak;
+  const float r = static_cast<float>(o.attributes.skills[kSneak]) * -0.5f + t.targetSneak + 100;
+  t.sneakFactor = r > 1 ? 100 / r : 100;
+  t.lightFactor = (0.5f + t.light) * 0.6666667f;
+  t.postureFactor = x.posture == "Crouch" ? 0.8f : x.posture == "Prone" ? 0.6f : 1.0f;
+  CountLineBlockers(observer, target, &t.blocked);
+  t.perception = o.attributes.perception;
+  t.baseRadius = static_cast<float>(4 + int64_t{t.perception}) * 3;
+  t.radius = t.baseRadius * t.facingFactor * t.sneakFactor * t.lightFactor * t.actionFactor * t.postureFactor;
+  t.distance = std::max(BoxGapDistance(observer, target), 0.001f);
+  t.detected = !t.blocked && t.radius > t.distance;
+  if (out) *out = t;
+  return t.detected;
+}
+
+}  // namespace game

@@ -1,0 +1,93 @@
+// The AI dump and the AI trace.
+#include <gtest/gtest.h>
+
+#include "ai_fixture.h"
+
+namespace game::testing {
+namespace {
+
+TEST(AiDump, TableControllersAndStates) {
+  AiScene f;
+  const int unit = f.Add(0, 0, 1, "guard1");
+  f[unit].attributes.perception = 7;
+  f[unit].attributes.skills[kSneak] = 12;
+  f.scene->aiTable.startingDemeanours = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+  const int c = f.Controller(1, "Waypoints");
+  ControllerState& ctrl = f.scene->controllers[static_cast<size_t>(c)];
+  ctrl.targetTag = "route";
+  ctrl.priority = 3;
+  ctrl.aggression = 4;
+  ctrl.randMove = true;
+  WaypointNode w;
+  w.number = 2;
+  w.cellX = 8;
+  w.cellZ = 4;
+  w.pause = 2.5f;
+  w.action = "Look Around";
+  ctrl.route.push_back(w);
+  const int st = f.Attach(unit, 0, c);
+  f.State(st).useCover = true;
+  f.State(st).desire[kAttack] = 0.6f;
+  const std::string dump = f.scene->DescribeAI();
+  EXPECT_EQ(dump,
+            "aitable: 2 natures, 9 events, 10 demeanours\n"
+            "starting_demeanours: Attack=1 MoveFlee=2 MoveCover=3 MoveWander=4 MiscAssistHeal=5 MiscEatCorpse=6 "
+            "MiscLayTrap=7 MiscDisarmTrap=8 MiscTriggerAlarm=9 MiscInvestigate=10\n"
+            "\n--- controllers ---\n"
+            "  player 1   Waypoints        target='route' prio=3 agg=4 comm=0 mob=0 zone='Anywhere' "
+            "retreat='Anywhere' group=0 rand=1 never=0 route=1 units=1\n"
+            "      wp 2 at 8,4 pause 2.5 action 'Look Around'\n"
+            "\n--- base AI ---\n"
+            "  guard1                 plr 1   nature Default    tactic Advance  cover=1 sneak=0 sleep=0 PE 7 "
+            "sneakSkill 12 -> Attack (0.60)\n");
+}
+
+TEST(AiDump, EmptyScenesAndZeroDesires) {
+  AiScene f;
+  AiTable table = f.scene->aiTable;
+  f.scene->aiTable = AiTable();
+  EXPECT_EQ(f.scene->DescribeAI(),
+            "aitable: 0 natures, 0 events, 0 demeanours\n"
+            "starting_demeanours: Attack=0 MoveFlee=0 MoveCover=0 MoveWander=0 MiscAssistHeal=0 MiscEatCorpse=0 "
+            "MiscLayTrap=0 MiscDisarmTrap=0 MiscTriggerAlarm=0 MiscInvestigate=0\n"
+            "\n--- controllers ---\n"
+            "\n--- base AI ---\n");
+  f.scene->aiTable = table;
+  const int unit = f.Add(0, 0, 1, "idle");
+  f.Attach(unit);
+  const std::string dump = f.scene->DescribeAI();
+  EXPECT_NE(dump.find("  idle                   plr 1   nature Default    tactic Advance  cover=0 sneak=0 sleep=0 "
+                      "PE 5 sneakSkill 0 -> - (0.00)\n"),
+            std::string::npos)
+      << dump;
+}
+
+TEST(AiTrace, OneLinePerLivingAiUnit) {
+  AiScene f;
+  const int a = f.Add(0, 0, 1, "guard1");
+  const int b = f.Add(0, 5, 2, "hero");
+  const int dead = f.Add(5, 5, 1, "fallen");
+  f.Add(9, 9, 1, "plain");
+  const int sa = f.Attach(a);
+  f.Attach(dead);
+  f[dead].dead = true;
+  f.State(sa).target = b;
+  f.State(sa).known = {b};
+  f.State(sa).desire[kInvestigate] = 1;
+  f.State(sa).waypoint = 2;
+  f[a].actionPoints = 12.5f;
+  f[a].hitPoints = 40;
+  f[a].moving = true;
+  f.scene->tickCount = 33;
+  EXPECT_EQ(f.scene->TraceAI(),
+            "AI tick=33 guard1                 nature=Default    tactic=Advance  demeanour=MiscInvestigate (0.50) "
+            "target=hero vis=1 hp=40 ap=12.5 wp=2 moving=1\n");
+  f.State(sa).target = -1;
+  f.State(sa).desire = {};
+  EXPECT_NE(f.scene->TraceAI().find("demeanour=-          (0.00) target=- vis=1"), std::string::npos);
+  f[a].dead = true;
+  EXPECT_EQ(f.scene->TraceAI(), "");
+}
+
+}  // namespace
+}  // namespace game::testing
