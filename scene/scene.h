@@ -171,6 +171,14 @@ class Scene {
   // Combat (rules/attack.cpp): the fire frame of an attack animation.
   void ResolveAttack(LiveEntity& entity);
 
+  // Selection operations of the interface (scene/selection.cpp).
+  // Takes the entity out of the selection, or adds it and makes it the focus; nothing for e < 0.
+  void SelectToggle(int entity);
+  // The selection becomes the list, the focus its first entry (-1 when empty).
+  void SelectMany(const std::vector<int32_t>& list);
+  // The focus becomes the entity and the selection holds it alone (nothing for e < 0).
+  void SelectOnly(int entity);
+
   // World and caches
   std::unordered_map<int, size_t> instanceBySlot;
   std::vector<std::string> raceNames;
