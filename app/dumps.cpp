@@ -24,7 +24,8 @@ std::string Blanked(std::string text) {
   return text;
 }
 
-// The prototype's "Internal Name" stands in for an instance's empty one.
+}  // namespace
+
 std::string InternalName(const Scene& scene, const LiveEntity& e) {
   const auto& instances = scene.world.entities.instances;
   if (e.instanceIndex < 0 || static_cast<size_t>(e.instanceIndex) >= instances.size()) return {};
@@ -32,8 +33,6 @@ std::string InternalName(const Scene& scene, const LiveEntity& e) {
   if (scene.protos) qs::ApplyEntOverride(scene.protos->Get(copy.entPath, nullptr), &copy);
   return copy.internalName;
 }
-
-}  // namespace
 
 std::string PropertyValueText(uint32_t type, const std::vector<uint8_t>& payload) {
   char text[64];

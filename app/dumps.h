@@ -9,6 +9,7 @@
 namespace game {
 
 class Scene;
+struct LiveEntity;
 
 // Each prints to standard output and returns the exit code.
 int DumpTriggers(const Scene& scene);
@@ -20,6 +21,13 @@ int WriteManifest(const Scene& scene, const std::string& path);
 
 // The mission path, its load summary and, with a spawn point, the squad placed there.
 void PrintLoadReport(const Scene& scene, const std::string& missionPath);
+
+// The entity's internal name: the prototype's "Internal Name" stands in for an instance's empty one.
+std::string InternalName(const Scene& scene, const LiveEntity& entity);
+
+// "HITCALC" lines: each spec "attacker,target,weapon,gap[,mode]" places the target at the gap
+// from the attacker and prints the to-hit terms and the damage band there.
+int DumpHitCalcs(Scene& scene, const std::vector<std::string>& specs);
 
 // The value text of one property in the entity table.
 std::string PropertyValueText(uint32_t type, const std::vector<uint8_t>& payload);

@@ -34,6 +34,20 @@ void Ellipse(double cx, double cy, double rx, double ry, uint8_t r, uint8_t gr, 
   }
 }
 
+// Enemies of the first selected unit, ringed in red.
+void HostileRings(const Scene& scene) {
+  if (scene.selection.empty()) return;
+  const int viewer = scene.selection.front();
+  for (size_t i = 0; i < scene.entities.size(); ++i) {
+    const LiveEntity& e = scene.entities[i];
+    if (!e.isCombatant || e.dead || !scene.IsHostile(viewer, static_cast<int>(i))) continue;
+    const double cx = (int64_t{e.screenBox[0]} + e.screenBox[2]) / 2;
+    const double cy = int64_t{e.screenBox[3]} - 4;
+    Ellipse(cx, cy, 15.5, 7.25, 200, 40, 40);
+    Ellipse(cx, cy, 16.5, 7.75, 200, 40, 40);
+  }
+}
+
 void SelectionRings(const Scene& scene) {
   for (int32_t index : scene.selection) {
     if (index < 0 || static_cast<size_t>(index) >= scene.entities.size()) continue;
@@ -44,7 +58,7 @@ void SelectionRings(const Scene& scene) {
     Ellipse(cx, cy, 16, 7.5, 240, 228, 212);
     Ellipse(cx, cy, 17, 8, 240, 228, 212);
   }
-  // Hostile rings need the side query of the combat rules and come with them.
+  HostileRings(scene);
 }
 
 void BandBox() {
@@ -77,6 +91,12 @@ void TraceScreenPositions(const Scene& scene) {
                 static_cast<long long>(scene.tickCount), index, e.screenBase[0], e.screenBase[1],
                 static_cast<long long>(g.camX), static_cast<long long>(g.camY));
   }
+}
+
+void TraceCombat(const Scene& scene) {
+  if (g.traceEvery <= 0 || !g.traceCombat || g.frameCount % g.traceEvery != 0) return;
+  const std::string text = scene.TraceCombat();
+  if (!text.empty()) std::printf("%s", text.c_str());
 }
 
 // The first entity asking to open its loot view; one per frame.
@@ -135,6 +155,7 @@ void MissionFrame(Scene& scene, int64_t step) {
   const int request = scene.centreRequest;
   scene.centreRequest = -1;
   if (request >= 0 && static_cast<size_t>(request) < scene.entities.size()) CentreCameraOn(scene, request, g.height);
+  TraceCombat(scene);
   if (g.hud) DrawHud(scene);
   TraceScreenPositions(scene);
   TakePeriodicShot();

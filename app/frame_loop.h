@@ -37,7 +37,7 @@ void HandleEvent(const SDL_Event& event);
 enum class ReleaseKind { kClick, kBand };
 ReleaseKind ClassifyRelease(int startX, int startY, int x, int y);
 
-// The selection rings, the band box and the focus entity's path over the rendered frame.
+// The selection and hostile rings, the band box and the focus entity's path over the rendered frame.
 void DrawOverlays(const Scene& scene);
 // Prints the scene's new log lines, keeps the newest for the HUD, passes them on to the
 // interface and empties the log.

@@ -48,6 +48,7 @@ int LoadMissionScene(const RunSettings& run, bool loadMission) {
   if (run.triggers) return DumpTriggers(scene);
   if (run.entityDump) return DumpEntityTable(scene, run.entityDumpFilter);
   scene.difficulty = DifficultyFactor(run.difficulty);
+  if (!run.hitcalcSpecs.empty()) return DumpHitCalcs(scene, run.hitcalcSpecs);
   if (run.entities) return DumpCombatants(scene, run.stats);
   return -1;
 }

@@ -168,8 +168,69 @@ class Scene {
   // driven by the AI, so that the round does not wait for it forever. True when it did.
   bool EndUnattendedTurn();
 
-  // Combat (rules/attack.cpp): the fire frame of an attack animation.
+  // Combat (rules/): measures, hostility, the hit chance, attack orders, hits, damage and death.
+  // The terms of one to-hit computation.
+  struct HitTerms {
+    int32_t skill = 0;
+    int32_t accuracy = 0;
+    int32_t rangeClass = 0;    // 5, 4 or 2
+    int32_t rangePenalty = 0;  // beyond the effective range
+    int32_t closeBonus = 0;
+    int32_t targetAC = 0;  // at most 80
+    int32_t dodge = 0;     // the target's melee defence
+    int32_t cover = 0;     // 5 per blocker on the line, at most 20
+    int32_t calledShot = 0;
+    int32_t down = 0;  // against a knocked-down target
+    int32_t big = 0;   // against a big target
+    int32_t difficulty = 0;
+    int32_t chance = 0;  // 0 to 95
+    float distance = 0;  // box gap in metres
+    bool noLineOfFire = false;
+    bool outOfRange = false;
+    bool outOfAmmo = false;
+    bool notEnoughAP = false;
+    std::string reason;  // empty when the attack is possible
+  };
+
+  // Metres between two entities' positions and between their footprints; a large value for a
+  // bad index.
+  float BoxGapDistance(int a, int b) const;
+  float CentreDistance(int a, int b) const;
+  // Cover on the line between two entities: partial blockers above the sight line, stopping
+  // with `solid` set at a solid one.
+  int CountLineBlockers(int from, int to, bool* solid) const;
+  bool LineOfSight(int a, int b) const;
+  // Whether the two entities' teams are enemies; IsHostile also refuses bad indices.
+  bool Hostile(const LiveEntity& a, const LiveEntity& b) const;
+  bool IsHostile(int a, int b) const;
+  // The first entity with this tag, else the first with this name; -1 for none or "".
+  int FindByTag(const std::string& text) const;
+  // Fills the terms (also when refused); true when the attack is possible.
+  bool ComputeHitChance(int attacker, int target, HitTerms* out) const;
+  bool OrderAttack(int attacker, int target, std::string* error);
+  bool ReloadWeapon(int entity);
+  bool SetWeaponMode(int entity, const std::string& modeName);
+  // The fire frame of an attack animation.
   void ResolveAttack(LiveEntity& entity);
+  int RollHits(int chance, int shots, bool burst, int criticalChance, bool betterCriticals, int* criticalFlags);
+  void ResolveBurst(int attacker, const HitTerms& terms, int shots, float apBefore, int roundsBefore);
+  void ApplyHit(int attacker, int target, int hits, int criticalFlags);
+  // The damage band of the entity's weapon and mode at `distance`; each out may be null, and
+  // the caller pre-sets the two factors to 1.
+  void DamageBandOf(int entity, int* min, int* max, float* ammoMultiplier, float* armourFactor,
+                    float distance) const;
+  void SpawnBlood(int entity, int damage);
+  // Adds a decal, the oldest giving way once kMaxDecals are kept.
+  void AddDecal(const Decal& decal);
+  void KillEntity(int entity, const std::string& damageTypeName, int damage);
+  bool ScriptKill(int entity);
+  bool ScriptSetPlayer(int entity, int team);
+  // Hit points clamped to 0..maximum; nothing else changes.
+  bool SetHitPoints(int entity, int hitPoints);
+  // Rolls `count` attacks without changing anything but the combat source.
+  bool HitRateTest(int attacker, int target, int count, HitTerms* terms, int64_t* hits, int64_t* shots);
+  // One "COMBAT tick=" line per combatant.
+  std::string TraceCombat() const;
 
   // Selection operations of the interface (scene/selection.cpp).
   // Takes the entity out of the selection, or adds it and makes it the focus; nothing for e < 0.

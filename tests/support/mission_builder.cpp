@@ -91,6 +91,30 @@ EshBuilder WeaponProps(const std::string& displayName, int minDamage, int maxDam
   return weapon;
 }
 
+EshBuilder FirearmProps(const std::string& displayName, int minDamage, int maxDamage, int magazine,
+                        const std::string& ammoType, int burstRounds) {
+  EshBuilder weapon = WeaponProps(displayName, minDamage, maxDamage, magazine, ammoType);
+  weapon.String("Item Type", "Rifle").String("Sound Type", "rifle").Float("Weight", 4.0f);
+  if (burstRounds > 1) {
+    EshBuilder burst;
+    burst.Bool("Enable this mode", true).String("Display Name", "Burst").String("Range Class", "Long");
+    burst.String("Spread (Arc)", "Burst").Float("Maximum Range", 30.0f).Int("Ammo Usage", burstRounds);
+    burst.String("Action Cost (type)", "Ranged Burst");
+    weapon.Nested("Mode[1]", burst);
+  }
+  return weapon;
+}
+
+EshBuilder AmmoPackProps(const std::string& ammoType, int rounds) {
+  EshBuilder item;
+  item.String("Display Name", ammoType + " rounds").String("Ammo Type", ammoType).Int("Count", rounds);
+  item.Float("Weight", 0.01f);
+  EshBuilder pack;
+  pack.Int("IListSz", 1);
+  SlotEntity(pack, "ILink0", "Ammo", item);
+  return pack;
+}
+
 EshBuilder SheetProps(std::array<int32_t, 7> primary, int32_t unarmed) {
   static const char* const kNames[7] = {"strength",     "perception", "endurance", "charisma",
                                         "intelligence", "agility",    "luck"};

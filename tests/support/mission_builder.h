@@ -43,6 +43,11 @@ EshBuilder& SlotEntity(EshBuilder& props, const std::string& name, const std::st
 // A weapon's properties with one enabled firing mode.
 EshBuilder WeaponProps(const std::string& displayName, int minDamage, int maxDamage, int magazine = 0,
                        const std::string& ammoType = "");
+// A firearm ("Rifle") with a single-shot mode and, when `burstRounds` is above 1, a burst mode.
+EshBuilder FirearmProps(const std::string& displayName, int minDamage, int maxDamage, int magazine,
+                        const std::string& ammoType, int burstRounds);
+// A pack ("Inventory" of class "Pack") holding one stack of rounds of that ammunition type.
+EshBuilder AmmoPackProps(const std::string& ammoType, int rounds);
 // An "Attributes" block of a character sheet: the seven primary statistics and the unarmed skill.
 EshBuilder SheetProps(std::array<int32_t, 7> primary, int32_t unarmed = 0);
 

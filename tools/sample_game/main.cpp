@@ -1,6 +1,6 @@
 // Writes a small synthetic game folder to try korvane without the game: a mission with floors,
-// walls, a roofed hut, lamps, a spawn point and a few figures, the tables, the interface tree,
-// loading pictures and sounds, partly packed into an ".iwk" archive as the game ships its data.
+// walls, a roofed hut, lamps, a spawn point and two armed sides (rangers and raiders), the
+// tables, the interface tree, loading pictures and sounds, partly packed into an ".iwk" archive as the game ships its data.
 // It is test data made by the fixture builders, not game content.
 //
 //   korvane_sample_game <folder>   writes <folder>/core and prints the mission's path
@@ -99,10 +99,14 @@ MissionBuilder SampleGame() {
   EshBuilder soldier;
   soldier.String("Sprite", "sprites/units/soldier").String("Display Name", "Ranger").String("Race Type", "Human");
   soldier.Nested("Attributes", fixture::SheetProps({6, 7, 6, 5, 6, 7, 5}, 40));
+  fixture::SlotEntity(soldier, "Hand1", "Weapon", fixture::FirearmProps("Sarn Rifle", 8, 20, 10, "7mm", 5));
+  fixture::SlotEntity(soldier, "Inventory", "Pack", fixture::AmmoPackProps("7mm", 30));
   m.Prototype("entities/units/ranger.ent", "Actor", soldier);
   EshBuilder raider;
   raider.String("Sprite", "sprites/units/raider").String("Display Name", "Raider").String("Race Type", "Human");
   raider.Nested("Attributes", fixture::SheetProps({7, 5, 7, 4, 4, 6, 5}, 50));
+  fixture::SlotEntity(raider, "Hand1", "Weapon", fixture::FirearmProps("Raider Carbine", 6, 14, 8, "9mm", 4));
+  fixture::SlotEntity(raider, "Inventory", "Pack", fixture::AmmoPackProps("9mm", 16));
   m.Prototype("entities/units/raider.ent", "Actor", raider);
   m.Prototype("entities/props/barrel.ent", "GenericItem", EshBuilder().String("Sprite", "sprites/props/barrel"));
 

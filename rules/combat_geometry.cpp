@@ -1,0 +1,118 @@
+// What the combat rules measure: distances, cover on the line of fire, line of sight, sides
+// and the lookup of an entity by tag.
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "rules/combat.h"
+#include "scene/scene.h"
+
+namespace game {
+
+namespace {
+
+constexpr float kFarAway = 1e9f;
+
+bool ValidIndex(const std::vector<LiveEntity>& entities, int index) {
+  return index >= 0 && static_cast<size_t>(index) < entities.size();
+}
+
+// Height of the sight line over an entity's cell: nine tenths of the way to its middle.
+float EyeHeight(const LiveEntity& e) {
+  return static_cast<float>(e.footprintH) * 0.5f * 0.9f + static_cast<float>(e.cellY);
+}
+
+// Which sides fight each other. A mission script's team relations are not consulted yet:
+// without a player team any two teams are enemies, with one exactly one side must be the
+// player's.
+bool TeamsHostile(int teamA, int teamB, int playerTeam) {
+  if (teamA < 0 || teamB < 0) return false;
+  if (playerTeam < 0) return teamA != teamB;
+  return (teamA == playerTeam) != (teamB == playerTeam);
+}
+
+}  // namespace
+
+float CentreDistanceOf(const LiveEntity& a, const LiveEntity& b) {
+  const float dx = b.worldX - a.worldX;
+  const float dy = b.worldY - a.worldY;
+  const float dz = b.worldZ - a.worldZ;
+  return std::sqrt(dz * dz + (dx * dx + dy * dy));
+}
+
+float BoxGapOf(const LiveEntity& a, const LiveEntity& b) {
+  const int64_t cells = int64_t{a.footprintW} + a.footprintD + b.footprintW + b.footprintD;
+  const float gap = CentreDistanceOf(a, b) - 0.125f * static_cast<float>(cells);
+  return gap < 0.001f ? 0.001f : gap;
+}
+
+float Scene::BoxGapDistance(int a, int b) const {
+  if (!ValidIndex(entities, a) || !ValidIndex(entities, b)) return kFarAway;
+  return BoxGapOf(entities[a], entities[b]);
+}
+
+float Scene::CentreDistance(int a, int b) const {
+  if (!ValidIndex(entities, a) || !ValidIndex(entities, b)) return kFarAway;
+  return CentreDistanceOf(entities[a], entities[b]);
+}
+
+int Scene::CountLineBlockers(int from, int to, bool* solid) const {
+  if (solid) *solid = false;
+  if (!ValidIndex(entities, from) || !ValidIndex(entities, to)) return 0;
+  const LiveEntity& f = entities[from];
+  const LiveEntity& t = entities[to];
+  const int64_t dx = int64_t{t.cellX} - f.cellX;
+  const int64_t dz = int64_t{t.cellZ} - f.cellZ;
+  const int64_t n = std::max(std::llabs(dx), std::llabs(dz));
+  if (n < 2) return 0;
+  const float hFrom = EyeHeight(f);
+  const float hTo = EyeHeight(t);
+  int sum = 0;
+  for (int64_t i = 1; i < n; ++i) {
+    const float step = static_cast<float>(i) / static_cast<float>(n);
+    const int64_t x = f.cellX + static_cast<int64_t>(std::round(step * static_cast<float>(dx)));
+    const int64_t z = f.cellZ + static_cast<int64_t>(std::round(step * static_cast<float>(dz)));
+    if (!nav.Inside(x, z)) continue;
+    const size_t cell = nav.Index(x, z);
+    if (cell >= nav.staticBlocked.size() || cell >= nav.obstacleTop.size() || cell >= nav.cover.size()) continue;
+    if (nav.staticBlocked[cell] == 0 || nav.obstacleTop[cell] == kNoFloor) continue;
+    if (hFrom + step * (hTo - hFrom) >= static_cast<float>(nav.obstacleTop[cell])) continue;
+    const uint8_t kind = nav.cover[cell];
+    if (kind == 3) {
+      if (solid) *solid = true;
+      return sum;
+    }
+    sum += kind == 2 ? 2 : 1;
+  }
+  return sum;
+}
+
+bool Scene::LineOfSight(int a, int b) const {
+  if (!ValidIndex(entities, a) || !ValidIndex(entities, b)) return false;
+  if (BoxGapOf(entities[a], entities[b]) > 40.0f) return false;
+  bool solid = false;
+  CountLineBlockers(a, b, &solid);
+  return !solid;
+}
+
+bool Scene::Hostile(const LiveEntity& a, const LiveEntity& b) const {
+  return TeamsHostile(a.team, b.team, playerTeam);
+}
+
+bool Scene::IsHostile(int a, int b) const {
+  if (!ValidIndex(entities, a) || !ValidIndex(entities, b)) return false;
+  return Hostile(entities[a], entities[b]);
+}
+
+int Scene::FindByTag(const std::string& text) const {
+  if (text.empty()) return -1;
+  for (size_t i = 0; i < entities.size(); ++i) {
+    if (entities[i].tag == text) return static_cast<int>(i);
+  }
+  for (size_t i = 0; i < entities.size(); ++i) {
+    if (entities[i].name == text) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+}  // namespace game

@@ -1,0 +1,40 @@
+// Reloading the weapon in hand and choosing its fire mode.
+#include <algorithm>
+
+#include "audio/sound_naming.h"
+#include "rules/weapons.h"
+#include "scene/scene.h"
+
+namespace game {
+
+bool Scene::ReloadWeapon(int entity) {
+  if (entity < 0 || static_cast<size_t>(entity) >= entities.size()) return false;
+  LiveEntity& e = entities[entity];
+  const WeaponDef& weapon = e.hand1;
+  if (!weapon.valid || weapon.magazineCapacity <= 0 || e.spareRounds <= 0) return false;
+  if (e.loadedRounds >= weapon.magazineCapacity) return false;
+  const int cost = ActionTypeCost("reload");
+  if (static_cast<float>(cost) > e.actionPoints) return false;
+  const int64_t room = int64_t{weapon.magazineCapacity} - e.loadedRounds;
+  const int rounds = static_cast<int>(std::min<int64_t>(e.spareRounds, room));
+  e.spareRounds -= rounds;
+  e.loadedRounds += rounds;
+  e.actionPoints -= static_cast<float>(cost);
+  if (e.actionPoints < 0.05f) e.actionPoints = 0;
+  Logf("%s reloads %s: %d rounds (%d left in pack), %d AP", e.name.c_str(), weapon.displayName.c_str(), rounds,
+       e.spareRounds, cost);
+  PlaySoundStem(e, qs::snd::ReloadStem(weapon.soundType), 0, "reload");
+  return true;
+}
+
+bool Scene::SetWeaponMode(int entity, const std::string& modeName) {
+  if (entity < 0 || static_cast<size_t>(entity) >= entities.size()) return false;
+  WeaponDef& weapon = entities[entity].hand1;
+  if (!weapon.valid) return false;
+  const int index = weapon.ModeIndexByName(modeName);
+  if (index < 0) return false;
+  weapon.currentMode = index;
+  return true;
+}
+
+}  // namespace game
