@@ -1,5 +1,6 @@
 // The action vocabulary: the names that keys, bar buttons and scheduled commands send to the
 // interface, each with its button sound.
+#include <algorithm>
 #include <cstring>
 
 #include "audio/audio.h"
@@ -126,8 +127,15 @@ bool Ui::Action(Scene* scene, const std::string& name) {
     return true;
   }
   if (name == "cycleWeaponModes") {
-    // Scene::SetWeaponMode of the combat rules moves each member's active weapon with two or
-    // more modes to its next mode here.
+    for (int m : members) {
+      if (!ValidEntity(scene, m)) continue;
+      const LiveEntity& e = scene->entities[m];
+      const WeaponDef& weapon = e.activeHand == 1 ? e.hand2 : e.hand1;
+      const int count = static_cast<int>(weapon.modes.size());
+      if (!weapon.valid || count < 2) continue;
+      const int current = std::clamp(weapon.currentMode, 0, count - 1);
+      scene->SetWeaponMode(m, weapon.modes[(current + 1) % count].name);
+    }
     return true;
   }
   char c = 0;

@@ -41,8 +41,7 @@ std::string Ui::PickCursor(const Scene* scene) const {
     const LiveEntity& e = scene->entities[target];
     if (e.isCombatant && !e.dead) {
       if (e.team == scene->playerTeam) return "select";
-      // The "attack" cursor over a foe of the focus entity comes with the side query of the
-      // combat rules (Scene::IsHostile).
+      if (scene->focus >= 0 && scene->IsHostile(scene->focus, target)) return "attack";
       if (ctrlHeld) return "attackFriendly";
     }
     // "speech" over someone who can be talked to comes with the talk rules (Scene::TalkTarget).

@@ -56,9 +56,9 @@ TEST(CursorPick, WhatLiesUnderThePointer) {
       {"own squad member", heroX, heroY, false, "", 0, "select"},
       {"own member with ctrl", heroX, heroY, true, "", 0, "select"},
       {"squad member with a skill armed", heroX, heroY, false, "lockpick", 0, "skill"},
-      {"ground", 500, 200, false, "", 0, "move"},
-      {"ground in formation", 500, 200, false, "", 1, "moveFormation"},
-      {"ground with a skill armed", 500, 200, false, "lockpick", 0, "cancelUse"},
+      {"ground", 500, 420, false, "", 0, "move"},
+      {"ground in formation", 500, 420, false, "", 1, "moveFormation"},
+      {"ground with a skill armed", 500, 420, false, "lockpick", 0, "cancelUse"},
   };
   // The crate is not a combatant: it is used.
   int crateX = 0, crateY = 0;
@@ -94,7 +94,15 @@ TEST(CursorPick, WhatLiesUnderThePointer) {
   const int64_t heroCamY = ((int64_t{box[1]} + box[3]) / 2 - (kViewH - 128) / 2) & ~int64_t{1};
   for (const Case& c : cases)
     EXPECT_EQ(pick(heroCamX, heroCamY, c.x, c.y, c.ctrl, c.skill, c.formation), c.cursor) << c.what;
+  // Over a foe: "attack" once someone has the focus, "attackFriendly" with ctrl and no focus,
+  // "use" with neither.
+  const bool hostile = s->scene().IsHostile(hero, guard);
+  EXPECT_TRUE(hostile);
+  s->scene().focus = hero;
+  EXPECT_EQ(pick(guardCamX, guardCamY, guardX, guardY, true, "", 0), hostile ? "attack" : "attackFriendly");
+  s->scene().focus = -1;
   EXPECT_EQ(pick(guardCamX, guardCamY, guardX, guardY, true, "", 0), "attackFriendly");
+  EXPECT_EQ(pick(guardCamX, guardCamY, guardX, guardY, false, "", 0), "use");
   EXPECT_EQ(pick(guardCamX, guardCamY, guardX, guardY, false, "steal", 0), "skill");
   ASSERT_GT(crateX, 0);
   EXPECT_EQ(pick(crateCamX, crateCamY, crateX, crateY, false, "", 0), "use");
@@ -109,11 +117,11 @@ TEST(CursorPick, DrawUsesThePickedCursorAndFallsBackToNormal) {
   ASSERT_TRUE(s->mission->ok) << s->mission->error;
   game::Ui& ui = s->ui;
   ASSERT_TRUE(ui.ready);
-  ui.MouseMove(500, 200);
+  ui.MouseMove(500, 420);
   ui.Draw(&s->scene(), s->frame.data(), kViewW, kViewH);
   EXPECT_EQ(ui.cursorName, "move");
   // "move" has no image: the red "normal" cursor is drawn with its hot spot (1, 2).
-  const uint8_t* p = &s->frame[(static_cast<size_t>(200 - 2) * kViewW + (500 - 1)) * 4];
+  const uint8_t* p = &s->frame[(static_cast<size_t>(420 - 2) * kViewW + (500 - 1)) * 4];
   EXPECT_EQ(p[0], 255);
   EXPECT_EQ(p[1], 0);
   EXPECT_EQ(p[2], 0);

@@ -27,8 +27,8 @@ struct StartedUi {
   explicit StartedUi(const std::string& help = "") {
     fixture::WriteGuiTree(dir.path);
     if (!help.empty()) fixture::WriteFile(dir / "locale/gui/help.txt", help);
-    fixture::WriteFile(dir / "locale/gui/menu.txt",
-                       "{tipTag} = {<b>Bold</b> text~ here} }  \n{tipLong} = {a <long> tag <x\n");
+    fixture::WriteFile(dir / "locale/gui/help_text.txt",
+                       "{tipTag} = {<b>Bold</b> text~ here} }  \n{tipLong} = {a <long> tag <x}\n");
     std::string error;
     ui.Init(dir.path, &error);
   }

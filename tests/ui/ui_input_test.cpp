@@ -208,7 +208,8 @@ TEST(UiMouse, BarButtonsAndPanels) {
   const int hero = s->Index("mapHero");
   scene.SelectOnly(hero);
   EXPECT_TRUE(ui.MouseDown(&scene, kBarX + 700, kViewH - 20, false));
-  EXPECT_TRUE(scene.entities[hero].posture == "Prone" || !scene.entities[hero].pendingPosture.empty());
+  // Lying down from standing passes through crouching.
+  EXPECT_TRUE(scene.entities[hero].posture != "Stand" || !scene.entities[hero].pendingPosture.empty());
 }
 
 TEST(UiMouse, LootPressIsForgottenOnReleaseAndScreenChange) {
