@@ -5,6 +5,7 @@
 
 #include "app/app.h"
 #include "app/frame_loop.h"
+#include "app/ui_input.h"
 
 namespace game {
 namespace {
@@ -67,15 +68,17 @@ void HandleKey(const SDL_KeyboardEvent& key, bool down) {
   }
   if (!down) return;
   if (code == kKeyX && (key.keysym.mod & kAltMask) != 0) g.running = false;
-  // The action goes to the interface's key handler, which comes with the interface screens.
+  UiKeyAction(KeyAction(code, key.keysym.mod));
 }
 
 void HandlePress(const SDL_MouseButtonEvent& button) {
   g.mouseX = button.x;
   g.mouseY = button.y;
   g.mouseIn = true;
-  // The interface sees a press first and a right press orders at once; both come with the
-  // interface's mouse handlers and the world mouse input.
+  // The interface sees a press first; one it takes goes no further. A right press orders at
+  // once through the world mouse input.
+  if (button.button != SDL_BUTTON_LEFT && button.button != SDL_BUTTON_RIGHT) return;
+  if (UiMouseDown(button.x, button.y, button.button == SDL_BUTTON_RIGHT)) return;
   if (button.button != SDL_BUTTON_LEFT) return;
   g.dragging = true;
   g.dragStartX = g.dragX = button.x;
@@ -87,8 +90,11 @@ void HandleRelease(const SDL_MouseButtonEvent& button) {
   g.mouseY = button.y;
   g.mouseIn = true;
   // A left release ends a drag candidate; the click or band it makes is acted on by the world
-  // mouse input.
+  // mouse input, unless the interface took the release over its bar.
   g.dragging = false;
+  if (button.button == SDL_BUTTON_LEFT || button.button == SDL_BUTTON_RIGHT) {
+    UiMouseUp(button.x, button.y, button.button == SDL_BUTTON_RIGHT);
+  }
 }
 
 }  // namespace
@@ -136,6 +142,7 @@ void HandleEvent(const SDL_Event& event) {
         g.dragX = event.motion.x;
         g.dragY = event.motion.y;
       }
+      UiMouseMove(event.motion.x, event.motion.y);
       break;
     case SDL_MOUSEBUTTONDOWN: HandlePress(event.button); break;
     case SDL_MOUSEBUTTONUP: HandleRelease(event.button); break;

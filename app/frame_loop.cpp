@@ -11,6 +11,7 @@
 #include "app/app.h"
 #include "app/hud_text.h"
 #include "app/present.h"
+#include "app/ui_input.h"
 
 namespace game {
 namespace {
@@ -157,6 +158,8 @@ void MissionFrame(Scene& scene, int64_t step) {
   if (request >= 0 && static_cast<size_t>(request) < scene.entities.size()) CentreCameraOn(scene, request, g.height);
   TraceCombat(scene);
   if (g.hud) DrawHud(scene);
+  RunScheduledUi();
+  DrawInterface();
   TraceScreenPositions(scene);
   TakePeriodicShot();
   TakeScheduledShots();
@@ -192,6 +195,7 @@ void EchoScriptLog(const Scene& scene) {
 void ReplaceScene(std::unique_ptr<Scene> scene) {
   g.sceneOwner = std::move(scene);
   g.scene = g.sceneOwner.get();
+  g.ui.SceneReplaced();
   // Counts that belong to the old scene's log and clock.
   g.scriptLogSeen = 0;
   g.lastShotSlot = -1;

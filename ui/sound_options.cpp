@@ -27,23 +27,23 @@ bool Ui::SoundOptionsPress(Scene* scene, int x, int y) {
   for (int i = 0; i < 4; ++i) {
     const int b = y0 + 46 + 26 * i;
     if (y < b - 12 || y >= b + 2) continue;
-    std::array<int, 4> volumes = shownVolumes;
-    volumes[i] = std::clamp((x - (x0 + 240)) / 2, 0, 100);
     std::string error;
-    if (!ApplyVolumes(scene, volumes, &error)) PushMessage(error);
+    if (!SetVolume(scene, i, (x - (x0 + 240)) / 2, &error)) PushMessage(error);
     return true;
   }
   return false;
 }
 
-bool Ui::ApplyVolumes(Scene* scene, const std::array<int, 4>& volumes, std::string* error) {
-  shownVolumes = volumes;
-  if (scene && scene->audio) scene->audio->SetBusVolumes(volumes[0], volumes[1], volumes[2], volumes[3]);
+bool Ui::SetVolume(Scene* scene, int bus, int value, std::string* error) {
+  if (bus < 0 || bus > 3) return true;
+  shownVolumes[bus] = std::clamp(value, 0, 100);
+  const std::array<int, 4>& v = shownVolumes;
+  if (scene && scene->audio) scene->audio->SetBusVolumes(v[0], v[1], v[2], v[3]);
+  // Only the bus the player changed is written: the others may never have been read from the
+  // file (a run without sound shows the defaults).
   if (configPath.empty()) return true;
-  std::vector<qs::ConfigEntry> values;
-  for (int i = 0; i < 4; ++i) values.push_back({kVolumeKeys[i], std::to_string(volumes[i])});
   std::string why;
-  if (qs::WriteConfigValues(configPath, values, &why)) return true;
+  if (qs::WriteConfigValues(configPath, {{kVolumeKeys[bus], std::to_string(v[bus])}}, &why)) return true;
   if (error) *error = "sound options not saved: " + why;
   return false;
 }

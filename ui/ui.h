@@ -101,8 +101,9 @@ class Ui {
   std::string HelpText(const std::string& key);
   // A press on the sound-options page: a bus track sets that bus (sound_options.cpp).
   bool SoundOptionsPress(Scene* scene, int x, int y);
-  // Gives the mixer (when there is one) the bus volumes and writes them into `configPath`.
-  bool ApplyVolumes(Scene* scene, const std::array<int, 4>& volumes, std::string* error);
+  // Sets one bus (0 master, 1 music, 2 effects, 3 speech) in the mixer (when there is one) and
+  // writes it into `configPath`; false with the reason when the file could not be written.
+  bool SetVolume(Scene* scene, int bus, int value, std::string* error);
 
   std::unique_ptr<ResourceRoot> root;
   Style style;

@@ -131,8 +131,8 @@ TEST(SoundOptions, PressesSetTheMixerAndTheConfigurationFile) {
   EXPECT_EQ(mixer.speechVolume, 0);
   EXPECT_EQ(mixer.masterVolume, 100);
   EXPECT_EQ(ReadText(cfg),
-            "{game.runMode} {1}\r\n{sound.musicVolume} {40}\r\n// kept\n{sound.masterVolume} {100}\n"
-            "{sound.sfxVolume} {100}\n{sound.speechVolume} {0}\n");
+            "{game.runMode} {1}\r\n{sound.musicVolume} {40}\r\n// kept\n{sound.speechVolume} {0}\n"
+            "{sound.masterVolume} {100}\n");
   // Outside the tracks nothing changes.
   EXPECT_TRUE(ui.MouseDown(&s->scene(), 300, 146, false));
   EXPECT_EQ(ui.shownVolumes, (std::array<int, 4>{100, 40, 100, 0}));

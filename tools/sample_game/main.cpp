@@ -172,6 +172,7 @@ int main(int argc, char** argv) {
                      "{game.runMode} {1}\n{game.formationMode} {0}\n{sound.masterVolume} {80}\n"
                      "{sound.musicVolume} {50}\n{sound.sfxVolume} {90}\n{sound.speechVolume} {100}\n");
   fixture::WriteGuiTree(core);
+  fixture::WriteInterfaceArt(core);
   WriteLoadingPictures(core);
   WriteSounds(core);
   WriteSampleCampaign(core, kMission);
