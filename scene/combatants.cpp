@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "rules/inventory.h"
 #include "rules/weapons.h"
 #include "scene/property_source.h"
 #include "scene/scene.h"
@@ -74,20 +75,6 @@ void ReadArmourSlots(const qs::Esh& own, const qs::Esh* proto, ArmourDef* armour
     if (own.Find(name) && ReadArmourSlot(own, name, armour)) return;
     if (proto && ReadArmourSlot(*proto, name, armour)) return;
   }
-}
-
-bool EndsWith(const std::string& text, const char* tail) {
-  const std::string_view t(tail);
-  return text.size() >= t.size() && text.compare(text.size() - t.size(), t.size(), t) == 0;
-}
-
-void AddArmourToSheet(const ArmourDef& armour, Attributes* sheet) {
-  sheet->armorClass = SaturatingAdd(sheet->armorClass, armour.armorClass);
-  for (int i = 0; i < kDamageTypeCount; ++i) {
-    sheet->thresholds[i] = SaturatingAdd(sheet->thresholds[i], armour.thresholds[i]);
-    sheet->resistances[i] = SaturatingAdd(sheet->resistances[i], armour.resistances[i]);
-  }
-  for (int i = 0; i < kSkillCount; ++i) sheet->skills[i] = SaturatingAdd(sheet->skills[i], armour.skillModifiers[i]);
 }
 
 }  // namespace
@@ -215,9 +202,8 @@ void Scene::LoadCombatant(LiveEntity& e, const qs::Esh& own, const qs::EntProto*
 
   source.GetString("Race Type", &e.race);
   if (e.race.empty()) source.GetString("Item Type", &e.race);
-  if (e.armour.valid && !EndsWith(e.race, "Large") && !EndsWith(e.race, "Huge")) {
-    AddArmourToSheet(e.armour, &e.attributes);
-  }
+  // The same rule puts armour on and takes it off later, so the two always match.
+  ApplyArmourToDerived(e, e.armour, +1);
 
   if (const qs::EntityInstance* ref = ResolveRef(own, "Inventory")) {
     std::vector<LiveEntity::InvItem> list;

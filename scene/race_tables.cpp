@@ -8,7 +8,9 @@
 namespace game {
 
 bool Scene::LoadRaceTables() {
-  if (!punchTable.empty()) return true;
+  // Once per scene: a second read would append the race names again.
+  if (raceTablesRead) return !punchTable.empty();
+  raceTablesRead = true;
   const std::string root = options.entitiesRoot.empty() ? std::string(".") : options.entitiesRoot;
   std::vector<uint8_t> bytes;
   std::string error;

@@ -240,6 +240,31 @@ class Scene {
   // The focus becomes the entity and the selection holds it alone (nothing for e < 0).
   void SelectOnly(int entity);
 
+  // Inventory and equipment (rules/inventory_*.cpp). Slots: 0 right hand,
+  // 1 left hand, 2 armour, 3 + i pack entry i, -1 the ground.
+  // Puts a copy of the entry into the pack, on top of a stack of the same entity path when it
+  // may stack; an entry of no pieces adds nothing.
+  void AddToInventory(LiveEntity& entity, const LiveEntity::InvItem& entry);
+  // Recounts the spare rounds of every combatant and trims loaded rounds to the magazine.
+  void RefreshAmmoReserves();
+  void RefreshAmmoFor(LiveEntity& entity);
+  // Kilograms in the pack and the hands (natural weapons and worn armour weigh nothing).
+  float CarriedWeight(const LiveEntity& entity) const;
+  bool IsEncumbered(const LiveEntity& entity) const;
+  // An item of `count` pieces made from the entity at `path`, put into the slot asked for
+  // when it fits there, else appended to the pack.
+  bool GiveItemByPath(int actor, const std::string& path, int slot, int count, std::string* error);
+  // Replaces the right-hand weapon with the one at `path`, magazine full.
+  bool ForceEquipByPath(int actor, const std::string& path, std::string* error);
+  // Hands an item of the tagged holder (or the entity tagged with the item's name) to the squad.
+  bool ScriptGiveItem(const std::string& holderTag, const std::string& itemName);
+  bool MoveItem(int actor, int from, int to, std::string* error);
+  bool SwapHands(int entity);
+  // Starts a reload of the right-hand weapon (ReloadWeapon); a dead unit does not reload.
+  bool Reload(int entity);
+  // The item's "guibig" or "guismall" picture, cached for the scene's life (failures too).
+  bool ItemIcon(const std::string& spritePath, bool big, const Bitmap** icon);
+
   // World and caches
   std::unordered_map<int, size_t> instanceBySlot;
   std::vector<std::string> raceNames;
@@ -247,6 +272,7 @@ class Scene {
   std::vector<std::string> kickEntities;
   std::vector<UnarmedRow> punchTable;
   std::vector<UnarmedRow> kickTable;
+  bool raceTablesRead = false;  // set by the first LoadRaceTables, found or not
   int32_t lootContainer = -1;
   int32_t lootLooter = -1;
   qs::World world;
