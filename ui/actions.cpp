@@ -107,11 +107,11 @@ bool Ui::Action(Scene* scene, const std::string& name) {
     }
   }
   if (name == "reload") {
-    // Scene::Reload of the inventory rules reloads each member here.
+    for (int m : members) scene->Reload(m);
     return true;
   }
   if (name == "swapHands") {
-    // Scene::SwapHands of the inventory rules swaps each member's hands here.
+    for (int m : members) scene->SwapHands(m);
     return true;
   }
   if (name == "stop") {

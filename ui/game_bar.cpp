@@ -24,6 +24,12 @@ std::string Upper(std::string text) {
   return text;
 }
 
+// An icon whose pixels cover its size (a failed decode is cached as 0 x 0).
+bool IconUsable(const Bitmap& icon) {
+  return icon.width > 0 && icon.height > 0 &&
+         icon.pixels.size() >= static_cast<size_t>(icon.width) * static_cast<size_t>(icon.height) * 4;
+}
+
 const WeaponMode* CurrentMode(const WeaponDef& weapon) {
   if (weapon.currentMode < 0 || static_cast<size_t>(weapon.currentMode) >= weapon.modes.size()) return nullptr;
   return &weapon.modes[weapon.currentMode];
@@ -160,10 +166,14 @@ void Ui::DrawHandSlot(Scene* scene, Canvas& canvas, int entity, int x, int y, in
   const std::string modeLabel = mode ? Upper(locale.Get("mode_" + mode->name)) : std::string();
   const Font& modeFont = style.medium.Measure(modeLabel) >= 131 ? style.lite : style.medium;
   modeFont.DrawAligned(canvas, x + 6, y + 6, x + 126, y + 22, modeLabel, active ? style.buttonYellow : style.windowText, 1);
-  // The item's picture comes from the scene's icon cache of the inventory rules
-  // (Scene::ItemIcon); until then the weapon's name stands in the slot.
-  style.lite.DrawAligned(canvas, x + 4, y + 22, x + 134, y + 40, weapon.displayName,
-                         active ? style.windowText : 0x808080, 2);
+  const Bitmap* icon = nullptr;
+  if (!weapon.sprite.empty() && scene->ItemIcon(weapon.sprite, true, &icon) && icon && IconUsable(*icon)) {
+    canvas.BlitRGBA(icon->pixels.data(), icon->width, icon->height, x + (140 - icon->width) / 2,
+                    y + (69 - icon->height) / 2);
+  } else {
+    style.lite.DrawAligned(canvas, x + 4, y + 22, x + 134, y + 40, weapon.displayName,
+                           active ? style.windowText : 0x808080, 2);
+  }
   const int capacity = weapon.magazineCapacity;
   if (capacity > 0 && e.loadedRounds <= 0)
     style.medium.DrawAligned(canvas, x + 4, y + 27, x + 134, y + 43, locale.Get("desc_noammo"), 0xc00000, 2);
@@ -193,10 +203,11 @@ void Ui::DrawHandSlot(Scene* scene, Canvas& canvas, int entity, int x, int y, in
 
 bool Ui::DrawItemIcon(Scene* scene, Canvas& canvas, const std::string& spritePath, bool big, int x, int y, int w,
                       int h) {
-  // Item pictures come from the scene's icon cache of the inventory rules (Scene::ItemIcon).
-  (void)canvas, (void)big, (void)x, (void)y, (void)w, (void)h;
   if (!scene || spritePath.empty()) return false;
-  return false;
+  const Bitmap* icon = nullptr;
+  if (!scene->ItemIcon(spritePath, big, &icon) || !icon || !IconUsable(*icon)) return false;
+  canvas.BlitRGBA(icon->pixels.data(), icon->width, icon->height, x + (w - icon->width) / 2, y + (h - icon->height) / 2);
+  return true;
 }
 
 void Ui::DrawMessages(Canvas& canvas, int x, int y) {

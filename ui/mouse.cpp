@@ -25,8 +25,8 @@ int FirstHit(const std::vector<Ui::Rect>& rects, int x, int y) {
 
 const char* SlotName(int slot) {
   switch (slot) {
-    case 0: return "hand 1";
-    case 1: return "hand 2";
+    case 0: return "right hand";
+    case 1: return "left hand";
     case 2: return "armour";
     default: return "pack";
   }
@@ -260,6 +260,7 @@ bool Ui::MouseUp(Scene* scene, int x, int y, bool right) {
   }
   const bool wasDragging = dragging;
   const int side = lootSide, row = lootRow, entity = pressEntity, slot = pressSlot;
+  const std::string label = dragLabel;
   // Every release forgets the press, so nothing of it outlives this call.
   DropPress();
 
@@ -279,16 +280,18 @@ bool Ui::MouseUp(Scene* scene, int x, int y, bool right) {
   }
   if (!wasDragging) {
     if ((slot == 0 || slot == 1) && ValidEntity(scene, entity) && scene->entities[entity].activeHand != slot) {
-      // Scene::SwapHands of the inventory rules makes the clicked hand the active one here.
+      scene->SwapHands(entity);
     }
     return true;
   }
   int e = -1;
   const int target = HitSlot(scene, x, y, &e);
   if (target == -2 || e != entity) return true;
-  // Scene::MoveItem of the inventory rules moves the item here; on success the message is the
-  // item's name + " -> " + SlotName(target), on failure its error.
-  (void)SlotName;
+  std::string error;
+  if (scene->MoveItem(entity, slot, target, &error))
+    PushMessage(label + " -> " + SlotName(target));
+  else
+    PushMessage(error);
   return true;
 }
 

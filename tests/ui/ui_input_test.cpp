@@ -271,3 +271,43 @@ TEST(UiMouse, ReplacingTheSceneForgetsItsEntities) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(UiMouse, SlotDragsMoveItemsAndNameTheHands) {
+  auto s = fixture::MakeUiScene();
+  ASSERT_TRUE(s->mission->ok) << s->mission->error;
+  game::Scene& scene = s->scene();
+  game::Ui& ui = s->ui;
+  const int hero = s->Index("mapHero");
+  std::string error;
+  ASSERT_TRUE(scene.GiveItemByPath(hero, "entities/weapons/rifle.ent", 0, 1, &error)) << error;
+  scene.SelectOnly(hero);
+  ui.screen = 1;
+  ui.packRowRects = {{100, 100, 300, 120}, {100, 120, 300, 140}};
+  const int handX = kBarX + 400, handY = kViewH - 40;
+  EXPECT_TRUE(ui.SyntheticDrag(&scene, handX, handY, 150, 110));
+  ASSERT_FALSE(ui.messages.empty());
+  EXPECT_EQ(ui.messages.back(), "Sarn Rifle -> pack");
+  EXPECT_FALSE(ui.pressed);
+  ASSERT_FALSE(scene.entities[hero].inventory.empty());
+  EXPECT_TRUE(ui.SyntheticDrag(&scene, 150, 110, handX, handY));
+  EXPECT_EQ(ui.messages.back(), "Sarn Rifle -> right hand");
+  // A drop on nothing moves nothing and says nothing.
+  const size_t said = ui.messages.size();
+  EXPECT_TRUE(ui.SyntheticDrag(&scene, handX, handY, 600, 300));
+  EXPECT_EQ(ui.messages.size(), said);
+  // A click on the inactive hand makes it the active one.
+  ASSERT_EQ(scene.entities[hero].activeHand, 0);
+  const int otherX = kBarX + 560;
+  EXPECT_TRUE(ui.MouseDown(&scene, otherX, handY, false));
+  EXPECT_TRUE(ui.MouseUp(&scene, otherX, handY, false));
+  EXPECT_EQ(scene.entities[hero].activeHand, 1);
+  // Without a focus entity the wells and rows give nothing.
+  scene.SelectOnly(-1);
+  int entity = 0;
+  EXPECT_EQ(ui.HitSlot(&scene, 150, 110, &entity), -2);
+  EXPECT_EQ(entity, -1);
+}
+
+}  // namespace
