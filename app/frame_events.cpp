@@ -6,6 +6,7 @@
 #include "app/app.h"
 #include "app/frame_loop.h"
 #include "app/ui_input.h"
+#include "app/world_input.h"
 
 namespace game {
 namespace {
@@ -71,29 +72,47 @@ void HandleKey(const SDL_KeyboardEvent& key, bool down) {
   UiKeyAction(KeyAction(code, key.keysym.mod));
 }
 
+bool ShiftNow() { return (SDL_GetModState() & kShiftMask) != 0; }
+
+// The interface sees a press first once it takes mouse input; a press it takes goes no further.
+// A right press orders at once; a left press may become a click or a band on its release.
 void HandlePress(const SDL_MouseButtonEvent& button) {
   g.mouseX = button.x;
   g.mouseY = button.y;
   g.mouseIn = true;
-  // The interface sees a press first; one it takes goes no further. A right press orders at
-  // once through the world mouse input.
+  // The interface sees a press first; one it takes goes no further.
   if (button.button != SDL_BUTTON_LEFT && button.button != SDL_BUTTON_RIGHT) return;
   if (UiMouseDown(button.x, button.y, button.button == SDL_BUTTON_RIGHT)) return;
+  if (button.button == SDL_BUTTON_RIGHT) {
+    WorldClick(button.x, button.y, true, ShiftNow());
+    return;
+  }
   if (button.button != SDL_BUTTON_LEFT) return;
   g.dragging = true;
   g.dragStartX = g.dragX = button.x;
   g.dragStartY = g.dragY = button.y;
 }
 
+// Any release ends a drag candidate; only a left one acts: a short move is a click, a longer
+// one a band. A release the interface takes over its bar will not act once the interface takes
+// mouse input.
 void HandleRelease(const SDL_MouseButtonEvent& button) {
   g.mouseX = button.x;
   g.mouseY = button.y;
   g.mouseIn = true;
-  // A left release ends a drag candidate; the click or band it makes is acted on by the world
-  // mouse input, unless the interface took the release over its bar.
+  const bool ended = button.button == SDL_BUTTON_LEFT && g.dragging;
   g.dragging = false;
+  bool taken = false;
   if (button.button == SDL_BUTTON_LEFT || button.button == SDL_BUTTON_RIGHT) {
-    UiMouseUp(button.x, button.y, button.button == SDL_BUTTON_RIGHT);
+    taken = UiMouseUp(button.x, button.y, button.button == SDL_BUTTON_RIGHT);
+  }
+  if (!ended) return;
+  // A release the interface took over its bar ends the press without an order.
+  if (taken && button.y >= g.height - 128) return;
+  if (ClassifyRelease(g.dragStartX, g.dragStartY, button.x, button.y) == ReleaseKind::kClick) {
+    WorldClick(button.x, button.y, false, ShiftNow());
+  } else {
+    BandSelect(g.dragStartX, g.dragStartY, button.x, button.y, ShiftNow());
   }
 }
 

@@ -11,6 +11,7 @@
 #include "app/app.h"
 #include "app/hud_text.h"
 #include "app/present.h"
+#include "app/scheduled.h"
 #include "app/ui_input.h"
 
 namespace game {
@@ -60,6 +61,40 @@ void SelectionRings(const Scene& scene) {
     Ellipse(cx, cy, 17, 8, 240, 228, 212);
   }
   HostileRings(scene);
+}
+
+// A straight run of path pixels from A to B, each with the pixel below it.
+void PathSegment(int64_t ax, int64_t ay, int64_t bx, int64_t by) {
+  const int64_t dx = bx - ax, dy = by - ay;
+  const int64_t n = std::max(dx < 0 ? -dx : dx, dy < 0 ? -dy : dy) + 1;
+  for (int64_t t = 0; t <= n; ++t) {
+    const int64_t x = ax + t * dx / n, y = ay + t * dy / n;
+    Plot(x, y, 255, 230, 60);
+    Plot(x, y + 1, 255, 230, 60);
+  }
+}
+
+// A dotted diamond on a path point.
+void PathMarker(int64_t cx, int64_t cy) {
+  for (int64_t a = -3; a <= 3; ++a) {
+    const int64_t half = 6 - 2 * (a < 0 ? -a : a);
+    for (int64_t x = cx - half; x <= cx + half; x += 2) Plot(x, cy + a, 255, 90, 90);
+  }
+}
+
+// The focus entity's remaining path: segments first, then a marker on every point.
+void FocusPath(const Scene& scene) {
+  if (scene.focus == -1) return;
+  const std::vector<PathPoint>* path = scene.PathOf(scene.focus);
+  if (path == nullptr) return;
+  auto screenX = [](const PathPoint& p) { return 6 * (int64_t{p.x} - p.z) - g.camX; };
+  auto screenY = [](const PathPoint& p) { return -7 * int64_t{p.y} - 3 * (int64_t{p.x} + p.z) - g.camY; };
+  for (size_t i = 1; i < path->size(); ++i) {
+    const PathPoint& a = (*path)[i - 1];
+    const PathPoint& b = (*path)[i];
+    PathSegment(screenX(a), screenY(a), screenX(b), screenY(b));
+  }
+  for (const PathPoint& p : *path) PathMarker(screenX(p), screenY(p));
 }
 
 void BandBox() {
@@ -129,8 +164,21 @@ void InterfaceView(Scene& scene) {
   }
 }
 
+// The movement trace every `traceEvery` frames.
+void TraceMovementEvery(const Scene& scene) {
+  if (g.traceEvery <= 0 || g.frameCount % g.traceEvery != 0) return;
+  const std::string trace = scene.TraceMovement();
+  if (trace.empty()) return;
+  std::printf("--- move, frame %lld (tick %lld) ---\n%s", static_cast<long long>(g.frameCount),
+              static_cast<long long>(scene.tickCount), trace.c_str());
+}
+
 void MissionFrame(Scene& scene, int64_t step) {
+  // A campaign run's scheduled commands and the interface's save, load and exit requests come
+  // first, with the campaign shell and the interface screens.
   ScrollCamera(step);
+  RunInputEvents();
+  RunOrders();
   if (g.bench) {
     g.camFX += 4;
     g.camFY += 2;
@@ -143,7 +191,7 @@ void MissionFrame(Scene& scene, int64_t step) {
     scene.SetListener(cellX, cellZ);
     g.audio.logTick = scene.tickCount;
   }
-  // The scene update of each frame comes with the tick loop of the scene.
+  scene.Update(step);
   if (g.audio.ready) g.audio.Update(step);
   if (g.follow && scene.focus != -1) CentreCameraOn(scene, scene.focus, g.height);
   InterfaceView(scene);
@@ -158,9 +206,10 @@ void MissionFrame(Scene& scene, int64_t step) {
   if (request >= 0 && static_cast<size_t>(request) < scene.entities.size()) CentreCameraOn(scene, request, g.height);
   TraceCombat(scene);
   if (g.hud) DrawHud(scene);
-  RunScheduledUi();
+  RunUiEvents();
   DrawInterface();
   TraceScreenPositions(scene);
+  TraceMovementEvery(scene);
   TakePeriodicShot();
   TakeScheduledShots();
   PresentFrame(step);
@@ -170,6 +219,7 @@ void MissionFrame(Scene& scene, int64_t step) {
 
 void DrawOverlays(const Scene& scene) {
   SelectionRings(scene);
+  if (g.showPath) FocusPath(scene);
   if (g.dragging) BandBox();
 }
 

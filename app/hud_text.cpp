@@ -144,13 +144,6 @@ void HudText(uint8_t* rgba, int width, int height, int x, int y, std::string_vie
 
 namespace {
 
-// The entity whose turn it is in turn-based mode, or -1.
-int TurnEntity(const Scene& scene) {
-  if (!scene.turnBased) return -1;
-  if (scene.turnIndex < 0 || static_cast<size_t>(scene.turnIndex) >= scene.turnQueue.size()) return -1;
-  return scene.turnQueue[scene.turnIndex];
-}
-
 const char* ModeName(const WeaponDef& weapon) {
   if (weapon.currentMode < 0 || static_cast<size_t>(weapon.currentMode) >= weapon.modes.size()) return "";
   return weapon.modes[weapon.currentMode].name.c_str();
@@ -162,7 +155,7 @@ void DrawHud(const Scene& scene) {
   uint8_t* frame = g.frame.data();
   char line[256];
   if (scene.turnBased) {
-    int turn = TurnEntity(scene);
+    int turn = scene.ActiveTurnEntity();
     bool named = turn >= 0 && static_cast<size_t>(turn) < scene.entities.size();
     std::snprintf(line, sizeof line, "TURN-BASED  turn: %s  queue %zu",
                   named ? scene.entities[turn].name.c_str() : "-", scene.turnQueue.size());

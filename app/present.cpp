@@ -40,8 +40,14 @@ void PresentFrame(int64_t stepMs) {
 
 void SaveShot(const std::string& path) {
   if (g.uiOn && g.ui.ready) std::printf("%s", g.ui.TraceLayout().c_str());
-  if (gTrace && g.scene) {
-    std::printf("--- frame %lld ---\n%s", static_cast<long long>(g.frameCount), g.scene->TraceAnimation().c_str());
+  if (g.scene != nullptr) {
+    const Scene& scene = *g.scene;
+    if (gTrace) std::printf("--- frame %lld ---\n%s", static_cast<long long>(g.frameCount), scene.TraceAnimation().c_str());
+    if (gTraceMove) {
+      std::printf("--- move, frame %lld (tick %lld) ---\n%s", static_cast<long long>(g.frameCount),
+                  static_cast<long long>(scene.tickCount), scene.TraceMovement().c_str());
+    }
+    // The AI trace comes with the AI layer.
   }
   std::string error;
   if (qs::WritePng(path, g.width, g.height, g.frame, &error)) {

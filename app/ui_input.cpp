@@ -84,52 +84,6 @@ void CursorOrder(const std::string& args) {
   std::printf("cursor at (%d,%d) over '%s' -> %s\n", x, y, args.c_str(), g.ui.PickCursor(g.scene).c_str());
 }
 
-namespace {
-
-struct ScreenName {
-  const char* name;
-  int screen;
-};
-
-constexpr ScreenName kScreenNames[] = {{"none", 0},      {"inventory", 1}, {"character", 2},
-                                       {"wristdeck", 3}, {"knackbook", 4}, {"menu", 5}};
-
-void UiScreen(const std::string& args) {
-  for (const ScreenName& s : kScreenNames) {
-    if (args != s.name) continue;
-    g.ui.screen = s.screen;
-    g.ui.dragging = false;
-  }
-  PrintPrefix();
-  std::printf("ui screen -> %s\n", args.c_str());
-}
-
-// "N:verb:args" of this frame: the verb and its arguments (empty without a second ':').
-bool EntryOfThisFrame(const std::string& entry, std::string* verb, std::string* args) {
-  const size_t first = entry.find(':');
-  if (first == std::string::npos || std::atoll(entry.c_str()) != g.frameCount) return false;
-  const size_t second = entry.find(':', first + 1);
-  *verb = entry.substr(first + 1, second == std::string::npos ? std::string::npos : second - first - 1);
-  *args = second == std::string::npos ? std::string() : entry.substr(second + 1);
-  return true;
-}
-
-}  // namespace
-
-void RunScheduledUi() {
-  std::string verb, args;
-  for (const std::string& entry : g.orders)
-    if (EntryOfThisFrame(entry, &verb, &args) && verb == "cursor") CursorOrder(args);
-  if (!InterfaceLive()) return;
-  for (const std::string& entry : g.uiEvents) {
-    if (!EntryOfThisFrame(entry, &verb, &args)) continue;
-    if (verb == "screen")
-      UiScreen(args);
-    else
-      RunUiVerb(verb, args);
-  }
-}
-
 void DrawInterface() {
   if (InterfaceLive()) g.ui.Draw(g.scene, g.frame.data(), g.width, g.height);
 }

@@ -23,11 +23,6 @@ bool RunUiVerb(const std::string& verb, const std::string& args);
 // the cursor the interface picks there.
 void CursorOrder(const std::string& args);
 
-// This frame's entries of the scheduled interface list, and the cursor orders of the orders
-// list. (The shell's scheduled lists call RunUiVerb and CursorOrder from their own tables once
-// they run every verb; this walker stands in for them until then.)
-void RunScheduledUi();
-
 // Draws the interface over the frame buffer.
 void DrawInterface();
 

@@ -10,6 +10,8 @@
 
 namespace qs {
 
+struct VisitedFolders;
+
 // A decoded sound at 44100 Hz, shared by the clip cache, the voices and the music.
 struct AudioClip {
   int32_t channels = 1;          // interleaving of `samples`; a WAV may give more than 2
@@ -128,7 +130,7 @@ struct Audio {
 
   // Sound index (sound_index.cpp).
   void BuildIndex();
-  void IndexTree(const std::string& folder, const std::string& prefix);
+  void IndexTree(const std::string& folder, const std::string& prefix, VisitedFolders* visited = nullptr);
   std::string Resolve(const std::string& name) const;
   int32_t CountVariants(const std::string& stem) const;
   std::string PickVariant(const std::string& stem);

@@ -5,6 +5,7 @@
 
 #include "audio/audio.h"
 #include "audio/clip_decode.h"
+#include "resource/folder_walk.h"
 #include "resource/util.h"
 #include "resource/vfs.h"
 
@@ -34,7 +35,12 @@ void Audio::BuildIndex() {
   IndexTree(root + "/locale", "locale");
 }
 
-void Audio::IndexTree(const std::string& folder, const std::string& prefix) {
+void Audio::IndexTree(const std::string& folder, const std::string& prefix, qs::VisitedFolders* visited) {
+  // Links to folders are followed; each folder is walked once, so a link back up the tree
+  // cannot make the walk endless.
+  qs::VisitedFolders own;
+  if (!visited) visited = &own;
+  if (!visited->Enter(folder)) return;
   std::error_code ec;
   fs::directory_iterator it(folder, ec);
   for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
@@ -45,10 +51,7 @@ void Audio::IndexTree(const std::string& folder, const std::string& prefix) {
     const fs::file_status status = fs::status(path, statusError);
     if (statusError) continue;
     if (fs::is_directory(status)) {
-      // A link to a folder could lead back up the tree: only real folders are walked.
-      std::error_code linkError;
-      if (fs::is_symlink(fs::symlink_status(path, linkError)) || linkError) continue;
-      IndexTree(path, key);
+      IndexTree(path, key, visited);
     } else {
       soundIndex[Lower(key)] = path;
     }

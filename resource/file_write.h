@@ -27,7 +27,9 @@ bool WriteFileAtomicWith(const std::string& path, const std::function<bool(std::
                          WriteFailure* failure);
 
 // Writes the bytes to a fresh temporary file in the target's folder and renames it over the
-// target once the write and the close succeeded. On failure the temporary file is removed,
+// target once the write and the close succeeded. A symbolic link is followed: the file it
+// points to is replaced and the link stays. A path that exists and is neither a regular file
+// nor a folder (a device, a pipe) is written in place. On failure the temporary file is removed,
 // the target is untouched and `error` says why (begins with "cannot write " and the path).
 bool WriteFileAtomic(const std::string& path, const uint8_t* bytes, size_t size,
                      std::string* error);

@@ -1,18 +1,9 @@
 #include "resource/image_codec.h"
 
 #include "resource/jpeg_check.h"
+#include "resource/jpeg_stb.h"
 
 #include <cstring>
-
-// The decoder is built for JPEG only, private to this file, and refuses absurd sides itself.
-#define STB_IMAGE_IMPLEMENTATION
-#define STB_IMAGE_STATIC
-#define STBI_ONLY_JPEG
-#define STBI_NO_STDIO
-#define STBI_MAX_DIMENSIONS 32768
-// Hostile data must fail the decode, never stop the program, whatever the build type.
-#define STBI_ASSERT(x) ((void)0)
-#include <stb_image.h>
 
 namespace qs {
 
@@ -36,8 +27,8 @@ void SetError(std::string* error, const std::string& text) {
 
 // False when the header declares more pixels than we are willing to allocate for.
 bool DeclaredSizeAcceptable(const uint8_t* bytes, size_t size) {
-  int w = 0, h = 0, comp = 0;
-  if (!stbi_info_from_memory(bytes, static_cast<int>(size), &w, &h, &comp)) return true;
+  int w = 0, h = 0;
+  if (!StbJpegInfo(bytes, size, &w, &h)) return true;
   return int64_t{w} * int64_t{h} <= kMaxJpegPixels;
 }
 
@@ -91,15 +82,15 @@ bool DecodeJpegToRGBA(const uint8_t* bytes, size_t size, int* width, int* height
     SetError(error, "jpeg decode failed: too large");
     return false;
   }
-  int w = 0, h = 0, comp = 0;
-  stbi_uc* decoded = stbi_load_from_memory(bytes, static_cast<int>(size), &w, &h, &comp, 4);
+  int w = 0, h = 0;
+  std::string reason;
+  uint8_t* decoded = StbJpegDecode(bytes, size, &w, &h, &reason);
   if (!decoded) {
-    const char* reason = stbi_failure_reason();
-    SetError(error, std::string("jpeg decode failed: ") + (reason ? reason : "?"));
+    SetError(error, "jpeg decode failed: " + reason);
     return false;
   }
   if (w <= 0 || h <= 0) {
-    stbi_image_free(decoded);
+    StbJpegFree(decoded);
     SetError(error, "jpeg has zero-sized image");
     return false;
   }
@@ -107,7 +98,7 @@ bool DecodeJpegToRGBA(const uint8_t* bytes, size_t size, int* width, int* height
     size_t count = static_cast<size_t>(w) * static_cast<size_t>(h) * 4;
     pixels->assign(decoded, decoded + count);
   }
-  stbi_image_free(decoded);
+  StbJpegFree(decoded);
   if (width) *width = w;
   if (height) *height = h;
   return true;

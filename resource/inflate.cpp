@@ -9,6 +9,8 @@ namespace qs {
 
 namespace {
 
+constexpr uint64_t kCountWindow = 64 * 1024;
+
 InflateResult Stopped(InflateStatus status, int code, uint64_t produced) {
   InflateResult result;
   result.status = status;
@@ -20,7 +22,7 @@ InflateResult Stopped(InflateStatus status, int code, uint64_t produced) {
 }  // namespace
 
 InflateResult InflateGrowing(const uint8_t* in, uint64_t inSize, int windowBits, uint64_t sizeHint,
-                             uint64_t limit, std::vector<uint8_t>* out) {
+                             uint64_t limit, std::vector<uint8_t>* out, bool countPastLimit) {
   out->clear();
   // One byte past the limit, held at the top of the range: a limit of UINT64_MAX must not wrap
   // to a zero-byte cap.
@@ -32,27 +34,37 @@ InflateResult InflateGrowing(const uint8_t* in, uint64_t inSize, int windowBits,
   if (inflateInit2(&zs, windowBits) != Z_OK) return Stopped(InflateStatus::kInitFailed, Z_OK, 0);
   uint64_t produced = 0;
   uint64_t fed = 0;
+  bool counting = false;  // past the limit, counting only
+  uint64_t window = 0;    // bytes in the counting window
   int rc = Z_OK;
   InflateStatus status = InflateStatus::kOk;
   for (;;) {
-    if (produced == buffer.size()) {
+    if (produced == buffer.size() && !counting) {
       if (buffer.size() > limit) {
         status = InflateStatus::kOverLimit;
-        break;
+        if (!countPastLimit) break;
+        // The rest is only counted: a small window is reused for it.
+        counting = true;
+        buffer.assign(kCountWindow, 0);
+        window = 0;
+      } else {
+        buffer.resize(std::min<uint64_t>(buffer.size() * 2, cap));
       }
-      buffer.resize(std::min<uint64_t>(buffer.size() * 2, cap));
     }
+    if (counting && window == buffer.size()) window = 0;
     if (zs.avail_in == 0 && fed < inSize) {
       uInt chunk = static_cast<uInt>(std::min<uint64_t>(inSize - fed, UINT_MAX));
       zs.next_in = const_cast<Bytef*>(in + fed);
       zs.avail_in = chunk;
       fed += chunk;
     }
-    uInt room = static_cast<uInt>(std::min<uint64_t>(buffer.size() - produced, UINT_MAX));
-    zs.next_out = buffer.data() + produced;
+    uint64_t at = counting ? window : produced;
+    uInt room = static_cast<uInt>(std::min<uint64_t>(buffer.size() - at, UINT_MAX));
+    zs.next_out = buffer.data() + at;
     zs.avail_out = room;
     rc = inflate(&zs, Z_NO_FLUSH);
     produced += room - zs.avail_out;
+    window += room - zs.avail_out;
     if (rc == Z_STREAM_END) {
       if (produced > limit) status = InflateStatus::kOverLimit;
       break;
@@ -62,7 +74,7 @@ InflateResult InflateGrowing(const uint8_t* in, uint64_t inSize, int windowBits,
       break;
     }
     // All input used with room to spare, yet no end: the stream is cut short.
-    if (zs.avail_in == 0 && fed == inSize && produced < buffer.size()) {
+    if (zs.avail_in == 0 && fed == inSize && (counting ? window : produced) < buffer.size()) {
       status = InflateStatus::kTruncated;
       rc = Z_BUF_ERROR;
       break;

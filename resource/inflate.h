@@ -20,7 +20,7 @@ enum class InflateStatus {
 struct InflateResult {
   InflateStatus status = InflateStatus::kOk;
   int zlibCode = 0;       // inflate's return code; Z_BUF_ERROR for a truncated stream
-  uint64_t produced = 0;  // bytes inflated before the stop, up to limit + 1
+  uint64_t produced = 0;  // bytes inflated before the stop, up to limit + 1 unless counted on
   bool ok() const { return status == InflateStatus::kOk; }
 };
 
@@ -28,8 +28,10 @@ struct InflateResult {
 // or gzip). The buffer starts at `sizeHint`, capped by what the input can expand to, and doubles
 // as needed, but never beyond limit + 1 bytes: one byte more than the limit is room enough to
 // tell a stream of exactly `limit` bytes from a longer one. On success `out` holds the bytes;
-// on failure it is left empty.
+// on failure it is left empty. With `countPastLimit` a stream that goes on past the limit is
+// inflated to its end without keeping the rest, so that `produced` is its whole length (or the
+// stream's error is reported); deflate's expansion ratio bounds that work by the input size.
 InflateResult InflateGrowing(const uint8_t* in, uint64_t inSize, int windowBits, uint64_t sizeHint,
-                             uint64_t limit, std::vector<uint8_t>* out);
+                             uint64_t limit, std::vector<uint8_t>* out, bool countPastLimit = false);
 
 }  // namespace qs

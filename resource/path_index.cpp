@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "resource/folder_walk.h"
 #include "resource/util.h"
 #include "resource/vfs.h"
 
@@ -39,16 +40,23 @@ std::string HostKey(const std::string& full, size_t root_length) {
   return Lower(std::move(key));
 }
 
-// Walks the folder once. Links to folders are not followed, so a link cycle cannot recurse
-// without end; links to files count as the files.
+// Walks the folder once, following links to folders; each folder is entered once, so a link
+// cycle cannot recurse without end. Links to files count as the files.
 void WalkHost(const std::string& root, const std::string& extension,
               std::unordered_map<std::string, std::string>* entries) {
   std::error_code ec;
-  fs::recursive_directory_iterator it(root, fs::directory_options::skip_permission_denied, ec);
+  fs::recursive_directory_iterator it(
+      root, fs::directory_options::skip_permission_denied | fs::directory_options::follow_directory_symlink, ec);
   if (ec) return;
+  VisitedFolders visited;
+  visited.Enter(root);
   for (fs::recursive_directory_iterator end; it != end; it.increment(ec)) {
     if (ec) return;
     std::error_code type_ec;
+    if (it->is_directory(type_ec)) {
+      if (!visited.Enter(it->path().string())) it.disable_recursion_pending();
+      continue;
+    }
     if (!it->is_regular_file(type_ec) || !HasExtension(it->path(), extension)) continue;
     std::string full = it->path().string();
     entries->try_emplace(HostKey(full, root.size()), full);

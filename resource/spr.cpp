@@ -76,8 +76,9 @@ bool ReadCollection(Reader& r, Collection* col, std::string* error) {
   if (r.failed) return Fail(error, "truncated <spranim>: " + r.error);
   if (col->frames == 0) return true;
   col->directions = r.I32();
-  if (r.failed || col->directions < 0 || col->frames < 0) return Fail(error, "bad <spranim> counts");
-  uint64_t cells = uint64_t(col->frames) * uint64_t(col->directions);
+  if (r.failed || col->directions < 0) return Fail(error, "bad <spranim> counts");
+  // A negative frame count stores no frame: no rectangles follow, and no images will load.
+  uint64_t cells = col->frames < 0 ? 0 : uint64_t(col->frames) * uint64_t(col->directions);
   // Compared by division: cells * 16 can pass 64 bits when both counts are near 2^31.
   if (cells > r.size / kRectBytes) return Fail(error, "implausible <spranim> rect count");
   col->rects.resize(cells);
@@ -175,8 +176,9 @@ bool LoadImageBlock(const uint8_t* bytes, size_t size, const std::vector<Collect
   std::vector<uint8_t> unpacked;
   // A stated size far beyond what the input could hold is not trusted for the first buffer.
   uint64_t hint = stated != 0 ? std::min<uint64_t>(stated, packedLen * 64 + 4096) : packedLen * 4;
-  // A stream that goes on past the stated size stops one byte beyond it: a size mismatch.
-  InflateResult result = InflateGrowing(packed, packedLen, 47, hint, stated, &unpacked);
+  // A stream that goes on past the stated size keeps no byte beyond it; the rest is only
+  // counted, for the message.
+  InflateResult result = InflateGrowing(packed, packedLen, 47, hint, stated, &unpacked, true);
   if (result.status == InflateStatus::kInitFailed) return Fail(&col->error, "gzip: inflateInit2 failed");
   if (result.status == InflateStatus::kTruncated || result.status == InflateStatus::kZlibError) {
     return Fail(&col->error, "gzip: inflate failed: " + std::to_string(result.zlibCode));

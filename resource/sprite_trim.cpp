@@ -33,7 +33,8 @@ std::vector<char> KeptCollections(const Sprite& sprite, const TrimOptions& optio
   }
   for (size_t k = 0; k < count; ++k) {
     const Collection& col = sprite.collections[k];
-    if (col.frames == 0 || col.directions == 0) {
+    // A collection without a frame has no pictures to keep (a negative frame count stores none).
+    if (col.frames <= 0 || col.directions == 0) {
       kept[k] = 0;
     } else if (!referenced[k] && options.keepUnreferenced) {
       kept[k] = 1;

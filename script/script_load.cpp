@@ -22,8 +22,8 @@ constexpr uint64_t kDefaultBodySize = 1048576;
 constexpr uint32_t kMaxTriggers = 100000;
 constexpr size_t kMaxRecordsPerKind = 100000;
 constexpr uint32_t kMaxScriptObjs = 10000;
-constexpr uint32_t kMaxAmbientSounds = 256;
-constexpr uint32_t kMaxAmbientNames = 64;
+constexpr int32_t kMaxAmbientSounds = 256;
+constexpr int32_t kMaxAmbientNames = 64;
 constexpr int32_t kMaxMusicExtras = 32;
 constexpr size_t kMaxMusicName = 63;
 constexpr size_t kAlignmentBytes = 81;
@@ -158,9 +158,10 @@ bool ReadAmbient(qs::Reader& r, AmbientSound& sound) {
   sound.name = r.LengthPrefixedString();
   sound.id = r.I32();
   sound.randomOrder = r.U8() != 0;
-  uint32_t count = r.U32();
+  // Both counts are signed: a negative one reads nothing and keeps the record.
+  int32_t count = r.I32();
   if (count > kMaxAmbientSounds) return false;
-  for (uint32_t i = 0; i < count && !r.failed; ++i) sound.sounds.push_back(r.LengthPrefixedString());
+  for (int32_t i = 0; i < count && !r.failed; ++i) sound.sounds.push_back(r.LengthPrefixedString());
   sound.positional = r.U8() != 0;
   for (float& v : sound.position) v = r.F32();
   sound.nearDistance = r.I32();
@@ -175,9 +176,9 @@ bool ReadAmbient(qs::Reader& r, AmbientSound& sound) {
   r.Skip(17);
   sound.invertTimeOfDay = r.U8() != 0;
   sound.zone = r.LengthPrefixedString();
-  uint32_t names = r.U32();
+  int32_t names = r.I32();
   if (names > kMaxAmbientNames) return false;
-  for (uint32_t i = 0; i < names && !r.failed; ++i) r.LengthPrefixedString();
+  for (int32_t i = 0; i < names && !r.failed; ++i) r.LengthPrefixedString();
   return true;
 }
 

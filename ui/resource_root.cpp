@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "resource/folder_walk.h"
 #include "resource/image_codec.h"
 #include "resource/reader.h"
 #include "resource/util.h"
@@ -37,11 +38,13 @@ void IndexMounted(std::unordered_map<std::string, std::string>* index) {
   }
 }
 
-// Walks one folder below the data root. Links to folders are not followed, so a link that
-// points back up the tree cannot make the walk endless.
-void Walk(const std::string& dataRoot, const std::string& relative,
+// Walks one folder below the data root, following links to folders; each folder is walked
+// once, so a link that points back up the tree cannot make the walk endless.
+void Walk(const std::string& dataRoot, const std::string& relative, qs::VisitedFolders* visited,
           std::unordered_map<std::string, std::string>* index) {
-  DIR* dir = opendir((dataRoot + "/" + relative).c_str());
+  const std::string folder = dataRoot + "/" + relative;
+  if (!visited->Enter(folder)) return;
+  DIR* dir = opendir(folder.c_str());
   if (!dir) return;
   std::vector<std::string> names;
   while (dirent* entry = readdir(dir)) {
@@ -52,11 +55,10 @@ void Walk(const std::string& dataRoot, const std::string& relative,
   for (const std::string& name : names) {
     std::string child = relative + "/" + name;
     std::string path = dataRoot + "/" + child;
-    struct stat own;
     struct stat target;
-    if (lstat(path.c_str(), &own) != 0 || stat(path.c_str(), &target) != 0) continue;
+    if (stat(path.c_str(), &target) != 0) continue;
     if (S_ISDIR(target.st_mode)) {
-      if (!S_ISLNK(own.st_mode)) Walk(dataRoot, child, index);
+      Walk(dataRoot, child, visited, index);
       continue;
     }
     (*index)[qs::Lower(child)] = path;
@@ -110,8 +112,9 @@ ResourceRoot::ResourceRoot(const std::string& root) : dataRoot(root) {
     IndexMounted(&index);
     return;
   }
-  Walk(dataRoot, "gui", &index);
-  Walk(dataRoot, "locale", &index);
+  qs::VisitedFolders visited;
+  Walk(dataRoot, "gui", &visited, &index);
+  Walk(dataRoot, "locale", &visited, &index);
 }
 
 std::string ResourceRoot::Resolve(const std::string& name) const {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <utility>
 
 #include "app/app.h"
 #include "app/frame_loop.h"
@@ -126,14 +127,17 @@ TEST(FrameShots, PeriodicNamesAndLoadingPictures) {
   EXPECT_EQ(game::PeriodicShotName("shots/p", 0), "shots/p000.png");
   EXPECT_EQ(game::PeriodicShotName("shots/p", 1000), "shots/p1000.png");
   EXPECT_EQ(game::PeriodicShotName(std::string(600, 'a'), 1).size(), 511u);
-  EXPECT_EQ(game::LoadingArtPath(""), "gui/wait/wait3.jpg");
-  EXPECT_EQ(game::LoadingArtPath("a/b.mis"), game::LoadingArtPath("a/b.mis"));
-  for (const char* path : {"x.mis", "campaigns/missions/core/m01.mis", "y"}) {
-    std::string art = game::LoadingArtPath(path);
-    ASSERT_EQ(art.size(), 18u);
-    EXPECT_GE(art[13], '1');
-    EXPECT_LE(art[13], '7');
-  }
+  // The picture is FNV-1a of the path mod 7, plus 1, worked out by hand: "" keeps the offset
+  // basis 2166136261 (mod 7 = 2); "a" hashes to 0xE40C292C = 3826002220 (mod 7 = 5).
+  const std::pair<const char*, const char*> cases[] = {
+      {"", "gui/wait/wait3.jpg"},
+      {"a", "gui/wait/wait6.jpg"},
+      {"y", "gui/wait/wait7.jpg"},          // 4228665076, mod 7 = 6
+      {"x.mis", "gui/wait/wait3.jpg"},      // 2797416470, mod 7 = 2
+      {"a/b.mis", "gui/wait/wait7.jpg"},    // 1960249976, mod 7 = 6
+      {"campaigns/missions/core/m01.mis", "gui/wait/wait5.jpg"},  // 2109291202, mod 7 = 4
+  };
+  for (const auto& [path, art] : cases) EXPECT_EQ(game::LoadingArtPath(path), art) << path;
 }
 
 }  // namespace

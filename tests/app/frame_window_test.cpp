@@ -1,5 +1,6 @@
 // korvane in a real window: a private X server (Xvfb) shows the mission, an X screenshot of
-// the screen is not black, and Alt+X ends the run with code 0.
+// the window matches the headless screenshot of the same frame, and Alt+X ends the run with
+// code 0.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -8,14 +9,17 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <map>
+#include <utility>
 #include <cstdint>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "support/files.h"
+#include "support/png_check.h"
 #include "support/mission_builder.h"
 #include "support/process.h"
 
@@ -109,31 +113,53 @@ uint32_t Big32(const std::string& b, size_t at) {
          static_cast<uint8_t>(b[at + 2]) << 8 | static_cast<uint8_t>(b[at + 3]);
 }
 
-// Pixels of an XWD screen dump (true colour, four bytes a pixel) that are not black; -1 when
-// the dump is not of that kind.
-int64_t LitPixels(const std::string& xwd) {
-  if (xwd.size() < 100) return -1;
-  const uint32_t headerSize = Big32(xwd, 0), width = Big32(xwd, 16), height = Big32(xwd, 20);
-  const uint32_t byteOrder = Big32(xwd, 28), bitsPerPixel = Big32(xwd, 44), bytesPerLine = Big32(xwd, 48);
-  const uint32_t mask = Big32(xwd, 56) | Big32(xwd, 60) | Big32(xwd, 64);
-  const uint32_t colours = Big32(xwd, 76);
-  // Servers differ in what they state as bits per pixel for depth 24; the row length tells
-  // the stride.
-  const uint32_t stride = width == 0 ? 0 : bytesPerLine / width;
-  if ((bitsPerPixel != 24 && bitsPerPixel != 32) || stride != 4) return -1;
-  const size_t start = static_cast<size_t>(headerSize) + static_cast<size_t>(colours) * 12;
-  if (start + static_cast<size_t>(bytesPerLine) * height > xwd.size()) return -1;
-  int64_t lit = 0;
-  for (uint32_t y = 0; y < height; ++y) {
-    for (uint32_t x = 0; x < width; ++x) {
-      const auto* p = reinterpret_cast<const uint8_t*>(xwd.data() + start + static_cast<size_t>(y) * bytesPerLine + static_cast<size_t>(x) * stride);
-      const uint32_t pixel = byteOrder == 0 ? (p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24)
-                                            : (static_cast<uint32_t>(p[0]) << 24 | p[1] << 16 | p[2] << 8 | p[3]);
-      if (pixel & mask) ++lit;
+// An XWD dump (true colour, four bytes a pixel); empty (width 0) when the dump is not of
+// that kind.
+struct XwdImage {
+  uint32_t width = 0, height = 0;
+  std::vector<uint32_t> pixels;  // 0xRRGGBB, rows from the top
+
+  explicit XwdImage(const std::string& xwd) {
+    if (xwd.size() < 100) return;
+    const uint32_t headerSize = Big32(xwd, 0), w = Big32(xwd, 16), h = Big32(xwd, 20);
+    const uint32_t byteOrder = Big32(xwd, 28), bitsPerPixel = Big32(xwd, 44), bytesPerLine = Big32(xwd, 48);
+    const uint32_t masks[3] = {Big32(xwd, 56), Big32(xwd, 60), Big32(xwd, 64)};
+    const uint32_t colours = Big32(xwd, 76);
+    // Servers differ in what they state as bits per pixel for depth 24; the row length tells
+    // the stride.
+    const uint32_t stride = w == 0 ? 0 : bytesPerLine / w;
+    if ((bitsPerPixel != 24 && bitsPerPixel != 32) || stride != 4) return;
+    const size_t start = static_cast<size_t>(headerSize) + static_cast<size_t>(colours) * 12;
+    if (start + static_cast<size_t>(bytesPerLine) * h > xwd.size()) return;
+    for (uint32_t mask : masks) {
+      if (mask == 0) return;
+    }
+    width = w;
+    height = h;
+    pixels.reserve(static_cast<size_t>(w) * h);
+    for (uint32_t y = 0; y < h; ++y) {
+      for (uint32_t x = 0; x < w; ++x) {
+        const auto* p = reinterpret_cast<const uint8_t*>(xwd.data() + start + static_cast<size_t>(y) * bytesPerLine +
+                                                         static_cast<size_t>(x) * stride);
+        const uint32_t pixel = byteOrder == 0 ? (p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24)
+                                              : (static_cast<uint32_t>(p[0]) << 24 | p[1] << 16 | p[2] << 8 | p[3]);
+        uint32_t rgb = 0;
+        for (uint32_t mask : masks) {
+          // Each channel's eight bits, wherever its mask puts them.
+          uint32_t value = pixel & mask, m = mask;
+          while ((m & 1) == 0) value >>= 1, m >>= 1;
+          rgb = rgb << 8 | (value & 0xFF);
+        }
+        pixels.push_back(rgb);
+      }
     }
   }
-  return lit;
-}
+  int64_t Lit() const {
+    int64_t lit = 0;
+    for (uint32_t p : pixels) lit += p != 0;
+    return lit;
+  }
+};
 
 TEST(FrameWindow, ShowsTheMissionAndQuitsWithAltX) {
   const std::string xvfb = FindTool("Xvfb"), xdotool = FindTool("xdotool"), xwd = FindTool("xwd");
@@ -155,11 +181,22 @@ TEST(FrameWindow, ShowsTheMissionAndQuitsWithAltX) {
   const int16_t floor = m.FloorProto("tiles/ground/dirt.til");
   m.FloorArea(floor, 0, 0, 48, 48, 0);
   m.Write(dir.path);
+  // The same frame drawn headless, for the window to show: nothing in the mission moves, and
+  // white light keeps the colours from following the clock.
+  const std::vector<std::string> common = {"--assets", dir.path, "--no-sound", "--no-ui", "--light-base", "white"};
+  std::vector<std::string> headless = common;
+  headless.insert(headless.end(), {"--frames", "1", "--screenshot", dir / "headless.png", dir / m.missionPath});
+  const fixture::RunResult shot = fixture::Run(KORVANE_BIN, headless);
+  ASSERT_EQ(shot.exit_code, 0) << shot.err;
+  fixture::PngFile png;
+  std::string pngError;
+  ASSERT_TRUE(fixture::ParsePng(fixture::ReadFile(dir / "headless.png"), &png, &pngError)) << pngError;
+  std::vector<std::string> windowed = common;
+  windowed.push_back(dir / m.missionPath);
   // The system libraries that SDL's X11 video loads (D-Bus, Xlib, unloaded again at SDL_Quit)
   // keep memory to the end of the process; a sanitizer build would count it as ours. Leaks of
   // our own code are checked by the headless runs.
-  pid_t game = Spawn(KORVANE_BIN, {"--assets", dir.path, "--no-sound", "--no-ui", dir / m.missionPath},
-                     server.display, dir / "korvane.log", {{"ASAN_OPTIONS", "detect_leaks=0"}});
+  pid_t game = Spawn(KORVANE_BIN, windowed, server.display, dir / "korvane.log", {{"ASAN_OPTIONS", "detect_leaks=0"}});
 
   std::string window;
   const auto shown = std::chrono::steady_clock::now() + std::chrono::seconds(60);
@@ -181,9 +218,34 @@ TEST(FrameWindow, ShowsTheMissionAndQuitsWithAltX) {
     std::this_thread::sleep_for(std::chrono::milliseconds(250));
     fixture::RunResult dump = fixture::Run(xwd, {"-root", "-display", server.display, "-silent"});
     dumpBytes = dump.out.size();
-    lit = LitPixels(dump.out);
+    lit = XwdImage(dump.out).Lit();
   }
   EXPECT_GT(lit, 10000) << "the screen stayed black (" << dumpBytes << " bytes of XWD)";
+
+  // The window shows the headless frame: the same size, and the same colours at a few points
+  // of the floor (the middle of its run on several rows) and in the black corner.
+  const XwdImage inWindow(fixture::Run(xwd, {"-id", window, "-display", server.display, "-silent"}).out);
+  EXPECT_EQ(inWindow.width, static_cast<uint32_t>(png.width));
+  EXPECT_EQ(inWindow.height, static_cast<uint32_t>(png.height));
+  if (inWindow.width == static_cast<uint32_t>(png.width) && inWindow.height == static_cast<uint32_t>(png.height)) {
+    const uint32_t w = inWindow.width, h = inWindow.height;
+    auto headlessAt = [&](uint32_t x, uint32_t y) {
+      const uint8_t* p = png.rgba.data() + (static_cast<size_t>(y) * w + x) * 4;
+      return static_cast<uint32_t>(p[0]) << 16 | p[1] << 8 | p[2];
+    };
+    std::vector<std::pair<uint32_t, uint32_t>> points = {{2, 2}};
+    for (uint32_t y : {h / 4, h / 3, h / 2, 2 * h / 3, 3 * h / 4}) {
+      uint32_t first = w, last = 0;
+      for (uint32_t x = 0; x < w; ++x) {
+        if (headlessAt(x, y) != 0) first = std::min(first, x), last = x;
+      }
+      if (first < w) points.push_back({(first + last) / 2, y});
+    }
+    EXPECT_GE(points.size(), 3u) << "the floor should cross several of the rows";
+    for (const auto& [x, y] : points) {
+      EXPECT_EQ(inWindow.pixels[static_cast<size_t>(y) * w + x], headlessAt(x, y)) << "pixel " << x << "," << y;
+    }
+  }
 
   fixture::Run(xdotool, {"windowfocus", "--sync", window}, env);
   fixture::Run(xdotool, {"key", "alt+x"}, env);

@@ -8,6 +8,7 @@
 #include "app/mission_setup.h"
 #include "support/files.h"
 #include "support/mission_builder.h"
+#include "support/mission_summary.h"
 #include "support/process.h"
 #include "support/script_builder.h"
 
@@ -68,16 +69,17 @@ TEST(MissionE2E, SummaryLines) {
   EshBuilder ai;
   fixture::Ref(ai, "Attached", 2);
   scripted.Place("BaseAI", ai);
+  const fixture::ExpectedSummary sample = fixture::ExpectSummary(fixture::SampleMission());
+  // The sample's one spawn point takes the first recruit, a rook with the soldier's animated
+  // look; the second rook finds no free spawn point and the ghost has no prototype.
+  fixture::ExpectedSummary squad = sample;
+  squad.entities += 1;
+  squad.animatedEntities += 1;
   const Case cases[] = {
-      {"sample", fixture::SampleMission(), {},
-       "tiles 2/2 protos (0 animated), 145 placed (0 invisible, 0 roof); entities 7 (3 animated); lights 1 (1 "
-       "flickering); nav 64x64 cells (2288 walkable); screen 576x288",
+      {"sample", fixture::SampleMission(), {}, sample.Head(),
        "script: 0 triggers, 0 zones, 0 players, 0 teams, 0 speech nodes, 0 minimap objectives; ai 0 baseAI, 0 "
        "controllers"},
-      {"squad", fixture::SampleMission(), {"--squad", "rook,rook,ghost"},
-       "tiles 2/2 protos (0 animated), 145 placed (0 invisible, 0 roof); entities 8 (4 animated); lights 1 (1 "
-       "flickering); nav 64x64 cells (2288 walkable); screen 576x288",
-       ""},
+      {"squad", fixture::SampleMission(), {"--squad", "rook,rook,ghost"}, squad.Head(), ""},
       {"invisible", WithTiles([](MissionBuilder& m) { m.Tile(1, {48, 0, 48}, {52, 0, 52}, 0x0080); }), {},
        "tiles 2/2 protos (0 animated), 145 placed (1 invisible, 0 roof); entities 7 (3 animated); lights 1 (1 "
        "flickering); nav 64x64 cells (2288 walkable); screen 576x288",

@@ -83,21 +83,24 @@ TEST_F(SoundIndex, VariantsCountUntilTheFirstGap) {
   EXPECT_FALSE(audio.Resolve(many).empty());
 }
 
-TEST_F(SoundIndex, LinksToFoldersAreNotFollowed) {
+// A sub-folder kept elsewhere and linked in is walked; a link back up the tree is walked once.
+TEST_F(SoundIndex, LinksToFoldersAreFollowedOnce) {
   fixture::SoundTree tree;
-  tree.Wav("sound/game/a.wav").Wav("elsewhere/b.wav");
+  tree.Wav("sound/game/a.wav").Wav("elsewhere/b.wav").Wav("music/m.wav");
   tree.WriteLoose(dir.path);
   namespace fs = std::filesystem;
-  // A link back up the tree would otherwise be walked without end.
   fs::create_directory_symlink(dir / "sound", dir / "sound/game/loop");
   fs::create_directory_symlink(dir / "elsewhere", dir / "sound/linked");
   fs::create_symlink(dir / "elsewhere/b.wav", dir / "sound/game/c.wav");
   fs::create_symlink(dir / "nowhere.wav", dir / "sound/game/dangling.wav");
+  fs::create_directory_symlink(dir / "music", dir / "music/again");
   qs::Audio audio;
   ASSERT_TRUE(audio.Init(dir.path, false, false, nullptr));
   std::vector<std::string> keys;
   for (const auto& entry : audio.soundIndex) keys.push_back(entry.first);
-  EXPECT_EQ(keys, (std::vector<std::string>{"sound/game/a.wav", "sound/game/c.wav"}));
+  EXPECT_EQ(keys, (std::vector<std::string>{"music/m.wav", "sound/game/a.wav", "sound/game/c.wav",
+                                            "sound/linked/b.wav"}));
+  EXPECT_EQ(audio.Resolve("sound/linked/b"), dir / "sound/linked/b.wav");
 }
 
 TEST_F(SoundIndex, MountedArchivesReplaceTheFolderWalk) {

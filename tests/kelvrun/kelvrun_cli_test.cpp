@@ -252,6 +252,29 @@ TEST(KelvrunCli, ReportsEachFileAndStopsAtABrokenOne) {
   EXPECT_EQ(none.out, "");
 }
 
+// A collection with a negative frame count stores no frame: the file is reported, and a trim
+// drops that collection's block as it drops one of 0 frames.
+TEST(KelvrunCli, NegativeFrameCountsAreReportedAndTrimmed) {
+  fixture::SpriteSpec spec = UnitSprite();
+  spec.collections[5].frames = -4;
+  spec.collections[5].directions = 3;
+  fixture::TempDir dir;
+  std::string path = dir / "odd.spr", out = dir / "out.spr";
+  Bytes bytes = fixture::SpriteBytes(spec);
+  fixture::WriteFile(path, bytes);
+  RunResult r = Kelvrun({"--report", path});
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.out, ExpectedReport(path, bytes, {"Stand", "walk, sneak", "RUN", "(no sequence)", "death2", "idle"}));
+
+  RunResult trim = Kelvrun({path, out});
+  EXPECT_EQ(trim.exit_code, 0) << trim.err;
+  Bytes output = fixture::ReadFile(out);
+  EXPECT_EQ(KeptCollections(output), (std::vector<size_t>{0, 1, 2, 3, 4}));
+  std::string error;
+  EXPECT_TRUE(qs::VerifyTrim(bytes, output, &error)) << error;
+}
+
 TEST(KelvrunCli, ReportedBlocksStayInsideTheFile) {
   // A stray offset past the end must not make the block before it look larger than the file.
   fixture::SpriteSpec spec = UnitSprite();

@@ -34,7 +34,7 @@ Outcome LoadEverything(const Bytes& bytes) {
   testing::internal::GetCapturedStderr();
   for (size_t k = 0; o.ok && k < sprite.collections.size(); ++k) {
     qs::Collection& col = sprite.collections[k];
-    if (col.frames == 0) continue;
+    if (col.frames <= 0 || col.directions == 0) continue;  // no frame stored: no images
     if (!sprite.LoadCollectionImages(bytes, static_cast<int>(k))) {
       o.ok = false;
       o.error = col.error;

@@ -70,11 +70,17 @@ TEST_F(PathIndexTest, HostWalkEdges) {
   fixture::WriteFile(dir / "elsewhere/linked.til", std::string("c"));
   fs::create_directory_symlink(dir.path + "/t", dir / "t/loop");  // a cycle
   fs::create_symlink(dir / "elsewhere/linked.til", dir / "t/Link.til");
+  // A folder kept elsewhere and linked in is walked, as are links among its own folders.
+  fixture::WriteFile(dir / "kept/desert/far.til", std::string("d"));
+  fs::create_directory_symlink(dir / "kept", dir / "t/linked");
+  fs::create_directory_symlink(dir / "t", dir / "kept/desert/up");  // a longer cycle
   qs::PathIndex index(dir / "t", "tiles/", ".til");
-  EXPECT_EQ(index.entries.size(), 2u);  // rock.til once, and the linked file
+  EXPECT_EQ(index.entries.size(), 3u);  // rock.til once, the linked file and the linked folder's
   EXPECT_NE(Found(index, "rock.til"), "(none)");
   EXPECT_EQ(Found(index, "link.til"), dir / "t/Link.til");
+  EXPECT_EQ(Found(index, "tiles/linked/desert/far.til"), dir / "t/linked/desert/far.til");
   EXPECT_EQ(Found(index, "loop/rock.til"), "(none)");
+  EXPECT_EQ(Found(index, "linked/desert/up/rock.til"), "(none)");
 
   qs::PathIndex missing(dir / "no-such-folder", "tiles/", ".til");
   EXPECT_TRUE(missing.entries.empty());

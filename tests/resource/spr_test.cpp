@@ -320,6 +320,10 @@ TEST(Sprite, PackedBlockErrors) {
   std::vector<Case> cases = {
       {"one byte more", [&](auto& c) { c.statedSize = real - 1; },
        "gzip size mismatch (" + std::to_string(real) + " vs " + std::to_string(real - 1) + ")"},
+      // The message gives the whole unpacked length, however far past the stated size it runs.
+      {"ten bytes more", [&](auto& c) { c.statedSize = real - 10; },
+       "gzip size mismatch (" + std::to_string(real) + " vs " + std::to_string(real - 10) + ")"},
+      {"stated zero", [&](auto& c) { c.statedSize = 0; }, "gzip size mismatch (" + std::to_string(real) + " vs 0)"},
       {"one byte less", [&](auto& c) { c.statedSize = real + 1; },
        "gzip size mismatch (" + std::to_string(real) + " vs " + std::to_string(real + 1) + ")"},
       {"zlib", [&](auto& c) { c.packing = Packing::kZlib, c.statedSize = real + 7; },
@@ -340,14 +344,48 @@ TEST(Sprite, PackedBlockErrors) {
   }
 }
 
-TEST(Sprite, DecompressionBombStopsAtTheStatedSize) {
-  // 16 MiB of zeros packs into some 16 KiB; the block claims 100 bytes.
+TEST(Sprite, DecompressionBombIsCountedNotKept) {
+  // 16 MiB of zeros packs into some 16 KiB; the block claims 100 bytes. The rest is counted
+  // for the message (the sanitizer build's allocation limit would catch a buffer of it all).
   Bytes zeros(16u << 20, 0);
   SpriteSpec spec;
   spec.collections.push_back(DotCollection("c", 1, 1, Packing::kGzip));
   spec.collections[0].imageBlock =
       fixture::ByteWriter().Token("<spranim_img>", 2).U32(100).Raw(fixture::GzipBytes(zeros)).bytes;
-  EXPECT_EQ(CollectionError(spec), "gzip size mismatch (101 vs 100)");
+  EXPECT_EQ(CollectionError(spec), "gzip size mismatch (16777216 vs 100)");
+  // Cut short past the stated size, the stream is a failed one, as when it is unpacked whole.
+  Bytes cut = fixture::GzipBytes(zeros);
+  cut.resize(cut.size() - 100);
+  spec.collections[0].imageBlock = fixture::ByteWriter().Token("<spranim_img>", 2).U32(100).Raw(cut).bytes;
+  EXPECT_EQ(CollectionError(spec), "gzip: inflate failed: -5");
+}
+
+// A negative frame count stores no frame: no rectangles follow, and the sprite loads with the
+// collection holding no images, like one of 0 frames.
+TEST(Sprite, NegativeFrameCountStoresNoFrame) {
+  SpriteSpec spec;
+  spec.sequences.push_back({"odd", 0, {1}, {}, {}});
+  spec.sequences.push_back({"walk", 1, {0}, {}, {}});
+  SpriteCollectionSpec odd;
+  odd.name = "odd";
+  odd.frames = -3;
+  odd.directions = 2;
+  spec.collections.push_back(odd);
+  spec.collections.push_back(DotCollection("walk_c", 1, 2));
+  Loaded l = LoadSprite(spec, true);
+  ASSERT_TRUE(l.ok) << l.error;
+  ASSERT_EQ(l.sprite.collections.size(), 2u);
+  const qs::Collection& none = l.sprite.collections[0];
+  EXPECT_EQ(none.frames, -3);
+  EXPECT_EQ(none.directions, 2);
+  EXPECT_TRUE(none.rects.empty());
+  EXPECT_FALSE(none.loaded);
+  EXPECT_EQ(none.error, "");
+  EXPECT_EQ(none.Slot(0, 0, 0), nullptr);
+  EXPECT_FALSE(l.sprite.LoadCollectionImages(l.bytes, 0));
+  EXPECT_EQ(l.sprite.collections[1].name, "walk_c");
+  EXPECT_EQ(l.sprite.collections[1].rects.size(), 2u);
+  EXPECT_TRUE(l.sprite.collections[1].loaded);
 }
 
 TEST(Sprite, TableErrors) {
@@ -375,7 +413,7 @@ TEST(Sprite, TableErrors) {
       {"collections short", [](auto& s) { s.collectionCount = 3; },
        "bad <spranim> block (tag='<spranim_img>')"},
       {"negative directions", [](auto& s) { s.collections[0].directions = -2; }, "bad <spranim> counts"},
-      {"negative frames", [&](auto& s) { claim(s, -2, -2); }, "bad <spranim> counts"},
+      {"negative frames and directions", [&](auto& s) { claim(s, -2, -2); }, "bad <spranim> counts"},
       {"too many rects", [&](auto& s) { claim(s, 1000, 1000); }, "implausible <spranim> rect count"},
       // 65536 x 65536 wraps to 0 in 32 bits.
       {"wrapping product", [&](auto& s) { claim(s, 65536, 65536); }, "implausible <spranim> rect count"},
@@ -488,7 +526,7 @@ TEST(Sprite, UsageLog) {
   EXPECT_EQ(qs::SprTakeUsageLog(), (std::vector<std::string>{"idle"}));
 }
 
-TEST(Sprite, DamagedBytesNeverCrash) {
+TEST(Sprite, DamagedBytesAreRefusedWithAMessageOrReadWhole) {
   SpriteSpec spec = fixture::FigureSprite(3, 2, 2, 8, 10);
   spec.collections[1] =
       fixture::CollectionFromPictures("gz", 1, 1, {fixture::FigurePicture(8, 10, 0x808080, 0, 0, 1)},
@@ -504,18 +542,38 @@ TEST(Sprite, DamagedBytesNeverCrash) {
         bytes[rng.Next() % bytes.size()] = static_cast<uint8_t>(rng.Next());
       }
     }
+    // Refused with a message, or read whole: every collection with frames loads and every
+    // present layer decodes to its size. A cut sprite is refused somewhere.
+    const std::string what = "round " + std::to_string(round) + " of " + std::to_string(bytes.size()) + " bytes";
     qs::Sprite sprite;
     std::string error;
     testing::internal::CaptureStderr();  // damaged rectangles warn
     bool ok = sprite.Load(bytes, true, &error);
     testing::internal::GetCapturedStderr();
-    if (!ok) continue;
-    for (qs::Collection& c : sprite.collections) {
-      for (int f = 0; f < c.frames && c.loaded; ++f) {
-        Bytes rgba;
-        int w, h;
-        c.DecodeLayer(f, 0, 0, &rgba, &w, &h, &error);
+    for (size_t k = 0; ok && k < sprite.collections.size(); ++k) {
+      qs::Collection& c = sprite.collections[k];
+      if (c.frames <= 0 || c.directions == 0) continue;  // no frame stored: no images
+      ok = c.loaded;
+      if (!ok) error = c.error;
+      for (int f = 0; ok && f < c.frames; ++f) {
+        for (int d = 0; ok && d < c.directions; ++d) {
+          for (int layer = 0; ok && layer < 4; ++layer) {
+            if (!c.Slot(f, d, layer)) continue;
+            Bytes rgba;
+            int w = 0, h = 0;
+            ok = c.DecodeLayer(f, d, layer, &rgba, &w, &h, &error);
+            if (ok) {
+              EXPECT_EQ(rgba.size(), size_t(w) * size_t(h) * 4) << what;
+            }
+          }
+        }
       }
+    }
+    if (round % 2 == 0) {
+      EXPECT_FALSE(ok) << what;
+    }
+    if (!ok) {
+      EXPECT_FALSE(error.empty()) << what;
     }
   }
 }

@@ -209,7 +209,7 @@ TEST(Tile, SizesReportedWhenDecodeFails) {
   EXPECT_EQ(h, 1);
 }
 
-TEST(Tile, DamagedBytesNeverCrash) {
+TEST(Tile, DamagedBytesAreRefusedWithAMessageOrReadWhole) {
   fixture::Picture picture = fixture::BlankPicture(12, 8);
   fixture::FillRect(&picture, 1, 1, 11, 7, 0x405060, 255);
   TileSpec spec = fixture::TileFromPicture(picture, 1, 2);
@@ -225,13 +225,25 @@ TEST(Tile, DamagedBytesNeverCrash) {
         bytes[rng.Next() % bytes.size()] = static_cast<uint8_t>(rng.Next());
       }
     }
+    // Refused with a message, or read whole: every frame decoded to its size; a cut tile is
+    // refused somewhere.
+    const std::string what = "round " + std::to_string(round) + " of " + std::to_string(bytes.size()) + " bytes";
     qs::Tile tile;
     std::string error;
-    if (!tile.Load(bytes, &error)) continue;
-    for (size_t i = 0; i < tile.frames.size(); ++i) {
+    bool ok = tile.Load(bytes, &error);
+    for (size_t i = 0; ok && i < tile.frames.size(); ++i) {
       Bytes rgba;
-      int w, h;
-      tile.DecodeFrame(static_cast<int>(i), &rgba, &w, &h, &error);
+      int w = 0, h = 0;
+      ok = tile.DecodeFrame(static_cast<int>(i), &rgba, &w, &h, &error);
+      if (ok) {
+        EXPECT_EQ(rgba.size(), size_t(w) * size_t(h) * 4) << what;
+      }
+    }
+    if (round % 2 == 0) {
+      EXPECT_FALSE(ok) << what;
+    }
+    if (!ok) {
+      EXPECT_FALSE(error.empty()) << what;
     }
   }
 }

@@ -236,7 +236,7 @@ TEST(ZarImage, BadRunDataFailsEveryDecode) {
   }
 }
 
-TEST(ZarImage, DamagedBytesNeverCrash) {
+TEST(ZarImage, DamagedBytesAreRefusedWithAMessageOrReadWhole) {
   ZarSpec z = fixture::ZarFromPicture([] {
     fixture::Picture p = fixture::BlankPicture(20, 6);
     fixture::FillRect(&p, 2, 1, 18, 5, 0x445566, 255);
@@ -254,7 +254,19 @@ TEST(ZarImage, DamagedBytesNeverCrash) {
         bytes[rng.Next() % bytes.size()] = static_cast<uint8_t>(rng.Next());
       }
     }
-    ReadAndDecode(bytes, {1, 2, 3});
+    // Refused with a message, or read whole: every pixel decoded; a cut image is refused.
+    Decoded d = ReadAndDecode(bytes, {1, 2, 3});
+    const std::string what = round < static_cast<int>(good.size()) ? "cut to " + std::to_string(round)
+                                                                   : "round " + std::to_string(round);
+    if (round < static_cast<int>(good.size())) {
+      EXPECT_FALSE(d.decodeOk) << what;
+    }
+    if (!d.decodeOk) {
+      EXPECT_FALSE(d.error.empty()) << what;
+    }
+    if (d.decodeOk) {
+      EXPECT_EQ(d.rgba.size(), size_t(d.image.width) * size_t(d.image.height) * 4) << what;
+    }
   }
 }
 

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
+#include <string>
 
 #include "rules/attributes.h"
 
@@ -153,156 +155,133 @@ TEST(Derive, OnlyTheFirstRaceInPrecedenceApplies) {
   EXPECT_EQ(mixed.levelsPerPerk, 4);
 }
 
-// Every trait against the same sheet of fives without it.
+// Every statistic of a sheet by name; the trait flags, perk levels and bonus AC are what the
+// cases set, not what Derive produces.
+std::map<std::string, int32_t> Statistics(const Attributes& a) {
+  std::map<std::string, int32_t> s = {
+      {"ST", a.strength}, {"PE", a.perception}, {"EN", a.endurance}, {"CH", a.charisma},
+      {"IN", a.intelligence}, {"AG", a.agility}, {"LK", a.luck}, {"armorClass", a.armorClass},
+      {"fallover", a.fallover}, {"meleeDamage", a.meleeDamage}, {"criticalChance", a.criticalChance},
+      {"maxHitPoints", a.maxHitPoints}, {"maxActionPoints", a.maxActionPoints},
+      {"radiationResist", a.radiationResist}, {"poisonResist", a.poisonResist},
+      {"maxCarryWeight", a.maxCarryWeight}, {"healRate", a.healRate}, {"bonusDamage", a.bonusDamage},
+      {"skillPerLevel", a.skillPerLevel}, {"levelsPerPerk", a.levelsPerPerk}, {"race", a.race},
+      {"experience", a.experience}, {"skillPoints", a.skillPoints}, {"perksToTake", a.perksToTake},
+      {"levSincePerk", a.levSincePerk}, {"derivedMaxHitPoints", a.derivedMaxHitPoints},
+      {"derivedMaxActionPoints", a.derivedMaxActionPoints}};
+  for (int i = 0; i < kDamageTypeCount; ++i) {
+    s["threshold " + std::to_string(i)] = a.thresholds[i];
+    s["resistance " + std::to_string(i)] = a.resistances[i];
+  }
+  for (int i = 0; i < kSkillCount; ++i) {
+    s[SkillName(i)] = a.skills[i];
+    s[std::string("tagged ") + SkillName(i)] = a.tagged[i];
+  }
+  return s;
+}
+
+std::string Sk(Skill skill) { return SkillName(skill); }
+
+// Every trait against a plain sheet of fives without it. Each case lists every statistic that
+// differs from that sheet, with its value worked out from the rules; all others must not move.
+// The plain sheet: carry 150, heal rate 1, melee 1, skill per level 15, levels per perk 4,
+// hit points 15, action points 7, critical 5, radiation 10, poison 25, AC 5; skills small guns
+// 25, big guns 10, energy 10, unarmed 50, melee 40, throwing 20, first aid 50, doctor 10, sneak
+// 15, lockpick 20, steal 15, traps 20, science 20, repair 15, pilot 20, barter 20, gambling 25,
+// outdoorsman 20.
 struct TraitCase {
   const char* label;
   std::function<void(Attributes&)> set;
-  std::function<void(const Attributes& base, const Attributes& with)> check;
+  std::map<std::string, int32_t> changed;
 };
 
 TEST(Derive, EachTraitAgainstAPlainSheet) {
   const TraitCase cases[] = {
       {"bruiser", [](Attributes& a) { a.traits[kBruiser] = 1; },
-       [](const Attributes& b, const Attributes& w) {
-         EXPECT_EQ(w.strength, 7);
-         EXPECT_EQ(w.derivedMaxActionPoints, b.derivedMaxActionPoints - 2);
-         EXPECT_EQ(w.meleeDamage, b.meleeDamage + 1);
-         EXPECT_EQ(w.maxCarryWeight, b.maxCarryWeight + 50);
-         EXPECT_EQ(w.derivedMaxHitPoints, b.derivedMaxHitPoints + 2);
-       }},
+       {{"ST", 7}, {"derivedMaxActionPoints", 5}, {"meleeDamage", 2}, {"maxCarryWeight", 200},
+        {"derivedMaxHitPoints", 17}, {Sk(kUnarmed), 54}, {Sk(kMeleeWeapons), 44}}},
       {"fastMetabolism", [](Attributes& a) { a.traits[kFastMetabolism] = 1; },
-       [](const Attributes& b, const Attributes& w) {
-         EXPECT_EQ(w.healRate, b.healRate + 2);
-         EXPECT_EQ(w.radiationResist, 0);
-         EXPECT_EQ(w.poisonResist, 0);
-       }},
+       {{"healRate", 3}, {"radiationResist", 0}, {"poisonResist", 0}}},
       {"smallFrame", [](Attributes& a) { a.traits[kSmallFrame] = 1; },
-       [](const Attributes& b, const Attributes& w) {
-         EXPECT_EQ(w.agility, 6);
-         EXPECT_EQ(w.maxCarryWeight, b.maxCarryWeight - 50);
-         EXPECT_EQ(w.armorClass, b.armorClass + 1);
-         EXPECT_EQ(w.derivedMaxActionPoints, b.derivedMaxActionPoints + 1);
-       }},
-      {"finesse", [](Attributes& a) { a.traits[kFinesse] = 1; },
-       [](const Attributes& b, const Attributes& w) {
-         EXPECT_EQ(w.criticalChance, b.criticalChance + 10);
-         EXPECT_EQ(w.bonusDamage, -25);
-       }},
-      {"kamikaze", [](Attributes& a) { a.traits[kKamikaze] = 1; },
-       [](const Attributes&, const Attributes& w) {
-         EXPECT_EQ(w.bonusDamage, 25);
-         EXPECT_EQ(w.armorClass, 0);
-       }},
-      {"heavyHanded", [](Attributes& a) { a.traits[kHeavyHanded] = 1; },
-       [](const Attributes& b, const Attributes& w) { EXPECT_EQ(w.meleeDamage, b.meleeDamage + 4); }},
+       {{"AG", 6}, {"maxCarryWeight", 100}, {"armorClass", 6}, {"derivedMaxActionPoints", 8},
+        {Sk(kSmallGuns), 29}, {Sk(kBigGuns), 12}, {Sk(kEnergyWeapons), 12}, {Sk(kUnarmed), 52},
+        {Sk(kMeleeWeapons), 42}, {Sk(kThrowing), 24}, {Sk(kSneak), 18}, {Sk(kLockpick), 21},
+        {Sk(kSteal), 18}, {Sk(kTraps), 21}, {Sk(kPilot), 22}}},
+      {"finesse", [](Attributes& a) { a.traits[kFinesse] = 1; }, {{"criticalChance", 15}, {"bonusDamage", -25}}},
+      {"kamikaze", [](Attributes& a) { a.traits[kKamikaze] = 1; }, {{"bonusDamage", 25}, {"armorClass", 0}}},
+      {"heavyHanded", [](Attributes& a) { a.traits[kHeavyHanded] = 1; }, {{"meleeDamage", 5}}},
       {"goodNatured", [](Attributes& a) { a.traits[kGoodNatured] = 1; },
-       [](const Attributes& b, const Attributes& w) {
-         for (Skill s : {kSmallGuns, kBigGuns, kEnergyWeapons, kUnarmed, kMeleeWeapons, kThrowing})
-           EXPECT_EQ(w.skills[s], b.skills[s] - 10) << SkillName(s);
-         for (Skill s : {kFirstAid, kDoctor, kBarter}) EXPECT_EQ(w.skills[s], b.skills[s] + 20) << SkillName(s);
-         EXPECT_EQ(w.skills[kSneak], b.skills[kSneak]);
-       }},
-      {"skilled", [](Attributes& a) { a.traits[kSkilled] = 1; },
-       [](const Attributes& b, const Attributes& w) {
-         EXPECT_EQ(w.levelsPerPerk, b.levelsPerPerk + 1);
-         EXPECT_EQ(w.skillPerLevel, b.skillPerLevel + 5);
-       }},
+       {{Sk(kSmallGuns), 15}, {Sk(kBigGuns), 0}, {Sk(kEnergyWeapons), 0}, {Sk(kUnarmed), 40},
+        {Sk(kMeleeWeapons), 30}, {Sk(kThrowing), 10}, {Sk(kFirstAid), 70}, {Sk(kDoctor), 30}, {Sk(kBarter), 40}}},
+      {"skilled", [](Attributes& a) { a.traits[kSkilled] = 1; }, {{"levelsPerPerk", 5}, {"skillPerLevel", 20}}},
+      // Every primary one higher, every skill 10 lower before its primary terms.
       {"gifted", [](Attributes& a) { a.traits[kGifted] = 1; },
-       [](const Attributes& b, const Attributes& w) {
-         EXPECT_EQ(w.strength, 6);
-         EXPECT_EQ(w.luck, 6);
-         EXPECT_EQ(w.skillPerLevel, b.skillPerLevel - 5 + 2);
-         EXPECT_EQ(w.skills[kSneak], b.skills[kSneak] - 10 + 3);
-         EXPECT_EQ(w.skills[kScience], b.skills[kScience] - 10 + 4);
-       }},
-      {"glowingOne", [](Attributes& a) { a.traits[kGlowingOne] = 1; },
-       [](const Attributes& b, const Attributes& w) { EXPECT_EQ(w.radiationResist, b.radiationResist + 35); }},
+       {{"ST", 6}, {"PE", 6}, {"EN", 6}, {"CH", 6}, {"IN", 6}, {"AG", 6}, {"LK", 6}, {"skillPerLevel", 12},
+        {"maxCarryWeight", 175}, {"criticalChance", 6}, {"derivedMaxActionPoints", 8}, {"healRate", 2},
+        {"derivedMaxHitPoints", 18}, {"radiationResist", 12}, {"poisonResist", 30}, {"armorClass", 6},
+        {Sk(kSmallGuns), 19}, {Sk(kBigGuns), 2}, {Sk(kEnergyWeapons), 2}, {Sk(kUnarmed), 44},
+        {Sk(kMeleeWeapons), 34}, {Sk(kThrowing), 14}, {Sk(kFirstAid), 44}, {Sk(kDoctor), 2}, {Sk(kSneak), 8},
+        {Sk(kLockpick), 12}, {Sk(kSteal), 8}, {Sk(kTraps), 12}, {Sk(kScience), 14}, {Sk(kRepair), 8},
+        {Sk(kPilot), 14}, {Sk(kBarter), 14}, {Sk(kGambling), 20}, {Sk(kOutdoorsman), 14}}},
+      {"glowingOne", [](Attributes& a) { a.traits[kGlowingOne] = 1; }, {{"radiationResist", 45}}},
       {"techWizard", [](Attributes& a) { a.traits[kTechWizard] = 1; },
-       [](const Attributes& b, const Attributes& w) {
-         EXPECT_EQ(w.perception, 4);
-         EXPECT_EQ(w.skills[kScience], b.skills[kScience] + 20);
-         EXPECT_EQ(w.skills[kRepair], b.skills[kRepair] + 20);
-         EXPECT_EQ(w.skills[kLockpick], b.skills[kLockpick] + 20 - 1);
-         EXPECT_EQ(w.skills[kFirstAid], b.skills[kFirstAid] - 2);
-       }},
+       {{"PE", 4}, {Sk(kScience), 40}, {Sk(kRepair), 35}, {Sk(kLockpick), 39}, {Sk(kFirstAid), 48},
+        {Sk(kDoctor), 9}, {Sk(kTraps), 19}, {Sk(kPilot), 18}}},
       {"oneHander", [](Attributes& a) { a.traits[kOneHander] = 1; },
-       [](const Attributes& b, const Attributes& w) {
-         for (Skill s : {kSmallGuns, kThrowing, kUnarmed}) EXPECT_EQ(w.skills[s], b.skills[s] + 10) << SkillName(s);
-         EXPECT_EQ(w.skills[kBigGuns], b.skills[kBigGuns] - 30);
-       }},
-      {"fearTheReaper", [](Attributes& a) { a.traits[kFearTheReaper] = 1; },
-       [](const Attributes& b, const Attributes& w) { EXPECT_EQ(w.levelsPerPerk, b.levelsPerPerk - 1); }},
-      {"vatSkin", [](Attributes& a) { a.traits[kVatSkin] = 1; },
-       [](const Attributes& b, const Attributes& w) { EXPECT_EQ(w.armorClass, b.armorClass + 10); }},
+       {{Sk(kSmallGuns), 35}, {Sk(kThrowing), 30}, {Sk(kUnarmed), 60}, {Sk(kBigGuns), -20}}},
+      {"fearTheReaper", [](Attributes& a) { a.traits[kFearTheReaper] = 1; }, {{"levelsPerPerk", 3}}},
+      {"vatSkin", [](Attributes& a) { a.traits[kVatSkin] = 1; }, {{"armorClass", 15}}},
+      // The unarmed tag it sets adds 20 like any tag.
       {"hamFisted", [](Attributes& a) { a.traits[kHamFisted] = 1; },
-       [](const Attributes& b, const Attributes& w) {
-         for (Skill s : {kTraps, kLockpick, kScience, kRepair, kDoctor, kFirstAid})
-           EXPECT_EQ(w.skills[s], b.skills[s] - 10) << SkillName(s);
-         EXPECT_EQ(w.tagged[kUnarmed], 1);
-         EXPECT_EQ(w.skills[kUnarmed], b.skills[kUnarmed] + 20);
-       }},
+       {{Sk(kTraps), 10}, {Sk(kLockpick), 10}, {Sk(kScience), 10}, {Sk(kRepair), 5}, {Sk(kDoctor), 0},
+        {Sk(kFirstAid), 40}, {std::string("tagged ") + Sk(kUnarmed), 1}, {Sk(kUnarmed), 70}}},
       {"domesticated", [](Attributes& a) { a.traits[kDomesticated] = 1; },
-       [](const Attributes& b, const Attributes& w) {
-         EXPECT_EQ(w.intelligence, 7);
-         EXPECT_EQ(w.skillPerLevel, b.skillPerLevel + 4);
-       }},
+       {{"IN", 7}, {"skillPerLevel", 19}, {Sk(kFirstAid), 54}, {Sk(kDoctor), 12}, {Sk(kScience), 28},
+        {Sk(kRepair), 21}, {Sk(kGambling), 29}, {Sk(kOutdoorsman), 24}}},
       {"tightNuts", [](Attributes& a) { a.traits[kTightNuts] = 1; },
-       [](const Attributes&, const Attributes& w) {
-         for (int i = kDamageNormal; i <= kDamageExplode; ++i) EXPECT_EQ(w.thresholds[i], 5);
-         EXPECT_EQ(w.thresholds[kDamageElectrical], 0);
-       }},
+       {{"threshold 0", 5}, {"threshold 1", 5}, {"threshold 2", 5}, {"threshold 3", 5}, {"threshold 4", 5}}},
       {"empShielding", [](Attributes& a) { a.traits[kEmpShielding] = 1; },
-       [](const Attributes& b, const Attributes& w) {
-         EXPECT_EQ(w.agility, 3);
-         EXPECT_EQ(w.resistances[kDamageElectrical], 30);
-         EXPECT_EQ(w.armorClass, b.armorClass - 2);
-       }},
+       {{"AG", 3}, {"resistance 5", 30}, {"armorClass", 3}, {"derivedMaxActionPoints", 6}, {Sk(kSmallGuns), 17},
+        {Sk(kBigGuns), 6}, {Sk(kEnergyWeapons), 6}, {Sk(kUnarmed), 46}, {Sk(kMeleeWeapons), 36},
+        {Sk(kThrowing), 12}, {Sk(kSneak), 9}, {Sk(kLockpick), 18}, {Sk(kSteal), 9}, {Sk(kTraps), 18},
+        {Sk(kPilot), 16}}},
+      // The level rules see IN before the night term.
       {"nightPerson by day", [](Attributes& a) { a.traits[kNightPerson] = 1; },
-       [](const Attributes& b, const Attributes& w) {
-         EXPECT_EQ(w.perception, 4);
-         EXPECT_EQ(w.intelligence, 4);
-         // The level rules see IN before the night term.
-         EXPECT_EQ(w.skillPerLevel, b.skillPerLevel);
-         EXPECT_EQ(w.skills[kScience], b.skills[kScience] - 4);
-       }},
+       {{"PE", 4}, {"IN", 4}, {Sk(kFirstAid), 46}, {Sk(kDoctor), 8}, {Sk(kLockpick), 19}, {Sk(kTraps), 19},
+        {Sk(kScience), 16}, {Sk(kRepair), 12}, {Sk(kPilot), 18}, {Sk(kGambling), 23}, {Sk(kOutdoorsman), 18}}},
       {"nightPerson by night", [](Attributes& a) { a.traits[kNightPerson] = a.traits[kDoNightPerson] = 1; },
-       [](const Attributes& b, const Attributes& w) {
-         EXPECT_EQ(w.perception, 6);
-         EXPECT_EQ(w.skills[kScience], b.skills[kScience] + 4);
-       }},
-      {"doNightPerson alone", [](Attributes& a) { a.traits[kDoNightPerson] = 1; },
-       [](const Attributes&, const Attributes& w) { EXPECT_EQ(w.perception, 5); }},
+       {{"PE", 6}, {"IN", 6}, {Sk(kFirstAid), 54}, {Sk(kDoctor), 12}, {Sk(kLockpick), 21}, {Sk(kTraps), 21},
+        {Sk(kScience), 24}, {Sk(kRepair), 18}, {Sk(kPilot), 22}, {Sk(kGambling), 27}, {Sk(kOutdoorsman), 22}}},
+      {"doNightPerson alone", [](Attributes& a) { a.traits[kDoNightPerson] = 1; }, {}},
       {"adrenaline rush", [](Attributes& a) { a.traits[kDoAdrenalineRush] = 1, a.adrenalineRush = 2; },
-       [](const Attributes& b, const Attributes& w) {
-         EXPECT_EQ(w.strength, 7);
-         EXPECT_EQ(w.maxCarryWeight, b.maxCarryWeight + 50);
-       }},
-      {"adrenaline level without the flag", [](Attributes& a) { a.adrenalineRush = 2; },
-       [](const Attributes&, const Attributes& w) { EXPECT_EQ(w.strength, 5); }},
+       {{"ST", 7}, {"maxCarryWeight", 200}, {"derivedMaxHitPoints", 17}, {"meleeDamage", 2}, {Sk(kUnarmed), 54},
+        {Sk(kMeleeWeapons), 44}}},
+      {"adrenaline level without the flag", [](Attributes& a) { a.adrenalineRush = 2; }, {}},
+      // From the unarmed skill before the primaries: 30 x 2 / 8.
       {"hand-to-hand evade", [](Attributes& a) { a.traits[kDoHthEvade] = 1, a.hthEvade = 2; },
-       [](const Attributes& b, const Attributes& w) {
-         // From the unarmed skill before the primaries: 30 x 2 / 8.
-         EXPECT_EQ(w.armorClass, b.armorClass + 7);
-       }},
+       {{"armorClass", 12}}},
       {"die hard", [](Attributes& a) { a.traits[kDoDieHard] = 1, a.dieHard = 2; },
-       [](const Attributes& b, const Attributes& w) {
-         for (int i = 0; i < kDamageTypeCount; ++i) EXPECT_EQ(w.resistances[i], 20);
-         EXPECT_EQ(w.radiationResist, b.radiationResist + 20);
-         EXPECT_EQ(w.poisonResist, b.poisonResist + 20);
-       }},
-      {"drunken master", [](Attributes& a) { a.traits[kDoDrunkenMaster] = 1; },
-       [](const Attributes& b, const Attributes& w) { EXPECT_EQ(w.skills[kUnarmed], b.skills[kUnarmed] + 20); }},
-      {"bonus AC", [](Attributes& a) { a.bonusAC = 3; },
-       [](const Attributes& b, const Attributes& w) { EXPECT_EQ(w.armorClass, b.armorClass + 3); }},
+       {{"resistance 0", 20}, {"resistance 1", 20}, {"resistance 2", 20}, {"resistance 3", 20}, {"resistance 4", 20},
+        {"resistance 5", 20}, {"radiationResist", 30}, {"poisonResist", 45}}},
+      {"drunken master", [](Attributes& a) { a.traits[kDoDrunkenMaster] = 1; }, {{Sk(kUnarmed), 70}}},
+      {"bonus AC", [](Attributes& a) { a.bonusAC = 3; }, {{"armorClass", 8}}},
   };
-  Attributes base = Primaries(5, 5, 5, 5, 5, 5, 5);
-  base.Derive();
+  Attributes plain = Primaries(5, 5, 5, 5, 5, 5, 5);
+  plain.Derive();
+  const std::map<std::string, int32_t> base = Statistics(plain);
   for (const TraitCase& c : cases) {
     SCOPED_TRACE(c.label);
+    for (const auto& [name, value] : c.changed) {
+      ASSERT_TRUE(base.count(name)) << name;
+      EXPECT_NE(base.at(name), value) << name << " is listed but the plain sheet has it already";
+    }
     Attributes with = Primaries(5, 5, 5, 5, 5, 5, 5);
     c.set(with);
     with.Derive();
-    c.check(base, with);
+    for (const auto& [name, value] : Statistics(with)) {
+      auto listed = c.changed.find(name);
+      EXPECT_EQ(value, listed != c.changed.end() ? listed->second : base.at(name)) << name;
+    }
   }
 }
 

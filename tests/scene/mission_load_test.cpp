@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "mission_fixture.h"
+#include "support/mission_summary.h"
 
 namespace game {
 namespace {
@@ -26,9 +27,7 @@ TEST(MissionLoad, SampleMissionSummary) {
   auto m = LoadMission(fixture::SampleMission());
   ASSERT_TRUE(m->ok) << m->error;
   const Scene& s = *m->scene;
-  EXPECT_EQ(s.loadSummary.substr(0, s.loadSummary.find("; script")),
-            "tiles 2/2 protos (0 animated), 145 placed (0 invisible, 0 roof); entities 7 (3 animated); "
-            "lights 1 (1 flickering); nav 64x64 cells (2288 walkable); screen 576x288");
+  EXPECT_EQ(s.loadSummary.substr(0, s.loadSummary.find("; script")), fixture::ExpectSummary(fixture::SampleMission()).Head());
   EXPECT_NE(s.loadSummary.find("; ai 0 baseAI, 0 controllers"), std::string::npos);
   EXPECT_TRUE(std::is_sorted(s.assetFiles.begin(), s.assetFiles.end()));
   EXPECT_EQ(std::adjacent_find(s.assetFiles.begin(), s.assetFiles.end()), s.assetFiles.end());

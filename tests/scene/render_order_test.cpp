@@ -130,4 +130,49 @@ TEST(RenderOrder, ManyOverlappingBoxesEndAsAPermutation) {
   EXPECT_EQ(std::count(seen.begin(), seen.end(), true), 300);
 }
 
+// Small sets and the order the rules require of them, each worked out by hand from the
+// comparison and the repair; the sets are given in an order the repair must change.
+TEST(RenderOrder, SmallSetsEndInTheirRequiredOrder) {
+  struct Case {
+    const char* what;
+    std::vector<qs::SortElem> given;
+    std::vector<int32_t> order;  // entity indices, -1 - index for tiles
+  };
+  using E = std::array<int32_t, 6>;
+  const E same = {0, 0, 0, 4, 12, 4};
+  const Case cases[] = {
+      // Equal boxes and keys: entities by index, tiles by prototype id.
+      {"identical entities", {Elem(same, false, 9), Elem(same, false, 4), Elem(same, false, 1)}, {1, 4, 9}},
+      {"identical tiles", {Elem(same, true, 9), Elem(same, true, 2)}, {-3, -10}},
+      // Same top and min key: the tile first.
+      {"wall and man in one box", {Elem(same, false, 0), Elem(same, true, 5)}, {-6, 0}},
+      // Standing on the crate: after it.
+      {"man on a crate", {Elem({2, 6, 2, 6, 18, 6}, false, 0), Elem({0, 0, 0, 8, 6, 8}, true, 4)}, {-5, 0}},
+      // Nested boxes on one floor: the lower top first.
+      {"nested boxes",
+       {Elem({0, 0, 0, 8, 4, 8}, false, 0), Elem({2, 0, 2, 6, 12, 6}, false, 1), Elem({1, 0, 1, 7, 8, 7}, false, 2)},
+       {0, 2, 1}},
+      // Key order E3, E2, T0, E1. T0 (a wall along z) must follow E3, which stands on its top
+      // height (rule 1), and E1, which lies farther in x (rule 4). Once T0 has been swapped to
+      // the front past E2, the scan from T0 meets E2 (whose depth range does not reach T0's)
+      // before E1, below the highest swap: it must look past E2 to find E1. Stopping at E2
+      // would leave T0 before E1.
+      {"scan past a box whose depth does not overlap",
+       {Elem({0, 0, 0, 2, 4, 16}, true, 0), Elem({8, 0, 6, 10, 4, 8}, false, 1), Elem({10, 0, 22, 18, 8, 24}, false, 2),
+        Elem({20, 4, 4, 36, 8, 20}, false, 3)},
+       {1, 2, -1, 3}},
+  };
+  for (const Case& c : cases) {
+    std::vector<qs::SortElem> elems = c.given;
+    EXPECT_EQ(Sorted(elems), c.order) << c.what;
+  }
+  // The pairs of the last set, as the comment above has them.
+  const Case& last = cases[std::size(cases) - 1];
+  const qs::SortElem &t0 = last.given[0], &e1 = last.given[1], &e2 = last.given[2], &e3 = last.given[3];
+  EXPECT_FALSE(qs::CompareEntityDrawOrder(t0, e1, false));
+  EXPECT_FALSE(qs::CompareEntityDrawOrder(e3, t0, false));
+  EXPECT_FALSE(e2.maxKey > t0.minKey && t0.maxKey > e2.minKey);
+  EXPECT_TRUE(e3.maxKey > e2.maxKey && e2.maxKey > t0.maxKey && t0.maxKey == e1.maxKey);
+}
+
 }  // namespace

@@ -508,12 +508,15 @@ AmbientSoundSpec Sound(const std::string& name, size_t count = 1) {
 }
 
 TEST(ScriptLoad, AmbientCountsBoundTheRecord) {
-  AmbientSoundSpec negative = Sound("negative");
+  // Counts are signed: a negative one reads nothing and the record is kept.
+  AmbientSoundSpec negative = Sound("negative", 0);
   negative.soundCount = -1;
+  negative.zone = "after the sounds";
   AmbientSoundSpec names_over = Sound("names");
   names_over.names.assign(65, "n");
   AmbientSoundSpec names_negative = Sound("names");
   names_negative.nameCount = -2;
+  names_negative.zone = "before the names";
   AmbientSoundSpec names_max = Sound("max", 256);
   names_max.names.assign(64, "n");
   struct Case {
@@ -523,9 +526,9 @@ TEST(ScriptLoad, AmbientCountsBoundTheRecord) {
   };
   const Case cases[] = {
       {"257 sounds", Sound("big", 257), 1},
-      {"negative sound count", negative, 1},
+      {"negative sound count", negative, 3},
       {"65 names", names_over, 1},
-      {"negative name count", names_negative, 1},
+      {"negative name count", names_negative, 3},
       {"256 sounds and 64 names", names_max, 3},
   };
   for (const Case& c : cases) {
@@ -536,6 +539,12 @@ TEST(ScriptLoad, AmbientCountsBoundTheRecord) {
     EXPECT_EQ(r.script.ambientSounds.size(), c.kept) << c.what;
     // The music name is read after the last sound kept.
     EXPECT_EQ(r.script.musicName, c.kept == 1 ? "kept" : "later") << c.what;
+    if (c.kept != 3) continue;
+    const game::AmbientSound& kept = r.script.ambientSounds[1];
+    EXPECT_EQ(kept.name, c.bad.name) << c.what;
+    EXPECT_EQ(kept.sounds.size(), c.bad.sounds.size()) << c.what;
+    EXPECT_EQ(kept.zone, c.bad.zone) << c.what;
+    EXPECT_EQ(r.script.ambientSounds[2].name, "after") << c.what;
   }
 }
 

@@ -1,6 +1,7 @@
 #include "support/mission_builder.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "support/files.h"
 
@@ -46,6 +47,61 @@ SpriteSequenceSpec Sequence(const std::string& name, int frames, bool loop) {
   for (int f = 0; f < frames; ++f) seq.words.push_back(static_cast<int16_t>(f));
   if (loop) seq.words.push_back(-4);
   return seq;
+}
+
+uint32_t FloatBits(float value) {
+  uint32_t bits = 0;
+  std::memcpy(&bits, &value, sizeof bits);
+  return bits;
+}
+
+// A looping walk over the collection's frames covering `step` world units per frame, with a
+// footstep event after every second frame (the event sounds at the start of the next step).
+SpriteSequenceSpec WalkCycle(const std::string& name, int16_t collection, int frames, float step) {
+  SpriteSequenceSpec seq;
+  seq.name = name;
+  seq.collectionId = collection;
+  for (int f = 0; f < frames; ++f) {
+    seq.words.push_back(static_cast<int16_t>(f));
+    seq.values.push_back(FloatBits(step));
+    if (f % 2 == 0) {
+      seq.words.push_back(static_cast<int16_t>(f % 4 == 0 ? -40 : -41));
+      seq.values.push_back(0);
+    }
+  }
+  seq.words.push_back(-4);
+  seq.values.push_back(0);
+  return seq;
+}
+
+// Standing still: the frames slowly, looping.
+SpriteSequenceSpec Breathe(const std::string& name, int16_t collection, int frames) {
+  SpriteSequenceSpec seq;
+  seq.name = name;
+  seq.collectionId = collection;
+  seq.words = {-3, 240};
+  for (int f = 0; f < frames; ++f) seq.words.push_back(static_cast<int16_t>(f));
+  seq.words.push_back(-4);
+  return seq;
+}
+
+// Frames shown once in the given order.
+SpriteSequenceSpec Frames(const std::string& name, int16_t collection, std::vector<int16_t> words) {
+  SpriteSequenceSpec seq;
+  seq.name = name;
+  seq.collectionId = collection;
+  seq.words = std::move(words);
+  return seq;
+}
+
+// Places every image by its frame rectangle alone: slots at offset 0 and a sprite origin of 0
+// put the picture's bottom centre on the entity's foot, whatever the collection's size.
+void StandOnFoot(SpriteSpec* sprite) {
+  sprite->headerValues[0] = 0;
+  sprite->headerValues[1] = 0;
+  for (SpriteCollectionSpec& col : sprite->collections) {
+    for (SpriteSlotSpec& slot : col.slots) slot.x = slot.y = 0;
+  }
 }
 
 Bytes EntityRef(uint16_t slot, uint16_t idB) {
@@ -189,12 +245,83 @@ MissionBuilder& MissionBuilder::Sprite(const std::string& path, const FigureLook
   sprite.sequences.push_back(Sequence("StandBreathe", look.frames, true));
   sprite.sequences.push_back(Sequence("Death", look.frames, false));
   files[path] = SpriteBytes(sprite);
+  spriteLooks[path] = look;
+  return *this;
+}
+
+MissionBuilder& MissionBuilder::WalkerSprite(const std::string& path, const FigureLook& look) {
+  SpriteSpec sprite;
+  std::copy(look.footprint.begin(), look.footprint.end(), sprite.headerBytes);
+  struct Pose {
+    const char* name;
+    int width;
+    int height;
+  };
+  const Pose poses[3] = {{"Stand", look.width, look.height},
+                         {"Crouch", look.width, look.height * 2 / 3},
+                         {"Prone", look.width * 3 / 2, std::max(6, look.height / 3)}};
+  for (const Pose& pose : poses) {
+    std::vector<Picture> pictures(static_cast<size_t>(look.frames) * look.directions * 4);
+    for (int f = 0; f < look.frames; ++f) {
+      for (int d = 0; d < look.directions; ++d) {
+        pictures[(static_cast<size_t>(f) * look.directions + d) * 4] =
+            FigurePicture(pose.width, pose.height, look.colour, f, d, look.directions);
+      }
+    }
+    sprite.collections.push_back(CollectionFromPictures(pose.name, look.frames, look.directions, pictures));
+  }
+  const float steps[3] = {kWalkStep, kCrouchStep, kProneStep};
+  std::vector<int16_t> forward, backward;
+  for (int f = 0; f < look.frames; ++f) {
+    forward.push_back(static_cast<int16_t>(f));
+    backward.insert(backward.begin(), static_cast<int16_t>(f));
+  }
+  sprite.sequences.push_back(Breathe("default", 0, look.frames));
+  for (int16_t c = 0; c < 3; ++c) {
+    const std::string posture = poses[c].name;
+    sprite.sequences.push_back(Breathe(posture + "Breathe", c, look.frames));
+    sprite.sequences.push_back(WalkCycle(posture + "Walk", c, look.frames, steps[c]));
+  }
+  sprite.sequences.push_back(WalkCycle("StandRun", 0, look.frames, kRunStep));
+  sprite.sequences.push_back(Frames("StandCrouch", 1, forward));
+  sprite.sequences.push_back(Frames("CrouchStand", 0, backward));
+  sprite.sequences.push_back(Frames("CrouchProne", 2, forward));
+  sprite.sequences.push_back(Frames("ProneCrouch", 1, backward));
+  sprite.sequences.push_back(Frames("Death", 2, forward));
+  StandOnFoot(&sprite);
+  files[path] = SpriteBytes(sprite);
+  return *this;
+}
+
+MissionBuilder& MissionBuilder::DoorSprite(const std::string& path, const FigureLook& look) {
+  SpriteSpec sprite;
+  std::copy(look.footprint.begin(), look.footprint.end(), sprite.headerBytes);
+  constexpr int kFrames = 4;
+  const uint32_t dark = (look.colour >> 1) & 0x7F7F7F;
+  std::vector<Picture> pictures(kFrames * 4);
+  for (int f = 0; f < kFrames; ++f) {
+    // The frame posts stay; the leaf slides aside frame by frame.
+    Picture picture = BlankPicture(look.width, look.height);
+    FillRect(&picture, 0, 0, 2, look.height, dark, 255);
+    FillRect(&picture, look.width - 2, 0, look.width, look.height, dark, 255);
+    FillRect(&picture, 2, 0, 2 + (look.width - 4) * (kFrames - 1 - f) / (kFrames - 1), look.height, look.colour, 255);
+    pictures[static_cast<size_t>(f) * 4] = picture;
+  }
+  sprite.collections.push_back(CollectionFromPictures("door", kFrames, 1, pictures));
+  sprite.sequences.push_back(Frames("default", 0, {0, -4}));
+  sprite.sequences.push_back(Frames("Closed", 0, {0, -4}));
+  sprite.sequences.push_back(Frames("Opening", 0, {0, 1, 2, 3}));
+  sprite.sequences.push_back(Frames("Opened", 0, {3, -4}));
+  sprite.sequences.push_back(Frames("Closing", 0, {3, 2, 1, 0}));
+  StandOnFoot(&sprite);
+  files[path] = SpriteBytes(sprite);
   return *this;
 }
 
 MissionBuilder& MissionBuilder::Prototype(const std::string& entPath, const std::string& className,
                                           const EshBuilder& props) {
   files[entPath] = EntityFileBytes(className, props);
+  prototypeProps[entPath] = props;
   return *this;
 }
 

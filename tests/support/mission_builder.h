@@ -62,6 +62,12 @@ struct TileLook {
   uint32_t colour = 0x808060;
 };
 
+// Move distances of the walker sprites' frames, in world units per animation frame.
+constexpr float kWalkStep = 0.1f;
+constexpr float kRunStep = 0.2f;
+constexpr float kCrouchStep = 0.06f;
+constexpr float kProneStep = 0.03f;
+
 struct FigureLook {
   int frames = 2;
   int directions = 8;
@@ -77,6 +83,9 @@ struct MissionBuilder {
   EntityListBuilder entities;
   std::vector<Bytes> sections;        // written after the entity file (trigger scripts)
   std::map<std::string, Bytes> files;  // path under the root -> content
+  // What Sprite and Prototype wrote, by path: for tests that work out what a load must report.
+  std::map<std::string, FigureLook> spriteLooks;
+  std::map<std::string, EshBuilder> prototypeProps;
 
   MissionBuilder();
 
@@ -93,6 +102,14 @@ struct MissionBuilder {
 
   // A figure sprite with the sequences "default", "StandBreathe" and "Death".
   MissionBuilder& Sprite(const std::string& path, const FigureLook& look = {});
+  // A figure that walks: standing, crouched and prone collections in the look's colour, the
+  // breathing, walking and running sequences of each posture with their move distances
+  // (kWalkStep and friends, world units per frame), the posture changes, footstep events on
+  // every second frame, and "Death".
+  MissionBuilder& WalkerSprite(const std::string& path, const FigureLook& look = {});
+  // A door of one direction and four frames from shut to open, with the sequences "default",
+  // "Closed", "Opening", "Opened" and "Closing".
+  MissionBuilder& DoorSprite(const std::string& path, const FigureLook& look = {});
   MissionBuilder& Prototype(const std::string& entPath, const std::string& className, const EshBuilder& props);
   MissionBuilder& File(const std::string& path, const Bytes& bytes);
   MissionBuilder& File(const std::string& path, const std::string& text);

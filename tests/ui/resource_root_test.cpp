@@ -63,20 +63,25 @@ TEST(ResourceRoot, ListFiltersAndSorts) {
   EXPECT_EQ(root.List("", "").size(), 6u);
 }
 
-TEST(ResourceRoot, LinksToFoldersAreNotFollowed) {
+// A sub-folder kept elsewhere and linked in is walked; a link back up the tree is walked once.
+TEST(ResourceRoot, LinksToFoldersAreFollowedOnce) {
   fixture::TempDir dir;
   fixture::WriteFile(dir / "gui/a.png", fixture::PngRgba(1, 1, {1, 2, 3, 255}));
   fixture::WriteFile(dir / "elsewhere/b.png", fixture::PngRgba(1, 1, {1, 2, 3, 255}));
+  fixture::WriteFile(dir / "locale/l.txt", std::string("k = {v}\n"));
   ASSERT_EQ(symlink((dir / "gui").c_str(), (dir / "gui/loop").c_str()), 0);
   ASSERT_EQ(symlink((dir / "elsewhere").c_str(), (dir / "gui/linked").c_str()), 0);
   ASSERT_EQ(symlink((dir / "elsewhere/b.png").c_str(), (dir / "gui/b_link.png").c_str()), 0);
   ASSERT_EQ(symlink((dir / "nowhere").c_str(), (dir / "gui/dangling").c_str()), 0);
+  ASSERT_EQ(symlink((dir / "locale").c_str(), (dir / "locale/up").c_str()), 0);
   game::ResourceRoot root(dir.path);
   EXPECT_NE(root.Resolve("gui/a.png"), "");
   EXPECT_EQ(root.Resolve("gui/b_link.png"), dir / "gui/b_link.png");  // a link to a file is a file
+  EXPECT_EQ(root.Resolve("gui/linked/b.png"), dir / "gui/linked/b.png");
+  EXPECT_TRUE(root.Image("gui/linked/b.png").valid);
   EXPECT_EQ(root.Resolve("gui/loop/a.png"), "");
-  EXPECT_EQ(root.Resolve("gui/linked/b.png"), "");
-  EXPECT_EQ(root.index.size(), 2u);
+  EXPECT_EQ(root.Resolve("locale/up/l.txt"), "");
+  EXPECT_EQ(root.index.size(), 4u);
 }
 
 TEST(ResourceRoot, ImagesDecodeByTheirContent) {

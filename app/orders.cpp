@@ -1,0 +1,208 @@
+// The orders list of the scheduled commands: direct orders and tests on the scene, one handler
+// per verb.
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "app/app.h"
+#include "app/scheduled.h"
+#include "app/ui_input.h"
+#include "resource/util.h"
+
+namespace game {
+namespace {
+
+void PrintPrefix() { std::printf("frame %lld: ", static_cast<long long>(g.frameCount)); }
+
+bool Exists(const Scene& scene, int64_t index) {
+  return index >= 0 && static_cast<uint64_t>(index) < scene.entities.size();
+}
+
+// The focus entity alone becomes the selection. A number that names no entity leaves both
+// empty: the selection only ever holds existing entities.
+void OrderSelect(Scene& scene, const std::string& args) {
+  const int number = static_cast<int>(std::atoll(args.c_str()));
+  scene.selection.clear();
+  scene.focus = -1;
+  if (Exists(scene, number)) {
+    scene.focus = number;
+    scene.selection.push_back(number);
+  }
+  PrintPrefix();
+  std::printf("select %d%s%s\n", number, scene.focus >= 0 ? " " : "",
+              scene.focus >= 0 ? scene.entities[number].name.c_str() : "");
+}
+
+// Moves the focus entity and reports the goal cell and the path search in one line.
+void OrderMoveTo(Scene& scene, const std::string& args, bool run) {
+  int64_t xz[2] = {0, 0};
+  if (!qs::ParseInts(args.c_str(), 2, xz)) return;
+  const int x = static_cast<int>(xz[0]), z = static_cast<int>(xz[1]);
+  const bool ok = scene.OrderMove(scene.focus, x, z, run);
+  int floor = 0;
+  bool blocked = false;
+  const bool inGrid = scene.CellState(x, z, &floor, &blocked);
+  PrintPrefix();
+  std::printf("%s %d -> world (%lld,%lld) [goal cell %s surface %d %s]: %s", run ? "run" : "move", scene.focus,
+              static_cast<long long>(xz[0]), static_cast<long long>(xz[1]), inGrid ? "in grid" : "OFF GRID", floor,
+              blocked ? "BLOCKED" : "free", ok ? (scene.lastPathComplete ? "exact path " : "PARTIAL path ") : "NO PATH");
+  std::printf("(%zu nodes expanded) ", static_cast<size_t>(scene.lastPathExpansions));
+  const std::vector<PathPoint>* path = ok ? scene.PathOf(scene.focus) : nullptr;
+  if (path != nullptr) {
+    std::printf("%zu waypoints:", path->size());
+    for (const PathPoint& p : *path) std::printf(" (%d,%d,%d)", p.x, p.y, p.z);
+  }
+  std::printf("\n");
+}
+
+void OrderWalk(Scene& scene, const std::string& args) { OrderMoveTo(scene, args, false); }
+void OrderRun(Scene& scene, const std::string& args) { OrderMoveTo(scene, args, true); }
+
+void OrderPosture(Scene& scene, const std::string& args) {
+  const bool ok = scene.SetPosture(scene.focus, args);
+  PrintPrefix();
+  std::printf("posture %d -> %s: %s\n", scene.focus, args.c_str(), ok ? "ok" : "refused");
+}
+
+// "entity[,posture]", standing without a posture.
+void OrderPostureAt(Scene& scene, const std::string& args) {
+  const int entity = static_cast<int>(std::atoll(args.c_str()));
+  const size_t comma = args.find(',');
+  const std::string posture = comma == std::string::npos ? "Stand" : args.substr(comma + 1);
+  const bool ok = scene.SetPosture(entity, posture);
+  PrintPrefix();
+  std::printf("entity %d posture -> %s (%s)\n", entity, posture.c_str(), ok ? "ok" : "refused");
+}
+
+void OrderSeed(Scene& scene, const std::string& args) { scene.rng.state = static_cast<uint32_t>(std::atoll(args.c_str())); }
+
+void OrderPlace(Scene& scene, const std::string& args) {
+  int64_t v[3] = {0, 0, 0};
+  if (!qs::ParseInts(args.c_str(), 3, v)) return;
+  const bool ok = scene.PlaceEntity(static_cast<int>(v[0]), static_cast<int>(v[1]), static_cast<int>(v[2]));
+  PrintPrefix();
+  std::printf("place %lld at world (%lld,%lld): %s\n", static_cast<long long>(v[0]), static_cast<long long>(v[1]),
+              static_cast<long long>(v[2]), ok ? "ok" : "refused");
+}
+
+void OrderTurnBased(Scene& scene, const std::string& args) { scene.SetTurnBased(!(args == "off" || args == "0")); }
+
+void OrderEndTurn(Scene& scene, const std::string&) {
+  scene.EndTurn();
+  const int active = scene.ActiveTurnEntity();
+  const bool named = Exists(scene, active);
+  PrintPrefix();
+  std::printf("end turn -> now %d%s%s\n", active, named ? " " : "", named ? scene.entities[active].name.c_str() : "");
+}
+
+const char* NameOrUnknown(const Scene& scene, int64_t index) {
+  return Exists(scene, index) ? scene.entities[index].name.c_str() : "?";
+}
+
+// The focus entity attacks the target; the line shows the chance and its terms.
+void OrderAttackTarget(Scene& scene, const std::string& args) {
+  const int target = static_cast<int>(std::atoll(args.c_str()));
+  Scene::HitTerms terms;
+  scene.ComputeHitChance(scene.focus, target, &terms);
+  std::string message;
+  const bool ok = scene.OrderAttack(scene.focus, target, &message);
+  PrintPrefix();
+  std::printf("attack %d -> %d (%s): chance %d%% [skill %d acc %d rangeClass %d rangePen %d close %d ac %d dodge %d "
+              "cover %d down %d big %d dist %.2f]%s%s\n",
+              scene.focus, target, NameOrUnknown(scene, target), terms.chance, terms.skill, terms.accuracy,
+              terms.rangeClass, terms.rangePenalty, terms.closeBonus, terms.targetAC, terms.dodge, terms.cover, terms.down,
+              terms.big, static_cast<double>(terms.distance), ok ? "" : "  REFUSED: ", ok ? "" : message.c_str());
+}
+
+void OrderWeaponMode(Scene& scene, const std::string& args) {
+  const bool ok = scene.SetWeaponMode(scene.focus, args);
+  PrintPrefix();
+  std::printf("weapon mode %d -> %s: %s\n", scene.focus, args.c_str(), ok ? "ok" : "refused");
+}
+
+// "target,count": rolls the focus entity's attacks without firing them.
+void OrderHitTest(Scene& scene, const std::string& args) {
+  int64_t v[2] = {0, 0};
+  if (!qs::ParseInts(args.c_str(), 2, v)) return;
+  Scene::HitTerms terms;
+  int64_t hits = 0, shots = 0;
+  const bool ran = scene.HitRateTest(scene.focus, static_cast<int>(v[0]), static_cast<int>(v[1]), &terms, &hits, &shots);
+  const double observed = shots < 1 ? 0.0 : static_cast<double>(hits) * 100.0 / static_cast<double>(shots);
+  const std::string refusal = ran ? std::string() : "REFUSED: " + terms.reason;
+  std::printf("HITTEST attacker=%d target=%lld n=%lld dist=%.2fm chance=%d%% shots=%lld hits=%lld observed=%.2f%% "
+              "[skill %d acc %d rc %d rangePen %d close %d ac %d dodge %d cover %d down %d big %d] %s\n",
+              scene.focus, static_cast<long long>(v[0]), static_cast<long long>(v[1]),
+              static_cast<double>(terms.distance), terms.chance, static_cast<long long>(shots),
+              static_cast<long long>(hits), observed, terms.skill, terms.accuracy, terms.rangeClass, terms.rangePenalty,
+              terms.closeBonus, terms.targetAC, terms.dodge, terms.cover, terms.down, terms.big, refusal.c_str());
+}
+
+// "entity[,hp]", 1 hit point without a number.
+void OrderHurt(Scene& scene, const std::string& args) {
+  const int entity = static_cast<int>(std::atoll(args.c_str()));
+  const size_t comma = args.find(',');
+  const int hp = comma == std::string::npos ? 1 : static_cast<int>(std::atoll(args.c_str() + comma + 1));
+  const bool ok = scene.SetHitPoints(entity, hp);
+  PrintPrefix();
+  std::printf("hurt %d -> %d hp: %s\n", entity, hp, ok ? "ok" : "no such entity");
+}
+
+void OrderKill(Scene& scene, const std::string& args) {
+  const int entity = scene.FindByTag(args);
+  const bool ok = scene.ScriptKill(entity);
+  PrintPrefix();
+  std::printf("kill '%s' (entity %d): %s\n", args.c_str(), entity, ok ? "dead" : "refused");
+}
+
+// "tag,x,z": puts the tagged entity down on a cell.
+void OrderTeleport(Scene& scene, const std::string& args) {
+  const size_t comma = args.find(',');
+  const std::string tag = args.substr(0, comma);
+  const int entity = scene.FindByTag(tag);
+  int64_t xz[2] = {0, 0};
+  bool ok = false;
+  if (comma != std::string::npos && qs::ParseInts(args.c_str() + comma + 1, 2, xz)) {
+    ok = scene.PlaceEntity(entity, static_cast<int>(xz[0]), static_cast<int>(xz[1]));
+  } else {
+    xz[0] = xz[1] = 0;
+  }
+  PrintPrefix();
+  std::printf("teleport '%s' (entity %d) to (%lld,%lld): %s\n", tag.c_str(), entity, static_cast<long long>(xz[0]),
+              static_cast<long long>(xz[1]), ok ? "ok" : "refused");
+}
+
+void OrderCursor(Scene&, const std::string& args) { CursorOrder(args); }
+
+struct OrderVerb {
+  const char* verb;
+  void (*run)(Scene& scene, const std::string& args);
+};
+
+// Verbs compare exactly. The orders of inventory, use, talk, skills, loot, vehicles, sentries,
+// speech and variables join this table with their rules; until then their entries
+// do nothing and print nothing, like any unknown verb.
+constexpr OrderVerb kOrders[] = {
+    {"select", OrderSelect},         {"move", OrderWalk},
+    {"run", OrderRun},               {"posture", OrderPosture},
+    {"posture-at", OrderPostureAt},  {"seed", OrderSeed},
+    {"place", OrderPlace},           {"turnbased", OrderTurnBased},
+    {"endturn", OrderEndTurn},       {"attack", OrderAttackTarget},
+    {"mode", OrderWeaponMode},       {"hittest", OrderHitTest},
+    {"hurt", OrderHurt},             {"kill", OrderKill},
+    {"teleport", OrderTeleport},     {"cursor", OrderCursor},
+};
+
+}  // namespace
+
+void RunOrders() {
+  if (g.scene == nullptr) return;
+  for (const std::string& text : g.orders) {
+    ScheduledEntry entry;
+    if (!ParseScheduled(text, ScheduledList::kOrders, &entry) || entry.frame != g.frameCount) continue;
+    for (const OrderVerb& order : kOrders) {
+      if (entry.verb == order.verb) order.run(*g.scene, entry.args);
+    }
+  }
+}
+
+}  // namespace game

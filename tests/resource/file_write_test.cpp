@@ -1,0 +1,115 @@
+#include "resource/file_write.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "support/files.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+bool Write(const std::string& path, const std::string& text, std::string* error) {
+  return qs::WriteFileAtomic(path, reinterpret_cast<const uint8_t*>(text.data()), text.size(), error);
+}
+
+// Names in the folder, to see that no temporary file was left behind.
+size_t EntryCount(const std::string& folder) {
+  size_t count = 0;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    (void)entry;
+    ++count;
+  }
+  return count;
+}
+
+TEST(WriteFileAtomic, ReplacesARegularFileWhole) {
+  fixture::TempDir dir;
+  fixture::WriteFile(dir / "a.txt", std::string("old content"));
+  std::string error;
+  ASSERT_TRUE(Write(dir / "a.txt", "new", &error)) << error;
+  EXPECT_EQ(fixture::ReadText(dir / "a.txt"), "new");
+  EXPECT_EQ(EntryCount(dir.path), 1u);
+
+  EXPECT_FALSE(Write(dir / "missing/a.txt", "x", &error));
+  EXPECT_EQ(error.rfind("cannot write " + (dir / "missing/a.txt") + ": ", 0), 0u) << error;
+}
+
+// A screenshot or trimmed sprite written to a link lands in the linked file; the link stays.
+TEST(WriteFileAtomic, WritesThroughSymbolicLinks) {
+  fixture::TempDir dir;
+  fixture::WriteFile(dir / "real/target.txt", std::string("old"));
+  fs::create_directory(dir / "links");
+  fs::create_symlink("../real/target.txt", dir / "links/relative");
+  fs::create_symlink(dir / "links/relative", dir / "links/chain");
+  fs::create_symlink(dir / "real/new.txt", dir / "links/dangling");
+  std::string error;
+
+  ASSERT_TRUE(Write(dir / "links/relative", "one", &error)) << error;
+  EXPECT_TRUE(fs::is_symlink(dir / "links/relative"));
+  EXPECT_EQ(fixture::ReadText(dir / "real/target.txt"), "one");
+
+  ASSERT_TRUE(Write(dir / "links/chain", "two", &error)) << error;
+  EXPECT_TRUE(fs::is_symlink(dir / "links/chain"));
+  EXPECT_TRUE(fs::is_symlink(dir / "links/relative"));
+  EXPECT_EQ(fixture::ReadText(dir / "real/target.txt"), "two");
+
+  // A link to a file not made yet creates that file.
+  ASSERT_TRUE(Write(dir / "links/dangling", "three", &error)) << error;
+  EXPECT_TRUE(fs::is_symlink(dir / "links/dangling"));
+  EXPECT_EQ(fixture::ReadText(dir / "real/new.txt"), "three");
+
+  // The temporary file lives beside the target, and is gone afterwards.
+  EXPECT_EQ(EntryCount(dir / "real"), 2u);
+  EXPECT_EQ(EntryCount(dir / "links"), 3u);
+}
+
+TEST(WriteFileAtomic, ALinkLoopIsRefusedAndLeftAlone) {
+  fixture::TempDir dir;
+  fs::create_symlink(dir / "b", dir / "a");
+  fs::create_symlink(dir / "a", dir / "b");
+  std::string error;
+  EXPECT_FALSE(Write(dir / "a", "x", &error));
+  EXPECT_EQ(error.rfind("cannot write " + (dir / "a") + ": ", 0), 0u) << error;
+  EXPECT_TRUE(fs::is_symlink(dir / "a"));
+  EXPECT_TRUE(fs::is_symlink(dir / "b"));
+  EXPECT_EQ(EntryCount(dir.path), 2u);
+}
+
+// A pipe (like a device) has no content to replace: it is written in place and stays a pipe.
+TEST(WriteFileAtomic, WritesAPipeInPlace) {
+  fixture::TempDir dir;
+  const std::string pipe = dir / "pipe";
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  fs::create_symlink(pipe, dir / "to-pipe");
+  // Held open for reading and writing, so the writer's open does not wait for a reader.
+  int reader = open(pipe.c_str(), O_RDWR | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  std::string error;
+  EXPECT_TRUE(Write(pipe, "through the pipe", &error)) << error;
+  EXPECT_TRUE(Write(dir / "to-pipe", "!", &error)) << error;
+  char buffer[64] = {};
+  ssize_t got = read(reader, buffer, sizeof buffer);
+  close(reader);
+  EXPECT_EQ(std::string(buffer, got > 0 ? static_cast<size_t>(got) : 0), "through the pipe!");
+  EXPECT_TRUE(fs::is_fifo(pipe));
+  EXPECT_TRUE(fs::is_symlink(dir / "to-pipe"));
+  EXPECT_EQ(EntryCount(dir.path), 2u);
+}
+
+TEST(WriteFileAtomic, AFolderIsNotReplaced) {
+  fixture::TempDir dir;
+  fixture::WriteFile(dir / "folder/inside.txt", std::string("kept"));
+  std::string error;
+  EXPECT_FALSE(Write(dir / "folder", "x", &error));
+  EXPECT_TRUE(fs::is_directory(dir / "folder"));
+  EXPECT_EQ(fixture::ReadText(dir / "folder/inside.txt"), "kept");
+  EXPECT_EQ(EntryCount(dir.path), 1u);
+}
+
+}  // namespace

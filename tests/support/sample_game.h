@@ -1,0 +1,23 @@
+// The sample game: a small synthetic game folder to try korvane without the game. A 64 x 64
+// yard with a stone court, a roofed hut, a fenced pen [4, 16) x [0, 12) whose door (entity 5,
+// cell (10, 0, 12)) opens for whoever comes close, two crates, a barrel, lamps, two rangers of
+// the player's team (entities 0 and 1, cells (22, 0, 20) and (26, 0, 20)) and two raiders
+// (entities 2 and 3), all of them walking figures armed with rifles or carbines; the tables,
+// the interface tree, loading pictures and sounds, partly packed into ".iwk" archives as the
+// game ships its data. It is test data made by the fixture builders, not game content.
+#pragma once
+
+#include <string>
+
+#include "support/mission_builder.h"
+
+namespace fixture {
+
+constexpr const char* kSampleMission = "campaigns/missions/sample.mis";
+
+MissionBuilder SampleGameMission();
+
+// Replaces `folder`/core with the whole game folder; returns the mission's path.
+std::string WriteSampleGame(const std::string& folder);
+
+}  // namespace fixture
