@@ -105,6 +105,14 @@ bool GroundMove(const Click& c) {
   return true;
 }
 
+// A right click with an armed skill of the interface cancels the skill, whatever is under it.
+bool CancelArmedSkill(const Click& c) {
+  if (g.ui.armedSkill.empty()) return false;
+  std::printf("click (%d,%d) -> %s cancelled\n", c.x, c.y, g.ui.armedSkill.c_str());
+  g.ui.armedSkill.clear();
+  return true;
+}
+
 using Branch = bool (*)(const Click& c);
 
 // A left click goes to the first branch that takes it, in this order. The interface's armed
@@ -116,9 +124,10 @@ constexpr Branch kLeftClick[] = {
     GroundMove,
 };
 
-// A right click cancels the interface's armed skill (first, once it exists) or attacks; any
-// other right click does nothing and prints nothing.
+// A right click cancels the interface's armed skill or attacks; any other right click does
+// nothing and prints nothing.
 constexpr Branch kRightClick[] = {
+    CancelArmedSkill,
     Attack,
 };
 

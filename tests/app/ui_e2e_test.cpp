@@ -92,6 +92,18 @@ TEST(UiE2E, MenuSoundOptionsWriteTheConfiguration) {
   EXPECT_TRUE(r->Printed("ui: screen=5 ")) << r->run.out;  // from the options page the menu key opens the menu
 }
 
+TEST(UiE2E, ClicksTheInterfaceTakesNeverReachTheWorld) {
+  // An input-list click on the bar is the interface's; a key arms a skill and a right click
+  // on the world cancels it.
+  auto r = RunWithInterface({"--click", At(1, ButtonX(), ButtonY(1)), "--ui-action", "1:repair", "--click",
+                             At(2, 500, 300) + ",right"},
+                            3);
+  ASSERT_EQ(r->run.exit_code, 0) << r->run.out << r->run.err;
+  EXPECT_TRUE(r->Printed("frame 1: interface took click (860,674)\n")) << r->run.out;
+  EXPECT_TRUE(r->Printed("frame 2: click (500,300) -> repair cancelled\n")) << r->run.out;
+  EXPECT_TRUE(r->Printed("skill=''")) << r->run.out;
+}
+
 TEST(UiE2E, NoUiDrawsNoBar) {
   auto r = RunWithInterface({"--no-ui", "--ui-click", At(1, ButtonX(), ButtonY(1))}, 2);
   ASSERT_EQ(r->run.exit_code, 0) << r->run.out << r->run.err;
