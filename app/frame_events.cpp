@@ -5,6 +5,7 @@
 
 #include "app/app.h"
 #include "app/frame_loop.h"
+#include "app/ui_input.h"
 #include "app/world_input.h"
 
 namespace game {
@@ -68,7 +69,7 @@ void HandleKey(const SDL_KeyboardEvent& key, bool down) {
   }
   if (!down) return;
   if (code == kKeyX && (key.keysym.mod & kAltMask) != 0) g.running = false;
-  // The action goes to the interface's key handler, which comes with the interface screens.
+  UiKeyAction(KeyAction(code, key.keysym.mod));
 }
 
 bool ShiftNow() { return (SDL_GetModState() & kShiftMask) != 0; }
@@ -79,6 +80,9 @@ void HandlePress(const SDL_MouseButtonEvent& button) {
   g.mouseX = button.x;
   g.mouseY = button.y;
   g.mouseIn = true;
+  // The interface sees a press first; one it takes goes no further.
+  if (button.button != SDL_BUTTON_LEFT && button.button != SDL_BUTTON_RIGHT) return;
+  if (UiMouseDown(button.x, button.y, button.button == SDL_BUTTON_RIGHT)) return;
   if (button.button == SDL_BUTTON_RIGHT) {
     WorldClick(button.x, button.y, true, ShiftNow());
     return;
@@ -98,7 +102,13 @@ void HandleRelease(const SDL_MouseButtonEvent& button) {
   g.mouseIn = true;
   const bool ended = button.button == SDL_BUTTON_LEFT && g.dragging;
   g.dragging = false;
+  bool taken = false;
+  if (button.button == SDL_BUTTON_LEFT || button.button == SDL_BUTTON_RIGHT) {
+    taken = UiMouseUp(button.x, button.y, button.button == SDL_BUTTON_RIGHT);
+  }
   if (!ended) return;
+  // A release the interface took over its bar ends the press without an order.
+  if (taken && button.y >= g.height - 128) return;
   if (ClassifyRelease(g.dragStartX, g.dragStartY, button.x, button.y) == ReleaseKind::kClick) {
     WorldClick(button.x, button.y, false, ShiftNow());
   } else {
@@ -151,6 +161,7 @@ void HandleEvent(const SDL_Event& event) {
         g.dragX = event.motion.x;
         g.dragY = event.motion.y;
       }
+      UiMouseMove(event.motion.x, event.motion.y);
       break;
     case SDL_MOUSEBUTTONDOWN: HandlePress(event.button); break;
     case SDL_MOUSEBUTTONUP: HandleRelease(event.button); break;

@@ -12,6 +12,7 @@
 #include "app/hud_text.h"
 #include "app/present.h"
 #include "app/scheduled.h"
+#include "app/ui_input.h"
 
 namespace game {
 namespace {
@@ -206,6 +207,7 @@ void MissionFrame(Scene& scene, int64_t step) {
   TraceCombat(scene);
   if (g.hud) DrawHud(scene);
   RunUiEvents();
+  DrawInterface();
   TraceScreenPositions(scene);
   TraceMovementEvery(scene);
   TakePeriodicShot();
@@ -254,6 +256,7 @@ void EchoScriptLog(const Scene& scene) {
 void ReplaceScene(std::unique_ptr<Scene> scene) {
   g.sceneOwner = std::move(scene);
   g.scene = g.sceneOwner.get();
+  g.ui.SceneReplaced();
   // Counts that belong to the old scene's log and clock.
   g.scriptLogSeen = 0;
   g.lastShotSlot = -1;

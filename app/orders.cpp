@@ -9,6 +9,7 @@
 #include "app/app.h"
 #include "app/interact_orders.h"
 #include "app/scheduled.h"
+#include "app/ui_input.h"
 #include "resource/util.h"
 
 namespace game {
@@ -206,13 +207,14 @@ void OrderSetVar(Scene& scene, const std::string& args) {
   std::printf("%s = %s\n", name.c_str(), value.c_str());
 }
 
+void OrderCursor(Scene&, const std::string& args) { CursorOrder(args); }
+
 struct OrderVerb {
   const char* verb;
   void (*run)(Scene& scene, const std::string& args);
 };
 
-// Verbs compare exactly. The cursor order joins this table with the interface; until then its
-// entries do nothing and print nothing, like any unknown verb.
+// Verbs compare exactly; an unknown verb does nothing and prints nothing.
 constexpr OrderVerb kOrders[] = {
     {"select", OrderSelect},         {"move", OrderWalk},
     {"run", OrderRun},               {"posture", OrderPosture},
@@ -230,6 +232,7 @@ constexpr OrderVerb kOrders[] = {
     {"drive", OrderDrive},           {"fire", OrderFire},
     {"speech", OrderSpeech},         {"setvar", OrderSetVar},
     {"sentry", OrderSentry},
+    {"cursor", OrderCursor},
 };
 
 }  // namespace

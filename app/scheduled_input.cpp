@@ -7,6 +7,7 @@
 #include "app/app.h"
 #include "app/frame_loop.h"
 #include "app/scheduled.h"
+#include "app/ui_input.h"
 #include "app/world_input.h"
 #include "resource/util.h"
 
@@ -32,8 +33,13 @@ void InputClick(const std::string& args) {
   const bool shift = args.find("shift") != std::string::npos;
   const bool right = args.find("right") != std::string::npos;
   PrintPrefix();
-  // A live interface is offered the press first once it takes mouse input.
-  WorldClick(static_cast<int>(xy[0]), static_cast<int>(xy[1]), right, shift);
+  const int x = static_cast<int>(xy[0]), y = static_cast<int>(xy[1]);
+  if (UiMouseDown(x, y, right)) {
+    UiMouseUp(x, y, right);
+    std::printf("interface took click (%lld,%lld)\n", static_cast<long long>(xy[0]), static_cast<long long>(xy[1]));
+    return;
+  }
+  WorldClick(x, y, right, shift);
 }
 
 void InputBand(const std::string& args) {
@@ -79,9 +85,15 @@ struct Verb {
 
 constexpr Verb kInputVerbs[] = {{"click", InputClick}, {"band", InputBand}, {"scroll", InputScroll}};
 
-// The actions, hovers, clicks, presses, releases and drags join this table with the
-// interface's mouse and key handlers.
-constexpr Verb kUiVerbs[] = {{"screen", UiScreen}};
+void UiAction(const std::string& args) { RunUiVerb("action", args); }
+void UiHover(const std::string& args) { RunUiVerb("hover", args); }
+void UiClick(const std::string& args) { RunUiVerb("click", args); }
+void UiPress(const std::string& args) { RunUiVerb("press", args); }
+void UiRelease(const std::string& args) { RunUiVerb("release", args); }
+void UiDrag(const std::string& args) { RunUiVerb("drag", args); }
+
+constexpr Verb kUiVerbs[] = {{"screen", UiScreen}, {"action", UiAction},   {"hover", UiHover}, {"click", UiClick},
+                             {"press", UiPress},   {"release", UiRelease}, {"drag", UiDrag}};
 
 template <size_t N>
 void RunList(const std::vector<std::string>& list, ScheduledList kind, const Verb (&verbs)[N]) {

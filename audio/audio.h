@@ -123,6 +123,8 @@ struct Audio {
   bool PlayMusic(const std::string& name, int32_t loops, const char* reason);
   bool PlayRandomMusic(const std::string& folder, const char* reason);
   void StopMusic();
+  // Sets the four bus volumes (master, music, effects, speech), each held to 0..100.
+  void SetBusVolumes(int32_t master, int32_t musicBus, int32_t sfx, int32_t speech);
   void Update(int64_t elapsedMs);
   void MixInto(int16_t* out, int32_t frames);
 

@@ -262,6 +262,16 @@ bool Audio::PlayUi(const std::string& name, const char* reason) {
   return Play(request);
 }
 
+void Audio::SetBusVolumes(int32_t master, int32_t musicBus, int32_t sfx, int32_t speech) {
+  auto held = [](int32_t v) { return std::clamp<int32_t>(v, 0, 100); };
+  LockDevice();
+  masterVolume = held(master);
+  musicVolume = held(musicBus);
+  sfxVolume = held(sfx);
+  speechVolume = held(speech);
+  UnlockDevice();
+}
+
 void Audio::StopEntity(int32_t entity) {
   if (!ready) return;
   LockDevice();

@@ -4,8 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "scene/mission_fixture.h"
 #include "support/files.h"
 #include "support/gui_tree.h"
+#include "ui/ui.h"
 #include "ui/canvas.h"
 #include "ui/font.h"
 #include "ui/resource_root.h"
@@ -101,5 +103,40 @@ void BM_CachedImageLookup(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_CachedImageLookup);
+
+// One interface frame over a rendered mission: the game bar with two squad tabs and the focus
+// member's block, the game menu open and the cursor; microseconds per frame. The scene is
+// rendered once: only the interface's drawing is timed.
+void BM_InterfaceFrame(benchmark::State& state) {
+  fixture::MissionBuilder m = fixture::SampleMission();
+  m.Actor("entities/units/soldier.ent", {34, 0, 30}, 0, fixture::EshBuilder().String("Tag Name", "mate"));
+  auto mission = game::LoadMission(m);
+  if (!mission->ok) {
+    state.SkipWithError(mission->error.c_str());
+    return;
+  }
+  fixture::TempDir gui;
+  fixture::WriteGuiTree(gui.path);
+  fixture::WriteInterfaceArt(gui.path);
+  game::Ui ui;
+  std::string error;
+  if (!ui.Init(gui.path, &error)) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  game::Scene& scene = *mission->scene;
+  Frame f;
+  scene.Render(0, 0, kWidth, kHeight, f.bytes.data(), nullptr);
+  ui.Action(&scene, "selectAll");
+  ui.Action(&scene, "menu");
+  ui.MouseMove(500, 300);
+  for (int i = 0; i < 10; ++i) ui.PushMessage("message line " + std::to_string(i));
+  for (auto _ : state) {
+    ui.Draw(&scene, f.bytes.data(), kWidth, kHeight);
+    benchmark::DoNotOptimize(f.bytes.data());
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_InterfaceFrame)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -278,6 +278,14 @@ class Scene {
   // One "AI tick=" line per living AI unit.
   std::string TraceAI() const;
 
+  // Selection operations of the interface (scene/selection.cpp).
+  // Takes the entity out of the selection, or adds it and makes it the focus; nothing for e < 0.
+  void SelectToggle(int entity);
+  // The selection becomes the list, the focus its first entry (-1 when empty).
+  void SelectMany(const std::vector<int32_t>& list);
+  // The focus becomes the entity and the selection holds it alone (nothing for e < 0).
+  void SelectOnly(int entity);
+
   // Inventory and equipment (rules/inventory_*.cpp). Slots: 0 right hand,
   // 1 left hand, 2 armour, 3 + i pack entry i, -1 the ground.
   // Puts a copy of the entry into the pack, on top of a stack of the same entity path when it

@@ -17,6 +17,9 @@
 
 namespace game {
 
+class Scene;
+struct LiveEntity;
+
 // A cursor image in the resource index's image cache (not owned) and its hot spot.
 struct CursorArt {
   const Art* art = nullptr;
@@ -55,6 +58,52 @@ class Ui {
   // Breaks a text into lines no wider than maxWidth in `font`, where it can; a lone word wider
   // than that stands on its own line. The two characters "\n" end a line and leave a blank one.
   static std::vector<std::string> Wrap(const Font& font, const std::string& text, int maxWidth);
+
+  // Drawing over a mission frame (draw.cpp). `scene` may be null.
+  void Draw(Scene* scene, uint8_t* rgba, int width, int height);
+  void DrawFloatingText(Canvas& canvas, const LiveEntity& entity, const std::string& text, uint32_t colour,
+                        const std::string& label);
+  // What the interface remembers of a mission (groups, presses, popups, the last tab click,
+  // the open screen) is dropped when the shell replaces the scene: it names the old entities.
+  void SceneReplaced();
+
+  // The cursor name for the pointer over whatever lies under it (cursor_pick.cpp).
+  std::string PickCursor(const Scene* scene) const;
+
+  // Mouse road (mouse.cpp): each returns true when the interface took the event.
+  bool MouseMove(int x, int y);
+  bool MouseDown(Scene* scene, int x, int y, bool right);
+  bool MouseUp(Scene* scene, int x, int y, bool right);
+  bool SyntheticDrag(Scene* scene, int x0, int y0, int x1, int y1);
+  // The item slot under a point for the focus entity: 0 hand 1, 1 hand 2, 2 armour, 3 + n pack
+  // row n, -2 nothing.
+  int HitSlot(const Scene* scene, int x, int y, int* entity) const;
+  int HitLootRow(int x, int y, int* side) const;
+
+  // The action vocabulary (actions.cpp): true when the name is known.
+  bool Action(Scene* scene, const std::string& name);
+  std::vector<int> SquadList(const Scene* scene) const;
+
+  // Game bar (game_bar.cpp).
+  void DrawGameBar(Scene* scene, Canvas& canvas);
+  void DrawHandSlot(Scene* scene, Canvas& canvas, int entity, int x, int y, int hand);
+  void DrawDragGhost(Canvas& canvas);
+  void DrawMessages(Canvas& canvas, int x, int y);
+  bool DrawItemIcon(Scene* scene, Canvas& canvas, const std::string& spritePath, bool big, int x, int y, int w,
+                    int h);
+
+  // Game menu and its pages (game_menu.cpp).
+  bool MenuButtonRect(int i, int* x0, int* y0, int* x1, int* y1);
+  void DrawMenu(Canvas& canvas);
+  void DrawMenuPage(Canvas& canvas);
+  void LoadHelpLines();
+  // The locale text of a key without its markup, for tooltips.
+  std::string HelpText(const std::string& key);
+  // A press on the sound-options page: a bus track sets that bus (sound_options.cpp).
+  bool SoundOptionsPress(Scene* scene, int x, int y);
+  // Sets one bus (0 master, 1 music, 2 effects, 3 speech) in the mixer (when there is one) and
+  // writes it into `configPath`; false with the reason when the file could not be written.
+  bool SetVolume(Scene* scene, int bus, int value, std::string* error);
 
   std::unique_ptr<ResourceRoot> root;
   Style style;
@@ -114,6 +163,18 @@ class Ui {
   std::string armedSkill;
   int formationMode = 0;
   bool suppressDebrief = false;
+
+  // Where the sound options write the bus volumes (the game folder's iwk.cfg); set by the
+  // shell, empty: nowhere.
+  std::string configPath;
+
+ private:
+  // Ends a press and forgets what it held, loot row included.
+  void DropPress();
+  // Opens `target`, or closes it when it is already open; any press is dropped.
+  void ToggleScreen(int target);
+  bool BarClick(Scene* scene, int x, int y);
+  bool MenuClick(int x, int y);
 };
 
 }  // namespace game

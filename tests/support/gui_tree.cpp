@@ -100,4 +100,43 @@ void WriteGuiTree(const std::string& root, const GuiTreeOptions& options) {
   }
 }
 
+void WriteInterfaceArt(const std::string& root) {
+  struct Picture {
+    const char* name;
+    int32_t width, height;
+    uint32_t colour;
+  };
+  const Picture pictures[] = {
+      {"back/game_bar_long", 800, 128, 0x283c50}, {"back/Menu", 316, 416, 0x302820},
+      {"back/end_turn", 119, 52, 0x503020},       {"btn/gbar_std_up", 49, 22, 0x606878},
+      {"btn/gbar_std_dn", 49, 22, 0xa08030},      {"btn/squad_Up", 80, 30, 0x404858},
+      {"btn/squad_Dn", 80, 30, 0x708040},         {"btn/Map_Up", 28, 30, 0x505050},
+      {"btn/Map_Dn", 28, 30, 0x909090},           {"btn/Text_Up", 28, 30, 0x505050},
+      {"btn/Text_Dn", 28, 30, 0x909090},          {"btn/lhand_up", 140, 69, 0x202830},
+      {"btn/rhand_up", 140, 69, 0x202830},        {"btn/check_up", 12, 12, 0x30a030},
+      {"btn/endtrn_up", 70, 20, 0xa03020},        {"btn/med/0", 152, 24, 0x484038},
+      {"btn/med/dn", 152, 24, 0x786040},          {"misc/ap_dot_back", 6, 6, 0x303030},
+      {"misc/ap_dot_front", 6, 6, 0xffffff},      {"char/no_char", 60, 80, 0x806050},
+  };
+  for (const Picture& p : pictures)
+    WriteFile(root + "/gui/" + p.name + ".zar", ZarSolid(p.width, p.height, p.colour));
+  for (const char* art : {"Sentry1", "Sentry2", "Sentry3"}) {
+    WriteFile(root + "/gui/btn/" + art + "_Up.zar", ZarSolid(29, 22, 0x405040));
+    WriteFile(root + "/gui/btn/" + art + "_Dn.zar", ZarSolid(29, 22, 0x80c080));
+  }
+  for (const char* art : {"Stand", "Crouch", "Prone"}) {
+    WriteFile(root + "/gui/btn/" + std::string(art) + "_Up.zar", ZarSolid(30, 24, 0x404050));
+    WriteFile(root + "/gui/btn/" + std::string(art) + "_Dn.zar", ZarSolid(30, 24, 0x8080c0));
+  }
+  WriteFile(root + "/locale/game/misc.txt",
+            "{mainMenu_menu} = {Menu}\n{gameMenu_keysHelp} = {Keys}\n{gameMenu_saveGame} = {Save}\n"
+            "{gameMenu_loadGame} = {Load}\n{gameMenu_options} = {Options}\n{gameMenu_exit} = {Exit}\n"
+            "{gameMenu_done} = {Done}\n{optionsSound_title} = {Sound}\n{optionsSound_master} = {Master}\n"
+            "{optionsSound_music} = {Music}\n{optionsSound_sfx} = {Effects}\n{optionsSound_speech} = {Speech}\n"
+            "{bar_hitPoints} = { HP}\n{bar_armorClass} = { AC}\n{mode_AP} = { AP}\n"
+            "{misc_yourturn} = {Your turn}\n{misc_otherturn} = {Their turn}\n{desc_noammo} = {No ammo}\n"
+            "{inventory} = {<b>Inventory</b> (I)}\n{menu} = {Game menu (Esc)}\n");
+  WriteFile(root + "/locale/gui/help.txt", "Keys\n\nI  inventory\nC  character\nEsc  menu\n");
+}
+
 }  // namespace fixture

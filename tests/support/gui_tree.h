@@ -39,4 +39,10 @@ struct GuiTreeOptions {
 // ZAR with hot spot (0, 0); "attack" names an image that does not exist.
 void WriteGuiTree(const std::string& root, const GuiTreeOptions& options = {});
 
+// The art and texts of the in-mission interface over a tree made by WriteGuiTree: the game bar
+// (800 x 128, colour 0x283c50) with its buttons, tabs, hand slots and action-point dots, the
+// game menu panel (316 x 416) and its 152 x 24 buttons, a portrait, the end-turn panel, the
+// menu and bar texts and a keys-help file. Every picture is one solid colour.
+void WriteInterfaceArt(const std::string& root);
+
 }  // namespace fixture

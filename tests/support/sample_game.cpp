@@ -186,6 +186,7 @@ std::string WriteSampleGame(const std::string& folder) {
             "{game.runMode} {1}\n{game.formationMode} {0}\n{sound.masterVolume} {80}\n"
             "{sound.musicVolume} {50}\n{sound.sfxVolume} {90}\n{sound.speechVolume} {100}\n");
   WriteGuiTree(core);
+  WriteInterfaceArt(core);
   WriteLoadingPictures(core);
   WriteSounds(core);
 

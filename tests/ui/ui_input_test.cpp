@@ -1,0 +1,313 @@
+// The action vocabulary and the mouse road through the interface: what reaches the scene,
+// what opens screens, and what a press remembers.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "ui/ui_scene_fixture.h"
+
+namespace {
+
+using fixture::kViewH;
+using fixture::kViewW;
+constexpr int kBarX = (kViewW - 800) / 2;
+
+std::vector<int32_t> Sel(const game::Scene& scene) { return scene.selection; }
+
+TEST(UiActions, SelectionGroupsAndCycling) {
+  auto s = fixture::MakeUiScene();
+  ASSERT_TRUE(s->mission->ok) << s->mission->error;
+  game::Scene& scene = s->scene();
+  game::Ui& ui = s->ui;
+  const int hero = s->Index("mapHero"), mate = s->Index("mate");
+  const std::vector<int> squad = ui.SquadList(&scene);
+  ASSERT_EQ(squad, (std::vector<int>{hero, mate}));
+
+  EXPECT_TRUE(ui.Action(&scene, "selectAll"));
+  EXPECT_EQ(Sel(scene), (std::vector<int32_t>{hero, mate}));
+  EXPECT_EQ(scene.focus, hero);
+  EXPECT_TRUE(ui.Action(&scene, "select2"));
+  EXPECT_EQ(Sel(scene), (std::vector<int32_t>{mate}));
+  EXPECT_TRUE(ui.Action(&scene, "modSelect1"));
+  EXPECT_EQ(Sel(scene), (std::vector<int32_t>{mate, hero}));
+  EXPECT_EQ(scene.focus, hero);
+  EXPECT_TRUE(ui.Action(&scene, "modSelect1"));  // toggled out again: the focus moves on
+  EXPECT_EQ(scene.focus, mate);
+  EXPECT_TRUE(ui.Action(&scene, "select7"));     // beyond the squad: nothing
+  EXPECT_TRUE(ui.Action(&scene, "select0"));
+  EXPECT_EQ(Sel(scene), (std::vector<int32_t>{mate}));
+
+  EXPECT_TRUE(ui.Action(&scene, "setGroup2"));
+  EXPECT_TRUE(ui.Action(&scene, "setGroup7"));  // known, changes nothing
+  EXPECT_FALSE(ui.Action(&scene, "setGroup12"));
+  EXPECT_TRUE(ui.Action(&scene, "selectAll"));
+  EXPECT_TRUE(ui.Action(&scene, "recallGroup3"));  // empty group: the selection stays
+  EXPECT_EQ(Sel(scene).size(), 2u);
+  EXPECT_TRUE(ui.Action(&scene, "recallGroup2"));
+  EXPECT_EQ(Sel(scene), (std::vector<int32_t>{mate}));
+  EXPECT_EQ(scene.focus, mate);
+
+  EXPECT_TRUE(ui.Action(&scene, "cycleMembers"));
+  EXPECT_EQ(scene.focus, hero);  // after the last comes the first
+  EXPECT_EQ(ui.centreRequest, hero);
+  EXPECT_TRUE(ui.Action(&scene, "cycleMembers"));
+  EXPECT_EQ(scene.focus, mate);
+
+  EXPECT_FALSE(ui.Action(&scene, "endTurn"));
+  EXPECT_FALSE(ui.Action(&scene, "noSuchAction"));
+  EXPECT_FALSE(ui.Action(&scene, "select"));
+}
+
+TEST(UiActions, OrdersReachTheScene) {
+  auto s = fixture::MakeUiScene();
+  ASSERT_TRUE(s->mission->ok) << s->mission->error;
+  game::Scene& scene = s->scene();
+  game::Ui& ui = s->ui;
+  const int hero = s->Index("mapHero"), mate = s->Index("mate");
+  ASSERT_TRUE(ui.Action(&scene, "selectAll"));
+
+  // Stop: both walkers halt.
+  ASSERT_TRUE(scene.OrderMove(hero, 40, 40, false));
+  ASSERT_TRUE(scene.OrderMove(mate, 40, 44, false));
+  EXPECT_TRUE(ui.Action(&scene, "stop"));
+  EXPECT_FALSE(scene.entities[hero].moving);
+  EXPECT_FALSE(scene.entities[mate].moving);
+
+  // Posture: every member is told to crouch.
+  EXPECT_TRUE(ui.Action(&scene, "crouch"));
+  for (int m : {hero, mate}) {
+    const game::LiveEntity& e = scene.entities[m];
+    EXPECT_TRUE(e.posture == "Crouch" || e.pendingPosture == "Crouch") << m;
+  }
+
+  // Backspace outside turn-based mode stops; in turn-based mode it ends the turn once.
+  ASSERT_TRUE(scene.OrderMove(hero, 40, 40, false));
+  EXPECT_TRUE(ui.Action(&scene, "characterEndTurn/stop"));
+  EXPECT_FALSE(scene.entities[hero].moving);
+  scene.SetTurnBased(true);
+  ASSERT_TRUE(scene.turnBased);
+  const int64_t before = scene.turnIndex, roundBefore = scene.round;
+  EXPECT_TRUE(ui.Action(&scene, "squadEndTurn"));
+  EXPECT_TRUE(scene.turnIndex != before || scene.round != roundBefore);
+
+  // Skills arm and close the screen; sneak disarms.
+  ui.screen = 3;
+  EXPECT_TRUE(ui.Action(&scene, "firstAid"));
+  EXPECT_EQ(ui.armedSkill, "firstAid");
+  EXPECT_EQ(ui.screen, 0);
+  EXPECT_TRUE(ui.Action(&scene, "sneak"));
+  EXPECT_EQ(ui.armedSkill, "");
+}
+
+TEST(UiActions, ScreensToggleAndDropThePress) {
+  game::Ui ui;
+  struct Case {
+    const char* action;
+    int screen;
+  };
+  const Case cases[] = {{"inventory", 1}, {"character", 2}, {"wristdeck", 3}, {"wristdeckMap", 3},
+                        {"knackbook", 4}, {"menu", 5}};
+  for (const Case& c : cases) {
+    ui.screen = 0;
+    ui.pressed = ui.dragging = true;
+    EXPECT_TRUE(ui.Action(nullptr, c.action));
+    EXPECT_EQ(ui.screen, c.screen) << c.action;
+    EXPECT_FALSE(ui.pressed);
+    EXPECT_FALSE(ui.dragging);
+    EXPECT_TRUE(ui.Action(nullptr, c.action));
+    EXPECT_EQ(ui.screen, 0) << c.action;
+  }
+  ui.screen = 1;
+  EXPECT_TRUE(ui.Action(nullptr, "menu"));
+  EXPECT_EQ(ui.screen, 5);
+}
+
+TEST(UiMouse, PressesDragsAndTheWorld) {
+  game::Ui ui;
+  // A right press over the world with no screen open is the world's.
+  EXPECT_FALSE(ui.MouseDown(nullptr, 400, 300, true));
+  EXPECT_EQ(ui.pointerX, 400);
+  EXPECT_FALSE(ui.pressed);
+  EXPECT_TRUE(ui.MouseDown(nullptr, 400, kViewH - 20, true));
+  // A left press on the world with no focus entity goes to the world too.
+  EXPECT_FALSE(ui.MouseDown(nullptr, 400, 300, false));
+  EXPECT_FALSE(ui.MouseMove(400, 300));
+  EXPECT_TRUE(ui.MouseMove(400, kViewH - 128));
+  ui.screen = 2;
+  EXPECT_TRUE(ui.MouseMove(400, 300));
+  EXPECT_TRUE(ui.MouseDown(nullptr, 400, 300, false));
+
+  // The drag radius: 10 pixels is still a click, 11 a drag.
+  for (int d : {10, 11}) {
+    ui.pressed = true;
+    ui.dragging = false;
+    ui.pressX = 100;
+    ui.pressY = 100;
+    ui.MouseMove(100 + d, 100);
+    EXPECT_EQ(ui.dragging, d == 11) << d;
+    EXPECT_EQ(ui.dragX, 100 + d);
+  }
+  EXPECT_TRUE(ui.MouseUp(nullptr, 111, 100, false));
+  EXPECT_FALSE(ui.pressed);
+  EXPECT_FALSE(ui.dragging);
+}
+
+TEST(UiMouse, SquadTabsSelectAndDoubleClickCentres) {
+  auto s = fixture::MakeUiScene();
+  ASSERT_TRUE(s->mission->ok) << s->mission->error;
+  game::Scene& scene = s->scene();
+  game::Ui& ui = s->ui;
+  const int hero = s->Index("mapHero"), mate = s->Index("mate");
+  const int tab1X = kBarX + 236 + 81 + 5, tabY = kViewH - 110;
+  EXPECT_TRUE(ui.MouseMove(tab1X, tabY));
+  EXPECT_EQ(ui.hoveredTab, 1);
+  ui.clockMs = 1000;
+  EXPECT_TRUE(ui.MouseDown(&scene, tab1X, tabY, false));
+  EXPECT_EQ(Sel(scene), (std::vector<int32_t>{mate}));
+  EXPECT_EQ(ui.centreRequest, -1);  // the first click never centres
+  ui.clockMs = 1399;
+  EXPECT_TRUE(ui.MouseDown(&scene, tab1X, tabY, false));
+  EXPECT_EQ(ui.centreRequest, mate);
+  ui.centreRequest = -1;
+  ui.clockMs = 1799;
+  EXPECT_TRUE(ui.MouseDown(&scene, tab1X, tabY, false));
+  EXPECT_EQ(ui.centreRequest, -1);  // 400 ms after the last click
+  // Shift adds the first tab's member.
+  ui.shiftHeld = true;
+  EXPECT_TRUE(ui.MouseDown(&scene, kBarX + 240, tabY, false));
+  EXPECT_EQ(Sel(scene), (std::vector<int32_t>{mate, hero}));
+  // A tab beyond the squad is taken and does nothing.
+  EXPECT_TRUE(ui.MouseDown(&scene, kBarX + 236 + 81 * 4 + 5, tabY, false));
+  EXPECT_EQ(Sel(scene).size(), 2u);
+  EXPECT_EQ(ui.lastTab, 4);
+  // The gap between two tabs belongs to neither.
+  ui.MouseMove(kBarX + 316, tabY);
+  EXPECT_EQ(ui.hoveredTab, -1);
+}
+
+TEST(UiMouse, BarButtonsAndPanels) {
+  auto s = fixture::MakeUiScene();
+  ASSERT_TRUE(s->mission->ok) << s->mission->error;
+  game::Scene& scene = s->scene();
+  game::Ui& ui = s->ui;
+  struct Case {
+    int button;
+    int screen;
+  };
+  for (const Case c : {Case{0, 4}, Case{1, 1}, Case{2, 2}, Case{3, 3}, Case{4, 5}}) {
+    ui.screen = 0;
+    EXPECT_TRUE(ui.MouseDown(&scene, kBarX + 750, kViewH - 121 + 23 * c.button + 5, false));
+    EXPECT_TRUE(ui.MouseUp(&scene, kBarX + 750, kViewH - 121 + 23 * c.button + 5, false));
+    EXPECT_EQ(ui.screen, c.screen) << c.button;
+  }
+  EXPECT_TRUE(ui.MouseDown(&scene, kBarX + 240, kViewH - 30, false));
+  EXPECT_TRUE(ui.barShowsMessages);
+  EXPECT_TRUE(ui.MouseDown(&scene, kBarX + 240, kViewH - 60, false));
+  EXPECT_FALSE(ui.barShowsMessages);
+  // Stance buttons reach the scene for the selection.
+  const int hero = s->Index("mapHero");
+  scene.SelectOnly(hero);
+  EXPECT_TRUE(ui.MouseDown(&scene, kBarX + 700, kViewH - 20, false));
+  // Lying down from standing passes through crouching.
+  EXPECT_TRUE(scene.entities[hero].posture != "Stand" || !scene.entities[hero].pendingPosture.empty());
+}
+
+TEST(UiMouse, LootPressIsForgottenOnReleaseAndScreenChange) {
+  game::Ui ui;
+  ui.screen = 9;
+  ui.lootLeftRects = {{100, 100, 300, 120}};
+  ui.lootRightRects = {{500, 100, 700, 120}};
+  EXPECT_TRUE(ui.MouseDown(nullptr, 150, 110, false));
+  EXPECT_EQ(ui.lootSide, 0);
+  EXPECT_EQ(ui.lootRow, 0);
+  // The screen is switched while the button is held: the press and its row go.
+  EXPECT_TRUE(ui.Action(nullptr, "inventory"));
+  EXPECT_EQ(ui.lootSide, -1);
+  EXPECT_EQ(ui.lootRow, -1);
+  ui.screen = 9;
+  EXPECT_TRUE(ui.MouseDown(nullptr, 150, 110, false));
+  ui.screen = 0;  // closed by the shell
+  EXPECT_TRUE(ui.MouseUp(nullptr, 150, 110, false));
+  EXPECT_EQ(ui.lootSide, -1);
+  EXPECT_EQ(ui.lootRow, -1);
+  // A right release forgets it as well.
+  ui.screen = 9;
+  EXPECT_TRUE(ui.MouseDown(nullptr, 550, 110, false));
+  EXPECT_EQ(ui.lootSide, 1);
+  ui.MouseUp(nullptr, 550, 110, true);
+  EXPECT_EQ(ui.lootSide, -1);
+}
+
+TEST(UiMouse, ReplacingTheSceneForgetsItsEntities) {
+  auto s = fixture::MakeUiScene();
+  ASSERT_TRUE(s->mission->ok) << s->mission->error;
+  game::Scene& scene = s->scene();
+  game::Ui& ui = s->ui;
+  ui.Action(&scene, "selectAll");
+  ui.Action(&scene, "setGroup1");
+  ui.clockMs = 5000;
+  ui.MouseDown(&scene, kBarX + 240, kViewH - 110, false);
+  ui.popupUntil = 9000;
+  ui.armedSkill = "repair";
+  ui.screen = 9;
+  ui.pressed = true;
+  ui.lootSide = 1;
+  ui.SceneReplaced();
+  EXPECT_TRUE(ui.groups[0].empty());
+  EXPECT_EQ(ui.lastTab, -1);
+  EXPECT_EQ(ui.lastTabClickMs, -100000);
+  EXPECT_EQ(ui.popupUntil, 0);
+  EXPECT_EQ(ui.armedSkill, "");
+  EXPECT_EQ(ui.screen, 0);
+  EXPECT_FALSE(ui.pressed);
+  EXPECT_EQ(ui.lootSide, -1);
+  // A new mission's first tab click then never centres on an old entity.
+  ui.clockMs = 100;
+  game::Scene fresh;
+  EXPECT_TRUE(ui.MouseDown(&fresh, kBarX + 240, kViewH - 110, false));
+  EXPECT_EQ(ui.centreRequest, -1);
+  EXPECT_TRUE(ui.Action(&fresh, "recallGroup1"));
+  EXPECT_TRUE(fresh.selection.empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(UiMouse, SlotDragsMoveItemsAndNameTheHands) {
+  auto s = fixture::MakeUiScene();
+  ASSERT_TRUE(s->mission->ok) << s->mission->error;
+  game::Scene& scene = s->scene();
+  game::Ui& ui = s->ui;
+  const int hero = s->Index("mapHero");
+  std::string error;
+  ASSERT_TRUE(scene.GiveItemByPath(hero, "entities/weapons/rifle.ent", 0, 1, &error)) << error;
+  scene.SelectOnly(hero);
+  ui.screen = 1;
+  ui.packRowRects = {{100, 100, 300, 120}, {100, 120, 300, 140}};
+  const int handX = kBarX + 400, handY = kViewH - 40;
+  EXPECT_TRUE(ui.SyntheticDrag(&scene, handX, handY, 150, 110));
+  ASSERT_FALSE(ui.messages.empty());
+  EXPECT_EQ(ui.messages.back(), "Sarn Rifle -> pack");
+  EXPECT_FALSE(ui.pressed);
+  ASSERT_FALSE(scene.entities[hero].inventory.empty());
+  EXPECT_TRUE(ui.SyntheticDrag(&scene, 150, 110, handX, handY));
+  EXPECT_EQ(ui.messages.back(), "Sarn Rifle -> right hand");
+  // A drop on nothing moves nothing and says nothing.
+  const size_t said = ui.messages.size();
+  EXPECT_TRUE(ui.SyntheticDrag(&scene, handX, handY, 600, 300));
+  EXPECT_EQ(ui.messages.size(), said);
+  // A click on the inactive hand makes it the active one.
+  ASSERT_EQ(scene.entities[hero].activeHand, 0);
+  const int otherX = kBarX + 560;
+  EXPECT_TRUE(ui.MouseDown(&scene, otherX, handY, false));
+  EXPECT_TRUE(ui.MouseUp(&scene, otherX, handY, false));
+  EXPECT_EQ(scene.entities[hero].activeHand, 1);
+  // Without a focus entity the wells and rows give nothing.
+  scene.SelectOnly(-1);
+  int entity = 0;
+  EXPECT_EQ(ui.HitSlot(&scene, 150, 110, &entity), -2);
+  EXPECT_EQ(entity, -1);
+}
+
+}  // namespace
