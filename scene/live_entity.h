@@ -224,10 +224,8 @@ struct LiveEntity {
   std::array<float, 3> prevWorld = {0, 0, 0};
   bool smallStep = false;
   bool interpolating = false;
-  // Interface: the portrait picture ("gui/char/" + portrait + ".zar", empty: none) and the
-  // sentry mode (0 off, 1 scout, 2 on) the game bar shows.
+  // Interface: the portrait picture ("gui/char/" + portrait + ".zar", empty: none).
   std::string portrait;
-  int sentryMode = 0;
 };
 
 }  // namespace game
