@@ -94,9 +94,8 @@ bool Scene::OrderTalk(int actor, int target, std::string* error) {
   a.pendingTalk = -1;
   TurnToward(*this, t, a);
   const std::string node = ClickSpeech(target);  // the script may change its table while speaking
-  // The node is spoken here (MissionScript::PlaySpeechNode) once the trigger engine lands.
-  (void)node;
-  // ...and a tagged target raises its speech event (MissionScript::RaiseSpeechEvent).
+  script.PlaySpeechNode(*this, target, node);
+  if (!t.tag.empty()) script.RaiseSpeechEvent(t.tag);
   Logf("%s talks to %s.", a.ShownName().c_str(), t.ShownName().c_str());
   return true;
 }

@@ -18,10 +18,13 @@ bool SceneGiveItem(Scene& scene, const std::string& holderTag, const std::string
   return scene.ScriptGiveItem(holderTag, item);
 }
 
-// Controller orders come with the AI behaviours (Scene::ScriptSetMoveState).
-void SceneSetMoveState(Scene&, int32_t, const std::string&, const std::string&, const std::string&) {}
+void SceneSetMoveState(Scene& scene, int32_t player, const std::string& moveType, const std::string& targetTag,
+                       const std::string& zone) {
+  scene.ScriptSetMoveState(player, moveType, targetTag, zone);
+}
 
-// Controller priorities come with the AI behaviours (Scene::ScriptSetPriority).
-void SceneSetPriority(Scene&, int32_t, const std::string&, int32_t) {}
+void SceneSetPriority(Scene& scene, int32_t player, const std::string& priority, int32_t level) {
+  scene.ScriptSetPriority(player, priority, level);
+}
 
 }  // namespace game
