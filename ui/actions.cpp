@@ -90,7 +90,10 @@ bool Ui::Action(Scene* scene, const std::string& name) {
     return true;
   }
   if (name == "sentryOff" || name == "sentryScout" || name == "sentryOn") {
-    // Scene::SetSentry of the AI behaviours sets each living member's mode (0, 1, 2) here.
+    const int mode = name == "sentryOff" ? 0 : name == "sentryScout" ? 1 : 2;
+    for (int m : members) {
+      if (m >= 0 && static_cast<size_t>(m) < scene->entities.size() && !scene->entities[m].dead) scene->SetSentry(m, mode);
+    }
     return true;
   }
   if (name == "sneak") {

@@ -2,6 +2,8 @@
 // what opens screens, and what a press remembers.
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include <algorithm>
 
 #include "ui/ui_scene_fixture.h"
@@ -78,6 +80,12 @@ TEST(UiActions, OrdersReachTheScene) {
   for (int m : {hero, mate}) {
     const game::LiveEntity& e = scene.entities[m];
     EXPECT_TRUE(e.posture == "Crouch" || e.pendingPosture == "Crouch") << m;
+  }
+
+  // Sentry keys set every selected member's mode.
+  for (const auto& [action, mode] : {std::pair{"sentryOff", 0}, std::pair{"sentryOn", 2}, std::pair{"sentryScout", 1}}) {
+    EXPECT_TRUE(ui.Action(&scene, action));
+    for (int m : {hero, mate}) EXPECT_EQ(scene.entities[m].sentryMode, mode) << action << " " << m;
   }
 
   // Backspace outside turn-based mode stops; in turn-based mode it ends the turn once.
