@@ -252,8 +252,8 @@ bool Scene::UseSkill(int a, const std::string& key, int t, std::string* message)
       if (target.inventory.empty()) return reply.Say(whom + " has nothing to steal.", false, true);
       const SkillRoll r = RollSkill(rng, ClampInt(int64_t{s} - int64_t{5} * target.attributes.perception));
       if (!r.success) {
-        // The victim takes it as an attack: AI event 0 ("tookDamage") from the thief is raised
-        // here through AiRaiseEvent once the AI layer has it.
+        // The victim takes it as an attack by the thief.
+        AiRaiseEvent(static_cast<int>(&target - entities.data()), 0, static_cast<int>(&actor - entities.data()));
         return reply.Say(who + " was caught stealing.", false, true);
       }
       const LiveEntity::InvItem item = target.inventory.front();
