@@ -6,6 +6,7 @@
 #include "audio/sound_naming.h"
 #include "rules/combat.h"
 #include "rules/weapons.h"
+#include "rules/inventory.h"
 #include "scene/scene.h"
 
 namespace game {
@@ -47,31 +48,6 @@ std::vector<LiveEntity::InvItem> CorpsePack(std::vector<LiveEntity::InvItem>& pa
     kept.push_back(std::move(item));
   }
   return kept;
-}
-
-LiveEntity::InvItem WeaponItem(const WeaponDef& weapon) {
-  LiveEntity::InvItem item;
-  item.className = "Weapon";
-  item.count = 1;
-  item.weapon = weapon;
-  item.displayName = weapon.displayName;
-  item.itemType = weapon.itemType;
-  item.entPath = weapon.entPath;
-  item.weight = weapon.weight;
-  item.sprite = weapon.sprite;
-  return item;
-}
-
-LiveEntity::InvItem ArmourItem(const ArmourDef& armour) {
-  LiveEntity::InvItem item;
-  item.className = "Armour";
-  item.count = 1;
-  item.armour = armour;
-  item.displayName = armour.displayName;
-  item.itemType = armour.itemType;
-  item.entPath = armour.entPath;
-  item.sprite = armour.sprite;
-  return item;
 }
 
 const char* DeathKind(DamageType type, int damage, int maxHitPoints) {

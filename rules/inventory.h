@@ -33,4 +33,9 @@ void ApplyArmourToDerived(LiveEntity& entity, const ArmourDef& armour, int32_t s
 // sprite, weight, uses, skill bonuses, and its weapon or armour definition by class.
 LiveEntity::InvItem ItemFromPrototype(const qs::EntityBlock& proto, const std::string& path, int32_t count);
 
+// A one-piece pack entry for a weapon or armour taken out of a hand or the armour slot; it keeps
+// the whole record. Armour records carry no weight: the caller adds it where it knows it.
+LiveEntity::InvItem WeaponItem(const WeaponDef& weapon);
+LiveEntity::InvItem ArmourItem(const ArmourDef& armour);
+
 }  // namespace game

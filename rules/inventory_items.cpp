@@ -32,6 +32,18 @@ void SetError(std::string* error, const std::string& text) {
   if (error) *error = text;
 }
 
+// The prototype of an item path; null with the reason when there is none.
+const qs::EntProto* Prototype(qs::EntProtoCache* protos, const std::string& path, std::string* error) {
+  if (!protos) {
+    SetError(error, "no entity index");
+    return nullptr;
+  }
+  std::string message;
+  const qs::EntProto* proto = protos->Get(path, &message);
+  if (!proto) SetError(error, message);
+  return proto;
+}
+
 }  // namespace
 
 LiveEntity::InvItem ItemFromPrototype(const qs::EntityBlock& proto, const std::string& path, int32_t count) {
@@ -75,6 +87,31 @@ void Scene::AddToInventory(LiveEntity& entity, const LiveEntity::InvItem& entry)
   entity.inventory.push_back(entry);
 }
 
+LiveEntity::InvItem WeaponItem(const WeaponDef& weapon) {
+  LiveEntity::InvItem item;
+  item.className = "Weapon";
+  item.count = 1;
+  item.weapon = weapon;
+  item.displayName = weapon.displayName;
+  item.itemType = weapon.itemType;
+  item.entPath = weapon.entPath;
+  item.weight = weapon.weight;
+  item.sprite = weapon.sprite;
+  return item;
+}
+
+LiveEntity::InvItem ArmourItem(const ArmourDef& armour) {
+  LiveEntity::InvItem item;
+  item.className = "Armour";
+  item.count = 1;
+  item.armour = armour;
+  item.displayName = armour.displayName;
+  item.itemType = armour.itemType;
+  item.entPath = armour.entPath;
+  item.sprite = armour.sprite;
+  return item;
+}
+
 bool Scene::GiveItemByPath(int actor, const std::string& path, int slot, int count, std::string* error) {
   if (!ValidIndex(*this, actor)) {
     SetError(error, "no actor");
@@ -84,16 +121,8 @@ bool Scene::GiveItemByPath(int actor, const std::string& path, int slot, int cou
     SetError(error, "bad count");
     return false;
   }
-  if (!protos) {
-    SetError(error, "no entity index");
-    return false;
-  }
-  std::string message;
-  const qs::EntProto* proto = protos->Get(path, &message);
-  if (!proto) {
-    SetError(error, message);
-    return false;
-  }
+  const qs::EntProto* proto = Prototype(protos.get(), path, error);
+  if (!proto) return false;
   LiveEntity& e = entities[actor];
   LiveEntity::InvItem item = ItemFromPrototype(proto->block, path, count);
   if (item.weapon.valid && item.weapon.entPath.empty()) item.weapon.entPath = path;
@@ -124,16 +153,8 @@ bool Scene::ForceEquipByPath(int actor, const std::string& path, std::string* er
     SetError(error, "no actor");
     return false;
   }
-  if (!protos) {
-    SetError(error, "no entity index");
-    return false;
-  }
-  std::string message;
-  const qs::EntProto* proto = protos->Get(path, &message);
-  if (!proto) {
-    SetError(error, message);
-    return false;
-  }
+  const qs::EntProto* proto = Prototype(protos.get(), path, error);
+  if (!proto) return false;
   WeaponDef weapon;
   if (!ReadWeapon(proto->block.properties, &weapon)) {
     SetError(error, "not a weapon");

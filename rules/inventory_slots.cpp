@@ -33,18 +33,6 @@ bool Refuse(std::string* error, const char* text) {
   return false;
 }
 
-LiveEntity::InvItem ItemFromHand(const WeaponDef& hand) {
-  LiveEntity::InvItem item;
-  item.className = "Weapon";
-  item.displayName = hand.displayName;
-  item.itemType = hand.itemType;
-  item.entPath = hand.entPath;
-  item.sprite = hand.sprite;
-  item.weight = hand.weight;
-  item.weapon = hand;
-  return item;
-}
-
 // Does the destination take this item? Null when it does, else the refusal.
 const char* DestinationRefusal(const LiveEntity& e, int to, const LiveEntity::InvItem& item) {
   if (to < kGround) return "that does not go there";
@@ -70,15 +58,10 @@ bool Scene::MoveItem(int actor, int from, int to, std::string* error) {
     const bool natural = from == kRightHand ? e.hand1Natural : e.hand2Natural;
     if (!hand.valid) return Refuse(error, "hand is empty");
     if (natural) return Refuse(error, "That cannot be removed.");
-    item = ItemFromHand(hand);
+    item = WeaponItem(hand);
   } else if (from == kArmourSlot) {
     if (!e.armour.valid) return Refuse(error, "no armour worn");
-    item.className = "Armour";
-    item.displayName = e.armour.displayName;
-    item.itemType = e.armour.itemType;
-    item.entPath = e.armour.entPath;
-    item.sprite = e.armour.sprite;
-    item.armour = e.armour;
+    item = ArmourItem(e.armour);
     // The armour record carries no weight; the prototype knows it.
     const qs::EntProto* proto = protos && !item.entPath.empty() ? protos->Get(item.entPath, nullptr) : nullptr;
     if (proto) proto->block.properties.GetFloat("Weight", &item.weight);
