@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "audio/audio.h"
+#include "campaign/campaign_state.h"
+#include "campaign/campaign_ui.h"
 #include "scene/render.h"
 #include "scene/scene.h"
 #include "scene/scene_options.h"
@@ -94,6 +96,10 @@ struct App {
   std::array<int, 4> volumes = {100, 60, 100, 100};  // master, music, effects, speech
   bool volumesGiven = false;
   bool campaignMode = false;
+  CampaignState campaign;  // the running campaign
+  std::unique_ptr<CampaignUi> campaignUi;  // the campaign screens, created in campaign runs
+  int screen = 0;  // current campaign screen; 0: none (a mission or a plain run)
+  int returnScreen = 7;  // where Back and a closed debrief go (7: the world map)
   std::string assetRoot;
   std::string saveDir;
   std::vector<std::string> archives;
@@ -103,6 +109,11 @@ struct App {
   std::vector<std::string> camScript;  // scheduled campaign commands
   bool campaignDump = false;
   std::vector<std::string> imageDumps;
+  std::string missionPath;  // the campaign mission being played, empty for none
+  std::vector<uint8_t> pendingWorld;  // save-world bytes the next mission load takes over
+  int coreIndex = -1;  // the current core mission, -1 none
+  EncounterRoll encounter;  // the pending random encounter
+  int encounterCountdown = 0;  // frames left before the pending encounter is entered
   SceneOptions baseOptions;  // the options of every mission load
   Ui ui;  // the in-mission interface
   qs::Audio audio;  // the mixer; ready only after a successful start
