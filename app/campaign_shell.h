@@ -26,7 +26,14 @@ enum CampaignScreen : int {
   kScreenEnd = 12,
 };
 
-void CampaignBoot();
+// The name of a screen number ("title" ... "endscreen"), "none" for 0 and anything unknown.
+const char* CampaignScreenName(int screen);
+// The screen of a name; 0 for an unknown name.
+int CampaignScreenByName(const std::string& name);
+
+// Starts the campaign from the asset root and shows the title. False when the campaign file
+// cannot be loaded: the message is printed and the run is to end.
+bool CampaignBoot();
 void CampaignNewGame();
 // One left click on the current campaign screen, in frame pixels.
 void CampaignClick(int x, int y);
@@ -36,13 +43,37 @@ void CampaignQuartermaster();
 // Travel, arrival and random encounters on every frame a campaign screen is shown.
 void CampaignWorldStep(int64_t frameMs);
 
+// A mission path's file name without its folders and extension.
+std::string MissionStem(const std::string& path);
+// The number formed by every digit of a stem in order ("tut2a" gives 2); saturates at
+// kMaxMissionNumber however many digits a name holds.
+constexpr int32_t kMaxMissionNumber = 99999999;
+int32_t MissionNumberOfStem(const std::string& stem);
+// The core mission whose circle holds the squad's position (truncated to whole pixels), or -1.
+int CoreUnderSquad();
+// The locale text of a key while the interface is ready, else the key.
+std::string LocalText(const std::string& key);
+
 // Pre-made characters and the mission pickers.
 void LoadPrefabs();
 void BuildTutorialList();
-void BuildCustomList();
+// Custom campaign files (true) or custom mission files (false) under "campaigns/".
+void BuildCustomList(bool campaigns);
 
 // Runs every scheduled campaign command that is due this frame.
 void RunCamScript();
+
+// One frame while a campaign screen is shown: the scheduled commands, the world-map step,
+// the campaign log, the screen itself and the pointer, screenshots and presentation.
+void CampaignScreenFrame(int64_t stepMs);
+// Draws the current campaign screen into the frame buffer.
+void DrawCampaignScreen();
+
+// The campaign summary of --campaign-dump; returns the exit code.
+int PrintCampaignSummary();
+
+// The state report's text, rebuilt from the application object.
+std::string CampaignStateJson();
 
 }  // namespace game
 

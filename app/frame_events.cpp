@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "app/app.h"
+#include "app/campaign_shell.h"
 #include "app/frame_loop.h"
 #include "app/ui_input.h"
 #include "app/world_input.h"
@@ -72,6 +73,8 @@ void HandleKey(const SDL_KeyboardEvent& key, bool down) {
   UiKeyAction(KeyAction(code, key.keysym.mod));
 }
 
+bool OnCampaignScreen() { return g.campaignMode && g.screen != kScreenNone && g.campaignUi != nullptr; }
+
 bool ShiftNow() { return (SDL_GetModState() & kShiftMask) != 0; }
 
 // The interface sees a press first once it takes mouse input; a press it takes goes no further.
@@ -80,6 +83,11 @@ void HandlePress(const SDL_MouseButtonEvent& button) {
   g.mouseX = button.x;
   g.mouseY = button.y;
   g.mouseIn = true;
+  // Campaign screens take left clicks only, and nobody else sees them.
+  if (OnCampaignScreen()) {
+    if (button.button == SDL_BUTTON_LEFT) CampaignClick(button.x, button.y);
+    return;
+  }
   // The interface sees a press first; one it takes goes no further.
   if (button.button != SDL_BUTTON_LEFT && button.button != SDL_BUTTON_RIGHT) return;
   if (UiMouseDown(button.x, button.y, button.button == SDL_BUTTON_RIGHT)) return;
@@ -161,7 +169,12 @@ void HandleEvent(const SDL_Event& event) {
         g.dragX = event.motion.x;
         g.dragY = event.motion.y;
       }
-      UiMouseMove(event.motion.x, event.motion.y);
+      if (OnCampaignScreen()) {
+        g.campaignUi->pointerX = event.motion.x;
+        g.campaignUi->pointerY = event.motion.y;
+      } else {
+        UiMouseMove(event.motion.x, event.motion.y);
+      }
       break;
     case SDL_MOUSEBUTTONDOWN: HandlePress(event.button); break;
     case SDL_MOUSEBUTTONUP: HandleRelease(event.button); break;

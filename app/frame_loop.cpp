@@ -9,6 +9,7 @@
 #include <cstdio>
 
 #include "app/app.h"
+#include "app/campaign_shell.h"
 #include "app/hud_text.h"
 #include "app/present.h"
 #include "app/scheduled.h"
@@ -174,8 +175,8 @@ void TraceMovementEvery(const Scene& scene) {
 }
 
 void MissionFrame(Scene& scene, int64_t step) {
-  // A campaign run's scheduled commands and the interface's save, load and exit requests come
-  // first, with the campaign shell and the interface screens.
+  if (g.campaignMode) RunCamScript();
+  // The interface's save, load and exit requests come next, with the campaign missions.
   ScrollCamera(step);
   RunInputEvents();
   RunOrders();
@@ -268,6 +269,10 @@ void Tick() {
   g.lastTicks = now;
   SDL_Event event;
   while (SDL_PollEvent(&event)) HandleEvent(event);
+  if (g.campaignMode && g.screen != kScreenNone) {
+    CampaignScreenFrame(step);
+    return;
+  }
   MissionFrame(*g.scene, step);
 }
 

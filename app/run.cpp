@@ -3,9 +3,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "app/app.h"
+#include "app/campaign_shell.h"
 #include "app/mission_setup.h"
 #include "app/options.h"
 #include "app/run_loop.h"
@@ -94,9 +96,12 @@ int RunGame(int argc, const char* const* argv) {
   PrepareView(run, loadMission);
   if (run.vehicleCensus) return PrintVehicleCensus();
   if (!g.imageDumps.empty()) return DumpImages(g.ui, g.imageDumps);
-  // A campaign run shows its screens from here on; until the campaign shell exists there is
-  // nothing for its frames to show, and the run ends with its reports.
-  if (g.campaignMode) return FinishRun();
+  if (g.campaignMode) {
+    g.campaignUi = std::make_unique<CampaignUi>(&g.ui);
+    // A campaign that cannot start leaves nothing to play: the run fails with its message.
+    if (!CampaignBoot()) return 1;
+    if (g.campaignDump) return PrintCampaignSummary();
+  }
 
   if (int code = OpenVideo(); code >= 0) return code;
   RunFrames();
