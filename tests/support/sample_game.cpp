@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "support/campaign_screen_art.h"
 #include "support/files.h"
 #include "support/gui_tree.h"
 #include "support/jpeg_fixture.h"
@@ -188,6 +189,7 @@ std::string WriteSampleGame(const std::string& folder) {
   WriteGuiTree(core);
   WriteInterfaceArt(core);
   WriteLoadingPictures(core);
+  WriteCampaignScreenArt(core);
   WriteSounds(core);
 
   return core + "/" + kSampleMission;
