@@ -16,10 +16,6 @@ constexpr const char* kWeaponPrefixes[] = {"weapons/Rifles/", "weapons/SMG/", "w
 constexpr int kEncounterDelayFrames = 8;
 constexpr int kAmmoIssue = 50;
 
-constexpr const char* kScreenNames[] = {"none",     "title",   "menu",    "tutorials", "custom",
-                                        "charselect", "briefing", "map",     "recruit",   "save",
-                                        "load",     "loading", "endscreen"};
-
 void SetStatus(const std::string& text) {
   if (g.campaignUi) g.campaignUi->status = text;
 }
@@ -52,18 +48,6 @@ int32_t PixelOf(double v) {
 }
 
 }  // namespace
-
-const char* CampaignScreenName(int screen) {
-  if (screen < 1 || screen > kScreenEnd) return "none";
-  return kScreenNames[screen];
-}
-
-int CampaignScreenByName(const std::string& name) {
-  for (int i = 1; i <= kScreenEnd; ++i) {
-    if (name == kScreenNames[i]) return i;
-  }
-  return kScreenNone;
-}
 
 std::string MissionStem(const std::string& path) {
   const size_t slash = path.find_last_of("/\\");

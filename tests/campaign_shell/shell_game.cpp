@@ -1,0 +1,60 @@
+#include "shell_game.h"
+
+#include "support/campaign_builder.h"
+#include "support/esh_builder.h"
+#include "support/files.h"
+#include "support/gui_tree.h"
+#include "support/mission_builder.h"
+
+namespace shell_fixture {
+namespace {
+
+void WriteUnit(const std::string& core, const std::string& name, int storedHitPoints, bool withStored) {
+  fixture::EshBuilder props;
+  props.String("Display Name", name).String("Race Type", "Human");
+  props.Nested("Attributes", fixture::SheetProps({6, 6, 6, 6, 6, 6, 6}, 40));
+  if (withStored) props.Nested("Current Attributes", fixture::EshBuilder().Int("hitPoints", storedHitPoints));
+  std::string file = name;
+  for (char& c : file) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  fixture::WriteFile(core + "/entities/units/" + file + ".ent", fixture::EntityFileBytes("Actor", props));
+}
+
+}  // namespace
+
+void WriteShellGame(const std::string& core, const ShellGame& game) {
+  fixture::WriteGuiTree(core);
+  fixture::CampaignFileBuilder cam;
+  cam.Grid(4, 4, 64);
+  cam.startX = kStartX;
+  cam.startY = kStartY;
+  cam.Core(fixture::CoreProps("Depot", "campaigns/missions/core/mission01.mis", kStartX, kStartY, 30, "UnCovered"));
+  cam.Core(fixture::CoreProps("Ridge", "campaigns/missions/core/mission02.mis", 200, 60, 20, ""));
+  cam.Core(fixture::CoreProps("Vault", "campaigns/missions/core/mission03.mis", 200, 200, 20, "").Bool("Is Bunker", true));
+  cam.prefabs = {"entities/units/ann.ent", "entities/units/bob.ent", "entities/units/cid.ent",
+                 "entities/units/ghost.ent", "entities/units/dan.ent"};
+  for (const std::string& path : game.squad) cam.recruits.push_back({"mission00", path, "add"});
+  for (const std::string& path : game.pool) cam.recruits.push_back({"mission01", path, "add"});
+  fixture::WriteFile(core + "/campaigns/iwk.cam", cam.Build());
+
+  std::string tables = "// shell test lists\nquarterMaster {\n";
+  for (const auto& [item, count] : game.stock) {
+    tables += "  { \"mission01; " + std::to_string(count) + "; " + item + "\" }\n";
+  }
+  tables += "}\n";
+  fixture::WriteFile(core + "/tables/campaign.txt", tables);
+
+  // Ann has no stored hit points; Bob 12, Cid 55 (above his maximum), Dan 0.
+  WriteUnit(core, "Ann", 0, false);
+  WriteUnit(core, "Bob", 12, true);
+  WriteUnit(core, "Cid", 55, true);
+  WriteUnit(core, "Dan", 0, true);
+  for (const char* name : {"Eve", "Fay", "Gus", "Hal"}) WriteUnit(core, name, 0, false);
+
+  fixture::WriteFile(core + "/locale/game/characters.txt", "name_Ann = {Ann the Bold}\ndesc_Ann = {A steady hand.}\n"
+                                                      "Ridge = {The Ridge}\n" + game.localeLines);
+  fixture::WriteFile(core + "/locale/missions/tut2a/brief.txt",
+                     std::string("MISSION_BRIEF = {Cross the river.}\nM02_MiniMap_01 = {North gate}\n"
+                                 "M02_MiniMap_03 = {Mill}\n"));
+}
+
+}  // namespace shell_fixture

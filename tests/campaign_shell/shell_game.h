@@ -1,0 +1,29 @@
+// A small synthetic game folder for the campaign shell: the interface tree, a campaign of three
+// core missions on a 4 x 4 map, pre-made characters with and without stored hit points, a
+// starting squad and pool, the quartermaster's stock and a few mission texts.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace shell_fixture {
+
+// Where the squad starts: inside the first core mission's circle.
+constexpr int kStartX = 40;
+constexpr int kStartY = 200;
+
+struct ShellGame {
+  // Stock rules of tag mission01 (item path, count); the default is a single pistol.
+  std::vector<std::pair<std::string, int>> stock = {{"weapons/Pistols/p9.ent", 1}};
+  // Recruits added at mission00 (the starting squad) and mission01 (the pool).
+  std::vector<std::string> squad = {"entities/units/ann.ent", "entities/units/bob.ent"};
+  std::vector<std::string> pool = {"entities/units/cid.ent", "entities/units/dan.ent"};
+  // Locale lines of the general text file ("key = {text}").
+  std::string localeLines;
+};
+
+// Writes the game under `core`.
+void WriteShellGame(const std::string& core, const ShellGame& game = {});
+
+}  // namespace shell_fixture
