@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "campaign/screens_fixture.h"
+#include "support/sample_game.h"
 
 namespace {
 
@@ -266,6 +267,44 @@ TEST(CampaignMenus, EndScreenIsOneHotPage) {
   s.screens.DrawEndScreen(s.frame.canvas, 1024, 768);
   EXPECT_EQ(s.Rgb(500, 400), 0x000000u);
   EXPECT_EQ(s.screens.HitTest(500, 400), 8);
+}
+
+}  // namespace
+
+namespace {
+
+// The sample game has every picture and text the screens ask for, so a player trying it sees
+// the screens whole rather than fallbacks and raw keys.
+TEST(CampaignScreensSample, SampleGameCarriesTheScreensArtAndTexts) {
+  fixture::TempDir dir;
+  fixture::WriteSampleGame(dir.path);
+  const std::string core = dir / "core";
+  fixture::WriteCampaignScreenArt(core);
+  game::Ui ui;
+  std::string error;
+  ASSERT_TRUE(ui.Init(core, &error)) << error;
+  for (const char* picture :
+       {"gui/back/title_screen.JPG", "gui/back/flaminghelmet.zar", "gui/back/sel_char.zar", "gui/back/Wristdeck.zar",
+        "gui/back/DEATHscreen.JPG", "gui/wait/wait1.jpg", "gui/btn/big/0.zar", "gui/btn/big/10.zar",
+        "gui/btn/big/Up.zar", "gui/btn/big/Dn.zar", "gui/btn/med/0.zar", "gui/btn/med/up.zar", "gui/btn/med/dn.zar",
+        "gui/btn/small/0.zar", "gui/btn/small/up.zar", "gui/btn/small/dn.zar", "gui/btn/ArrowL_Up.zar",
+        "gui/btn/ArrowR_Up.zar", "gui/char/big/Ranger.zar", "gui/char/big/Scout.zar", "gui/char/big/Medic.zar"})
+    EXPECT_TRUE(ui.root->Image(picture).valid) << picture;
+  for (const char* key :
+       {"mainMenu_intro", "mainMenu_singlePlayer", "mainMenu_exit", "demoMenu_tutorials", "mainMenu_new",
+        "singleMenu_back", "singleMenu_customMission", "charSelectMenu_select", "charSelectMenu_title",
+        "charSelect_story", "name_strength", "name_luck", "stat_rate1", "stat_rate10", "name_hitPoints",
+        "name_meleeDamage", "name_smallGuns", "name_outdoorsman", "name_Ranger", "desc_Medic", "wristdeck_briefings",
+        "wristdeck_off", "wristdeck_startMission", "genericGui_done", "btn_done", "gameMenu_done", "stat_str"})
+    EXPECT_TRUE(ui.locale.Has(key)) << key;
+  // The story keeps its paragraph break for the wrapper.
+  EXPECT_NE(ui.locale.Get("desc_Scout").find("\\n"), std::string::npos);
+
+  game::CampaignUi screens(&ui);
+  fixture::Frame frame(1024, 768);
+  screens.DrawTitleMenu(frame.canvas, 1024, 768);
+  const uint8_t* p = frame.At(200, 200);
+  EXPECT_TRUE(Near((uint32_t{p[0]} << 16) | (uint32_t{p[1]} << 8) | p[2], fixture::kTitleColour));
 }
 
 }  // namespace
