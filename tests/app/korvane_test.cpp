@@ -57,17 +57,18 @@ TEST(Korvane, HelpUnknownOptionAndMissingValue) {
 
 TEST(Korvane, SaveFolderIsCreated) {
   TempDir dir;
+  // None of these folders holds a campaign: each run fails after its set-up, with its message.
   fixture::RunResult given = fixture::Run(KORVANE_BIN, {"--campaign", "--save-dir", dir / "a/b/saves"}, {}, dir.path);
-  EXPECT_EQ(given.exit_code, 0) << given.err;
+  EXPECT_EQ(given.exit_code, 1) << given.err;
   EXPECT_TRUE(fs::is_directory(dir / "a/b/saves"));
 
   fixture::RunResult rooted = fixture::Run(KORVANE_BIN, {"--campaign", "--assets", "game"}, {}, dir.path);
-  EXPECT_EQ(rooted.exit_code, 0) << rooted.err;
+  EXPECT_EQ(rooted.exit_code, 1) << rooted.err;
   EXPECT_TRUE(fs::is_directory(dir / "game/user/save"));
 
   // Without roots the asset root is "core".
   fixture::RunResult plain = fixture::Run(KORVANE_BIN, {"--campaign"}, {}, dir.path);
-  EXPECT_EQ(plain.exit_code, 0) << plain.err;
+  EXPECT_EQ(plain.exit_code, 1) << plain.err;
   EXPECT_TRUE(fs::is_directory(dir / "core/user/save"));
 }
 
@@ -81,15 +82,16 @@ TEST(Korvane, MountsTheRootAndTheExtraArchives) {
 
   fixture::RunResult plain = fixture::Run(KORVANE_BIN, {"--campaign", "--no-ui", "--no-sound", "--assets", root, "--archive",
                                                         dir / "extra.iwk"});
-  EXPECT_EQ(plain.exit_code, 0) << plain.err;
-  EXPECT_EQ(plain.err, "");
+  // The archives hold no campaign: the run ends after its set-up with that message.
+  EXPECT_EQ(plain.exit_code, 1) << plain.err;
+  EXPECT_EQ(plain.err, "campaign: cannot open " + root + "/campaigns/iwk.cam\n");
   // Archives given with --archive are not counted among the root's.
   EXPECT_EQ(plain.out, "resources: 4 files from 1 archive(s) + loose tree under " + root + "\n");
 
   fixture::RunResult verbose = fixture::Run(
       KORVANE_BIN, {"--campaign", "--no-ui", "--no-sound", "--assets", root, "--resources-verbose", "--archive", dir / "bad.iwk",
                     "--archive", dir / "missing.iwk"});
-  EXPECT_EQ(verbose.exit_code, 0) << verbose.err;
+  EXPECT_EQ(verbose.exit_code, 1) << verbose.err;
   std::vector<std::string> out = fixture::Lines(verbose.out);
   ASSERT_EQ(out.size(), 3u) << verbose.out;
   EXPECT_EQ(out[0], "resources: 3 files from 1 archive(s) + loose tree under " + root);
@@ -97,7 +99,8 @@ TEST(Korvane, MountsTheRootAndTheExtraArchives) {
   EXPECT_EQ(out[2].rfind("resources:   " + root + "/ (", 0), 0u) << out[2];
   // Both failures on one line, in the order given; the run goes on.
   std::vector<std::string> err = fixture::Lines(verbose.err);
-  ASSERT_EQ(err.size(), 1u) << verbose.err;
+  ASSERT_EQ(err.size(), 2u) << verbose.err;
+  EXPECT_EQ(err[1].rfind("campaign: ", 0), 0u) << err[1];
   size_t bad = err[0].find(dir / "bad.iwk"), joint = err[0].find("; "), missing = err[0].find(dir / "missing.iwk");
   EXPECT_EQ(err[0].rfind("resources: ", 0), 0u);
   EXPECT_TRUE(bad < joint && joint < missing && missing != std::string::npos) << err[0];
@@ -105,9 +108,10 @@ TEST(Korvane, MountsTheRootAndTheExtraArchives) {
   // Nothing mounted: no summary, even when verbose.
   fixture::RunResult none = fixture::Run(KORVANE_BIN, {"--campaign", "--no-ui", "--no-sound", "--assets", dir / "nothing",
                                                        "--resources-verbose"}, {}, dir.path);
-  EXPECT_EQ(none.exit_code, 0) << none.err;
+  // With nothing mounted there is no campaign either: its message is the only line.
+  EXPECT_EQ(none.exit_code, 1) << none.err;
   EXPECT_EQ(none.out, "");
-  EXPECT_EQ(none.err, "");
+  EXPECT_EQ(none.err, "campaign: cannot open " + dir / "nothing/campaigns/iwk.cam\n");
 }
 
 TEST(Korvane, DoubleClickFindsTheWorkingFolderAndLogs) {
@@ -118,7 +122,8 @@ TEST(Korvane, DoubleClickFindsTheWorkingFolderAndLogs) {
     std::vector<std::string> args;
     if (*psn) args.push_back(psn);
     fixture::RunResult run = fixture::Run(KORVANE_BIN, args, PlayerEnvironment(dir), dir / "game");
-    EXPECT_EQ(run.exit_code, 0) << run.err;
+    // The archive holds no campaign: the run fails after mounting, and says so in the log.
+    EXPECT_EQ(run.exit_code, 1) << run.err;
     // Standard error was no terminal: everything went to the log.
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err, "");
@@ -126,6 +131,7 @@ TEST(Korvane, DoubleClickFindsTheWorkingFolderAndLogs) {
     EXPECT_EQ(log.rfind("resources: 1 files from 1 archive(s) + loose tree under " + dir / "game/", 0), 0u)
         << log;
     EXPECT_EQ(fixture::Lines(log)[0].substr(fixture::Lines(log)[0].size() - 5), "/Core") << log;
+    EXPECT_NE(log.find("\ncampaign: cannot open "), std::string::npos) << log;
     EXPECT_TRUE(fs::is_directory(PrefFolder(dir) + "/saves"));
     EXPECT_FALSE(fs::exists(PrefFolder(dir) + "/game-folder.txt"));
   }
@@ -138,7 +144,8 @@ TEST(Korvane, DoubleClickUsesTheRememberedFolder) {
   fixture::WriteFile(PrefFolder(dir) + "/korvane.log", "an older run\n");
   fs::create_directories(dir / "elsewhere");
   fixture::RunResult run = fixture::Run(KORVANE_BIN, {}, PlayerEnvironment(dir), dir / "elsewhere");
-  EXPECT_EQ(run.exit_code, 0) << run.err;
+  // The archive holds no campaign: the run fails after mounting, and says so in the log.
+  EXPECT_EQ(run.exit_code, 1) << run.err;
   EXPECT_EQ(run.err, "");
   // The log holds the current run only, which mounted the remembered folder.
   std::vector<std::string> log = fixture::Lines(fixture::ReadText(PrefFolder(dir) + "/korvane.log"));

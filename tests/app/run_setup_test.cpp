@@ -79,7 +79,8 @@ TEST(RunSetup, AudioLineReportsModeAndVolumes) {
   fixture::SoundTree().Wav("sound/game/click.wav").WriteLoose(core);
   fixture::WriteFile(core + "/iwk.cfg", "{sound.musicVolume} {40}\n{sound.sfxVolume} {90}\n");
   fixture::RunResult run = fixture::Run(KORVANE_BIN, {"--campaign", "--no-ui", "--headless", "--assets", core});
-  EXPECT_EQ(run.exit_code, 0) << run.err;
+  // No campaign in the folder: the run ends after the mixer started.
+  EXPECT_EQ(run.exit_code, 1) << run.err;
   std::vector<std::string> audio = Matching(run.out, "audio: ");
   ASSERT_EQ(audio.size(), 1u) << run.out;
   EXPECT_EQ(audio[0], "audio: offline (headless)  master 100 music 40 sfx 90 speech 100");

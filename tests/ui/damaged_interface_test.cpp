@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "support/damage.h"
+#include "support/campaign_builder.h"
 #include "support/files.h"
 #include "support/gui_tree.h"
 #include "support/process.h"
@@ -353,7 +354,10 @@ TEST(DamagedInterfaceRun, ARunOverADamagedTreeEndsNormally) {
     const std::string core = dir / "core";
     fixture::WriteGuiTree(core);
     c.damage(core);
-    const fixture::RunResult r = fixture::Run(KORVANE_BIN, {"--campaign", "--headless", "--no-sound", "--assets", core});
+    // A campaign, so that its title screen is drawn with whatever the tree still gives.
+    fixture::WriteFile(core + "/campaigns/iwk.cam", fixture::CampaignFileBuilder().Grid(1, 1, 32).Build());
+    const fixture::RunResult r =
+        fixture::Run(KORVANE_BIN, {"--campaign", "--headless", "--no-sound", "--assets", core, "--frames", "2"});
     EXPECT_FALSE(fixture::Crashed(r)) << c.name << "\n" << r.err;
     EXPECT_EQ(r.exit_code, 0) << c.name << "\n" << r.err;
     if (c.out) {
