@@ -49,7 +49,7 @@ int32_t PixelOf(double v) {
 
 }  // namespace
 
-std::string MissionStem(const std::string& path) {
+std::string BriefingStem(const std::string& path) {
   const size_t slash = path.find_last_of("/\\");
   std::string stem = slash == std::string::npos ? path : path.substr(slash + 1);
   const size_t dot = stem.rfind('.');
@@ -138,7 +138,7 @@ void OpenBriefing(const std::string& missionPath, int coreIndex) {
   BriefingData page;
   page.coreIndex = coreIndex;
   page.missionPath = missionPath;
-  const std::string stem = MissionStem(missionPath);
+  const std::string stem = BriefingStem(missionPath);
   page.title = stem;
   page.missionStem = stem;
   if (g.ui.ready) {

@@ -9,6 +9,7 @@
 #include <cstdio>
 
 #include "app/app.h"
+#include "app/campaign_mission.h"
 #include "app/campaign_shell.h"
 #include "app/hud_text.h"
 #include "app/present.h"
@@ -175,8 +176,10 @@ void TraceMovementEvery(const Scene& scene) {
 }
 
 void MissionFrame(Scene& scene, int64_t step) {
+  // A campaign run's scheduled commands and the interface's save, load and exit requests come
+  // first, with the campaign shell and the interface screens.
   if (g.campaignMode) RunCamScript();
-  // The interface's save, load and exit requests come next, with the campaign missions.
+  HandleMenuRequest();
   ScrollCamera(step);
   RunInputEvents();
   RunOrders();
@@ -193,6 +196,7 @@ void MissionFrame(Scene& scene, int64_t step) {
     g.audio.logTick = scene.tickCount;
   }
   scene.Update(step);
+  CampaignMissionEndCheck();
   if (g.audio.ready) g.audio.Update(step);
   if (g.follow && scene.focus != -1) CentreCameraOn(scene, scene.focus, g.height);
   InterfaceView(scene);

@@ -278,8 +278,8 @@ TEST(CampaignClicks, MissionNumbersOfStems) {
   // However many digits a name holds, the number stays bounded.
   EXPECT_EQ(game::MissionNumberOfStem(std::string(400, '9')), game::kMaxMissionNumber);
   EXPECT_EQ(game::MissionNumberOfStem("m" + std::string(40, '7') + "x"), game::kMaxMissionNumber);
-  EXPECT_EQ(game::MissionStem("a\\b/c.d.mis"), "c.d");
-  EXPECT_EQ(game::MissionStem("plain"), "plain");
+  EXPECT_EQ(game::BriefingStem("a\\b/c.d.mis"), "c.d");
+  EXPECT_EQ(game::BriefingStem("plain"), "plain");
 }
 
 void WriteMissionFiles(const std::string& core) {
