@@ -1,0 +1,117 @@
+// A whole synthetic campaign played headless through the real korvane by scheduled campaign
+// commands: a new game, a mission entered and left, travel, saves on the map and in a mission,
+// and loads that give back the same campaign.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "app/depot_mission.h"
+#include "support/campaign_builder.h"
+#include "support/files.h"
+#include "support/gui_tree.h"
+#include "support/process.h"
+
+namespace {
+
+std::vector<std::string> Matching(const std::string& text, const std::string& prefix) {
+  std::vector<std::string> found;
+  for (const std::string& line : fixture::Lines(text)) {
+    if (line.rfind(prefix, 0) == 0) found.push_back(line);
+  }
+  return found;
+}
+
+// The dump lines printed in one frame: the block that starts with the n-th "STATE mission=".
+std::vector<std::string> Dump(const std::string& out, size_t n) {
+  std::vector<std::string> block;
+  size_t seen = 0;
+  for (const std::string& line : fixture::Lines(out)) {
+    if (line.rfind("STATE mission=", 0) == 0) ++seen;
+    if (seen == n + 1 && line.rfind("STATE ", 0) == 0) block.push_back(line);
+  }
+  return block;
+}
+
+void WriteDepotCampaign(const std::string& core) {
+  game::DepotMission().Write(core);
+  fixture::WriteGuiTree(core);
+  fixture::CampaignFileBuilder cam;
+  cam.Grid(4, 4, 64);
+  cam.startX = 40;
+  cam.startY = 200;
+  cam.Core(fixture::CoreProps("Depot", game::kDepot, 40, 200, 30, "UnCovered"));
+  cam.Core(fixture::CoreProps("Ridge", game::kDepot, 200, 60, 20, ""));
+  cam.prefabs = {game::kRanger, game::kMedic, game::kScout};
+  cam.recruits = {{"mission00", game::kRanger, "add"}, {"mission00", game::kScout, "add"},
+                  {"mission01", game::kMedic, "add"}};
+  fixture::WriteFile(core + "/campaigns/iwk.cam", cam.Build());
+  fixture::WriteFile(core + "/tables/campaign.txt",
+                     "// depot campaign\nquarterMaster {\n  { \"mission01; 1; " + game::kRifle + "\" }\n  { \"mission01; 1; " +
+                         game::kVest + "\" }\n  { \"mission01; 100; " + game::kAmmo + "\" }\n}\n");
+}
+
+TEST(CampaignPlay, NewGameMissionTravelSaveAndLoad) {
+  fixture::TempDir dir;
+  const std::string core = dir / "core";
+  WriteDepotCampaign(core);
+  const std::string onMap = dir / "map.sav", inMission = dir / "mission.sav";
+  const std::vector<std::string> cam = {
+      "1:newgame",   "2:take:0",          "3:enter:Depot",  "5:dump",          "6:exit",
+      "7:dump",      "8:save:" + onMap,   "9:travel:Ridge", "12:dump",         "13:load:" + onMap,
+      "14:dump",     "15:enter",          "17:save:" + inMission, "18:exit",   "19:load:" + inMission,
+      "21:dump"};
+  std::vector<std::string> args = {"--campaign", "--assets", core, "--no-sound", "--headless", "--frames", "23"};
+  for (const std::string& entry : cam) {
+    args.push_back("--cam");
+    args.push_back(entry);
+  }
+  const fixture::RunResult r = fixture::Run(KORVANE_BIN, args);
+  ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
+  EXPECT_EQ(Matching(r.out, "campaign: new game, squad 2, pool 1, stock 3").size(), 1u) << r.out;
+  // Entered twice afresh with the squad of three, once more from the save without a squad list.
+  EXPECT_EQ(Matching(r.out, "campaign: entered " + game::kDepot + " (squad 3)").size(), 2u) << r.out;
+  EXPECT_EQ(Matching(r.out, "campaign: entered " + game::kDepot + " (squad 0)").size(), 1u) << r.out;
+
+  // In the mission: the campaign's three members stand in for the map's own squad, the first
+  // with the rifle and vest the quartermaster issued.
+  const std::vector<std::string> inside = Dump(r.out, 0);
+  ASSERT_FALSE(inside.empty()) << r.out;
+  EXPECT_EQ(inside[0].rfind("STATE mission=" + game::kDepot + " ", 0), 0u) << inside[0];
+  std::vector<std::string> units;
+  for (const std::string& line : inside) {
+    if (line.rfind("STATE unit ", 0) == 0) units.push_back(line);
+  }
+  ASSERT_EQ(units.size(), 3u) << r.out;
+  EXPECT_NE(units[0].find(" w=" + game::kRifle), std::string::npos) << units[0];
+  EXPECT_EQ(Matching(r.out, "STATE objectives ").size(), 2u);
+
+  // Back on the map the depot is visited and the members carry what they had.
+  const std::vector<std::string> back = Dump(r.out, 1);
+  ASSERT_GE(back.size(), 5u) << r.out;
+  EXPECT_EQ(back[0].rfind("STATE mission= pos=40.0,200.0 ", 0), 0u) << back[0];
+  EXPECT_NE(std::find(back.begin(), back.end(), "STATE core 0 Depot 2"), back.end()) << r.out;
+  EXPECT_NE(back[1].find(" h1=" + game::kRifle + " arm=" + game::kVest), std::string::npos) << back[1];
+
+  // Travel moved the squad; loading the map save gives back the state saved.
+  const std::vector<std::string> travelled = Dump(r.out, 2);
+  ASSERT_FALSE(travelled.empty());
+  EXPECT_NE(travelled[0], back[0]);
+  EXPECT_EQ(Dump(r.out, 3), back);
+  EXPECT_EQ(Matching(r.out, "campaign: saved "),
+            (std::vector<std::string>{"campaign: saved " + onMap, "campaign: saved " + inMission}));
+
+  // The save made in the mission resumes it.
+  EXPECT_EQ(Matching(r.out, "campaign: resumed mission " + game::kDepot).size(), 1u) << r.out << r.err;
+  const std::vector<std::string> resumed = Dump(r.out, 4);
+  ASSERT_FALSE(resumed.empty());
+  EXPECT_EQ(resumed[0].rfind("STATE mission=" + game::kDepot + " ", 0), 0u) << resumed[0];
+  std::vector<std::string> resumedUnits;
+  for (const std::string& line : resumed) {
+    if (line.rfind("STATE unit ", 0) == 0) resumedUnits.push_back(line);
+  }
+  EXPECT_EQ(resumedUnits.size(), units.size()) << r.out;
+}
+
+}  // namespace
