@@ -8,7 +8,6 @@
 
 #include "app/app.h"
 #include "app/campaign_shell.h"
-#include "resource/vfs.h"
 #include "shell_game.h"
 #include "support/files.h"
 
@@ -24,21 +23,7 @@ struct Shell {
   explicit Shell(const shell_fixture::ShellGame& game = {}, void (*more)(const std::string&) = nullptr) {
     shell_fixture::WriteShellGame(core, game);
     if (more) more(core);
-    qs::VfsReset();
-    std::string error;
-    qs::VfsMountAssetRoot(core, &error);
-    g.assetRoot = core;
-    g.baseOptions.entitiesRoot = core;
-    g.saveDir = dir / "saves";
-    g.campaignMode = true;
-    g.uiOn = g.ui.Init(core, &error);
-    EXPECT_TRUE(g.uiOn) << error;
-    g.width = 1024;
-    g.height = 768;
-    g.frame.assign(static_cast<size_t>(g.width) * g.height * 4, 0);
-    g.campaignUi = std::make_unique<game::CampaignUi>(&g.ui);
-    g.running = true;
-    EXPECT_TRUE(game::CampaignBoot());
+    EXPECT_TRUE(shell_fixture::BootInProcess(core, dir / "saves"));
   }
   game::CampaignUi& ui() { return *g.campaignUi; }
 };

@@ -8,9 +8,8 @@
 #include <vector>
 
 #include "app/depot_mission.h"
-#include "support/campaign_builder.h"
+#include "shell_game.h"
 #include "support/files.h"
-#include "support/gui_tree.h"
 #include "support/process.h"
 
 namespace {
@@ -34,28 +33,10 @@ std::vector<std::string> Dump(const std::string& out, size_t n) {
   return block;
 }
 
-void WriteDepotCampaign(const std::string& core) {
-  game::DepotMission().Write(core);
-  fixture::WriteGuiTree(core);
-  fixture::CampaignFileBuilder cam;
-  cam.Grid(4, 4, 64);
-  cam.startX = 40;
-  cam.startY = 200;
-  cam.Core(fixture::CoreProps("Depot", game::kDepot, 40, 200, 30, "UnCovered"));
-  cam.Core(fixture::CoreProps("Ridge", game::kDepot, 200, 60, 20, ""));
-  cam.prefabs = {game::kRanger, game::kMedic, game::kScout};
-  cam.recruits = {{"mission00", game::kRanger, "add"}, {"mission00", game::kScout, "add"},
-                  {"mission01", game::kMedic, "add"}};
-  fixture::WriteFile(core + "/campaigns/iwk.cam", cam.Build());
-  fixture::WriteFile(core + "/tables/campaign.txt",
-                     "// depot campaign\nquarterMaster {\n  { \"mission01; 1; " + game::kRifle + "\" }\n  { \"mission01; 1; " +
-                         game::kVest + "\" }\n  { \"mission01; 100; " + game::kAmmo + "\" }\n}\n");
-}
-
 TEST(CampaignPlay, NewGameMissionTravelSaveAndLoad) {
   fixture::TempDir dir;
   const std::string core = dir / "core";
-  WriteDepotCampaign(core);
+  shell_fixture::WriteDepotCampaign(core);
   const std::string onMap = dir / "map.sav", inMission = dir / "mission.sav";
   const std::vector<std::string> cam = {
       "1:newgame",   "2:take:0",          "3:enter:Depot",  "5:dump",          "6:exit",

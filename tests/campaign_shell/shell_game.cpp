@@ -1,5 +1,12 @@
 #include "shell_game.h"
 
+#include <memory>
+
+#include "app/app.h"
+#include "app/campaign_shell.h"
+#include "app/depot_mission.h"
+#include "resource/vfs.h"
+
 #include "support/campaign_builder.h"
 #include "support/esh_builder.h"
 #include "support/files.h"
@@ -55,6 +62,42 @@ void WriteShellGame(const std::string& core, const ShellGame& game) {
   fixture::WriteFile(core + "/locale/missions/tut2a/brief.txt",
                      std::string("MISSION_BRIEF = {Cross the river.}\nM02_MiniMap_01 = {North gate}\n"
                                  "M02_MiniMap_03 = {Mill}\n"));
+}
+
+void WriteDepotCampaign(const std::string& core) {
+  game::DepotMission().Write(core);
+  fixture::WriteGuiTree(core);
+  fixture::CampaignFileBuilder cam;
+  cam.Grid(4, 4, 64);
+  cam.startX = 40;
+  cam.startY = 200;
+  cam.Core(fixture::CoreProps("Depot", game::kDepot, 40, 200, 30, "UnCovered"));
+  cam.Core(fixture::CoreProps("Ridge", game::kDepot, 200, 60, 20, ""));
+  cam.prefabs = {game::kRanger, game::kMedic, game::kScout};
+  cam.recruits = {{"mission00", game::kRanger, "add"}, {"mission00", game::kScout, "add"},
+                  {"mission01", game::kMedic, "add"}};
+  fixture::WriteFile(core + "/campaigns/iwk.cam", cam.Build());
+  fixture::WriteFile(core + "/tables/campaign.txt",
+                     "// depot campaign\nquarterMaster {\n  { \"mission01; 1; " + game::kRifle + "\" }\n  { \"mission01; 1; " +
+                         game::kVest + "\" }\n  { \"mission01; 100; " + game::kAmmo + "\" }\n}\n");
+}
+
+bool BootInProcess(const std::string& core, const std::string& saveDir) {
+  qs::VfsReset();
+  std::string error;
+  qs::VfsMountAssetRoot(core, &error);
+  game::App& g = game::g;
+  g.assetRoot = core;
+  g.baseOptions.entitiesRoot = core;
+  g.saveDir = saveDir;
+  g.campaignMode = true;
+  g.uiOn = g.ui.Init(core, &error);
+  g.width = 1024;
+  g.height = 768;
+  g.frame.assign(static_cast<size_t>(g.width) * g.height * 4, 0);
+  g.campaignUi = std::make_unique<game::CampaignUi>(&g.ui);
+  g.running = true;
+  return g.uiOn && game::CampaignBoot();
 }
 
 }  // namespace shell_fixture

@@ -26,4 +26,14 @@ struct ShellGame {
 // Writes the game under `core`.
 void WriteShellGame(const std::string& core, const ShellGame& game = {});
 
+// The depot mission of the campaign mission tests as the one core mission "Depot" (the squad
+// starts in its circle) and a second one "Ridge" far off; the ranger, scout and medic are both
+// the pre-made characters and the squad and pool; the quartermaster has a rifle, a vest and
+// rounds.
+void WriteDepotCampaign(const std::string& core);
+
+// Starts the campaign shell inside the test program over a written game, as a 1024 x 768
+// campaign run with its interface: true when it shows the title screen.
+bool BootInProcess(const std::string& core, const std::string& saveDir);
+
 }  // namespace shell_fixture
