@@ -2,6 +2,8 @@
 // campaign commands of headless runs.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <string>
 #include <vector>
 
@@ -158,6 +160,18 @@ TEST(CampaignRun, BriefingAndDebriefPages) {
   // "First." + "\n\n" + "Second part."; an empty list shows nothing; an unknown key shows itself.
   EXPECT_EQ(Matching(r.out, "campaign: debrief page "),
             (std::vector<std::string>{"campaign: debrief page (22 chars)", "campaign: debrief page (11 chars)"}));
+}
+
+TEST(CampaignRun, TheStateReportIsExportedForAHost) {
+  const char* nm = "/usr/bin/nm";
+  if (access(nm, X_OK) != 0) GTEST_SKIP() << "no nm to list the program's dynamic symbols";
+  fixture::RunResult r = fixture::Run(nm, {"-D", "--defined-only", KORVANE_BIN});
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  bool exported = false;
+  for (const std::string& line : fixture::Lines(r.out)) {
+    exported = exported || (line.size() > 20 && line.compare(line.size() - 20, 20, " T hv_campaign_state") == 0);
+  }
+  EXPECT_TRUE(exported) << r.out;
 }
 
 }  // namespace
