@@ -348,3 +348,30 @@ TEST(CampaignWorldStep, ArrivalAndTheEncounterCountdown) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CampaignScript, CommandsSetTheScreensFields) {
+  Shell shell;
+  game::CampaignUi& ui = shell.ui();
+  g.frameCount = 4;
+  g.camScript = {"4:loading:9",    "4:wdk:7",     "4:char:-3", "no colon", "5:loading:3,50",
+                 "5:screen:bogus", "5:char:7",    "4:endscreen", "6:endscreen:gui/back/x.jpg"};
+  game::RunCamScript();
+  EXPECT_EQ(ui.loadingArt, "gui/wait/wait1.jpg");
+  EXPECT_EQ(ui.briefTab, 4);
+  EXPECT_EQ(ui.premadeIndex, 0);
+  EXPECT_EQ(ui.endArt, "gui/back/DEATHscreen.JPG");
+  EXPECT_EQ(g.screen, game::kScreenEnd);
+  EXPECT_EQ(g.camScript, (std::vector<std::string>{"no colon", "5:loading:3,50", "5:screen:bogus", "5:char:7",
+                                                   "6:endscreen:gui/back/x.jpg"}));
+  g.frameCount = 5;
+  game::RunCamScript();
+  EXPECT_EQ(ui.loadingArt, "gui/wait/wait3.jpg");
+  EXPECT_FLOAT_EQ(ui.loadingProgress, 0.5f);
+  EXPECT_EQ(g.screen, game::kScreenNone);  // an unknown name shows the mission
+  EXPECT_EQ(ui.premadeIndex, 2);           // 7 modulo the five characters
+  EXPECT_EQ(g.camScript, (std::vector<std::string>{"no colon", "6:endscreen:gui/back/x.jpg"}));
+}
+
+}  // namespace
