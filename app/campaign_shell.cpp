@@ -2,7 +2,6 @@
 // quartermaster and the world-map step with its random encounters.
 #include "app/campaign_shell.h"
 
-#include <cmath>
 #include <cstdio>
 #include <string>
 
