@@ -110,10 +110,13 @@ void Ui::DrawMinimap(Scene* scene, Canvas& canvas, int x, int y) {
   const double cy = static_cast<double>(cameraY) + (viewportHeight - kBarHeight) * 0.5;
   const double fy = ValidEntity(scene, scene->focus) ? 7.0 * scene->entities[scene->focus].cellY : 0.0;
 
+  // x - z of each column's cells; x + z comes with the row.
+  double columnB[kMiniRight];
+  for (int j = kMiniLeft; j < kMiniRight; ++j) columnB[j] = ((j - kMiniCentreX) / zoom + cx) / 6.0;
   for (int i = 0; i < kMiniBottom - kMiniTop; ++i) {
     const double a = ((i - kMiniCentreY) / zoom + cy + fy) / -3.0;
     for (int j = kMiniLeft; j < kMiniRight; ++j) {
-      const double b = ((j - kMiniCentreX) / zoom + cx) / 6.0;
+      const double b = columnB[j];
       const double cellX = std::round((b + a) * 0.5), cellZ = std::round((a - b) * 0.5);
       // Far outside any grid; also keeps the conversion below defined.
       if (std::fabs(cellX) > 1e9 || std::fabs(cellZ) > 1e9) continue;
