@@ -19,10 +19,10 @@ void Ui::Draw(Scene* scene, uint8_t* rgba, int width, int height) {
   tooltip.clear();
   frameTrace.clear();
 
-  // Screens 1, 2, 4 and 9 (inventory, character, knackbook, loot) draw here once they are
-  // built; until then opening one only changes the screen number.
-  if (screen == 3) DrawWristdeck(scene, canvas);
+  // Screens 1 to 4, 6 and 9 (inventory, character, wristdeck, knackbook, debrief, loot) draw
+  // here once they are built; until then opening one only changes the screen number.
   if (screen == 5) DrawMenu(canvas);
+  if (screen == 3) DrawWristdeck(scene, canvas);
   if (screen == 6) DrawDebrief(scene, canvas);
   if (screen == 7 || screen == 8) DrawMenuPage(canvas);
 
