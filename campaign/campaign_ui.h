@@ -16,7 +16,13 @@
 namespace game {
 
 struct Canvas;
+struct Font;
 class Ui;
+
+// Breaks a text into lines no wider than `width` pixels in `font`. The two characters backslash
+// and n end a paragraph; a word wider than `width` stands alone on its line, unbroken. Leading
+// empty lines are dropped and a run of empty lines becomes one.
+std::vector<std::string> WrapText(const Font& font, const std::string& text, int width);
 
 // One pre-made character offered on the character selection screen.
 struct PrefabChar {
@@ -69,7 +75,11 @@ class CampaignUi {
   void DrawEndScreen(Canvas& canvas, int width, int height);
   void DrawCharSelect(Canvas& canvas, int width, int height);
   void DrawBriefing(Canvas& canvas, int width, int height);
-  void ScrollBriefing(int lines);
+  // Moves the briefing page by `lines` within the last drawn page; returns the new first line.
+  int32_t ScrollBriefing(int lines);
+  // The lines of a briefing tab wrapped to `width` pixels in the normal font: 0 the text, 1 the
+  // results, 2 the map captions, 3 the objectives (an empty line after each entry); none else.
+  std::vector<std::string> BriefTabLines(int tab, int width) const;
   void DrawWorldMap(Canvas& canvas, int width, int height, const CampaignState& campaign);
   void DrawRecruit(Canvas& canvas, int width, int height, const CampaignState& campaign);
   void DrawSaveLoad(Canvas& canvas, int width, int height, bool saving);

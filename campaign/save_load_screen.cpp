@@ -5,6 +5,7 @@
 
 #include "campaign/campaign_ui.h"
 #include "campaign/screen_draw.h"
+#include "campaign/screen_kit.h"
 #include "ui/ui.h"
 
 namespace game {
@@ -23,11 +24,9 @@ constexpr int kDetailsMargin = 16;
 }  // namespace
 
 void CampaignUi::DrawSaveLoad(Canvas& canvas, int width, int height, bool saving) {
-  hots.clear();
   const Style& style = screen::StyleOf(ui);
-  canvas.SetClip(0, 0, width, height);
-  canvas.Fill(0, 0, width, height, 0x000000, 255);
-  const screen::Page page = screen::DrawPage(canvas, ui, "gui/back/saveload.zar", width, height, style.windowFill);
+  BeginCampaignScreen(*this, canvas, width, height);
+  const screen::Page page = screen::DrawPage(canvas, *this, "gui/back/saveload.zar", width, height, style.windowFill);
   const int ox = page.x, oy = page.y, pw = page.width, ph = page.height;
 
   screen::DrawCentred(canvas, style.large, ox, oy + 16, ox + pw, oy + 44, saving ? "SAVE GAME" : "LOAD GAME",

@@ -6,6 +6,7 @@
 
 #include "campaign/campaign_ui.h"
 #include "campaign/screen_draw.h"
+#include "campaign/screen_kit.h"
 #include "ui/draw_util.h"
 #include "ui/ui.h"
 
@@ -77,11 +78,9 @@ const std::vector<uint8_t>* CampaignUi::TileArt(const CampaignFile& file, int32_
 }
 
 void CampaignUi::DrawWorldMap(Canvas& canvas, int width, int height, const CampaignState& campaign) {
-  hots.clear();
   const Style& style = screen::StyleOf(ui);
   const int w = width, h = height;
-  canvas.SetClip(0, 0, w, h);
-  canvas.Fill(0, 0, w, h, 0x000000, 255);
+  BeginCampaignScreen(*this, canvas, width, height);
 
   mapViewX0 = 8;
   mapViewY0 = 8;
@@ -125,8 +124,8 @@ void CampaignUi::DrawWorldMap(Canvas& canvas, int width, int height, const Campa
   }
 
   // Core missions the squad knows of.
-  const Art& ordinary = screen::Image(ui, "gui/misc/worldm/location10.zar");
-  const Art& bunker = screen::Image(ui, "gui/misc/worldm/location20.zar");
+  const Art& ordinary = CampaignImage(*this, "gui/misc/worldm/location10.zar");
+  const Art& bunker = CampaignImage(*this, "gui/misc/worldm/location20.zar");
   const int labelHeight = style.lite.height;
   for (size_t i = 0; i < campaign.cores.size(); ++i) {
     const CoreMission& core = campaign.cores[i];
@@ -138,27 +137,27 @@ void CampaignUi::DrawWorldMap(Canvas& canvas, int width, int height, const Campa
                core.isBunker ? 0x00C0FF : 0xFFC000);
     const uint32_t colour = core.state == kMissionVisited ? style.windowText : style.selectionFill;
     screen::DrawIn(canvas, style.lite, static_cast<int>(dx + 16), static_cast<int>(cy - labelHeight / 2),
-                   mapViewX1, screen::Text(ui, core.name), colour);
+                   mapViewX1, CampaignText(*this, core.name), colour);
     hots.push_back({static_cast<int32_t>(dx - 4), static_cast<int32_t>(dy - 4), static_cast<int32_t>(dx + 20),
                     static_cast<int32_t>(dy + 20), 1000 + static_cast<int32_t>(i)});
   }
 
   if (campaign.travelling) {
     const int64_t tx = screen::Truncate(campaign.targetX) - sx, ty = screen::Truncate(campaign.targetY) - sy;
-    DrawMarker(canvas, screen::Image(ui, "gui/misc/worldm/dest.zar"), tx + 8, ty + 8, tx + 5, ty + 5, tx + 11,
+    DrawMarker(canvas, CampaignImage(*this, "gui/misc/worldm/dest.zar"), tx + 8, ty + 8, tx + 5, ty + 5, tx + 11,
                ty + 11, 0x00FF00);
   }
 
   const int64_t qx = posX - sx, qy = posY - sy;
   DrawMarker(canvas,
-             screen::Image(ui, campaign.travelling ? "gui/misc/world_map_moving.zar" : "gui/misc/world_map_pos.zar"),
+             CampaignImage(*this, campaign.travelling ? "gui/misc/world_map_moving.zar" : "gui/misc/world_map_pos.zar"),
              qx + 8, qy + 8, qx + 3, qy + 3, qx + 13, qy + 13, 0xFF0000);
   squadScreenX = screen::Coord(qx + 8);
   squadScreenY = screen::Coord(qy + 8);
 
   if (!encounterName.empty()) {
     const int64_t ex = screen::Truncate(encounterX) - sx, ey = screen::Truncate(encounterY) - sy;
-    DrawMarker(canvas, screen::Image(ui, "gui/misc/worldm/encounter.zar"), ex + 8, ey + 8, ex + 2, ey + 2, ex + 14,
+    DrawMarker(canvas, CampaignImage(*this, "gui/misc/worldm/encounter.zar"), ex + 8, ey + 8, ex + 2, ey + 2, ex + 14,
                ey + 14, 0xFF0000);
   }
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "campaign/campaign_ui.h"
-#include "support/campaign_screen_art.h"
+#include "support/campaign_map_art.h"
 #include "support/files.h"
 #include "support/gui_tree.h"
 #include "ui/canvas_frame.h"
@@ -38,7 +38,7 @@ struct ScreenUi {
     fixture::GuiTreeOptions options;
     options.extraStyle = "color_windowFill = {Color(20, 32, 44)};\n";
     fixture::WriteGuiTree(dir.path, options);
-    if (art) fixture::WriteCampaignScreenArt(dir.path);
+    if (art) fixture::WriteCampaignMapArt(dir.path);
     if (more) more(dir.path);
     std::string error;
     EXPECT_TRUE(ui.Init(dir.path, &error)) << error;

@@ -16,7 +16,7 @@ using campaign_test::kFrameH;
 using campaign_test::kFrameW;
 using campaign_test::RGB;
 using campaign_test::ScreenUi;
-using fixture::CampaignScreenArt;
+using fixture::CampaignMapArt;
 
 constexpr uint32_t kArtColour = 0x3080A0;
 constexpr uint32_t kArtFaint = 0x90A030;  // drawn at alpha 40 in the art, shown opaque
@@ -222,24 +222,24 @@ TEST(WorldMapScreen, MarkersNearTheEdgesAndWithPictures) {
   ASSERT_NE(edge, nullptr);
   EXPECT_EQ(std::vector<int32_t>({edge->x0, edge->y0, edge->x1, edge->y1}),
             (std::vector<int32_t>{396, 700, 420, 724}));
-  EXPECT_NE(RGB(f, 408, 700), CampaignScreenArt::kLocation);
+  EXPECT_NE(RGB(f, 408, 700), CampaignMapArt::kLocation);
   // Pictures centred on their map point: the 16 x 16 bunker from (500, 300).
-  EXPECT_EQ(RGB(f, 500, 300), CampaignScreenArt::kBunker);
-  EXPECT_EQ(RGB(f, 515, 315), CampaignScreenArt::kBunker);
-  EXPECT_NE(RGB(f, 516, 316), CampaignScreenArt::kBunker);
+  EXPECT_EQ(RGB(f, 500, 300), CampaignMapArt::kBunker);
+  EXPECT_EQ(RGB(f, 515, 315), CampaignMapArt::kBunker);
+  EXPECT_NE(RGB(f, 516, 316), CampaignMapArt::kBunker);
   // Destination (8 x 8), moving squad (10 x 10) and encounter (12 x 12).
-  EXPECT_EQ(RGB(f, 604, 404), CampaignScreenArt::kDestination);
-  EXPECT_EQ(RGB(f, 611, 411), CampaignScreenArt::kDestination);
-  EXPECT_EQ(RGB(f, 203, 203), CampaignScreenArt::kSquadMoving);
-  EXPECT_EQ(RGB(f, 708, 108), CampaignScreenArt::kEncounter);
+  EXPECT_EQ(RGB(f, 604, 404), CampaignMapArt::kDestination);
+  EXPECT_EQ(RGB(f, 611, 411), CampaignMapArt::kDestination);
+  EXPECT_EQ(RGB(f, 203, 203), CampaignMapArt::kSquadMoving);
+  EXPECT_EQ(RGB(f, 708, 108), CampaignMapArt::kEncounter);
   EXPECT_EQ(s.screens.squadScreenX, 208);
   EXPECT_EQ(s.screens.squadScreenY, 208);
 
   // At rest, the squad shows its resting picture; without pictures the fallback squares.
   state.travelling = false;
   s.screens.DrawWorldMap(s.frame.canvas, kFrameW, kFrameH, state);
-  EXPECT_EQ(RGB(f, 208, 208), CampaignScreenArt::kSquad);
-  EXPECT_NE(RGB(f, 608, 408), CampaignScreenArt::kDestination);
+  EXPECT_EQ(RGB(f, 208, 208), CampaignMapArt::kSquad);
+  EXPECT_NE(RGB(f, 608, 408), CampaignMapArt::kDestination);
 
   ScreenUi bare;
   state.travelling = true;

@@ -1,66 +1,89 @@
 #include "support/campaign_screen_art.h"
 
+#include <sstream>
+#include <vector>
+
 #include "support/files.h"
 #include "support/gui_tree.h"
-#include "support/zar_builder.h"
+#include "support/jpeg_fixture.h"
 
 namespace fixture {
 
 namespace {
 
-// A background: the plain colour with a lighter frame and two darker panels for the lists.
-Bytes Background(uint32_t colour, bool recruit) {
-  Picture p = BlankPicture(800, 600);
-  FillRect(&p, 0, 0, 800, 600, colour + 0x202020, 255);
-  FillRect(&p, 4, 4, 796, 596, colour, 255);
-  if (recruit) {
-    FillRect(&p, 30, 62, 388, 456, colour - 0x101010, 255);
-    FillRect(&p, 424, 196, 590, 448, colour - 0x101010, 255);
-  } else {
-    FillRect(&p, 26, 58, 390, 568, colour - 0x101010, 255);
-    FillRect(&p, 440, 76, 780, 160, 0xB0A080, 255);  // the details card: dark text on light
-  }
-  return ZarBytes(ZarFromPicture(p));
+Bytes SolidJpeg(int w, int h, uint32_t colour) {
+  std::vector<uint8_t> rgb;
+  rgb.reserve(static_cast<size_t>(w) * h * 3);
+  for (int i = 0; i < w * h; ++i)
+    rgb.insert(rgb.end(), {static_cast<uint8_t>(colour >> 16), static_cast<uint8_t>(colour >> 8),
+                           static_cast<uint8_t>(colour)});
+  return EncodeJpeg(w, h, rgb, 95);
 }
 
-// A round marker: transparent corners around a filled disc with a dark rim.
-Bytes Marker(int size, uint32_t colour) {
-  Picture p = BlankPicture(size, size);
-  for (int y = 0; y < size; ++y) {
-    for (int x = 0; x < size; ++x) {
-      const int dx = 2 * x + 1 - size, dy = 2 * y + 1 - size, d = dx * dx + dy * dy;
-      if (d <= size * size) FillRect(&p, x, y, x + 1, y + 1, d > (size - 3) * (size - 3) ? 0x101010 : colour, 255);
-    }
-  }
-  return ZarBytes(ZarFromPicture(p));
-}
-
-// A portrait: a coloured backdrop and a head-and-shoulders shape.
-Bytes Portrait(uint32_t colour) {
-  Picture p = BlankPicture(CampaignScreenArt::kPortraitW, CampaignScreenArt::kPortraitH);
-  FillRect(&p, 0, 0, p.width, p.height, colour, 255);
-  FillRect(&p, 28, 20, 52, 50, 0xD0A080, 255);
-  FillRect(&p, 14, 56, 66, 120, colour / 2, 255);
-  return ZarBytes(ZarFromPicture(p));
-}
+// Other builders write these files too: the screens' keys go after what is there.
+void AppendText(const std::string& path, const std::string& text) { WriteFile(path, ReadText(path) + text); }
 
 }  // namespace
 
-void WriteCampaignScreenArt(const std::string& core) {
-  using A = CampaignScreenArt;
-  WriteFile(core + "/gui/misc/worldm/location10.zar", ZarSolid(16, 16, A::kLocation));
-  WriteFile(core + "/gui/misc/worldm/location20.zar", ZarSolid(16, 16, A::kBunker));
-  WriteFile(core + "/gui/misc/worldm/dest.zar", ZarSolid(8, 8, A::kDestination));
-  WriteFile(core + "/gui/misc/worldm/encounter.zar", Marker(12, A::kEncounter));
-  WriteFile(core + "/gui/misc/world_map_pos.zar", ZarSolid(10, 10, A::kSquad));
-  WriteFile(core + "/gui/misc/world_map_moving.zar", ZarSolid(10, 10, A::kSquadMoving));
-  WriteFile(core + "/gui/back/RecruitSingle.zar", Background(A::kRecruitBack, true));
-  WriteFile(core + "/gui/back/saveload.zar", Background(A::kSaveBack, false));
-  const struct {
-    const char* name;
-    uint32_t colour;
-  } portraits[] = {{"ranger", 0x405878}, {"scout", 0x587840}, {"medic", 0x784050}, {"gunner", 0x786040}};
-  for (const auto& p : portraits) WriteFile(core + "/gui/char/CORE_rec_" + p.name + ".zar", Portrait(p.colour));
+uint32_t BigButtonColour(int n) { return 0x203040 + static_cast<uint32_t>(n) * 0x080008; }
+
+void WriteCampaignScreenArt(const std::string& root, const std::string& portraits) {
+  const std::string gui = root + "/gui/";
+  WriteFile(gui + "back/title_screen.JPG", SolidJpeg(800, 600, kTitleColour));
+  WriteFile(gui + "back/DEATHscreen.JPG", SolidJpeg(800, 600, kDeathColour));
+  WriteFile(gui + "back/flaminghelmet.zar", ZarSolid(800, 600, kHelmetColour));
+  WriteFile(gui + "back/sel_char.zar", ZarSolid(800, 600, kSelCharColour));
+  WriteFile(gui + "back/Wristdeck.zar", ZarSolid(800, 600, kWristdeckColour));
+  for (int n = 0; n <= 10; ++n)
+    WriteFile(gui + "btn/big/" + std::to_string(n) + ".zar", ZarSolid(230, 40, BigButtonColour(n)));
+  WriteFile(gui + "btn/big/Up.zar", ZarSolid(40, 40, kBigUpColour));
+  WriteFile(gui + "btn/big/Dn.zar", ZarSolid(40, 40, kBigDnColour));
+  WriteFile(gui + "btn/small/0.zar", ZarSolid(125, 24, kSmallColour));
+  WriteFile(gui + "btn/small/up.zar", ZarSolid(24, 24, 0x605848));
+  WriteFile(gui + "btn/small/dn.zar", ZarSolid(24, 24, 0xA08850));
+  WriteFile(gui + "btn/med/up.zar", ZarSolid(24, 24, 0x605848));
+  WriteFile(gui + "btn/ArrowL_Up.zar", ZarSolid(29, 24, kArrowColour));
+  WriteFile(gui + "btn/ArrowR_Up.zar", ZarSolid(29, 24, kArrowColour));
+
+  std::string characters;
+  std::stringstream names(portraits);
+  for (std::string name; std::getline(names, name, ',');) {
+    if (name.empty()) continue;
+    WriteFile(gui + "char/big/" + name + ".zar", ZarSolid(298, 308, kPortraitColour));
+    characters += "{name_" + name + "} = {" + name + "}\n{desc_" + name + "} = {" + name +
+                  " walked the wastes for years before the squad found " + name +
+                  ".\\n Steady under fire and quick with a rifle.}\n";
+  }
+  AppendText(root + "/locale/game/characters.txt", characters);
+
+  AppendText(root + "/locale/gui/gui_text.txt",
+             "{mainMenu_intro} = {Intro}\n{mainMenu_singlePlayer} = {Single player}\n"
+             "{mainMenu_multiplayer} = {Multiplayer}\n{mainMenu_options} = {Options}\n"
+             "{mainMenu_credits} = {Credits}\n{mainMenu_exit} = {Exit}\n{demoMenu_tutorials} = {Tutorials}\n"
+             "{mainMenu_new} = {New game}\n{mainMenu_load} = {Load game}\n{singleMenu_back} = {Back}\n"
+             "{singleMenu_customCampaign} = {Custom campaign}\n{singleMenu_customMission} = {Custom mission}\n"
+             "{charSelectMenu_select} = {Select}\n{charSelectMenu_modify} = {Modify}\n"
+             "{charSelectMenu_new} = {New}\n{charSelectMenu_back} = {Back}\n"
+             "{charSelectMenu_title} = {Choose your character}\n{charSelect_story} = {'s story}\n"
+             "{wristdeck_briefings} = {Briefing}\n{wristdeck_dialogue} = {Results}\n{wristdeck_map} = {Map}\n"
+             "{wristdeck_archives} = {Objectives}\n{wristdeck_off} = {Off}\n"
+             "{wristdeck_startMission} = {Start mission}\n{genericGui_done} = {Done}\n");
+  std::string stats;
+  for (const char* stat : {"strength", "perception", "endurance", "charisma", "intelligence", "agility", "luck"})
+    stats += "{name_" + std::string(stat) + "} = {" + stat + "}\n";
+  const char* const kRates[] = {"Awful", "Poor",  "Low",       "Fair",     "Average",
+                                "Good",  "Great", "Excellent", "Superior", "Heroic"};
+  for (int r = 1; r <= 10; ++r) stats += "{stat_rate" + std::to_string(r) + "} = {" + kRates[r - 1] + "}\n";
+  stats += "{name_hitPoints} = {Hit points}\n{name_armorClass} = {Armour class}\n"
+           "{name_maxActionPoints} = {Action points}\n{name_meleeDamage} = {Melee damage}\n";
+  AppendText(root + "/locale/game/stat.txt", stats);
+  AppendText(root + "/locale/game/skill.txt",
+             "{name_smallGuns} = {Small guns}\n{name_bigGuns} = {Big guns}\n{name_energyWeapons} = {Energy weapons}\n"
+             "{name_unarmed} = {Unarmed}\n{name_meleeWeapons} = {Melee weapons}\n{name_throwing} = {Throwing}\n"
+             "{name_firstAid} = {First aid}\n{name_doctor} = {Doctor}\n{name_sneak} = {Sneak}\n"
+             "{name_lockpick} = {Lockpick}\n{name_steal} = {Steal}\n{name_traps} = {Traps}\n"
+             "{name_science} = {Science}\n{name_repair} = {Repair}\n{name_pilot} = {Pilot}\n"
+             "{name_barter} = {Barter}\n{name_gambling} = {Gambling}\n{name_outdoorsman} = {Outdoorsman}\n");
 }
 
 }  // namespace fixture

@@ -1,6 +1,6 @@
-// The art the world map, recruit and save/load screens read, for tests and the sample game:
-// map markers, the two screen backgrounds and the recruit portraits. Every picture is made
-// here from plain colours.
+// The art and texts of the campaign's title, menus, character selection, briefing, loading and
+// end screens, over a tree made by WriteGuiTree and WriteInterfaceArt. Every picture is one
+// solid colour (the kCampaignArt colours below), so tests can tell them apart by a pixel.
 #pragma once
 
 #include <cstdint>
@@ -8,22 +8,22 @@
 
 namespace fixture {
 
-// Sizes and colours of the pictures, so tests can find them on screen.
-struct CampaignScreenArt {
-  static constexpr uint32_t kLocation = 0xC08020;     // gui/misc/worldm/location10.zar, 16 x 16
-  static constexpr uint32_t kBunker = 0x2080C0;       // gui/misc/worldm/location20.zar, 16 x 16
-  static constexpr uint32_t kDestination = 0x20E020;  // gui/misc/worldm/dest.zar, 8 x 8
-  static constexpr uint32_t kEncounter = 0xE02020;    // gui/misc/worldm/encounter.zar, 12 x 12
-  static constexpr uint32_t kSquad = 0xF04040;        // gui/misc/world_map_pos.zar, 10 x 10
-  static constexpr uint32_t kSquadMoving = 0xF0A040;  // gui/misc/world_map_moving.zar, 10 x 10
-  static constexpr uint32_t kRecruitBack = 0x283020;  // gui/back/RecruitSingle.zar, 800 x 600
-  static constexpr uint32_t kSaveBack = 0x302818;     // gui/back/saveload.zar, 800 x 600
-  static constexpr int kPortraitW = 80;               // gui/char/CORE_rec_<name>.zar
-  static constexpr int kPortraitH = 120;
-};
+constexpr uint32_t kTitleColour = 0x284878;      // gui/back/title_screen.JPG, 800 x 600
+constexpr uint32_t kHelmetColour = 0x301810;     // gui/back/flaminghelmet.zar, 800 x 600
+constexpr uint32_t kSelCharColour = 0x102018;    // gui/back/sel_char.zar, 800 x 600
+constexpr uint32_t kWristdeckColour = 0x101820;  // gui/back/Wristdeck.zar, 800 x 600
+constexpr uint32_t kDeathColour = 0x600000;      // gui/back/DEATHscreen.JPG, 800 x 600
+constexpr uint32_t kBigUpColour = 0x505050;      // gui/btn/big/Up.zar, 40 x 40 knob
+constexpr uint32_t kBigDnColour = 0x90C090;      // gui/btn/big/Dn.zar, 40 x 40 knob
+constexpr uint32_t kSmallColour = 0x383830;      // gui/btn/small/0.zar, 125 x 24
+constexpr uint32_t kArrowColour = 0x607080;      // gui/btn/ArrowL_Up.zar, ArrowR_Up.zar, 29 x 24
+constexpr uint32_t kPortraitColour = 0xC8A080;   // gui/char/big/<name>.zar, 298 x 308
 
-// Writes the pictures below `core`, with portraits for the recruits ranger, scout, medic and
-// gunner (shown for members without a display name).
-void WriteCampaignScreenArt(const std::string& core);
+// The colour of big button picture n (0 to 10), "gui/btn/big/<n>.zar", 230 x 40.
+uint32_t BigButtonColour(int n);
+
+// Writes the pictures and appends the screens' texts to the general locale files. `portraits`
+// names the pre-made characters given a big portrait, separated by commas ("Ranger,Scout").
+void WriteCampaignScreenArt(const std::string& root, const std::string& portraits = "Ranger,Scout,Medic");
 
 }  // namespace fixture

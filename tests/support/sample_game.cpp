@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "support/campaign_screen_art.h"
+#include "support/campaign_map_art.h"
 #include "support/files.h"
 #include "support/gui_tree.h"
 #include "support/jpeg_fixture.h"
@@ -189,7 +189,7 @@ std::string WriteSampleGame(const std::string& folder) {
   WriteGuiTree(core);
   WriteInterfaceArt(core);
   WriteLoadingPictures(core);
-  WriteCampaignScreenArt(core);
+  WriteCampaignMapArt(core);
   WriteSounds(core);
 
   return core + "/" + kSampleMission;
