@@ -171,6 +171,10 @@ TEST(WorldMapScreen, LargeMapScrollsAroundTheSquadAndClamps) {
       {10, 20, 0, 0},            // clamped at the top-left
       {3990, 2990, 2992, 2336},  // clamped at the far edges
       {2000.9, 1500.9, 1496, 1168},
+      // Positions beyond 32 bits (a damaged save) hold at the range's ends, so the view stays
+      // on the side the squad is on.
+      {3e9, 1e300, 2992, 2336},
+      {-1e300, -3e9, 0, 0},
   };
   for (const auto& c : cases) {
     state.posX = c.x;
@@ -182,6 +186,7 @@ TEST(WorldMapScreen, LargeMapScrollsAroundTheSquadAndClamps) {
     ASSERT_TRUE(s.screens.MapPointAt(8, 8, &mx, &my));
     EXPECT_EQ(mx, c.scrollX);
     EXPECT_EQ(my, c.scrollY);
+    if (std::fabs(c.x) > 1e9) continue;
     // The squad's marker stands where its map point maps back to.
     ASSERT_TRUE(s.screens.MapPointAt(s.screens.squadScreenX, s.screens.squadScreenY, &mx, &my));
     EXPECT_EQ(mx, std::trunc(c.x));
