@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "campaign/screens_fixture.h"
+#include "support/sample_game.h"
 
 namespace {
 
@@ -139,6 +140,171 @@ TEST(CampaignHitTest, LaterAreasWinAndEdgesAreOutside) {
   EXPECT_EQ(my, 106.0);
   EXPECT_FALSE(screens.MapPointAt(110, 50, &mx, &my));
   EXPECT_FALSE(screens.MapPointAt(50, 120, &mx, &my));
+}
+
+}  // namespace
+
+namespace {
+
+constexpr uint32_t kWindowText = 0x0A141E;  // the tree's style
+
+struct OriginCase {
+  int width, height, ox, oy;
+};
+
+TEST(CampaignMenus, TitleSitsOnTheCentredPage) {
+  // At 640 x 480 the page starts above and left of the frame; its buttons still register.
+  const OriginCase cases[] = {{1024, 768, 112, 84}, {640, 480, -80, -60}, {800, 600, 0, 0}};
+  Screens s;
+  ASSERT_TRUE(s.Start()) << s.error;
+  s.screens.status = "Ready";
+  for (const OriginCase& c : cases) {
+    SCOPED_TRACE(c.width);
+    fixture::Frame frame(c.width, c.height, 7);
+    s.screens.DrawTitleMenu(frame.canvas, c.width, c.height);
+    ASSERT_EQ(s.Ids(), std::vector<int32_t>({20, 21, 22, 23, 24, 25}));
+    for (int i = 0; i < 6; ++i) {
+      const auto& hot = s.screens.hots[static_cast<size_t>(i)];
+      EXPECT_EQ(std::vector<int>({hot.x0, hot.y0, hot.x1, hot.y1}),
+                std::vector<int>({c.ox + 550, c.oy + 50 + 46 * i, c.ox + 780, c.oy + 90 + 46 * i}));
+    }
+    const uint8_t* p = frame.At(std::max(c.ox, 0) + 20, std::max(c.oy, 0) + 20);
+    EXPECT_TRUE(Near((uint32_t{p[0]} << 16) | (uint32_t{p[1]} << 8) | p[2], fixture::kTitleColour));
+  }
+  s.screens.DrawTitleMenu(s.frame.canvas, 1024, 768);
+  EXPECT_EQ(s.Rgb(20, 20), 0x000000u) << "the frame around the page is black";
+  EXPECT_EQ(s.Rgb(112, 84 + 600), 0x000000u);
+  EXPECT_GT(s.Count(122, 664, 300, 672, kWindowText), 0) << "status line";
+  EXPECT_GT(s.Count(800, 652, 902, 664, kGold), 0) << "the caption ends at the right";
+  EXPECT_EQ(s.Count(122, 652, 600, 664, kGold), 0);
+  EXPECT_EQ(s.screens.HitTest(112 + 551, 84 + 50 + 46 * 5), 25);
+  EXPECT_EQ(s.screens.HitTest(112 + 549, 84 + 51), -1);
+
+  // Without the title picture the helmet stands in.
+  fixture::WriteFile(s.dir / "gui/back/title_screen.JPG", std::string("not a picture"));
+  s.Reload();
+  s.screens.DrawTitleMenu(s.frame.canvas, 1024, 768);
+  EXPECT_EQ(s.Rgb(122, 94), fixture::kHelmetColour);
+}
+
+TEST(CampaignMenus, SinglePlayerMenuLeavesRowFourEmpty) {
+  Screens s;
+  ASSERT_TRUE(s.Start()) << s.error;
+  s.screens.DrawMainMenu(s.frame.canvas, 1024, 768);
+  ASSERT_EQ(s.Ids(), std::vector<int32_t>({26, 1, 2, 8, 27, 28}));
+  const int rows[] = {0, 1, 2, 3, 5, 6};
+  for (size_t i = 0; i < 6; ++i) {
+    EXPECT_EQ(s.screens.hots[i].x0, 112 + 547);
+    EXPECT_EQ(s.screens.hots[i].y0, 84 + 46 + 46 * rows[i]);
+  }
+  EXPECT_EQ(s.screens.HitTest(700, 84 + 46 + 46 * 4 + 10), -1);
+  EXPECT_EQ(s.Rgb(122, 94), fixture::kHelmetColour);
+  EXPECT_EQ(s.Count(112, 84 + 578, 912, 84 + 600, kWindowText), 0) << "no status, no line";
+  s.screens.status = "Saved";
+  s.screens.DrawMainMenu(s.frame.canvas, 1024, 768);
+  EXPECT_GT(s.Count(112, 84 + 578, 912, 84 + 600, kWindowText), 0);
+}
+
+TEST(CampaignMenus, ListShowsTenItemsAndTheBackButtonBelowThem) {
+  Screens s;
+  ASSERT_TRUE(s.Start()) << s.error;
+  for (size_t count : {size_t{0}, size_t{3}, size_t{12}}) {
+    SCOPED_TRACE(count);
+    s.screens.listItems.clear();
+    for (size_t i = 0; i < count; ++i) s.screens.listItems.push_back({"mainMenu_new", "missions/m.mis"});
+    s.screens.DrawListMenu(s.frame.canvas, 1024, 768);
+    const size_t shown = std::min<size_t>(count, 10);
+    ASSERT_EQ(s.screens.hots.size(), shown + 1);
+    for (size_t i = 0; i < shown; ++i) {
+      EXPECT_EQ(s.screens.hots[i].id, static_cast<int32_t>(6000 + i));
+      EXPECT_EQ(s.screens.hots[i].y0, static_cast<int32_t>(84 + 46 + 46 * i));
+    }
+    EXPECT_EQ(s.screens.hots.back().id, 8);
+    EXPECT_EQ(s.screens.hots.back().y0, static_cast<int32_t>(84 + 46 + 46 * shown));
+  }
+  // Labels are shown as they are, not looked up: "mainMenu_new" is wider than "New game".
+  const game::Font& large = s.ui.style.large;
+  const int label = large.Measure("mainMenu_new");
+  ASSERT_NE(label, large.Measure("New game"));
+  EXPECT_EQ(s.Count(112 + 547 + 57, 84 + 46 + 20, 112 + 547 + 227, 84 + 46 + 21, kGold), std::min(label, 170));
+}
+
+TEST(CampaignMenus, LoadingBarFillsWithTheProgress) {
+  struct Case {
+    float progress;
+    int filled;
+  };
+  const Case cases[] = {{1.5f, 756}, {1.0f, 756}, {0.5f, 378}, {0.0004f, 0}, {0.0f, 0}, {-1.0f, 0}, {0.001f, 1}};
+  Screens s;
+  ASSERT_TRUE(s.Start()) << s.error;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.progress);
+    s.screens.loadingProgress = c.progress;
+    s.screens.DrawLoading(s.frame.canvas, 1024, 768);
+    EXPECT_TRUE(s.screens.hots.empty());
+    EXPECT_EQ(s.Count(112, 84 + 530, 912, 84 + 531, 0x258E05), c.filled);
+    EXPECT_EQ(s.Count(112 + 20, 84 + 524, 112 + 780, 84 + 526, 0x5AB73C), 760 * 2);
+    EXPECT_EQ(s.Rgb(112 + 21, 84 + 530), 0x5AB73Cu);
+    EXPECT_EQ(s.Rgb(112 + 779, 84 + 542), 0x5AB73Cu);
+  }
+  // The loading picture sits at the page origin.
+  s.screens.loadingArt = "gui/back/flaminghelmet.zar";
+  s.screens.DrawLoading(s.frame.canvas, 1024, 768);
+  EXPECT_EQ(s.Rgb(112, 84), fixture::kHelmetColour);
+  EXPECT_EQ(s.Rgb(111, 84), 0x000000u);
+}
+
+TEST(CampaignMenus, EndScreenIsOneHotPage) {
+  Screens s;
+  ASSERT_TRUE(s.Start()) << s.error;
+  s.screens.DrawEndScreen(s.frame.canvas, 1024, 768);
+  ASSERT_EQ(s.screens.hots.size(), 1u);
+  const auto& hot = s.screens.hots[0];
+  EXPECT_EQ(std::vector<int>({hot.x0, hot.y0, hot.x1, hot.y1, hot.id}), std::vector<int>({112, 84, 912, 684, 8}));
+  EXPECT_TRUE(Near(s.Rgb(500, 400), fixture::kDeathColour));
+  // A missing end picture leaves the page black and still clickable.
+  s.screens.endArt = "gui/back/none.JPG";
+  s.screens.DrawEndScreen(s.frame.canvas, 1024, 768);
+  EXPECT_EQ(s.Rgb(500, 400), 0x000000u);
+  EXPECT_EQ(s.screens.HitTest(500, 400), 8);
+}
+
+}  // namespace
+
+namespace {
+
+// The sample game has every picture and text the screens ask for, so a player trying it sees
+// the screens whole rather than fallbacks and raw keys.
+TEST(CampaignScreensSample, SampleGameCarriesTheScreensArtAndTexts) {
+  fixture::TempDir dir;
+  fixture::WriteSampleGame(dir.path);
+  const std::string core = dir / "core";
+  fixture::WriteCampaignScreenArt(core);
+  game::Ui ui;
+  std::string error;
+  ASSERT_TRUE(ui.Init(core, &error)) << error;
+  for (const char* picture :
+       {"gui/back/title_screen.JPG", "gui/back/flaminghelmet.zar", "gui/back/sel_char.zar", "gui/back/Wristdeck.zar",
+        "gui/back/DEATHscreen.JPG", "gui/wait/wait1.jpg", "gui/btn/big/0.zar", "gui/btn/big/10.zar",
+        "gui/btn/big/Up.zar", "gui/btn/big/Dn.zar", "gui/btn/med/0.zar", "gui/btn/med/up.zar", "gui/btn/med/dn.zar",
+        "gui/btn/small/0.zar", "gui/btn/small/up.zar", "gui/btn/small/dn.zar", "gui/btn/ArrowL_Up.zar",
+        "gui/btn/ArrowR_Up.zar", "gui/char/big/Ranger.zar", "gui/char/big/Scout.zar", "gui/char/big/Medic.zar"})
+    EXPECT_TRUE(ui.root->Image(picture).valid) << picture;
+  for (const char* key :
+       {"mainMenu_intro", "mainMenu_singlePlayer", "mainMenu_exit", "demoMenu_tutorials", "mainMenu_new",
+        "singleMenu_back", "singleMenu_customMission", "charSelectMenu_select", "charSelectMenu_title",
+        "charSelect_story", "name_strength", "name_luck", "stat_rate1", "stat_rate10", "name_hitPoints",
+        "name_meleeDamage", "name_smallGuns", "name_outdoorsman", "name_Ranger", "desc_Medic", "wristdeck_briefings",
+        "wristdeck_off", "wristdeck_startMission", "genericGui_done", "btn_done", "gameMenu_done", "stat_str"})
+    EXPECT_TRUE(ui.locale.Has(key)) << key;
+  // The story keeps its paragraph break for the wrapper.
+  EXPECT_NE(ui.locale.Get("desc_Scout").find("\\n"), std::string::npos);
+
+  game::CampaignUi screens(&ui);
+  fixture::Frame frame(1024, 768);
+  screens.DrawTitleMenu(frame.canvas, 1024, 768);
+  const uint8_t* p = frame.At(200, 200);
+  EXPECT_TRUE(Near((uint32_t{p[0]} << 16) | (uint32_t{p[1]} << 8) | p[2], fixture::kTitleColour));
 }
 
 }  // namespace
