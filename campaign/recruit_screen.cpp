@@ -33,7 +33,8 @@ std::string MemberLine(const RosterMember& member) {
 void CampaignUi::DrawRecruit(Canvas& canvas, int width, int height, const CampaignState& campaign) {
   const Style& style = screen::StyleOf(ui);
   BeginCampaignScreen(*this, canvas, width, height);
-  const screen::Page page = screen::DrawPage(canvas, *this, "gui/back/RecruitSingle.zar", width, height, style.windowFill);
+  const screen::Page page =
+      screen::DrawPage(canvas, *this, "gui/back/RecruitSingle.zar", width, height, style.windowFill);
   const int ox = page.x, oy = page.y, pw = page.width, ph = page.height;
 
   screen::DrawCentred(canvas, style.large, ox, oy + 14, ox + pw, oy + 40, "RECRUITS", style.textGold);

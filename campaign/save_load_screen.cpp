@@ -49,15 +49,14 @@ void CampaignUi::DrawSaveLoad(Canvas& canvas, int width, int height, bool saving
   if (selectedSlot >= 0 && static_cast<size_t>(selectedSlot) < saveSlots.size()) {
     const SaveGameHeader& header = saveSlots[static_cast<size_t>(selectedSlot)].header;
     const int right = ox + pw - kDetailsMargin;
-    screen::DrawIn(canvas, style.medium, ox + 448, oy + 84, right, header.title.empty() ? header.saveName : header.title,
-                   kDetailColour);
+    screen::DrawIn(canvas, style.medium, ox + 448, oy + 84, right,
+                   header.title.empty() ? header.saveName : header.title, kDetailColour);
     screen::DrawIn(canvas, style.lite, ox + 448, oy + 112, right,
                    header.location.empty() ? std::string("world map") : header.location, kDetailColour);
     screen::DrawIn(canvas, style.lite, ox + 448, oy + 134, right, header.dateLine, kDetailColour);
   }
 
-  screen::DrawIn(canvas, style.lite, ox + 30, oy + ph - 42, width, status.substr(0, kStatusChars),
-                 style.selectionFill);
+  screen::DrawIn(canvas, style.lite, ox + 30, oy + ph - 42, width, status.substr(0, kStatusChars), style.selectionFill);
 
   if (saving) {
     Button(canvas, ox + 578, oy + ph - 46, 100, 22, "Save", 9);

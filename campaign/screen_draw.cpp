@@ -82,6 +82,8 @@ int64_t Truncate(double value) {
   return static_cast<int64_t>(value);
 }
 
-int32_t Coord(int64_t value) { return static_cast<int32_t>(std::clamp<int64_t>(value, -(int64_t{1} << 30), int64_t{1} << 30)); }
+int32_t Coord(int64_t value) {
+  return static_cast<int32_t>(std::clamp<int64_t>(value, -(int64_t{1} << 30), int64_t{1} << 30));
+}
 
 }  // namespace game::screen

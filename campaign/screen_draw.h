@@ -30,7 +30,8 @@ struct Page {
 
 // Draws the picture centred in the frame when it is loaded, else fills the plain page with
 // `fill`; returns the page either way.
-Page DrawPage(Canvas& canvas, const CampaignUi& screens, const std::string& picture, int frameW, int frameH, uint32_t fill);
+Page DrawPage(Canvas& canvas, const CampaignUi& screens, const std::string& picture, int frameW, int frameH,
+              uint32_t fill);
 
 // The longest start of `text` no wider than `maxWidth` in `font`. Only that start is looked
 // at, so a text of any length costs what fits.

@@ -22,8 +22,7 @@ uint32_t TileKey(int32_t column, int32_t row) {
 
 // Draws a tile's art with its top-left at (x, y): every pixel that is not fully transparent
 // goes down opaque. Only the part inside the clip is visited.
-void DrawTileArt(Canvas& canvas, const std::vector<uint8_t>& rgba, int32_t artW, int32_t artH, int64_t x,
-                 int64_t y) {
+void DrawTileArt(Canvas& canvas, const std::vector<uint8_t>& rgba, int32_t artW, int32_t artH, int64_t x, int64_t y) {
   const int64_t c0 = std::max<int64_t>(0, canvas.clipX0 - x), c1 = std::min<int64_t>(artW, canvas.clipX1 - x);
   const int64_t r0 = std::max<int64_t>(0, canvas.clipY0 - y), r1 = std::min<int64_t>(artH, canvas.clipY1 - y);
   if (!canvas.pixels) return;
@@ -54,9 +53,9 @@ void DrawMarker(Canvas& canvas, const Art& art, int64_t cx, int64_t cy, int64_t 
 
 const std::vector<uint8_t>* CampaignUi::TileArt(const CampaignFile& file, int32_t column, int32_t row) {
   // Keys stay distinct only inside the grid; nothing outside it has art.
-  const bool inside = column >= 0 && row >= 0 && column < file.columns && row < file.rows && row < 4096 &&
-                      static_cast<size_t>(column) * static_cast<size_t>(file.rows) + static_cast<size_t>(row) <
-                          file.tiles.size();
+  const bool inside =
+      column >= 0 && row >= 0 && column < file.columns && row < file.rows && row < 4096 &&
+      static_cast<size_t>(column) * static_cast<size_t>(file.rows) + static_cast<size_t>(row) < file.tiles.size();
   if (!inside) return nullptr;
   const uint32_t key = TileKey(column, row);
   auto found = tileArtCache.find(key);
@@ -66,10 +65,10 @@ const std::vector<uint8_t>* CampaignUi::TileArt(const CampaignFile& file, int32_
       rgba.clear();
     } else {
       // The drawing walks the tile's measured size; art that does not cover it is no art.
-      const CampaignTile& tile = file.tiles[static_cast<size_t>(column) * static_cast<size_t>(file.rows) +
-                                            static_cast<size_t>(row)];
-      const uint64_t need = static_cast<uint64_t>(std::max(tile.artWidth, 0)) *
-                            static_cast<uint64_t>(std::max(tile.artHeight, 0)) * 4u;
+      const CampaignTile& tile =
+          file.tiles[static_cast<size_t>(column) * static_cast<size_t>(file.rows) + static_cast<size_t>(row)];
+      const uint64_t need =
+          static_cast<uint64_t>(std::max(tile.artWidth, 0)) * static_cast<uint64_t>(std::max(tile.artHeight, 0)) * 4u;
       if (rgba.size() != need) rgba.clear();
     }
     found = tileArtCache.emplace(key, std::move(rgba)).first;
@@ -113,8 +112,7 @@ void CampaignUi::DrawWorldMap(Canvas& canvas, int width, int height, const Campa
         const int32_t fx1 = screen::Coord(x + tp), fy1 = screen::Coord(y + tp);
         if (tile.revealState == 0) {
           canvas.Fill(fx0, fy0, fx1, fy1, 0x000000, 255);
-        } else if (const std::vector<uint8_t>* art =
-                       TileArt(file, static_cast<int32_t>(c), static_cast<int32_t>(r))) {
+        } else if (const std::vector<uint8_t>* art = TileArt(file, static_cast<int32_t>(c), static_cast<int32_t>(r))) {
           DrawTileArt(canvas, *art, tile.artWidth, tile.artHeight, x, y);
         } else {
           canvas.Fill(fx0, fy0, fx1, fy1, kUnrevealedArtless, 255);
@@ -136,8 +134,8 @@ void CampaignUi::DrawWorldMap(Canvas& canvas, int width, int height, const Campa
     DrawMarker(canvas, core.isBunker ? bunker : ordinary, cx, cy, dx + 4, dy + 4, dx + 12, dy + 12,
                core.isBunker ? 0x00C0FF : 0xFFC000);
     const uint32_t colour = core.state == kMissionVisited ? style.windowText : style.selectionFill;
-    screen::DrawIn(canvas, style.lite, static_cast<int>(dx + 16), static_cast<int>(cy - labelHeight / 2),
-                   mapViewX1, CampaignText(*this, core.name), colour);
+    screen::DrawIn(canvas, style.lite, static_cast<int>(dx + 16), static_cast<int>(cy - labelHeight / 2), mapViewX1,
+                   CampaignText(*this, core.name), colour);
     hots.push_back({static_cast<int32_t>(dx - 4), static_cast<int32_t>(dy - 4), static_cast<int32_t>(dx + 20),
                     static_cast<int32_t>(dy + 20), 1000 + static_cast<int32_t>(i)});
   }

@@ -107,8 +107,8 @@ TEST(RecruitScreen, PlainPageRowsPortraitsSummaryAndHotAreas) {
     return x + (89 - font.Measure(text)) / 2;
   };
   const int rangerX = centredX(st.lite, cellX, "ranger");
-  EXPECT_TRUE(ShowsText(f, st.lite, rangerX, nameY, rangerX + st.lite.Measure("ranger"), "ranger", st.windowText,
-                        kWindowFill));
+  EXPECT_TRUE(
+      ShowsText(f, st.lite, rangerX, nameY, rangerX + st.lite.Measure("ranger"), "ranger", st.windowText, kWindowFill));
   const int kiaY = cellY + 66 + (66 - st.medium.height) / 2;
   EXPECT_EQ(RGB(f, centredX(st.medium, cellX + 89, "KIA"), kiaY + 1), st.textTBD);
   // The sixth cell (row 2, right) holds Zed; nothing below the third row of cells. (The glyphs'
@@ -120,8 +120,8 @@ TEST(RecruitScreen, PlainPageRowsPortraitsSummaryAndHotAreas) {
   // Summary counts the living in the squad; the status line is cut to 46 characters.
   EXPECT_TRUE(ShowsText(f, st.medium, ox + 470, oy + 600 - 96, ox + 800, "6 of 6 deployed    15 in the pool",
                         st.textGold, kWindowFill));
-  EXPECT_TRUE(ShowsText(f, st.lite, ox + 470, oy + 600 - 74, ox + 800, std::string(46, 'a'), st.selectionFill,
-                        kWindowFill));
+  EXPECT_TRUE(
+      ShowsText(f, st.lite, ox + 470, oy + 600 - 74, ox + 800, std::string(46, 'a'), st.selectionFill, kWindowFill));
 }
 
 TEST(RecruitScreen, SeventeenRowsAtMostAndSevenLivingCounted) {
@@ -168,8 +168,12 @@ TEST(RecruitScreen, PictureSetsThePageAndPortraitsAreCentred) {
 
 TEST(RecruitScreen, BaseNames) {
   const std::pair<const char*, const char*> cases[] = {
-      {"entities/recruits/Scout.ent", "Scout"}, {"Scout", "Scout"}, {"a/b.c.d", "b.c"},
-      {"x.y/Zed", "Zed"},                       {"dir/", ""},       {".ent", ""},
+      {"entities/recruits/Scout.ent", "Scout"},
+      {"Scout", "Scout"},
+      {"a/b.c.d", "b.c"},
+      {"x.y/Zed", "Zed"},
+      {"dir/", ""},
+      {".ent", ""},
   };
   for (const auto& [path, name] : cases) EXPECT_EQ(game::screen::BaseName(path), name) << path;
 }

@@ -66,10 +66,10 @@ TEST(SaveLoadScreen, TwentyRowsShownAndDetailsOfAFileBeyondThem) {
 
   // No row is highlighted; each shows its label and save name.
   for (int r = 0; r < 20; ++r) EXPECT_EQ(RGB(f, kOx + 31, kOy + 84 + 24 * r - 21), kWindowFill) << r;
-  EXPECT_TRUE(ShowsText(f, st.lite, kOx + 38, kOy + 84 + 24 * 3 - 19, kOx + 236, "slot3.sav", st.windowText,
-                        kWindowFill));
-  EXPECT_TRUE(ShowsText(f, st.lite, kOx + 240, kOy + 84 + 24 * 3 - 19, kOx + 382, "save 3", st.buttonText,
-                        kWindowFill));
+  EXPECT_TRUE(
+      ShowsText(f, st.lite, kOx + 38, kOy + 84 + 24 * 3 - 19, kOx + 236, "slot3.sav", st.windowText, kWindowFill));
+  EXPECT_TRUE(
+      ShowsText(f, st.lite, kOx + 240, kOy + 84 + 24 * 3 - 19, kOx + 382, "save 3", st.buttonText, kWindowFill));
   // Details of the 23rd file.
   EXPECT_TRUE(ShowsText(f, st.medium, kOx + 448, kOy + 84, kOx + 784, "Title 22", kDetail, kWindowFill));
   EXPECT_TRUE(ShowsText(f, st.lite, kOx + 448, kOy + 112, kOx + 784, "Depot", kDetail, kWindowFill));
@@ -89,8 +89,8 @@ TEST(SaveLoadScreen, EmptyListShowsTitleStatusAndButtonsOnly) {
   EXPECT_EQ(Marked(f, kOx + 30, kOy + 60, kOx + 790, kOy + 540, kWindowFill), 0);  // no rows, no details
   EXPECT_TRUE(ShowsText(f, st.large, kOx + (800 - st.large.Measure("LOAD GAME")) / 2, kOy + 16 + (28 - 16) / 2,
                         kOx + 500, "LOAD GAME", st.textGold, kWindowFill));
-  EXPECT_TRUE(ShowsText(f, st.lite, kOx + 30, kOy + 600 - 42, kOx + 570, std::string(44, 'x'), st.selectionFill,
-                        kWindowFill));
+  EXPECT_TRUE(
+      ShowsText(f, st.lite, kOx + 30, kOy + 600 - 42, kOx + 570, std::string(44, 'x'), st.selectionFill, kWindowFill));
 }
 
 TEST(SaveLoadScreen, HighlightedRowAndDetailFallbacks) {
@@ -153,8 +153,8 @@ TEST(SaveLoadScreen, LongAndHostileSlotTextsStayInTheirColumns) {
   EXPECT_EQ(Marked(f, kOx + 784, kOy + 60, kOx + 800, kOy + 160, kWindowFill), 0);
   EXPECT_EQ(Marked(f, kOx + 800, kOy + 60, kFrameW, kOy + 160, 0), 0);
   // The status line shows its first 44 characters only.
-  EXPECT_TRUE(ShowsText(f, st.lite, kOx + 30, kOy + 558, kOx + 570, std::string(44, 'S'), st.selectionFill,
-                        kWindowFill));
+  EXPECT_TRUE(
+      ShowsText(f, st.lite, kOx + 30, kOy + 558, kOx + 570, std::string(44, 'S'), st.selectionFill, kWindowFill));
 }
 
 // A header read from a real save file, with 16-bit characters and very long texts.
@@ -179,8 +179,7 @@ TEST(SaveLoadScreen, HeaderReadFromAFileDraws) {
   const game::Style& st = s.style();
   EXPECT_EQ(s.HotIds(), (std::vector<int32_t>{4000, 10, 8}));
   EXPECT_TRUE(ShowsText(s.frame, st.lite, kOx + 448, kOy + 112, kOx + 784, "world map", kDetail, kWindowFill));
-  EXPECT_TRUE(
-      ShowsText(s.frame, st.lite, kOx + 448, kOy + 134, kOx + 784, "Mar 3 2197.  10:00", kDetail, kWindowFill));
+  EXPECT_TRUE(ShowsText(s.frame, st.lite, kOx + 448, kOy + 134, kOx + 784, "Mar 3 2197.  10:00", kDetail, kWindowFill));
   EXPECT_GT(Marked(s.frame, kOx + 448, kOy + 84, kOx + 784, kOy + 96, kWindowFill), 0);
   EXPECT_EQ(Marked(s.frame, kOx + 784, kOy + 84, kOx + 800, kOy + 96, kWindowFill), 0);
   EXPECT_EQ(Marked(s.frame, kOx + 800, kOy + 84, kFrameW, kOy + 96, 0), 0);

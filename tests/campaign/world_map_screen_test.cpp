@@ -104,8 +104,8 @@ TEST(WorldMapScreen, SmallMapTilesMarkersPanelAndHotAreas) {
   EXPECT_EQ(RGB(f, 111, 61), 0xFFC000u);
   EXPECT_NE(RGB(f, 112, 62), 0xFFC000u);
   const int labelY = 58 - st.lite.height / 2;
-  EXPECT_TRUE(campaign_test::ShowsText(f, st.lite, 116, labelY, 116 + st.lite.Measure("Depot"), "Depot",
-                                       st.selectionFill, 0));
+  EXPECT_TRUE(
+      campaign_test::ShowsText(f, st.lite, 116, labelY, 116 + st.lite.Measure("Depot"), "Depot", st.selectionFill, 0));
   EXPECT_EQ(RGB(f, 24, 84), 0u);  // the Covered bunker is not shown
   // The squad at rest: a red square q + (3, 3) .. q + (13, 13), q = (60, 70).
   EXPECT_EQ(RGB(f, 63, 73), 0xFF0000u);
@@ -117,8 +117,10 @@ TEST(WorldMapScreen, SmallMapTilesMarkersPanelAndHotAreas) {
   EXPECT_EQ(RGB(f, 500, kFrameH - 2), campaign_test::kWindowFill);
   EXPECT_TRUE(campaign_test::ShowsText(f, st.medium, 12, kFrameH - 88, 400, "Day 2  01:01", st.textGold,
                                        campaign_test::kWindowFill));
-  EXPECT_TRUE(campaign_test::ShowsText(f, st.lite, 12, kFrameH - 66, 400, game::Fmt("(60, 70)   squad %zu   level %d", state.DeployedPaths().size(), state.SquadLevel()),
-                                       st.windowText, campaign_test::kWindowFill));
+  EXPECT_TRUE(campaign_test::ShowsText(
+      f, st.lite, 12, kFrameH - 66, 400,
+      game::Fmt("(60, 70)   squad %zu   level %d", state.DeployedPaths().size(), state.SquadLevel()), st.windowText,
+      campaign_test::kWindowFill));
   EXPECT_TRUE(campaign_test::ShowsText(f, st.lite, 12, kFrameH - 48, 400, "Roads are quiet.", st.selectionFill,
                                        campaign_test::kWindowFill));
   EXPECT_EQ(s.screens.Trace(), "map 128x96 px  view (0,0)  squad screen (68,78)  terrain 1.00");
@@ -225,8 +227,7 @@ TEST(WorldMapScreen, MarkersNearTheEdgesAndWithPictures) {
   // The marker below the viewport is clipped away but keeps its hot area.
   const game::CampaignUi::Hot* edge = s.FindHot(1001);
   ASSERT_NE(edge, nullptr);
-  EXPECT_EQ(std::vector<int32_t>({edge->x0, edge->y0, edge->x1, edge->y1}),
-            (std::vector<int32_t>{396, 700, 420, 724}));
+  EXPECT_EQ(std::vector<int32_t>({edge->x0, edge->y0, edge->x1, edge->y1}), (std::vector<int32_t>{396, 700, 420, 724}));
   EXPECT_NE(RGB(f, 408, 700), CampaignMapArt::kLocation);
   // Pictures centred on their map point: the 16 x 16 bunker from (500, 300).
   EXPECT_EQ(RGB(f, 500, 300), CampaignMapArt::kBunker);
