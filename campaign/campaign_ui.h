@@ -83,6 +83,9 @@ class CampaignUi {
   void DrawWorldMap(Canvas& canvas, int width, int height, const CampaignState& campaign);
   void DrawRecruit(Canvas& canvas, int width, int height, const CampaignState& campaign);
   void DrawSaveLoad(Canvas& canvas, int width, int height, bool saving);
+  // The RGBA art of a world-map tile, decoded once and kept for the object's life; null when
+  // the tile has none or it does not decode (a failure is kept too, and not retried).
+  const std::vector<uint8_t>* TileArt(const CampaignFile& file, int32_t column, int32_t row);
 
   // The id of the hot area under a point (the one registered last wins); -1 when none.
   int32_t HitTest(int32_t x, int32_t y) const;

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "support/campaign_map_art.h"
 #include "support/files.h"
 #include "support/gui_tree.h"
 #include "support/jpeg_fixture.h"
@@ -190,6 +191,7 @@ std::string WriteSampleGame(const std::string& folder) {
   WriteGuiTree(core);
   WriteInterfaceArt(core);
   WriteLoadingPictures(core);
+  WriteCampaignMapArt(core);
   WriteSounds(core);
 
   return core + "/" + kSampleMission;
