@@ -23,7 +23,7 @@ static_assert(sizeof kSkillKeys / sizeof kSkillKeys[0] == kSkillCount);
 
 constexpr int kMaxTaggedRows = 4;
 constexpr int kStoryWidth = 180;
-constexpr int kLastStoryTop = 324;  // a story line is drawn below this only once
+constexpr int kLastStoryTop = 324;  // the last story line drawn is the first one starting below this
 
 int32_t Primary(const Attributes& a, int j) {
   const int32_t values[] = {a.strength, a.perception, a.endurance, a.charisma, a.intelligence, a.agility, a.luck};

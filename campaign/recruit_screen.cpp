@@ -3,6 +3,7 @@
 // and the save screen.
 #include "campaign/campaign_ui.h"
 #include "campaign/screen_draw.h"
+#include "campaign/screen_kit.h"
 #include "ui/draw_util.h"
 #include "ui/ui.h"
 
@@ -30,11 +31,10 @@ std::string MemberLine(const RosterMember& member) {
 }  // namespace
 
 void CampaignUi::DrawRecruit(Canvas& canvas, int width, int height, const CampaignState& campaign) {
-  hots.clear();
   const Style& style = screen::StyleOf(ui);
-  canvas.SetClip(0, 0, width, height);
-  canvas.Fill(0, 0, width, height, 0x000000, 255);
-  const screen::Page page = screen::DrawPage(canvas, ui, "gui/back/RecruitSingle.zar", width, height, style.windowFill);
+  BeginCampaignScreen(*this, canvas, width, height);
+  const screen::Page page =
+      screen::DrawPage(canvas, *this, "gui/back/RecruitSingle.zar", width, height, style.windowFill);
   const int ox = page.x, oy = page.y, pw = page.width, ph = page.height;
 
   screen::DrawCentred(canvas, style.large, ox, oy + 14, ox + pw, oy + 40, "RECRUITS", style.textGold);
@@ -73,7 +73,7 @@ void CampaignUi::DrawRecruit(Canvas& canvas, int width, int height, const Campai
     ++slot;
     const std::string base = screen::BaseName(member.entityPath);
     const std::string name = member.nameKey.empty() ? "CORE_rec_" + base : member.nameKey;
-    const Art& portrait = screen::Image(ui, "gui/char/" + name + ".zar");
+    const Art& portrait = CampaignImage(*this, "gui/char/" + name + ".zar");
     if (portrait.valid) {
       canvas.Blit(portrait, x + (kPortraitW - portrait.width) / 2, y + (kPortraitH - portrait.height) / 2);
     } else {

@@ -5,6 +5,7 @@
 
 #include "campaign/campaign_ui.h"
 #include "campaign/screen_draw.h"
+#include "campaign/screen_kit.h"
 #include "ui/ui.h"
 
 namespace game {
@@ -23,11 +24,9 @@ constexpr int kDetailsMargin = 16;
 }  // namespace
 
 void CampaignUi::DrawSaveLoad(Canvas& canvas, int width, int height, bool saving) {
-  hots.clear();
   const Style& style = screen::StyleOf(ui);
-  canvas.SetClip(0, 0, width, height);
-  canvas.Fill(0, 0, width, height, 0x000000, 255);
-  const screen::Page page = screen::DrawPage(canvas, ui, "gui/back/saveload.zar", width, height, style.windowFill);
+  BeginCampaignScreen(*this, canvas, width, height);
+  const screen::Page page = screen::DrawPage(canvas, *this, "gui/back/saveload.zar", width, height, style.windowFill);
   const int ox = page.x, oy = page.y, pw = page.width, ph = page.height;
 
   screen::DrawCentred(canvas, style.large, ox, oy + 16, ox + pw, oy + 44, saving ? "SAVE GAME" : "LOAD GAME",
@@ -50,15 +49,14 @@ void CampaignUi::DrawSaveLoad(Canvas& canvas, int width, int height, bool saving
   if (selectedSlot >= 0 && static_cast<size_t>(selectedSlot) < saveSlots.size()) {
     const SaveGameHeader& header = saveSlots[static_cast<size_t>(selectedSlot)].header;
     const int right = ox + pw - kDetailsMargin;
-    screen::DrawIn(canvas, style.medium, ox + 448, oy + 84, right, header.title.empty() ? header.saveName : header.title,
-                   kDetailColour);
+    screen::DrawIn(canvas, style.medium, ox + 448, oy + 84, right,
+                   header.title.empty() ? header.saveName : header.title, kDetailColour);
     screen::DrawIn(canvas, style.lite, ox + 448, oy + 112, right,
                    header.location.empty() ? std::string("world map") : header.location, kDetailColour);
     screen::DrawIn(canvas, style.lite, ox + 448, oy + 134, right, header.dateLine, kDetailColour);
   }
 
-  screen::DrawIn(canvas, style.lite, ox + 30, oy + ph - 42, width, status.substr(0, kStatusChars),
-                 style.selectionFill);
+  screen::DrawIn(canvas, style.lite, ox + 30, oy + ph - 42, width, status.substr(0, kStatusChars), style.selectionFill);
 
   if (saving) {
     Button(canvas, ox + 578, oy + ph - 46, 100, 22, "Save", 9);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "campaign/screen_kit.h"
 #include "ui/ui.h"
 
 namespace game::screen {
@@ -15,22 +16,15 @@ constexpr size_t kMaxShownChars = 4096;
 
 }  // namespace
 
-const Art& Image(Ui* ui, const std::string& name) {
-  static const Art kNone;
-  if (!ui || !ui->root) return kNone;
-  return ui->root->Image(name);
-}
-
 const Style& StyleOf(const Ui* ui) {
   static const Style kPlain;
   return ui ? ui->style : kPlain;
 }
 
-std::string Text(Ui* ui, const std::string& key) { return ui ? ui->locale.Get(key) : key; }
-
-Page DrawPage(Canvas& canvas, Ui* ui, const std::string& picture, int frameW, int frameH, uint32_t fill) {
+Page DrawPage(Canvas& canvas, const CampaignUi& screens, const std::string& picture, int frameW, int frameH,
+              uint32_t fill) {
   Page page;
-  const Art& art = Image(ui, picture);
+  const Art& art = CampaignImage(screens, picture);
   if (art.valid) {
     page.width = art.width;
     page.height = art.height;
@@ -88,6 +82,8 @@ int64_t Truncate(double value) {
   return static_cast<int64_t>(value);
 }
 
-int32_t Coord(int64_t value) { return static_cast<int32_t>(std::clamp<int64_t>(value, -(int64_t{1} << 30), int64_t{1} << 30)); }
+int32_t Coord(int64_t value) {
+  return static_cast<int32_t>(std::clamp<int64_t>(value, -(int64_t{1} << 30), int64_t{1} << 30));
+}
 
 }  // namespace game::screen

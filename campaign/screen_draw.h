@@ -1,6 +1,6 @@
-// Small drawing helpers shared by the world map, recruit and save/load screens: the images,
-// style and locale of an interface that may be missing, a page that is either a picture or
-// the plain 800 x 600 page, and text kept inside its column however long it is.
+// Drawing helpers of the world map, recruit and save/load screens: the style of an interface
+// that may be missing, a page that is either a picture or the plain 800 x 600 page, and text
+// kept inside its column however long it is.
 #pragma once
 
 #include <cstdint>
@@ -11,17 +11,14 @@
 
 namespace game {
 
+class CampaignUi;
 class Ui;
 struct Style;
 
 namespace screen {
 
-// The interface's image, or an invalid one when there is no interface.
-const Art& Image(Ui* ui, const std::string& name);
 // The interface's style; a default one (no fonts loaded) when there is no interface.
 const Style& StyleOf(const Ui* ui);
-// The localised text of a key; the key itself when unknown or without an interface.
-std::string Text(Ui* ui, const std::string& key);
 
 // A screen page: a background picture fixes its size, else the usual 800 x 600 page.
 struct Page {
@@ -33,7 +30,8 @@ struct Page {
 
 // Draws the picture centred in the frame when it is loaded, else fills the plain page with
 // `fill`; returns the page either way.
-Page DrawPage(Canvas& canvas, Ui* ui, const std::string& picture, int frameW, int frameH, uint32_t fill);
+Page DrawPage(Canvas& canvas, const CampaignUi& screens, const std::string& picture, int frameW, int frameH,
+              uint32_t fill);
 
 // The longest start of `text` no wider than `maxWidth` in `font`. Only that start is looked
 // at, so a text of any length costs what fits.

@@ -6,6 +6,7 @@
 
 #include "campaign/campaign_ui.h"
 #include "campaign/screen_draw.h"
+#include "campaign/screen_kit.h"
 #include "ui/draw_util.h"
 #include "ui/ui.h"
 
@@ -21,8 +22,7 @@ uint32_t TileKey(int32_t column, int32_t row) {
 
 // Draws a tile's art with its top-left at (x, y): every pixel that is not fully transparent
 // goes down opaque. Only the part inside the clip is visited.
-void DrawTileArt(Canvas& canvas, const std::vector<uint8_t>& rgba, int32_t artW, int32_t artH, int64_t x,
-                 int64_t y) {
+void DrawTileArt(Canvas& canvas, const std::vector<uint8_t>& rgba, int32_t artW, int32_t artH, int64_t x, int64_t y) {
   const int64_t c0 = std::max<int64_t>(0, canvas.clipX0 - x), c1 = std::min<int64_t>(artW, canvas.clipX1 - x);
   const int64_t r0 = std::max<int64_t>(0, canvas.clipY0 - y), r1 = std::min<int64_t>(artH, canvas.clipY1 - y);
   if (!canvas.pixels) return;
@@ -53,9 +53,9 @@ void DrawMarker(Canvas& canvas, const Art& art, int64_t cx, int64_t cy, int64_t 
 
 const std::vector<uint8_t>* CampaignUi::TileArt(const CampaignFile& file, int32_t column, int32_t row) {
   // Keys stay distinct only inside the grid; nothing outside it has art.
-  const bool inside = column >= 0 && row >= 0 && column < file.columns && row < file.rows && row < 4096 &&
-                      static_cast<size_t>(column) * static_cast<size_t>(file.rows) + static_cast<size_t>(row) <
-                          file.tiles.size();
+  const bool inside =
+      column >= 0 && row >= 0 && column < file.columns && row < file.rows && row < 4096 &&
+      static_cast<size_t>(column) * static_cast<size_t>(file.rows) + static_cast<size_t>(row) < file.tiles.size();
   if (!inside) return nullptr;
   const uint32_t key = TileKey(column, row);
   auto found = tileArtCache.find(key);
@@ -65,10 +65,10 @@ const std::vector<uint8_t>* CampaignUi::TileArt(const CampaignFile& file, int32_
       rgba.clear();
     } else {
       // The drawing walks the tile's measured size; art that does not cover it is no art.
-      const CampaignTile& tile = file.tiles[static_cast<size_t>(column) * static_cast<size_t>(file.rows) +
-                                            static_cast<size_t>(row)];
-      const uint64_t need = static_cast<uint64_t>(std::max(tile.artWidth, 0)) *
-                            static_cast<uint64_t>(std::max(tile.artHeight, 0)) * 4u;
+      const CampaignTile& tile =
+          file.tiles[static_cast<size_t>(column) * static_cast<size_t>(file.rows) + static_cast<size_t>(row)];
+      const uint64_t need =
+          static_cast<uint64_t>(std::max(tile.artWidth, 0)) * static_cast<uint64_t>(std::max(tile.artHeight, 0)) * 4u;
       if (rgba.size() != need) rgba.clear();
     }
     found = tileArtCache.emplace(key, std::move(rgba)).first;
@@ -77,11 +77,9 @@ const std::vector<uint8_t>* CampaignUi::TileArt(const CampaignFile& file, int32_
 }
 
 void CampaignUi::DrawWorldMap(Canvas& canvas, int width, int height, const CampaignState& campaign) {
-  hots.clear();
   const Style& style = screen::StyleOf(ui);
   const int w = width, h = height;
-  canvas.SetClip(0, 0, w, h);
-  canvas.Fill(0, 0, w, h, 0x000000, 255);
+  BeginCampaignScreen(*this, canvas, width, height);
 
   mapViewX0 = 8;
   mapViewY0 = 8;
@@ -114,8 +112,7 @@ void CampaignUi::DrawWorldMap(Canvas& canvas, int width, int height, const Campa
         const int32_t fx1 = screen::Coord(x + tp), fy1 = screen::Coord(y + tp);
         if (tile.revealState == 0) {
           canvas.Fill(fx0, fy0, fx1, fy1, 0x000000, 255);
-        } else if (const std::vector<uint8_t>* art =
-                       TileArt(file, static_cast<int32_t>(c), static_cast<int32_t>(r))) {
+        } else if (const std::vector<uint8_t>* art = TileArt(file, static_cast<int32_t>(c), static_cast<int32_t>(r))) {
           DrawTileArt(canvas, *art, tile.artWidth, tile.artHeight, x, y);
         } else {
           canvas.Fill(fx0, fy0, fx1, fy1, kUnrevealedArtless, 255);
@@ -125,8 +122,8 @@ void CampaignUi::DrawWorldMap(Canvas& canvas, int width, int height, const Campa
   }
 
   // Core missions the squad knows of.
-  const Art& ordinary = screen::Image(ui, "gui/misc/worldm/location10.zar");
-  const Art& bunker = screen::Image(ui, "gui/misc/worldm/location20.zar");
+  const Art& ordinary = CampaignImage(*this, "gui/misc/worldm/location10.zar");
+  const Art& bunker = CampaignImage(*this, "gui/misc/worldm/location20.zar");
   const int labelHeight = style.lite.height;
   for (size_t i = 0; i < campaign.cores.size(); ++i) {
     const CoreMission& core = campaign.cores[i];
@@ -137,28 +134,28 @@ void CampaignUi::DrawWorldMap(Canvas& canvas, int width, int height, const Campa
     DrawMarker(canvas, core.isBunker ? bunker : ordinary, cx, cy, dx + 4, dy + 4, dx + 12, dy + 12,
                core.isBunker ? 0x00C0FF : 0xFFC000);
     const uint32_t colour = core.state == kMissionVisited ? style.windowText : style.selectionFill;
-    screen::DrawIn(canvas, style.lite, static_cast<int>(dx + 16), static_cast<int>(cy - labelHeight / 2),
-                   mapViewX1, screen::Text(ui, core.name), colour);
+    screen::DrawIn(canvas, style.lite, static_cast<int>(dx + 16), static_cast<int>(cy - labelHeight / 2), mapViewX1,
+                   CampaignText(*this, core.name), colour);
     hots.push_back({static_cast<int32_t>(dx - 4), static_cast<int32_t>(dy - 4), static_cast<int32_t>(dx + 20),
                     static_cast<int32_t>(dy + 20), 1000 + static_cast<int32_t>(i)});
   }
 
   if (campaign.travelling) {
     const int64_t tx = screen::Truncate(campaign.targetX) - sx, ty = screen::Truncate(campaign.targetY) - sy;
-    DrawMarker(canvas, screen::Image(ui, "gui/misc/worldm/dest.zar"), tx + 8, ty + 8, tx + 5, ty + 5, tx + 11,
+    DrawMarker(canvas, CampaignImage(*this, "gui/misc/worldm/dest.zar"), tx + 8, ty + 8, tx + 5, ty + 5, tx + 11,
                ty + 11, 0x00FF00);
   }
 
   const int64_t qx = posX - sx, qy = posY - sy;
   DrawMarker(canvas,
-             screen::Image(ui, campaign.travelling ? "gui/misc/world_map_moving.zar" : "gui/misc/world_map_pos.zar"),
+             CampaignImage(*this, campaign.travelling ? "gui/misc/world_map_moving.zar" : "gui/misc/world_map_pos.zar"),
              qx + 8, qy + 8, qx + 3, qy + 3, qx + 13, qy + 13, 0xFF0000);
   squadScreenX = screen::Coord(qx + 8);
   squadScreenY = screen::Coord(qy + 8);
 
   if (!encounterName.empty()) {
     const int64_t ex = screen::Truncate(encounterX) - sx, ey = screen::Truncate(encounterY) - sy;
-    DrawMarker(canvas, screen::Image(ui, "gui/misc/worldm/encounter.zar"), ex + 8, ey + 8, ex + 2, ey + 2, ex + 14,
+    DrawMarker(canvas, CampaignImage(*this, "gui/misc/worldm/encounter.zar"), ex + 8, ey + 8, ex + 2, ey + 2, ex + 14,
                ey + 14, 0xFF0000);
   }
 

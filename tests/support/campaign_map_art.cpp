@@ -1,4 +1,4 @@
-#include "support/map_screen_art.h"
+#include "support/campaign_map_art.h"
 
 #include "support/files.h"
 #include "support/gui_tree.h"
@@ -37,7 +37,7 @@ Bytes Marker(int size, uint32_t colour) {
 
 // A portrait: a coloured backdrop and a head-and-shoulders shape.
 Bytes Portrait(uint32_t colour) {
-  Picture p = BlankPicture(CampaignScreenArt::kPortraitW, CampaignScreenArt::kPortraitH);
+  Picture p = BlankPicture(CampaignMapArt::kPortraitW, CampaignMapArt::kPortraitH);
   FillRect(&p, 0, 0, p.width, p.height, colour, 255);
   FillRect(&p, 28, 20, 52, 50, 0xD0A080, 255);
   FillRect(&p, 14, 56, 66, 120, colour / 2, 255);
@@ -46,8 +46,8 @@ Bytes Portrait(uint32_t colour) {
 
 }  // namespace
 
-void WriteMapScreenArt(const std::string& core) {
-  using A = CampaignScreenArt;
+void WriteCampaignMapArt(const std::string& core) {
+  using A = CampaignMapArt;
   WriteFile(core + "/gui/misc/worldm/location10.zar", ZarSolid(16, 16, A::kLocation));
   WriteFile(core + "/gui/misc/worldm/location20.zar", ZarSolid(16, 16, A::kBunker));
   WriteFile(core + "/gui/misc/worldm/dest.zar", ZarSolid(8, 8, A::kDestination));

@@ -9,7 +9,7 @@
 namespace fixture {
 
 // Sizes and colours of the pictures, so tests can find them on screen.
-struct CampaignScreenArt {
+struct CampaignMapArt {
   static constexpr uint32_t kLocation = 0xC08020;     // gui/misc/worldm/location10.zar, 16 x 16
   static constexpr uint32_t kBunker = 0x2080C0;       // gui/misc/worldm/location20.zar, 16 x 16
   static constexpr uint32_t kDestination = 0x20E020;  // gui/misc/worldm/dest.zar, 8 x 8
@@ -24,6 +24,6 @@ struct CampaignScreenArt {
 
 // Writes the pictures below `core`, with portraits for the recruits ranger, scout, medic and
 // gunner (shown for members without a display name).
-void WriteMapScreenArt(const std::string& core);
+void WriteCampaignMapArt(const std::string& core);
 
 }  // namespace fixture
