@@ -13,6 +13,7 @@
 #include "campaign/campaign_fixture.h"
 #include "resource/vfs.h"
 #include "support/files.h"
+#include "support/gui_tree.h"
 #include "depot_mission.h"
 
 namespace game {
@@ -81,6 +82,7 @@ class CampaignMissionTest : public ::testing::Test {
     g.saveDir.clear();
     g.baseOptions = SceneOptions();
     g.campaignMode = false;
+    g.ui.ready = false;
     g.uiOn = true;
     g.screen = 0;
     qs::VfsReset();
@@ -191,15 +193,23 @@ TEST_F(CampaignMissionTest, AFailedMissionEndsOnTheEndScreenAndAnEncounterOnTheM
   g.campaign.posY = 9;
   ASSERT_TRUE(CampaignEnterMission(kDepot, -1));
   g.scene->script.exitCode = 3;
+  g.scene->script.reputation = -5;
+  g.scene->tickCount = 10;
   CampaignMissionEndCheck();
+  EXPECT_EQ(g.campaign.reputation, -5);
+  EXPECT_EQ(g.campaign.clock, 700);
   EXPECT_EQ(g.screen, kScreenEnd);
   EXPECT_EQ(g.returnScreen, kScreenMap);
   EXPECT_EQ(std::make_pair(g.campaign.posX, g.campaign.posY), std::make_pair(7.0, 9.0));
   EXPECT_EQ(g.campaign.cores[0].state, kMissionUnCovered);
-  // Leaving again does nothing more: the end check acts once.
+  // Leaving again does nothing more: the end check acts once, and an exit command after it
+  // pays nothing twice.
   const int32_t xp = g.campaign.roster[0].xp;
   CampaignMissionEndCheck();
+  CampaignLeaveMission();
   EXPECT_EQ(g.campaign.roster[0].xp, xp);
+  EXPECT_EQ(g.campaign.reputation, -5);
+  EXPECT_EQ(g.campaign.clock, 700);
 }
 
 TEST_F(CampaignMissionTest, AMissionThatFailsToLoadChangesNothing) {
@@ -238,6 +248,8 @@ TEST_F(CampaignMissionTest, ASaveDuringAMissionResumesWithNothingLost) {
   const std::string path = g.saveDir + "/slot01.sav";
   ASSERT_TRUE(std::filesystem::exists(path));
   EXPECT_EQ(g.campaign.location, "depot");
+  EXPECT_EQ(g.campaign.missionName, "Depot");
+  EXPECT_EQ(g.campaign.title, "Ranger");
   EXPECT_EQ(g.campaign.snapshotName, "user/$$current$$/depot.sav");
   ASSERT_EQ(g.campaign.portraits.size(), 2u);
   EXPECT_EQ(std::bit_cast<float>(g.campaign.portraits[1].id), 25.0f);
@@ -295,6 +307,52 @@ TEST_F(CampaignMissionTest, ASaveOnTheMapHasNoSnapshotAndLoadsToTheMap) {
   EXPECT_TRUE(g.campaign.snapshot.empty());
   EXPECT_TRUE(g.campaign.location.empty());
   EXPECT_FALSE(RestoreMissionSnapshot());
+
+  // Loaded while a mission runs, that save leaves the mission behind: a later save holds no
+  // world of it and its end writes nothing into the loaded campaign.
+  ASSERT_TRUE(CampaignEnterMission(kDepot, 0));
+  g.scene->script.reputation = 50;
+  ASSERT_TRUE(g.campaign.LoadSave(g.saveDir + "/slot01.sav", &error)) << error;
+  SaveMissionSnapshot();
+  EXPECT_TRUE(g.campaign.snapshot.empty());
+  EXPECT_TRUE(g.missionPath.empty());
+  CampaignLeaveMission();
+  EXPECT_EQ(g.campaign.reputation, 0);
+}
+
+TEST_F(CampaignMissionTest, NamesComeFromTheLocaleWhenTheInterfaceIsUp) {
+  fixture::WriteGuiTree(root);
+  fixture::WriteFile(root + "/locale/game/characters.txt", "name_Ranger = {Sarn Vell}\n");
+  // The mission's own strings, loaded as it is entered.
+  fixture::WriteFile(root + "/locale/missions/depot/depot.txt", "Depot = {The Old Depot}\n");
+  std::string error;
+  ASSERT_TRUE(g.ui.Init(root, &error)) << error;
+  g.uiOn = true;
+  g.campaign.roster = {Member(kRanger, 40, 60, 0), Member(kScout, 40, 60, 0)};
+  testing::internal::CaptureStdout();
+  ASSERT_TRUE(CampaignEnterMission(kDepot, 0));
+  testing::internal::GetCapturedStdout();
+  EXPECT_EQ(Unit(0).displayName, "Sarn Vell");
+  EXPECT_EQ(Unit(1).displayName, "Scout");
+  EXPECT_EQ(g.scene->selection, std::vector<int32_t>{g.scene->squad[0]});
+  PrepareSaveHeaderFields();
+  EXPECT_EQ(g.campaign.title, "Sarn Vell");
+  EXPECT_EQ(g.campaign.location, "The Old Depot");
+}
+
+TEST_F(CampaignMissionTest, HeaderTitleAndPortraits) {
+  for (int i = 0; i < 7; ++i) g.campaign.roster.push_back(Member(kScout, 10 + i, 40, 0));
+  g.campaign.roster[0].inSquad = false;
+  g.campaign.roster[1].nameKey = "Sarn";
+  g.campaign.roster[2].dead = true;
+  PrepareSaveHeaderFields();
+  EXPECT_EQ(g.campaign.title, "Sarn");
+  EXPECT_TRUE(g.campaign.location.empty());
+  ASSERT_EQ(g.campaign.portraits.size(), 6u);
+  EXPECT_EQ(std::bit_cast<float>(g.campaign.portraits[0].id), 11.0f);
+  EXPECT_EQ(g.campaign.portraits[1].id, 0);  // the dead member
+  EXPECT_EQ(std::bit_cast<float>(g.campaign.portraits[5].id), 16.0f);
+  EXPECT_EQ(g.campaign.portraits[0].width, 0);  // no interface, no pictures
 }
 
 TEST_F(CampaignMissionTest, SaveNamesNeverOverwrite) {
