@@ -172,6 +172,9 @@ void CampaignSaveAction() {
   std::string error = "no free save name in " + g.saveDir;
   bool saved = false;
   if (!name.empty()) {
+    // The folder may have gone since the run began.
+    std::error_code ec;
+    std::filesystem::create_directories(g.saveDir, ec);
     SaveMissionSnapshot();
     PrepareSaveHeaderFields();
     saved = g.campaign.Save(g.saveDir + "/" + name, name, &error);

@@ -386,6 +386,13 @@ TEST_F(CampaignMissionTest, SaveNamesNeverOverwrite) {
   testing::internal::GetCapturedStdout();
   EXPECT_TRUE(std::filesystem::exists(saves + "/slot04.sav"));
   EXPECT_EQ(fixture::ReadText(saves + "/a.sav"), "not a save");
+
+  // A save folder that went away is made again.
+  g.saveDir = dir / "gone/saves";
+  testing::internal::CaptureStdout();
+  CampaignSaveAction();
+  testing::internal::GetCapturedStdout();
+  EXPECT_TRUE(std::filesystem::exists(g.saveDir + "/slot01.sav"));
 }
 
 TEST(ResourceNames, OnlyNamesUnderTheAssetRootPass) {
