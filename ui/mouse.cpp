@@ -157,23 +157,8 @@ bool Ui::MouseDown(Scene* scene, int x, int y, bool right) {
   const int W = viewportWidth, H = viewportHeight;
   const int barTop = H - kBarHeight;
 
-  if (!right && !barShowsMessages && minimapRect.x1 > minimapRect.x0 && x >= minimapRect.x1 - 18 &&
-      x < minimapRect.x1 && y >= minimapRect.y0 && y < minimapRect.y1) {
-    if (y < minimapRect.y0 + 18) {
-      if (minimapZoom < 2) ++minimapZoom;
-      return true;
-    }
-    if (y >= minimapRect.y1 - 14) {
-      if (minimapZoom > 0) --minimapZoom;
-      return true;
-    }
-  }
-  if (!right && scene && !scene->script.worldText.empty() && worldTextRect.x1 > worldTextRect.x0 &&
-      Inside(worldTextRect, x, y)) {
-    scene->script.worldText.clear();
-    scene->script.worldTextUntil = 0;
-    return true;
-  }
+  if (!right && MinimapZoomPress(x, y)) return true;
+  if (!right && WorldTextPress(scene, x, y)) return true;
   if (!right && screen == 4) {
     // The knackbook's skill buttons are tested here once the knackbook screen draws them.
     const Art* panel = root ? &root->Image("gui/back/Knackbook.zar") : nullptr;

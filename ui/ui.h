@@ -105,6 +105,21 @@ class Ui {
   // writes it into `configPath`; false with the reason when the file could not be written.
   bool SetVolume(Scene* scene, int bus, int value, std::string* error);
 
+  // Wristdeck with the objective list and the minimap (wristdeck.cpp), the debrief
+  // (debrief.cpp), and the texts over the world with the tooltip (world_texts.cpp).
+  void DrawWristdeck(Scene* scene, Canvas& canvas);
+  void DrawObjectiveList(Scene* scene, Canvas& canvas, int x, int y, int width);
+  // The minimap in the bar's left panel, (x, y) the bar's top-left corner.
+  void DrawMinimap(Scene* scene, Canvas& canvas, int x, int y);
+  void DrawDebrief(Scene* scene, Canvas& canvas);
+  void DrawSpeech(Scene* scene, Canvas& canvas);
+  void DrawWorldText(Scene* scene, Canvas& canvas);
+  void DrawObjectivePopup(Scene* scene, Canvas& canvas);
+  void DrawTooltip(Canvas& canvas);
+  // A left press on the minimap's zoom glyphs or the world text's close light; true when taken.
+  bool MinimapZoomPress(int x, int y);
+  bool WorldTextPress(Scene* scene, int x, int y);
+
   std::unique_ptr<ResourceRoot> root;
   Style style;
   Locale locale;

@@ -3,9 +3,11 @@
 #include <filesystem>
 #include <vector>
 
+#include "support/campaign_map_art.h"
 #include "support/files.h"
 #include "support/gui_tree.h"
 #include "support/jpeg_fixture.h"
+#include "support/sample_deck.h"
 #include "support/sound_tree.h"
 #include "support/zip_builder.h"
 
@@ -134,6 +136,7 @@ MissionBuilder SampleGameMission() {
   m.Placed("Door", "entities/props/door.ent", {10, 0, 12});
   m.Light({20, 8, 44}, 3.0f);
   m.Light({44, 8, 20}, 2.5f, 120, "aabbccbbaa");
+  AddDeckScreens(m);
   return m;
 }
 
@@ -188,6 +191,7 @@ std::string WriteSampleGame(const std::string& folder) {
   WriteGuiTree(core);
   WriteInterfaceArt(core);
   WriteLoadingPictures(core);
+  WriteCampaignMapArt(core);
   WriteSounds(core);
 
   return core + "/" + kSampleMission;
