@@ -10,6 +10,8 @@
 #include "app/app.h"
 #include "app/campaign_mission.h"
 #include "app/campaign_shell.h"
+#include "app/loading_screen.h"
+#include "app/present.h"
 #include "campaign/campaign_fixture.h"
 #include "resource/vfs.h"
 #include "support/files.h"
@@ -72,6 +74,8 @@ class CampaignMissionTest : public ::testing::Test {
     g.returnScreen = kScreenMap;
   }
   void TearDown() override {
+    g.campaignUi.reset();
+    g.frame.clear();
     g.sceneOwner.reset();
     g.scene = nullptr;
     g.campaign = CampaignState();
@@ -86,6 +90,20 @@ class CampaignMissionTest : public ::testing::Test {
     g.uiOn = true;
     g.screen = 0;
     qs::VfsReset();
+  }
+
+  // The interface and the campaign screens over the gui tree, and a frame to paint.
+  void StartScreens() {
+    fixture::WriteGuiTree(root);
+    std::string error;
+    ASSERT_TRUE(g.ui.Init(root, &error)) << error;
+    g.uiOn = true;
+    g.campaignUi = std::make_unique<CampaignUi>(&g.ui);
+    g.headless = true;
+    g.frameLimit = -1;
+    g.width = 1024;
+    g.height = 768;
+    g.frame.assign(size_t{1024} * 768 * 4, 0);
   }
 
   LiveEntity& Unit(size_t k) { return g.scene->entities[static_cast<size_t>(g.scene->squad.at(k))]; }
@@ -338,6 +356,75 @@ TEST_F(CampaignMissionTest, NamesComeFromTheLocaleWhenTheInterfaceIsUp) {
   PrepareSaveHeaderFields();
   EXPECT_EQ(g.campaign.title, "Sarn Vell");
   EXPECT_EQ(g.campaign.location, "The Old Depot");
+}
+
+TEST_F(CampaignMissionTest, TheLoadingScreenIsPaintedTwiceWhileAMissionLoads) {
+  StartScreens();
+  const int64_t frames = g.frameCount;
+  PaintLoadingScreen(kDepot, 0.5f);
+  EXPECT_EQ(g.frameCount, frames + 1);
+  EXPECT_EQ(g.screen, kScreenMap);  // shown for the paint only
+  EXPECT_EQ(g.campaignUi->loadingArt, LoadingArtPath(kDepot));
+  EXPECT_FLOAT_EQ(g.campaignUi->loadingProgress, 0.5f);
+  // Half the bar is filled: the bar's first pixels differ from its last.
+  const int ox = (1024 - 800) / 2, oy = (768 - 600) / 2;
+  auto pixel = [](int x, int y) { return std::vector<uint8_t>(&g.frame[(size_t(y) * 1024 + x) * 4], &g.frame[(size_t(y) * 1024 + x) * 4] + 3); };
+  EXPECT_NE(pixel(ox + 30, oy + 533), pixel(ox + 770, oy + 533));
+
+  g.campaign.roster = {Member(kRanger, 40, 60, 0)};
+  testing::internal::CaptureStdout();
+  ASSERT_TRUE(CampaignEnterMission(kDepot, 0));
+  testing::internal::GetCapturedStdout();
+  EXPECT_EQ(g.frameCount, frames + 3);
+  EXPECT_FLOAT_EQ(g.campaignUi->loadingProgress, 1.0f);
+  EXPECT_EQ(g.screen, kScreenNone);
+}
+
+TEST_F(CampaignMissionTest, TheListsSaveAndLoadAndTheGameMenuOpensThem) {
+  StartScreens();
+  g.campaign.roster = {Member(kRanger, 40, 60, 700)};
+  testing::internal::CaptureStdout();
+  ASSERT_TRUE(CampaignEnterMission(kDepot, 0));
+  // The game menu's save button opens the save list over the mission.
+  g.ui.menuRequest = 1;
+  HandleMenuRequest();
+  EXPECT_EQ(g.ui.menuRequest, -1);
+  EXPECT_EQ(g.screen, kScreenSave);
+  EXPECT_EQ(g.returnScreen, kScreenNone);
+  EXPECT_TRUE(g.campaignUi->saveSlots.empty());
+  CampaignSaveAction();
+  EXPECT_EQ(g.campaignUi->status, "saved slot01.sav");
+  ASSERT_EQ(g.campaignUi->saveSlots.size(), 1u);
+  EXPECT_EQ(g.campaignUi->saveSlots[0].label, "slot01.sav");
+  fixture::WriteFile(g.saveDir + "/zz.sav", "damaged");
+
+  // Leaving through the menu, then loading the save, goes back into the mission.
+  g.screen = kScreenNone;
+  g.ui.menuRequest = 4;
+  HandleMenuRequest();
+  EXPECT_EQ(g.screen, kScreenMenu);
+  EXPECT_EQ(g.campaignUi->status, "Left the mission.");
+  EXPECT_TRUE(g.missionPath.empty());
+  g.ui.menuRequest = 2;
+  HandleMenuRequest();
+  EXPECT_EQ(g.screen, kScreenLoad);
+  ASSERT_EQ(g.campaignUi->saveSlots.size(), 2u);
+  g.campaignUi->selectedSlot = 1;
+  CampaignLoadAction();
+  EXPECT_EQ(g.campaignUi->status.rfind("load failed: ", 0), 0u) << g.campaignUi->status;
+  EXPECT_EQ(g.screen, kScreenLoad);
+  g.campaignUi->selectedSlot = 0;
+  CampaignLoadAction();
+  testing::internal::GetCapturedStdout();
+  EXPECT_EQ(g.campaignUi->status, "loaded");
+  EXPECT_EQ(g.screen, kScreenNone);
+  EXPECT_EQ(g.missionPath, kDepot);
+  EXPECT_EQ(Unit(0).experience, 700);
+  // A list that shrank puts the selection back on its first row.
+  g.campaignUi->selectedSlot = 1;
+  std::filesystem::remove(g.saveDir + "/zz.sav");
+  RefreshSaveSlots();
+  EXPECT_EQ(g.campaignUi->selectedSlot, 0);
 }
 
 TEST_F(CampaignMissionTest, HeaderTitleAndPortraits) {
