@@ -321,7 +321,15 @@ void MissionStarted() {
   scene.SelectOnly(focus);
 }
 
+bool DropStaleMission() {
+  if (g.missionPath.empty() || g.campaign.currentMission == g.missionPath) return false;
+  g.missionPath.clear();
+  g.squadLinks.clear();
+  return true;
+}
+
 void CampaignMissionEndCheck() {
+  DropStaleMission();
   if (g.missionPath.empty() || g.scene == nullptr) return;
   MissionScript& script = g.scene->script;
   for (const auto& [name, state] : script.missionStateChanges) g.campaign.SetMissionState(name, state);
@@ -330,7 +338,9 @@ void CampaignMissionEndCheck() {
 }
 
 void CampaignLeaveMission() {
-  if (g.scene == nullptr) return;
+  // Only a running mission is left: a mission left already, or left behind by a load, must not
+  // pay its reputation, clock and experience a second time.
+  if (g.scene == nullptr || DropStaleMission() || g.missionPath.empty()) return;
   Scene& scene = *g.scene;
   const MissionScript& script = scene.script;
   const int32_t exitCode = script.exitCode;

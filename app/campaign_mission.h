@@ -12,7 +12,8 @@ namespace game {
 // Enters a mission (coreIndex -1: not a core mission); true when it loaded. Resumes the saved
 // world in g.pendingWorld when there is one, else deploys the campaign's squad afresh.
 bool CampaignEnterMission(const std::string& missionPath, int coreIndex);
-// Ends the running campaign mission and writes its results into the campaign.
+// Ends the running campaign mission and writes its results into the campaign; nothing when no
+// campaign mission runs.
 void CampaignLeaveMission();
 // Display names and the first selection of a mission that is in place.
 void MissionStarted();
@@ -20,6 +21,9 @@ void MissionStarted();
 void IssueStartingEquipment();
 // Run in every mission frame of a campaign run, after the scene's update.
 void CampaignMissionEndCheck();
+// A campaign loaded while a mission ran, whose save holds no mission, no longer has that mission:
+// forgets it (true) so that neither a save nor its end writes it into the loaded campaign.
+bool DropStaleMission();
 
 // A mission path that comes from data (a save, a snapshot, the campaign file) must name a
 // resource under the asset root: no host-absolute path, no ".." component, no drive or device

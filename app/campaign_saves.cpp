@@ -57,11 +57,15 @@ std::string HeaderTitle() {
   return "";
 }
 
+// Also names the core mission being played in the campaign's mission name.
 std::string HeaderLocation() {
+  DropStaleMission();
+  g.campaign.missionName.clear();
   const std::string& path = g.missionPath;
   if (path.empty()) return "";
   for (const CoreMission& core : g.campaign.cores) {
     if (core.missionFile != path) continue;
+    g.campaign.missionName = core.name;
     if (!core.name.empty() && InterfaceReady()) {
       const std::string& text = g.ui.locale.Get(core.name);
       if (text != core.name) return text;
@@ -141,6 +145,7 @@ void RefreshSaveSlots() {
 void SaveMissionSnapshot() {
   g.campaign.snapshot.clear();
   g.campaign.snapshotName.clear();
+  DropStaleMission();
   if (g.scene == nullptr || g.missionPath.empty()) return;
   std::string error;
   if (!g.scene->WriteWorldSave(g.missionPath, &g.campaign.snapshot, &error)) {
@@ -167,6 +172,9 @@ void CampaignSaveAction() {
   std::string error = "no free save name in " + g.saveDir;
   bool saved = false;
   if (!name.empty()) {
+    // The folder may have gone since the run began.
+    std::error_code ec;
+    std::filesystem::create_directories(g.saveDir, ec);
     SaveMissionSnapshot();
     PrepareSaveHeaderFields();
     saved = g.campaign.Save(g.saveDir + "/" + name, name, &error);

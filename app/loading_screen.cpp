@@ -20,8 +20,7 @@ void PaintLoadingScreen(const std::string& missionPath, float progress) {
   canvas.width = g.width;
   canvas.height = g.height;
   canvas.SetClip(0, 0, g.width, g.height);
-  // The campaign screens paint the picture here: screens.DrawLoading(canvas, g.width, g.height),
-  // once their drawing code is part of the build.
+  screens.DrawLoading(canvas, g.width, g.height);
   PresentFrame(0);
   g.screen = shown;
 }

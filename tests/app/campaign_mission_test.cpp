@@ -10,9 +10,12 @@
 #include "app/app.h"
 #include "app/campaign_mission.h"
 #include "app/campaign_shell.h"
+#include "app/loading_screen.h"
+#include "app/present.h"
 #include "campaign/campaign_fixture.h"
 #include "resource/vfs.h"
 #include "support/files.h"
+#include "support/gui_tree.h"
 #include "depot_mission.h"
 
 namespace game {
@@ -71,6 +74,8 @@ class CampaignMissionTest : public ::testing::Test {
     g.returnScreen = kScreenMap;
   }
   void TearDown() override {
+    g.campaignUi.reset();
+    g.frame.clear();
     g.sceneOwner.reset();
     g.scene = nullptr;
     g.campaign = CampaignState();
@@ -81,9 +86,24 @@ class CampaignMissionTest : public ::testing::Test {
     g.saveDir.clear();
     g.baseOptions = SceneOptions();
     g.campaignMode = false;
+    g.ui.ready = false;
     g.uiOn = true;
     g.screen = 0;
     qs::VfsReset();
+  }
+
+  // The interface and the campaign screens over the gui tree, and a frame to paint.
+  void StartScreens() {
+    fixture::WriteGuiTree(root);
+    std::string error;
+    ASSERT_TRUE(g.ui.Init(root, &error)) << error;
+    g.uiOn = true;
+    g.campaignUi = std::make_unique<CampaignUi>(&g.ui);
+    g.headless = true;
+    g.frameLimit = -1;
+    g.width = 1024;
+    g.height = 768;
+    g.frame.assign(size_t{1024} * 768 * 4, 0);
   }
 
   LiveEntity& Unit(size_t k) { return g.scene->entities[static_cast<size_t>(g.scene->squad.at(k))]; }
@@ -191,15 +211,23 @@ TEST_F(CampaignMissionTest, AFailedMissionEndsOnTheEndScreenAndAnEncounterOnTheM
   g.campaign.posY = 9;
   ASSERT_TRUE(CampaignEnterMission(kDepot, -1));
   g.scene->script.exitCode = 3;
+  g.scene->script.reputation = -5;
+  g.scene->tickCount = 10;
   CampaignMissionEndCheck();
+  EXPECT_EQ(g.campaign.reputation, -5);
+  EXPECT_EQ(g.campaign.clock, 700);
   EXPECT_EQ(g.screen, kScreenEnd);
   EXPECT_EQ(g.returnScreen, kScreenMap);
   EXPECT_EQ(std::make_pair(g.campaign.posX, g.campaign.posY), std::make_pair(7.0, 9.0));
   EXPECT_EQ(g.campaign.cores[0].state, kMissionUnCovered);
-  // Leaving again does nothing more: the end check acts once.
+  // Leaving again does nothing more: the end check acts once, and an exit command after it
+  // pays nothing twice.
   const int32_t xp = g.campaign.roster[0].xp;
   CampaignMissionEndCheck();
+  CampaignLeaveMission();
   EXPECT_EQ(g.campaign.roster[0].xp, xp);
+  EXPECT_EQ(g.campaign.reputation, -5);
+  EXPECT_EQ(g.campaign.clock, 700);
 }
 
 TEST_F(CampaignMissionTest, AMissionThatFailsToLoadChangesNothing) {
@@ -238,6 +266,8 @@ TEST_F(CampaignMissionTest, ASaveDuringAMissionResumesWithNothingLost) {
   const std::string path = g.saveDir + "/slot01.sav";
   ASSERT_TRUE(std::filesystem::exists(path));
   EXPECT_EQ(g.campaign.location, "depot");
+  EXPECT_EQ(g.campaign.missionName, "Depot");
+  EXPECT_EQ(g.campaign.title, "Ranger");
   EXPECT_EQ(g.campaign.snapshotName, "user/$$current$$/depot.sav");
   ASSERT_EQ(g.campaign.portraits.size(), 2u);
   EXPECT_EQ(std::bit_cast<float>(g.campaign.portraits[1].id), 25.0f);
@@ -295,6 +325,121 @@ TEST_F(CampaignMissionTest, ASaveOnTheMapHasNoSnapshotAndLoadsToTheMap) {
   EXPECT_TRUE(g.campaign.snapshot.empty());
   EXPECT_TRUE(g.campaign.location.empty());
   EXPECT_FALSE(RestoreMissionSnapshot());
+
+  // Loaded while a mission runs, that save leaves the mission behind: a later save holds no
+  // world of it and its end writes nothing into the loaded campaign.
+  ASSERT_TRUE(CampaignEnterMission(kDepot, 0));
+  g.scene->script.reputation = 50;
+  ASSERT_TRUE(g.campaign.LoadSave(g.saveDir + "/slot01.sav", &error)) << error;
+  SaveMissionSnapshot();
+  EXPECT_TRUE(g.campaign.snapshot.empty());
+  EXPECT_TRUE(g.missionPath.empty());
+  CampaignLeaveMission();
+  EXPECT_EQ(g.campaign.reputation, 0);
+}
+
+TEST_F(CampaignMissionTest, NamesComeFromTheLocaleWhenTheInterfaceIsUp) {
+  fixture::WriteGuiTree(root);
+  fixture::WriteFile(root + "/locale/game/characters.txt", "name_Ranger = {Sarn Vell}\n");
+  // The mission's own strings, loaded as it is entered.
+  fixture::WriteFile(root + "/locale/missions/depot/depot.txt", "Depot = {The Old Depot}\n");
+  std::string error;
+  ASSERT_TRUE(g.ui.Init(root, &error)) << error;
+  g.uiOn = true;
+  g.campaign.roster = {Member(kRanger, 40, 60, 0), Member(kScout, 40, 60, 0)};
+  testing::internal::CaptureStdout();
+  ASSERT_TRUE(CampaignEnterMission(kDepot, 0));
+  testing::internal::GetCapturedStdout();
+  EXPECT_EQ(Unit(0).displayName, "Sarn Vell");
+  EXPECT_EQ(Unit(1).displayName, "Scout");
+  EXPECT_EQ(g.scene->selection, std::vector<int32_t>{g.scene->squad[0]});
+  PrepareSaveHeaderFields();
+  EXPECT_EQ(g.campaign.title, "Sarn Vell");
+  EXPECT_EQ(g.campaign.location, "The Old Depot");
+}
+
+TEST_F(CampaignMissionTest, TheLoadingScreenIsPaintedTwiceWhileAMissionLoads) {
+  StartScreens();
+  const int64_t frames = g.frameCount;
+  PaintLoadingScreen(kDepot, 0.5f);
+  EXPECT_EQ(g.frameCount, frames + 1);
+  EXPECT_EQ(g.screen, kScreenMap);  // shown for the paint only
+  EXPECT_EQ(g.campaignUi->loadingArt, LoadingArtPath(kDepot));
+  EXPECT_FLOAT_EQ(g.campaignUi->loadingProgress, 0.5f);
+  // Half the bar is filled: the bar's first pixels differ from its last.
+  const int ox = (1024 - 800) / 2, oy = (768 - 600) / 2;
+  auto pixel = [](int x, int y) { return std::vector<uint8_t>(&g.frame[(size_t(y) * 1024 + x) * 4], &g.frame[(size_t(y) * 1024 + x) * 4] + 3); };
+  EXPECT_NE(pixel(ox + 30, oy + 533), pixel(ox + 770, oy + 533));
+
+  g.campaign.roster = {Member(kRanger, 40, 60, 0)};
+  testing::internal::CaptureStdout();
+  ASSERT_TRUE(CampaignEnterMission(kDepot, 0));
+  testing::internal::GetCapturedStdout();
+  EXPECT_EQ(g.frameCount, frames + 3);
+  EXPECT_FLOAT_EQ(g.campaignUi->loadingProgress, 1.0f);
+  EXPECT_EQ(g.screen, kScreenNone);
+}
+
+TEST_F(CampaignMissionTest, TheListsSaveAndLoadAndTheGameMenuOpensThem) {
+  StartScreens();
+  g.campaign.roster = {Member(kRanger, 40, 60, 700)};
+  testing::internal::CaptureStdout();
+  ASSERT_TRUE(CampaignEnterMission(kDepot, 0));
+  // The game menu's save button opens the save list over the mission.
+  g.ui.menuRequest = 1;
+  HandleMenuRequest();
+  EXPECT_EQ(g.ui.menuRequest, -1);
+  EXPECT_EQ(g.screen, kScreenSave);
+  EXPECT_EQ(g.returnScreen, kScreenNone);
+  EXPECT_TRUE(g.campaignUi->saveSlots.empty());
+  CampaignSaveAction();
+  EXPECT_EQ(g.campaignUi->status, "saved slot01.sav");
+  ASSERT_EQ(g.campaignUi->saveSlots.size(), 1u);
+  EXPECT_EQ(g.campaignUi->saveSlots[0].label, "slot01.sav");
+  fixture::WriteFile(g.saveDir + "/zz.sav", "damaged");
+
+  // Leaving through the menu, then loading the save, goes back into the mission.
+  g.screen = kScreenNone;
+  g.ui.menuRequest = 4;
+  HandleMenuRequest();
+  EXPECT_EQ(g.screen, kScreenMenu);
+  EXPECT_EQ(g.campaignUi->status, "Left the mission.");
+  EXPECT_TRUE(g.missionPath.empty());
+  g.ui.menuRequest = 2;
+  HandleMenuRequest();
+  EXPECT_EQ(g.screen, kScreenLoad);
+  ASSERT_EQ(g.campaignUi->saveSlots.size(), 2u);
+  g.campaignUi->selectedSlot = 1;
+  CampaignLoadAction();
+  EXPECT_EQ(g.campaignUi->status.rfind("load failed: ", 0), 0u) << g.campaignUi->status;
+  EXPECT_EQ(g.screen, kScreenLoad);
+  g.campaignUi->selectedSlot = 0;
+  CampaignLoadAction();
+  testing::internal::GetCapturedStdout();
+  EXPECT_EQ(g.campaignUi->status, "loaded");
+  EXPECT_EQ(g.screen, kScreenNone);
+  EXPECT_EQ(g.missionPath, kDepot);
+  EXPECT_EQ(Unit(0).experience, 700);
+  // A list that shrank puts the selection back on its first row.
+  g.campaignUi->selectedSlot = 1;
+  std::filesystem::remove(g.saveDir + "/zz.sav");
+  RefreshSaveSlots();
+  EXPECT_EQ(g.campaignUi->selectedSlot, 0);
+}
+
+TEST_F(CampaignMissionTest, HeaderTitleAndPortraits) {
+  for (int i = 0; i < 7; ++i) g.campaign.roster.push_back(Member(kScout, 10 + i, 40, 0));
+  g.campaign.roster[0].inSquad = false;
+  g.campaign.roster[1].nameKey = "Sarn";
+  g.campaign.roster[2].dead = true;
+  PrepareSaveHeaderFields();
+  EXPECT_EQ(g.campaign.title, "Sarn");
+  EXPECT_TRUE(g.campaign.location.empty());
+  ASSERT_EQ(g.campaign.portraits.size(), 6u);
+  EXPECT_EQ(std::bit_cast<float>(g.campaign.portraits[0].id), 11.0f);
+  EXPECT_EQ(g.campaign.portraits[1].id, 0);  // the dead member
+  EXPECT_EQ(std::bit_cast<float>(g.campaign.portraits[5].id), 16.0f);
+  EXPECT_EQ(g.campaign.portraits[0].width, 0);  // no interface, no pictures
 }
 
 TEST_F(CampaignMissionTest, SaveNamesNeverOverwrite) {
@@ -328,6 +473,13 @@ TEST_F(CampaignMissionTest, SaveNamesNeverOverwrite) {
   testing::internal::GetCapturedStdout();
   EXPECT_TRUE(std::filesystem::exists(saves + "/slot04.sav"));
   EXPECT_EQ(fixture::ReadText(saves + "/a.sav"), "not a save");
+
+  // A save folder that went away is made again.
+  g.saveDir = dir / "gone/saves";
+  testing::internal::CaptureStdout();
+  CampaignSaveAction();
+  testing::internal::GetCapturedStdout();
+  EXPECT_TRUE(std::filesystem::exists(g.saveDir + "/slot01.sav"));
 }
 
 TEST(ResourceNames, OnlyNamesUnderTheAssetRootPass) {
