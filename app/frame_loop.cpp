@@ -175,11 +175,13 @@ void TraceMovementEvery(const Scene& scene) {
               static_cast<long long>(scene.tickCount), trace.c_str());
 }
 
-void MissionFrame(Scene& scene, int64_t step) {
+void MissionFrame(int64_t step) {
   // A campaign run's scheduled commands and the interface's save, load and exit requests come
-  // first, with the campaign shell and the interface screens.
+  // first, with the campaign shell and the interface screens. Either may enter another mission,
+  // so the scene is looked up after them.
   if (g.campaignMode) RunCamScript();
   HandleMenuRequest();
+  Scene& scene = *g.scene;
   ScrollCamera(step);
   RunInputEvents();
   RunOrders();
@@ -277,7 +279,7 @@ void Tick() {
     CampaignScreenFrame(step);
     return;
   }
-  MissionFrame(*g.scene, step);
+  MissionFrame(step);
 }
 
 }  // namespace game

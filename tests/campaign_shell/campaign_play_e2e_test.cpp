@@ -10,7 +10,9 @@
 #include "app/depot_mission.h"
 #include "shell_game.h"
 #include "support/files.h"
+#include "support/mission_builder.h"
 #include "support/process.h"
+#include "support/script_builder.h"
 
 namespace {
 
@@ -93,6 +95,82 @@ TEST(CampaignPlay, NewGameMissionTravelSaveAndLoad) {
     if (line.rfind("STATE unit ", 0) == 0) resumedUnits.push_back(line);
   }
   EXPECT_EQ(resumedUnits.size(), units.size()) << r.out;
+}
+
+fixture::ScriptObjSpec Obj(const std::string& kind, const fixture::EshBuilder& props = {}) { return {kind, props, {}}; }
+
+// A trigger that runs its actions once the variable is "1".
+fixture::TriggerSpec When(const std::string& variable, std::vector<fixture::ScriptObjSpec> actions) {
+  fixture::TriggerSpec t;
+  t.name = variable;
+  t.period = 0.1f;
+  t.conditions.push_back(Obj("Variable", fixture::EshBuilder().String("Variable", variable).String("is Value", "1")));
+  t.actions = std::move(actions);
+  return t;
+}
+
+TEST(CampaignPlay, TheMissionScriptEndsTheMissionWithADebriefOrTheEndScreen) {
+  fixture::TempDir dir;
+  const std::string core = dir / "core";
+  shell_fixture::WriteDepotCampaign(core);
+  // The depot again, now with a script: "won" ends it for the world map with a debrief, XP and
+  // reputation; "lost" ends it with the death screen.
+  fixture::MissionBuilder depot = game::DepotMission();
+  fixture::ScriptBuilder script;
+  script.Triggers({When("won", {Obj("Add text to Debrief text list", fixture::EshBuilder().Int("Position", 1).String("Keyname", "deb_won")),
+                                Obj("Add Experience", fixture::EshBuilder().Int("XP amount", 300)),
+                                Obj("Add Reputation", fixture::EshBuilder().Int("Reputation Amount", 2)),
+                                Obj("End Mission", fixture::EshBuilder().String("Exit to", "World Map"))}),
+                   When("lost", {Obj("End Mission", fixture::EshBuilder().String("Exit to", "Death Screen"))})});
+  depot.sections.push_back(script.Build());
+  depot.Write(core);
+
+  const fixture::RunResult r = fixture::Run(
+      KORVANE_BIN, {"--campaign", "--assets", core, "--no-sound", "--headless", "--frames", "60", "--cam", "1:newgame",
+                    "--cam", "2:take:0", "--cam", "3:enter:Depot", "--setvar", "10:won=1", "--cam", "30:dump", "--cam",
+                    "32:enter:Depot", "--setvar", "40:lost=1"});
+  ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
+  // Entering paints the loading screen twice, which counts two frames: the orders wait for
+  // the mission's own frames.
+  EXPECT_EQ(Matching(r.out, "campaign: left mission, reputation "),
+            (std::vector<std::string>{"campaign: left mission, reputation 2", "campaign: left mission, reputation 2"}))
+      << r.out;
+  // The won mission's debrief: its one line, the key itself (the locale has no text for it).
+  EXPECT_EQ(Matching(r.out, "campaign: debrief page "), std::vector<std::string>{"campaign: debrief page (7 chars)"});
+  const std::vector<std::string> won = Dump(r.out, 0);
+  ASSERT_GE(won.size(), 4u) << r.out;
+  EXPECT_EQ(won[0].rfind("STATE mission= pos=40.0,200.0 ", 0), 0u) << won[0];
+  EXPECT_NE(won[0].find(" rep=2 "), std::string::npos) << won[0];
+  // Three deployed members share the 300 experience points.
+  for (size_t i = 1; i <= 3; ++i) EXPECT_NE(won[i].find(" xp=100 lvl=1 "), std::string::npos) << won[i];
+  EXPECT_NE(std::find(won.begin(), won.end(), "STATE core 0 Depot 2"), won.end()) << r.out;
+  // The lost one ends on the death screen.
+  EXPECT_EQ(Matching(r.out, "campaign: end screen "),
+            std::vector<std::string>{"campaign: end screen gui/back/DEATHscreen.JPG"}) << r.out;
+}
+
+// A command that enters a mission during a mission frame replaces the scene under that frame:
+// the rest of the frame, and the orders of the frame the loading screen reaches, work on the
+// new mission.
+TEST(CampaignPlay, EnteringFromAMissionFrameGoesOnWithTheNewMission) {
+  fixture::TempDir dir;
+  const std::string core = dir / "core";
+  shell_fixture::WriteDepotCampaign(core);
+  fixture::MissionBuilder depot = game::DepotMission();
+  fixture::ScriptBuilder script;
+  script.Triggers({When("lost", {Obj("End Mission", fixture::EshBuilder().String("Exit to", "Death Screen"))})});
+  depot.sections.push_back(script.Build());
+  depot.Write(core);
+  // Entered at frame 3 (a campaign frame) and again at frame 10 (a mission frame), whose two
+  // loading pictures bring the count to 12, when the order runs.
+  const fixture::RunResult r =
+      fixture::Run(KORVANE_BIN, {"--campaign", "--assets", core, "--no-sound", "--headless", "--frames", "30", "--cam",
+                                 "1:newgame", "--cam", "3:enter:Depot", "--cam", "10:enter:Depot", "--setvar", "12:lost=1"});
+  ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
+  EXPECT_FALSE(fixture::Crashed(r)) << r.err;
+  EXPECT_EQ(Matching(r.out, "campaign: entered ").size(), 2u) << r.out;
+  EXPECT_EQ(Matching(r.out, "campaign: end screen "),
+            std::vector<std::string>{"campaign: end screen gui/back/DEATHscreen.JPG"}) << r.out;
 }
 
 }  // namespace
