@@ -164,7 +164,9 @@ void OpenBriefing(const std::string& missionPath, int coreIndex) {
 
 void OpenDebrief(const BriefingData& page) {
   if (page.text.empty()) return;
-  g.returnScreen = g.screen;
+  // Over a page already shown, the page's own way back stays: returning to the briefing
+  // screen would show this debrief again, with no way out.
+  if (g.screen != kScreenBriefing) g.returnScreen = g.screen;
   if (g.campaignUi) {
     g.campaignUi->briefing = page;
     g.campaignUi->briefTab = 0;

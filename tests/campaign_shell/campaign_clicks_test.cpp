@@ -253,6 +253,13 @@ TEST(CampaignClicks, BriefingTabsDebriefAndEndScreen) {
   // An empty debrief shows nothing.
   game::OpenDebrief(game::BriefingData());
   EXPECT_EQ(g.screen, game::kScreenRecruit);
+
+  // A debrief over a shown page keeps that page's way back instead of leading to itself.
+  game::OpenDebrief(debrief);
+  game::OpenDebrief(debrief);
+  EXPECT_EQ(g.returnScreen, game::kScreenRecruit);
+  ClickId(5004);
+  EXPECT_EQ(g.screen, game::kScreenRecruit);
 }
 
 TEST(CampaignClicks, MissionNumbersOfStems) {
