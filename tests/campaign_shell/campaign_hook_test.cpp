@@ -10,6 +10,8 @@
 
 #include "app/app.h"
 #include "app/campaign_shell.h"
+#include "shell_game.h"
+#include "support/files.h"
 
 namespace {
 
@@ -267,6 +269,32 @@ TEST(CampaignHook, HostileNamesStayValidJsonAndComeBackIntact) {
   report = ParseReport();
   EXPECT_EQ(report["screen"].text, Points("none"));
   EXPECT_TRUE(report["hot"].items.empty());
+}
+
+TEST(CampaignHook, TheGameMenuButtonsBesideTheLastCampaignScreen) {
+  fixture::TempDir dir;
+  shell_fixture::WriteShellGame(dir / "core");
+  ASSERT_TRUE(shell_fixture::BootInProcess(dir / "core", dir / "saves"));
+  game::DrawCampaignScreen();  // the title registers its buttons
+  const size_t titleButtons = game::g.campaignUi->hots.size();
+  ASSERT_GT(titleButtons, 0u);
+  // In a mission (no campaign screen) with the game menu open.
+  game::g.screen = game::kScreenNone;
+  Json closed = ParseReport();
+  EXPECT_TRUE(closed["menu"].items.empty());
+  game::g.ui.screen = 5;
+  Json report = ParseReport();
+  EXPECT_EQ(report["screen"].text, Points("none"));
+  EXPECT_EQ(report["hot"].items.size(), titleButtons);
+  const Json& menu = report["menu"];
+  ASSERT_EQ(menu.items.size(), 6u);
+  for (int i = 0; i < 6; ++i) {
+    EXPECT_EQ(menu.items[static_cast<size_t>(i)]["i"].number, i);
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    ASSERT_TRUE(game::g.ui.MenuButtonRect(i, &x0, &y0, &x1, &y1));
+    EXPECT_EQ(menu.items[static_cast<size_t>(i)]["cx"].number, (x0 + x1) / 2);
+    EXPECT_EQ(menu.items[static_cast<size_t>(i)]["cy"].number, (y0 + y1) / 2);
+  }
 }
 
 }  // namespace
