@@ -105,6 +105,17 @@ class Ui {
   // writes it into `configPath`; false with the reason when the file could not be written.
   bool SetVolume(Scene* scene, int bus, int value, std::string* error);
 
+  // Character screen (character_screen.cpp): the focus entity's sheet. Each skill row has a
+  // raise button while there are unspent skill points; a press on it buys one step.
+  void DrawCharacter(Scene* scene, Canvas& canvas);
+  Rect CharacterRaiseRect(int skill) const;
+  bool CharacterPress(Scene* scene, int x, int y);
+  // Knackbook (knackbook.cpp): eight skill buttons and a close button at the right edge; a
+  // button performs the action of its skill. False for i outside 0..7 (outputs untouched).
+  bool KnackbookButtonRect(int i, int* x0, int* y0, int* x1, int* y1);
+  void DrawKnackbook(Scene* scene, Canvas& canvas);
+  bool KnackbookPress(Scene* scene, int x, int y);
+
   std::unique_ptr<ResourceRoot> root;
   Style style;
   Locale locale;

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "support/character_art.h"
 #include "support/files.h"
 #include "support/gui_tree.h"
 #include "support/jpeg_fixture.h"
@@ -187,6 +188,7 @@ std::string WriteSampleGame(const std::string& folder) {
             "{sound.musicVolume} {50}\n{sound.sfxVolume} {90}\n{sound.speechVolume} {100}\n");
   WriteGuiTree(core);
   WriteInterfaceArt(core);
+  WriteCharacterScreensArt(core);
   WriteLoadingPictures(core);
   WriteSounds(core);
 
