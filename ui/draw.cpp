@@ -21,6 +21,8 @@ void Ui::Draw(Scene* scene, uint8_t* rgba, int width, int height) {
 
   // Screens 1 to 4, 6 and 9 (inventory, character, wristdeck, knackbook, debrief, loot) draw
   // here once they are built; until then opening one only changes the screen number.
+  if (screen == 2) DrawCharacter(scene, canvas);
+  if (screen == 4) DrawKnackbook(scene, canvas);
   if (screen == 5) DrawMenu(canvas);
   if (screen == 3) DrawWristdeck(scene, canvas);
   if (screen == 6) DrawDebrief(scene, canvas);

@@ -154,22 +154,12 @@ bool Ui::MenuClick(int x, int y) {
 bool Ui::MouseDown(Scene* scene, int x, int y, bool right) {
   pointerX = x;
   pointerY = y;
-  const int W = viewportWidth, H = viewportHeight;
-  const int barTop = H - kBarHeight;
+  const int barTop = viewportHeight - kBarHeight;
 
   if (!right && MinimapZoomPress(x, y)) return true;
   if (!right && WorldTextPress(scene, x, y)) return true;
-  if (!right && screen == 4) {
-    // The knackbook's skill buttons are tested here once the knackbook screen draws them.
-    const Art* panel = root ? &root->Image("gui/back/Knackbook.zar") : nullptr;
-    const bool loaded = panel && panel->valid;
-    const int w = loaded ? panel->width : 200, h = loaded ? panel->height : 472;
-    const int left = W - w, top = std::max(H - kBarHeight - h, 8);
-    if (x >= left + 16 && x < left + 142 && y >= top + 430 && y < top + 452) {
-      screen = 0;
-      return true;
-    }
-  }
+  if (!right && screen == 4 && KnackbookPress(scene, x, y)) return true;
+  if (!right && screen == 2 && CharacterPress(scene, x, y)) return true;
   if (right) return y >= barTop || screen != 0;
 
   if (y < barTop && screen == 9) {

@@ -119,6 +119,16 @@ class Ui {
   // A left press on the minimap's zoom glyphs or the world text's close light; true when taken.
   bool MinimapZoomPress(int x, int y);
   bool WorldTextPress(Scene* scene, int x, int y);
+  // Character screen (character_screen.cpp): the focus entity's sheet. Each skill row has a
+  // raise button while there are unspent skill points; a press on it buys one step.
+  void DrawCharacter(Scene* scene, Canvas& canvas);
+  Rect CharacterRaiseRect(int skill) const;
+  bool CharacterPress(Scene* scene, int x, int y);
+  // Knackbook (knackbook.cpp): eight skill buttons and a close button at the right edge; a
+  // button performs the action of its skill. False for i outside 0..7 (outputs untouched).
+  bool KnackbookButtonRect(int i, int* x0, int* y0, int* x1, int* y1);
+  void DrawKnackbook(Scene* scene, Canvas& canvas);
+  bool KnackbookPress(Scene* scene, int x, int y);
 
   std::unique_ptr<ResourceRoot> root;
   Style style;

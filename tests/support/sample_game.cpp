@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "support/campaign_map_art.h"
+#include "support/character_art.h"
 #include "support/files.h"
 #include "support/gui_tree.h"
 #include "support/jpeg_fixture.h"
@@ -190,6 +191,7 @@ std::string WriteSampleGame(const std::string& folder) {
             "{sound.musicVolume} {50}\n{sound.sfxVolume} {90}\n{sound.speechVolume} {100}\n");
   WriteGuiTree(core);
   WriteInterfaceArt(core);
+  WriteCharacterScreensArt(core);
   WriteLoadingPictures(core);
   WriteCampaignMapArt(core);
   WriteSounds(core);
