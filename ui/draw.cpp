@@ -21,8 +21,10 @@ void Ui::Draw(Scene* scene, uint8_t* rgba, int width, int height) {
 
   // Screens 1 to 4, 6 and 9 (inventory, character, wristdeck, knackbook, debrief, loot) draw
   // here once they are built; until then opening one only changes the screen number.
+  if (screen == 1) DrawInventory(scene, canvas);
   if (screen == 5) DrawMenu(canvas);
   if (screen == 7 || screen == 8) DrawMenuPage(canvas);
+  if (screen == 9) DrawLoot(scene, canvas);
 
   canvas.SetClip(0, 0, width, height);
   // Unless the debrief is open, the speech and status texts, the world-text box and the
