@@ -5,6 +5,7 @@
 
 #include "support/files.h"
 #include "support/gui_tree.h"
+#include "support/inventory_sample.h"
 #include "support/jpeg_fixture.h"
 #include "support/sound_tree.h"
 #include "support/zip_builder.h"
@@ -134,6 +135,7 @@ MissionBuilder SampleGameMission() {
   m.Placed("Door", "entities/props/door.ent", {10, 0, 12});
   m.Light({20, 8, 44}, 3.0f);
   m.Light({44, 8, 20}, 2.5f, 120, "aabbccbbaa");
+  AddFootlocker(m, {26, 0, 14});
   return m;
 }
 
@@ -187,6 +189,7 @@ std::string WriteSampleGame(const std::string& folder) {
             "{sound.musicVolume} {50}\n{sound.sfxVolume} {90}\n{sound.speechVolume} {100}\n");
   WriteGuiTree(core);
   WriteInterfaceArt(core);
+  WriteInventoryArt(core);
   WriteLoadingPictures(core);
   WriteSounds(core);
 
