@@ -70,6 +70,7 @@ void Ui::SceneReplaced() {
   for (std::vector<int>& group : groups) group.clear();
   packRowRects.clear();
   wellRects.clear();
+  packAreaRect = Rect();
   lootLeftRects.clear();
   lootRightRects.clear();
   takeAllRect = closeRect = minimapRect = worldTextRect = Rect();

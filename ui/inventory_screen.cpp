@@ -23,6 +23,7 @@ constexpr int kWellW = 139;
 constexpr int kWellH = 68;
 constexpr int kRowH = 28;
 constexpr int kLastRowTop = 434;  // below the panel top: rows 0 to 14
+constexpr int kPackRows = 15;
 constexpr uint32_t kGrey = 0x606060;
 
 bool Holds(const Ui::Rect& r, int x, int y) { return x >= r.x0 && x < r.x1 && y >= r.y0 && y < r.y1; }
@@ -62,6 +63,7 @@ void Ui::DrawInventory(Scene* scene, Canvas& canvas) {
 
   packRowRects.clear();
   wellRects.clear();
+  packAreaRect = Rect();
   const int focus = scene ? scene->focus : -1;
   if (!scene || focus < 0 || static_cast<size_t>(focus) >= scene->entities.size()) {
     canvas.SetClip(0, 0, canvas.width, canvas.height);
@@ -113,6 +115,7 @@ void Ui::DrawInventory(Scene* scene, Canvas& canvas) {
   style.lite.DrawAligned(canvas, x0 + 226, y0 + 12, x0 + 387, y0 + 33, locale.Get("equipMenu_inventory"),
                          style.buttonText, 2);
 
+  packAreaRect = Rect{x0 + 225, y0 + 35, x0 + 393, y0 + 35 + kRowH * kPackRows};
   for (size_t i = 0; i < f.inventory.size(); ++i) {
     const int top = y0 + 35 + kRowH * static_cast<int>(i);
     if (top > y0 + kLastRowTop) break;

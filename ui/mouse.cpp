@@ -77,7 +77,8 @@ int Ui::HitSlot(const Scene* scene, int x, int y, int* entity) const {
   const int well = FirstHit(wellRects, x, y);
   if (well >= 0) return well;
   const int row = FirstHit(packRowRects, x, y);
-  return row >= 0 ? 3 + row : -2;
+  if (row >= 0) return 3 + row;
+  return Inside(packAreaRect, x, y) ? 3 + static_cast<int>(packRowRects.size()) : -2;
 }
 
 int Ui::HitLootRow(int x, int y, int* side) const {

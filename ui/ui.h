@@ -174,6 +174,9 @@ class Ui {
   static std::string SlotItemKey(const Scene* scene, int entity, int slot);
   std::string pressItem;
   int pressScreen = 0;
+  // The inventory's pack column, rows and the free space under them: a drop there that hits no
+  // row goes to the end of the pack, so that a pack with room left (or none yet) takes items.
+  Rect packAreaRect;
 
   // Where the sound options write the bus volumes (the game folder's iwk.cfg); set by the
   // shell, empty: nowhere.
