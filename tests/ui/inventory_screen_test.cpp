@@ -91,6 +91,32 @@ void Give(game::Scene& scene, int entity, const char* path, int slot = -1, int c
   ASSERT_TRUE(scene.GiveItemByPath(entity, path, slot, count, &error)) << error;
 }
 
+// One mission for a table of cases: before each case the interface forgets everything, the
+// squad holds nothing but its natural weapons and the containers hold what they held at load.
+struct CaseBench {
+  std::unique_ptr<fixture::UiScene> s = MakeInventoryScene();
+  std::vector<std::vector<game::LiveEntity::InvItem>> loaded;
+
+  CaseBench() {
+    for (const game::LiveEntity& e : s->scene().entities) loaded.push_back(e.inventory);
+  }
+  fixture::UiScene& Reset() {
+    game::Scene& scene = s->scene();
+    for (size_t i = 0; i < scene.entities.size(); ++i) {
+      game::LiveEntity& e = scene.entities[i];
+      if (e.isCombatant) {
+        for (int slot : {0, 1, 2}) scene.MoveItem(static_cast<int>(i), slot, -1, nullptr);
+        e.activeHand = 0;
+      }
+      e.inventory = loaded[i];
+    }
+    scene.CloseLoot();
+    s->ui.SceneReplaced();
+    s->ui.messages.clear();
+    return *s;
+  }
+};
+
 void Draw(fixture::UiScene& s) { s.ui.Draw(&s.scene(), s.frame.data(), kViewW, kViewH); }
 
 uint32_t Pixel(const fixture::UiScene& s, int x, int y) {
@@ -299,10 +325,11 @@ TEST(InventoryScreen, DragsBetweenPackHandsAndArmour) {
       {"a drop on the bar's empty part", "mapHero", rifleInPack, PackRow(0), {kBarX + 100, kViewH - 60}, "",
        "-|-|-|Long Rifle"},
   };
+  CaseBench bench;
+  ASSERT_TRUE(bench.s->mission->ok) << bench.s->mission->error;
   for (const DragCase& c : cases) {
     SCOPED_TRACE(c.name);
-    auto s = MakeInventoryScene();
-    ASSERT_TRUE(s->mission->ok) << s->mission->error;
+    fixture::UiScene* s = &bench.Reset();
     game::Scene& scene = s->scene();
     game::Ui& ui = s->ui;
     const int focus = Find(scene, c.focus);
@@ -365,10 +392,11 @@ TEST(LootScreen, TransfersTakeAllAndClose) {
        "-|-|-|First Aid Kit x25, Long Rifle, Leather Vest, Iron Ingot x7", "-|-|-|"},
       {"done", false, kits, click({kLootX + 460, kLootY + 440}), "", "-|-|-|First Aid Kit x22", full},
   };
+  CaseBench bench;
+  ASSERT_TRUE(bench.s->mission->ok) << bench.s->mission->error;
   for (const LootCase& c : cases) {
     SCOPED_TRACE(c.name);
-    auto s = MakeInventoryScene();
-    ASSERT_TRUE(s->mission->ok) << s->mission->error;
+    fixture::UiScene* s = &bench.Reset();
     game::Scene& scene = s->scene();
     game::Ui& ui = s->ui;
     const int hero = Find(scene, "mapHero");
@@ -477,10 +505,11 @@ TEST(ItemPresses, NoSequenceLosesOrDoublesAnItem) {
        {Press(LootRow(0, 0)), Move(LootRow(1, 0)), Act("inventory"), Redraw(), Release(PackRow(0))}, heroStart,
        lockerStart},
   };
+  CaseBench bench;
+  ASSERT_TRUE(bench.s->mission->ok) << bench.s->mission->error;
   for (const Sequence& q : sequences) {
     SCOPED_TRACE(q.name);
-    auto s = MakeInventoryScene();
-    ASSERT_TRUE(s->mission->ok) << s->mission->error;
+    fixture::UiScene* s = &bench.Reset();
     game::Scene& scene = s->scene();
     game::Ui& ui = s->ui;
     const int hero = Find(scene, "mapHero"), locker = Find(scene, "Footlocker");
