@@ -165,7 +165,7 @@ class Ui {
   bool suppressDebrief = false;
 
   // Inventory and loot screens (inventory_screen.cpp, loot_screen.cpp), and what an item press
-  // holds on to (mouse.cpp): a release moves the pressed item only while the screen that took
+  // holds on to (mouse.cpp, item_press.cpp): a release moves the pressed item only while the screen that took
   // the press is open and its slot or row still holds that item.
   void DrawInventory(Scene* scene, Canvas& canvas);
   void DrawLoot(Scene* scene, Canvas& canvas);
