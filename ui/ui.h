@@ -189,6 +189,20 @@ class Ui {
   int formationMode = 0;
   bool suppressDebrief = false;
 
+  // Inventory and loot screens (inventory_screen.cpp, loot_screen.cpp), and what an item press
+  // holds on to (mouse.cpp, item_press.cpp): a release moves the pressed item only while the screen that took
+  // the press is open and its slot or row still holds that item.
+  void DrawInventory(Scene* scene, Canvas& canvas);
+  void DrawLoot(Scene* scene, Canvas& canvas);
+  // A key telling one item from another, for slot `slot` of the entity as HitSlot numbers them
+  // (or pack row `slot` - 3); empty when nothing is there.
+  static std::string SlotItemKey(const Scene* scene, int entity, int slot);
+  std::string pressItem;
+  int pressScreen = 0;
+  // The inventory's pack column, rows and the free space under them: a drop there that hits no
+  // row goes to the end of the pack, so that a pack with room left (or none yet) takes items.
+  Rect packAreaRect;
+
   // Where the sound options write the bus volumes (the game folder's iwk.cfg); set by the
   // shell, empty: nowhere.
   std::string configPath;
