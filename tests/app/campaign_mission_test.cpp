@@ -2,6 +2,7 @@
 // winning and leaving it; saving during it and resuming the save; save names; hostile saves.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <filesystem>
 #include <string>
@@ -52,6 +53,7 @@ class CampaignMissionTest : public ::testing::Test {
     cam.cores.clear();
     cam.Core(fixture::CoreProps("Depot", kDepot, 100, 50, 20, "UnCovered"));
     cam.Core(fixture::CoreProps("Bunker", "campaigns/missions/bunker.mis", 20, 80, {}, ""));
+    cam.recruits.push_back({"DEPOTA", "entities/units/extra.ent", "add"});
     campaign_test::WriteGameFolder(root, cam.Build());
     g.campaign = CampaignState();
     std::string error;
@@ -203,6 +205,19 @@ TEST_F(CampaignMissionTest, ResultsGoToTheMemberEachUnitStandsFor) {
   EXPECT_EQ(Unit(0).entPath, kMedic);
   EXPECT_EQ(Unit(1).entPath, kScout);
   EXPECT_EQ(Unit(1).experience, 50);
+}
+
+TEST_F(CampaignMissionTest, HitPointsOnEntryAndTheMissionsTags) {
+  for (const auto& [hp, entered] : {std::pair{40, 40}, {1, 1}, {0, 1}}) {
+    g.campaign.roster = {Member(kRanger, hp, 60, 0)};
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(CampaignEnterMission(kDepot, 0));
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(std::make_pair(Unit(0).hitPoints, Unit(0).maxHitPoints), std::make_pair(entered, 60)) << hp;
+  }
+  // "depot" and "depota": the second brings a recruit into the pool.
+  EXPECT_NE(std::find(g.campaign.pool.begin(), g.campaign.pool.end(), "entities/units/extra.ent"),
+            g.campaign.pool.end());
 }
 
 TEST_F(CampaignMissionTest, AFailedMissionEndsOnTheEndScreenAndAnEncounterOnTheMap) {
