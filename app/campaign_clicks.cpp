@@ -139,7 +139,8 @@ void CharSelectClick(CampaignUi& ui, int id) {
       break;
     case kIdSelect:
       // A copy: the status text is built after the roster changed.
-      if (n > 0 && ui.premades[static_cast<size_t>(s)].selectable) TakePrefab(PrefabChar(ui.premades[static_cast<size_t>(s)]));
+      if (n > 0 && ui.premades[static_cast<size_t>(s)].selectable)
+        TakePrefab(PrefabChar(ui.premades[static_cast<size_t>(s)]));
       break;
     case kIdModify:
     case kIdNewCharacter: ui.status = "character creation is not implemented"; break;

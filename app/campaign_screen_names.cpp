@@ -7,9 +7,8 @@
 namespace game {
 namespace {
 
-constexpr const char* kScreenNames[] = {"none",     "title",   "menu",    "tutorials", "custom",
-                                        "charselect", "briefing", "map",     "recruit",   "save",
-                                        "load",     "loading", "endscreen"};
+constexpr const char* kScreenNames[] = {"none", "title",   "menu", "tutorials", "custom",  "charselect", "briefing",
+                                        "map",  "recruit", "save", "load",      "loading", "endscreen"};
 
 }  // namespace
 

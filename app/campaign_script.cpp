@@ -122,11 +122,12 @@ void Dump() {
   for (size_t i = 0; i < c.roster.size(); ++i) {
     const RosterMember& m = c.roster[i];
     std::printf("STATE roster %zu %s hp=%d/%d xp=%d lvl=%d dead=%d squad=%d h1=%s arm=%s inv=%zu\n", i,
-                m.entityPath.c_str(), m.hp, m.maxHp, m.xp, m.level, m.dead ? 1 : 0, m.inSquad ? 1 : 0,
-                m.hand1.c_str(), m.armour.c_str(), m.pack.size());
+                m.entityPath.c_str(), m.hp, m.maxHp, m.xp, m.level, m.dead ? 1 : 0, m.inSquad ? 1 : 0, m.hand1.c_str(),
+                m.armour.c_str(), m.pack.size());
   }
   for (size_t i = 0; i < c.cores.size(); ++i) {
-    if (c.cores[i].state != kMissionCovered) std::printf("STATE core %zu %s %d\n", i, c.cores[i].name.c_str(), c.cores[i].state);
+    if (c.cores[i].state != kMissionCovered)
+      std::printf("STATE core %zu %s %d\n", i, c.cores[i].name.c_str(), c.cores[i].state);
   }
   std::printf("STATE pool %zu stock %zu\n", c.pool.size(), c.stock.size());
   if (g.scene == nullptr || g.missionPath.empty()) return;
@@ -183,7 +184,8 @@ void TakeHeaderShot() {
     for (int l = 0; l < kShotWidth; ++l) {
       const size_t from = static_cast<size_t>((h * k / kShotHeight) * w + w * l / kShotWidth) * 4;
       const size_t to = (static_cast<size_t>(k) * kShotWidth + l) * 4;
-      std::copy_n(g.frame.begin() + static_cast<std::ptrdiff_t>(from), 4, c.shotPixels.begin() + static_cast<std::ptrdiff_t>(to));
+      std::copy_n(g.frame.begin() + static_cast<std::ptrdiff_t>(from), 4,
+                  c.shotPixels.begin() + static_cast<std::ptrdiff_t>(to));
     }
   }
 }
@@ -268,7 +270,8 @@ void Execute(CampaignUi& ui, const CamEntry& e) {
     ui.ScrollBriefing(ReadInt(a));
   } else if (v == "char") {
     if (!ui.premades.empty()) {
-      ui.premadeIndex = static_cast<int32_t>(std::max(ReadNumber(a), int64_t{0}) % static_cast<int64_t>(ui.premades.size()));
+      ui.premadeIndex =
+          static_cast<int32_t>(std::max(ReadNumber(a), int64_t{0}) % static_cast<int64_t>(ui.premades.size()));
     }
   } else if (v == "debrief") {
     Debrief(a);

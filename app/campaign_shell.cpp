@@ -71,9 +71,7 @@ std::string LocalText(const std::string& key) {
   return g.ui.locale.Get(key);
 }
 
-int CoreUnderSquad() {
-  return CoreIndexAt(g.campaign.cores, PixelOf(g.campaign.posX), PixelOf(g.campaign.posY));
-}
+int CoreUnderSquad() { return CoreIndexAt(g.campaign.cores, PixelOf(g.campaign.posX), PixelOf(g.campaign.posY)); }
 
 bool CampaignBoot() {
   std::string error;

@@ -362,8 +362,9 @@ TEST(CampaignScript, CommandsSetTheScreensFields) {
   Shell shell;
   game::CampaignUi& ui = shell.ui();
   g.frameCount = 4;
-  g.camScript = {"4:loading:9",    "4:wdk:7",     "4:char:-3", "no colon", "5:loading:3,50",
-                 "5:screen:bogus", "5:char:7",    "4:endscreen", "6:endscreen:gui/back/x.jpg"};
+  g.camScript = {"4:loading:9", "4:wdk:7",        "4:char:-3",
+                 "no colon",    "5:loading:3,50", "5:screen:bogus",
+                 "5:char:7",    "4:endscreen",    "6:endscreen:gui/back/x.jpg"};
   game::RunCamScript();
   EXPECT_EQ(ui.loadingArt, "gui/wait/wait1.jpg");
   EXPECT_EQ(ui.briefTab, 4);

@@ -132,7 +132,10 @@ class StrictParser {
     *out = 0;
     for (int i = 0; i < 4; ++i) {
       const char c = s_[pos_++];
-      const int d = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+      const int d = c >= '0' && c <= '9'   ? c - '0'
+                    : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                    : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                           : -1;
       if (d < 0) return Fail("bad hex digit");
       *out = *out * 16 + static_cast<uint32_t>(d);
     }
@@ -183,7 +186,7 @@ class StrictParser {
       if (pos_ >= s_.size()) break;
       const char e = s_[pos_++];
       const std::map<char, uint32_t> simple = {{'"', '"'}, {'\\', '\\'}, {'/', '/'}, {'b', 8},
-                                               {'f', 12},  {'n', 10},   {'r', 13},  {'t', 9}};
+                                               {'f', 12},  {'n', 10},    {'r', 13},  {'t', 9}};
       if (auto it = simple.find(e); it != simple.end()) {
         out->push_back(it->second);
       } else if (e == 'u') {
@@ -237,9 +240,8 @@ TEST(CampaignHook, HostileNamesStayValidJsonAndComeBackIntact) {
   // point past U+10FFFF and a sequence cut short by the end of the text.
   const std::string hostile =
       "a\"b\\c\x01\x1f\t\x7f\xff\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80\xed\xa0\x80\xc0\xaf\xf4\x90\x80\x80\xe2\x82";
-  const std::vector<uint32_t> back = {'a',  '"',  'b',  '\\', 'c',  0x01, 0x1f,    '\t', 0x7f, 0xff,
-                                      0xe9, 0x20ac, 0x1f600, 0xed, 0xa0, 0x80, 0xc0, 0xaf, 0xf4, 0x90,
-                                      0x80, 0x80, 0xe2, 0x82};
+  const std::vector<uint32_t> back = {'a',     '"',  'b',  '\\', 'c',  0x01, 0x1f, '\t', 0x7f, 0xff, 0xe9, 0x20ac,
+                                      0x1f600, 0xed, 0xa0, 0x80, 0xc0, 0xaf, 0xf4, 0x90, 0x80, 0x80, 0xe2, 0x82};
   game::g.missionPath = hostile;
   game::g.campaignUi->status = "line one\nline \"two\"\r" + hostile;
   game::g.campaignUi->hots.push_back({100, 10, 151, 31, 21});

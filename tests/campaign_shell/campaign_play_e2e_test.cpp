@@ -41,9 +41,9 @@ TEST(CampaignPlay, NewGameMissionTravelSaveAndLoad) {
   shell_fixture::WriteDepotCampaign(core);
   const std::string onMap = dir / "map.sav", inMission = dir / "mission.sav";
   const std::vector<std::string> cam = {
-      "1:newgame",   "2:take:0",          "3:enter:Depot",  "5:dump",          "6:exit",
-      "7:dump",      "8:save:" + onMap,   "9:travel:Ridge", "12:dump",         "13:load:" + onMap,
-      "14:dump",     "15:enter",          "17:save:" + inMission, "18:exit",   "19:load:" + inMission,
+      "1:newgame", "2:take:0",        "3:enter:Depot",        "5:dump",  "6:exit",
+      "7:dump",    "8:save:" + onMap, "9:travel:Ridge",       "12:dump", "13:load:" + onMap,
+      "14:dump",   "15:enter",        "17:save:" + inMission, "18:exit", "19:load:" + inMission,
       "21:dump"};
   std::vector<std::string> args = {"--campaign", "--assets", core, "--no-sound", "--headless", "--frames", "23"};
   for (const std::string& entry : cam) {
@@ -117,7 +117,8 @@ TEST(CampaignPlay, TheMissionScriptEndsTheMissionWithADebriefOrTheEndScreen) {
   // reputation; "lost" ends it with the death screen.
   fixture::MissionBuilder depot = game::DepotMission();
   fixture::ScriptBuilder script;
-  script.Triggers({When("won", {Obj("Add text to Debrief text list", fixture::EshBuilder().Int("Position", 1).String("Keyname", "deb_won")),
+  script.Triggers({When("won", {Obj("Add text to Debrief text list",
+                                    fixture::EshBuilder().Int("Position", 1).String("Keyname", "deb_won")),
                                 Obj("Add Experience", fixture::EshBuilder().Int("XP amount", 300)),
                                 Obj("Add Reputation", fixture::EshBuilder().Int("Reputation Amount", 2)),
                                 Obj("End Mission", fixture::EshBuilder().String("Exit to", "World Map"))}),
@@ -126,9 +127,10 @@ TEST(CampaignPlay, TheMissionScriptEndsTheMissionWithADebriefOrTheEndScreen) {
   depot.Write(core);
 
   const fixture::RunResult r = fixture::Run(
-      KORVANE_BIN, {"--campaign", "--assets", core, "--no-sound", "--headless", "--frames", "60", "--cam", "1:newgame",
-                    "--cam", "2:take:0", "--cam", "3:enter:Depot", "--setvar", "10:won=1", "--cam", "30:dump", "--cam",
-                    "32:enter:Depot", "--setvar", "40:lost=1"});
+      KORVANE_BIN,
+      {"--campaign", "--assets",  core,      "--no-sound", "--headless",     "--frames",      "60",
+       "--cam",      "1:newgame", "--cam",   "2:take:0",   "--cam",          "3:enter:Depot", "--setvar",
+       "10:won=1",   "--cam",     "30:dump", "--cam",      "32:enter:Depot", "--setvar",      "40:lost=1"});
   ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
   // Entering paints the loading screen twice, which counts two frames: the orders wait for
   // the mission's own frames.
@@ -146,7 +148,8 @@ TEST(CampaignPlay, TheMissionScriptEndsTheMissionWithADebriefOrTheEndScreen) {
   EXPECT_NE(std::find(won.begin(), won.end(), "STATE core 0 Depot 2"), won.end()) << r.out;
   // The lost one ends on the death screen.
   EXPECT_EQ(Matching(r.out, "campaign: end screen "),
-            std::vector<std::string>{"campaign: end screen gui/back/DEATHscreen.JPG"}) << r.out;
+            std::vector<std::string>{"campaign: end screen gui/back/DEATHscreen.JPG"})
+      << r.out;
 }
 
 // A command that enters a mission during a mission frame replaces the scene under that frame:
@@ -163,14 +166,15 @@ TEST(CampaignPlay, EnteringFromAMissionFrameGoesOnWithTheNewMission) {
   depot.Write(core);
   // Entered at frame 3 (a campaign frame) and again at frame 10 (a mission frame), whose two
   // loading pictures bring the count to 12, when the order runs.
-  const fixture::RunResult r =
-      fixture::Run(KORVANE_BIN, {"--campaign", "--assets", core, "--no-sound", "--headless", "--frames", "30", "--cam",
-                                 "1:newgame", "--cam", "3:enter:Depot", "--cam", "10:enter:Depot", "--setvar", "12:lost=1"});
+  const fixture::RunResult r = fixture::Run(
+      KORVANE_BIN, {"--campaign", "--assets", core, "--no-sound", "--headless", "--frames", "30", "--cam", "1:newgame",
+                    "--cam", "3:enter:Depot", "--cam", "10:enter:Depot", "--setvar", "12:lost=1"});
   ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
   EXPECT_FALSE(fixture::Crashed(r)) << r.err;
   EXPECT_EQ(Matching(r.out, "campaign: entered ").size(), 2u) << r.out;
   EXPECT_EQ(Matching(r.out, "campaign: end screen "),
-            std::vector<std::string>{"campaign: end screen gui/back/DEATHscreen.JPG"}) << r.out;
+            std::vector<std::string>{"campaign: end screen gui/back/DEATHscreen.JPG"})
+      << r.out;
 }
 
 }  // namespace

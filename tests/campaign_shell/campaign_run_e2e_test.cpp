@@ -1,7 +1,6 @@
 // The campaign shell through the real korvane: boot, the campaign summary and the scheduled
 // campaign commands of headless runs.
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <string>
@@ -24,8 +23,8 @@ std::vector<std::string> Matching(const std::string& text, const std::string& pr
 
 fixture::RunResult RunCampaign(const std::string& core, int frames, const std::vector<std::string>& cam,
                                std::vector<std::string> extra = {}) {
-  std::vector<std::string> args = {"--campaign", "--assets", core, "--no-sound", "--headless",
-                                   "--frames", std::to_string(frames)};
+  std::vector<std::string> args = {"--campaign",          "--assets", core, "--no-sound", "--headless", "--frames",
+                                   std::to_string(frames)};
   for (const std::string& entry : cam) {
     args.push_back("--cam");
     args.push_back(entry);
@@ -47,7 +46,8 @@ TEST(CampaignRun, CampaignThatCannotStartFailsTheRun) {
 
   // A damaged campaign file is the same failure, not a crash.
   fixture::WriteFile(dir / "core/campaigns/iwk.cam", std::string("<campaign>\x07\0\0\0garbage", 20));
-  fixture::RunResult r = fixture::Run(KORVANE_BIN, {"--campaign", "--assets", dir / "core", "--no-sound", "--headless"});
+  fixture::RunResult r =
+      fixture::Run(KORVANE_BIN, {"--campaign", "--assets", dir / "core", "--no-sound", "--headless"});
   EXPECT_EQ(r.exit_code, 1) << r.out << r.err;
   EXPECT_FALSE(fixture::Crashed(r)) << r.err;
 }
@@ -114,21 +114,21 @@ TEST(CampaignRun, ScheduledCommandsRunOnceInListOrder) {
 TEST(CampaignRun, NewGameSquadPoolAndQuartermaster) {
   fixture::TempDir dir;
   shell_fixture::ShellGame game;
-  game.pool = {"entities/units/cid.ent", "entities/units/dan.ent", "entities/units/eve.ent", "entities/units/fay.ent",
-               "entities/units/gus.ent", "entities/units/hal.ent"};
+  game.pool = {"entities/units/cid.ent", "entities/units/dan.ent", "entities/units/eve.ent",
+               "entities/units/fay.ent", "entities/units/gus.ent", "entities/units/hal.ent"};
   shell_fixture::WriteShellGame(dir / "core", game);
   // Six take commands fill the squad to eight living members: the command has no size check.
   fixture::RunResult r = RunCampaign(dir / "core", 6,
-                                     {"1:newgame", "1:dump", "2:take:0", "2:take:0", "2:take:0", "2:take:0",
-                                      "2:take:0", "2:take:+0", "2:take:7", "2:drop:-1", "2:drop:0", "2:dump",
-                                      "3:quartermaster"});
+                                     {"1:newgame", "1:dump", "2:take:0", "2:take:0", "2:take:0", "2:take:0", "2:take:0",
+                                      "2:take:+0", "2:take:7", "2:drop:-1", "2:drop:0", "2:dump", "3:quartermaster"});
   ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
   EXPECT_EQ(Matching(r.out, "campaign: new game, squad 2, pool 6, stock 1").size(), 1u) << r.out;
   const std::vector<std::string> roster = Matching(r.out, "STATE roster ");
   ASSERT_EQ(roster.size(), 2u + 7u) << r.out;
   // The only pistol goes to the first unarmed member; nobody gets ammunition or armour.
-  EXPECT_EQ(roster[0], "STATE roster 0 entities/units/ann.ent hp=0/0 xp=0 lvl=1 dead=0 squad=1 "
-                       "h1=weapons/Pistols/p9.ent arm= inv=0");
+  EXPECT_EQ(roster[0],
+            "STATE roster 0 entities/units/ann.ent hp=0/0 xp=0 lvl=1 dead=0 squad=1 "
+            "h1=weapons/Pistols/p9.ent arm= inv=0");
   EXPECT_EQ(roster[1], "STATE roster 1 entities/units/bob.ent hp=0/0 xp=0 lvl=1 dead=0 squad=1 h1= arm= inv=0");
   // Ann went back to the pool; the six recruits follow Bob.
   EXPECT_EQ(roster[2], "STATE roster 0 entities/units/bob.ent hp=0/0 xp=0 lvl=1 dead=0 squad=1 h1= arm= inv=0");
@@ -150,12 +150,13 @@ TEST(CampaignRun, BriefingAndDebriefPages) {
   game.localeLines = "deb_one = {First.}\ndeb_two = {Second part.}\n";
   shell_fixture::WriteShellGame(dir / "core", game);
   fixture::RunResult r = RunCampaign(dir / "core", 6,
-                                     {"1:brief:", "2:brief:campaigns/missions/tutorials/tut2a.mis", "3:debrief:deb_one,,deb_two",
-                                      "4:debrief:", "4:debrief:deb_missing"});
+                                     {"1:brief:", "2:brief:campaigns/missions/tutorials/tut2a.mis",
+                                      "3:debrief:deb_one,,deb_two", "4:debrief:", "4:debrief:deb_missing"});
   ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
   EXPECT_EQ(Matching(r.out, "campaign: briefing for "),
             (std::vector<std::string>{
-                "campaign: briefing for campaigns/missions/core/mission01.mis (32 chars)",  // No briefing ships for mission01.
+                "campaign: briefing for campaigns/missions/core/mission01.mis (32 chars)",      // No briefing ships for
+                                                                                                // mission01.
                 "campaign: briefing for campaigns/missions/tutorials/tut2a.mis (16 chars)"}));  // Cross the river.
   // "First." + "\n\n" + "Second part."; an empty list shows nothing; an unknown key shows itself.
   EXPECT_EQ(Matching(r.out, "campaign: debrief page "),

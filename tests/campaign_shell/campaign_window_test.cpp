@@ -2,9 +2,8 @@
 // through the menu, the character choice, the world map and the briefing into the mission. The
 // test program draws the same screens itself first, to learn where each button is and how the
 // screen after the click looks.
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -176,10 +175,10 @@ TEST(CampaignWindow, ClicksFromTheTitleIntoAMission) {
 
   ASSERT_TRUE(shell_fixture::BootInProcess(core, dir / "saves"));
   std::vector<Step> steps;
-  Plan(21, "", true, &steps);                                    // single player
-  Plan(1, "campaign: new game", true, &steps);                   // new game
-  Plan(31, "campaign: took prefab Ranger", true, &steps);        // the first pre-made character
-  Plan(1000, "campaign: briefing for", true, &steps);            // the depot, where the squad stands
+  Plan(21, "", true, &steps);                                                 // single player
+  Plan(1, "campaign: new game", true, &steps);                                // new game
+  Plan(31, "campaign: took prefab Ranger", true, &steps);                     // the first pre-made character
+  Plan(1000, "campaign: briefing for", true, &steps);                         // the depot, where the squad stands
   Plan(34, "campaign: entered campaigns/missions/depot.mis", false, &steps);  // start mission
   ASSERT_EQ(steps.size(), 5u);
 
@@ -188,8 +187,8 @@ TEST(CampaignWindow, ClicksFromTheTitleIntoAMission) {
   for (int n = 190; n < 240 && display.empty(); ++n) {
     const std::string num = std::to_string(n);
     if (Exists("/tmp/.X" + num + "-lock") || Exists("/tmp/.X11-unix/X" + num)) continue;
-    server.pid = Spawn(xvfb, {":" + num, "-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-noreset"}, "",
-                       dir / "xvfb.log");
+    server.pid =
+        Spawn(xvfb, {":" + num, "-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-noreset"}, "", dir / "xvfb.log");
     for (int waited = 0; waited < 10000 && display.empty(); waited += 50) {
       if (Exists("/tmp/.X11-unix/X" + num)) display = ":" + num;
       if (WaitFor(server.pid, 0) != -1) break;
@@ -207,7 +206,8 @@ TEST(CampaignWindow, ClicksFromTheTitleIntoAMission) {
 
   const std::string log = dir / "korvane.log";
   Process run;
-  run.pid = Spawn(KORVANE_BIN, {"--campaign", "--assets", core, "--no-sound", "--save-dir", dir / "saves"}, display, log);
+  run.pid =
+      Spawn(KORVANE_BIN, {"--campaign", "--assets", core, "--no-sound", "--save-dir", dir / "saves"}, display, log);
   std::string window;
   const auto shown = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   while (window.empty() && std::chrono::steady_clock::now() < shown && WaitFor(run.pid, 0) == -1) {
@@ -229,15 +229,16 @@ TEST(CampaignWindow, ClicksFromTheTitleIntoAMission) {
   };
   for (const Step& step : steps) {
     ASSERT_TRUE(waitUntil([&] { return XwdPixel(dump(), step.shownX, step.shownY) == step.shownColour; }))
-        << "the screen for the click at " << step.x << "," << step.y << " never showed\n" << fixture::ReadText(log);
+        << "the screen for the click at " << step.x << "," << step.y << " never showed\n"
+        << fixture::ReadText(log);
     fixture::Run(xdotool, {"mousemove", "--window", window, std::to_string(step.x), std::to_string(step.y)}, env);
     fixture::Run(xdotool, {"click", "1"}, env);
     const bool done = waitUntil([&] {
       const bool logged = step.logLine.empty() || fixture::ReadText(log).find(step.logLine) != std::string::npos;
       return logged && (step.px < 0 || XwdPixel(dump(), step.px, step.py) == step.colour);
     });
-    ASSERT_TRUE(done) << "the click at " << step.x << "," << step.y << " did not lead on (" << step.logLine
-                      << ")\n" << fixture::ReadText(log);
+    ASSERT_TRUE(done) << "the click at " << step.x << "," << step.y << " did not lead on (" << step.logLine << ")\n"
+                      << fixture::ReadText(log);
   }
 
   // The window now shows the mission: far more than the black of an empty frame.

@@ -6,7 +6,6 @@
 #include "app/campaign_shell.h"
 #include "app/depot_mission.h"
 #include "resource/vfs.h"
-
 #include "support/campaign_builder.h"
 #include "support/esh_builder.h"
 #include "support/files.h"
@@ -36,7 +35,8 @@ void WriteShellGame(const std::string& core, const ShellGame& game) {
   cam.startY = kStartY;
   cam.Core(fixture::CoreProps("Depot", "campaigns/missions/core/mission01.mis", kStartX, kStartY, 30, "UnCovered"));
   cam.Core(fixture::CoreProps("Ridge", "campaigns/missions/core/mission02.mis", 200, 60, 20, ""));
-  cam.Core(fixture::CoreProps("Vault", "campaigns/missions/core/mission03.mis", 200, 200, 20, "").Bool("Is Bunker", true));
+  cam.Core(
+      fixture::CoreProps("Vault", "campaigns/missions/core/mission03.mis", 200, 200, 20, "").Bool("Is Bunker", true));
   cam.prefabs = {"entities/units/ann.ent", "entities/units/bob.ent", "entities/units/cid.ent",
                  "entities/units/ghost.ent", "entities/units/dan.ent"};
   for (const std::string& path : game.squad) cam.recruits.push_back({"mission00", path, "add"});
@@ -57,8 +57,10 @@ void WriteShellGame(const std::string& core, const ShellGame& game) {
   WriteUnit(core, "Dan", 0, true);
   for (const char* name : {"Eve", "Fay", "Gus", "Hal"}) WriteUnit(core, name, 0, false);
 
-  fixture::WriteFile(core + "/locale/game/characters.txt", "name_Ann = {Ann the Bold}\ndesc_Ann = {A steady hand.}\n"
-                                                      "Ridge = {The Ridge}\n" + game.localeLines);
+  fixture::WriteFile(core + "/locale/game/characters.txt",
+                     "name_Ann = {Ann the Bold}\ndesc_Ann = {A steady hand.}\n"
+                     "Ridge = {The Ridge}\n" +
+                         game.localeLines);
   fixture::WriteFile(core + "/locale/missions/tut2a/brief.txt",
                      std::string("MISSION_BRIEF = {Cross the river.}\nM02_MiniMap_01 = {North gate}\n"
                                  "M02_MiniMap_03 = {Mill}\n"));
@@ -74,12 +76,12 @@ void WriteDepotCampaign(const std::string& core) {
   cam.Core(fixture::CoreProps("Depot", game::kDepot, 40, 200, 30, "UnCovered"));
   cam.Core(fixture::CoreProps("Ridge", game::kDepot, 200, 60, 20, ""));
   cam.prefabs = {game::kRanger, game::kMedic, game::kScout};
-  cam.recruits = {{"mission00", game::kRanger, "add"}, {"mission00", game::kScout, "add"},
-                  {"mission01", game::kMedic, "add"}};
+  cam.recruits = {
+      {"mission00", game::kRanger, "add"}, {"mission00", game::kScout, "add"}, {"mission01", game::kMedic, "add"}};
   fixture::WriteFile(core + "/campaigns/iwk.cam", cam.Build());
-  fixture::WriteFile(core + "/tables/campaign.txt",
-                     "// depot campaign\nquarterMaster {\n  { \"mission01; 1; " + game::kRifle + "\" }\n  { \"mission01; 1; " +
-                         game::kVest + "\" }\n  { \"mission01; 100; " + game::kAmmo + "\" }\n}\n");
+  fixture::WriteFile(core + "/tables/campaign.txt", "// depot campaign\nquarterMaster {\n  { \"mission01; 1; " +
+                                                        game::kRifle + "\" }\n  { \"mission01; 1; " + game::kVest +
+                                                        "\" }\n  { \"mission01; 100; " + game::kAmmo + "\" }\n}\n");
 }
 
 bool BootInProcess(const std::string& core, const std::string& saveDir) {
