@@ -34,7 +34,8 @@ std::string StripComments(std::string_view text) {
 
 // The text inside the first brace block after the first line that begins with `name`.
 bool SectionContent(const std::string& text, const std::string& name, std::string* content) {
-  size_t at = text.find("\n" + name);
+  // A header on the very first line counts too: it is at the start of a line like any other.
+  size_t at = text.compare(0, name.size(), name) == 0 ? 0 : text.find("\n" + name);
   if (at == std::string::npos) return false;
   size_t open = text.find('{', at);
   if (open == std::string::npos) return false;

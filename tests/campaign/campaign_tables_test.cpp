@@ -91,9 +91,10 @@ TEST(CampaignTables, TextRules) {
   ASSERT_EQ(t.recruits.size(), 1u);
   EXPECT_EQ(t.recruits[0].action, "remove");
 
-  // A header on the very first line is not found; one after a blank line is.
-  EXPECT_TRUE(Parse("forces { { \"F;n;1;1;true;n\" } }").forces.empty());
+  // A header is found on the very first line as well as after a line feed, but not inside a line.
+  EXPECT_EQ(Parse("forces { { \"F;n;1;1;true;n\" } }").forces.size(), 1u);
   EXPECT_EQ(Parse("\nforces { { \"F;n;1;1;true;n\" } }").forces.size(), 1u);
+  EXPECT_TRUE(Parse("x forces { { \"F;n;1;1;true;n\" } }").forces.empty());
 
   // Only the first section of a name is read; loose strings come after the groups.
   t = Parse("\nprefabs { \"loose\" { \"grouped\" } }\nprefabs { \"second\" }");
