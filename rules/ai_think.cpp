@@ -30,8 +30,10 @@ BaseAiState* StateOf(Scene& scene, int unit) {
   return s.entity == unit ? &s : nullptr;
 }
 
-// The relation of o's team toward c's: negative is hostile, -10 the plain enemy.
+// The relation of o's team toward c's: negative is hostile. A mission script with players
+// grades it (a bitter enemy scores above a wary one); without one a foe is a plain -10.
 int TeamRelation(const Scene& scene, const LiveEntity& o, const LiveEntity& c) {
+  if (scene.script.loaded && !scene.script.players.empty()) return scene.script.Relation(o.team, c.team);
   return scene.Hostile(o, c) ? -10 : 0;
 }
 

@@ -191,6 +191,44 @@ TEST(AiChoice, TargetScoresAndTheFirstLearntWinsTies) {
   EXPECT_FLOAT_EQ(f.State(st).targetScore, 0);
 }
 
+TEST(AiChoice, TheScriptsGradedRelationScoresTargets) {
+  AiScene f;
+  MissionScript& script = f.scene->script;
+  script.loaded = true;
+  // Players 1..5 on teams 1, 2, 3, 4 and 0 (no team: a foe of everyone).
+  script.players.resize(6);
+  const int32_t teams[6] = {0, 1, 2, 3, 4, 0};
+  for (int p = 0; p < 6; ++p) script.players[static_cast<size_t>(p)].team = teams[p];
+  script.alignment[1][2] = -4;   // wary
+  script.alignment[1][3] = -10;  // bitter
+  script.alignment[1][4] = 3;    // friendly
+  const int unit = f.Add(0, 0, 1);
+  const int st = f.Attach(unit);
+  struct Case {
+    int player;
+    float score;  // at a gap of 10 m: -0.05 x relation + 0.5 + 0.05
+  };
+  const Case cases[] = {{2, 0.2f + 0.55f}, {3, 0.5f + 0.55f}, {5, 0.5f + 0.55f},
+                        {4, 0},            {1, 0},            {0, 0}};
+  std::vector<int> candidates;
+  for (const Case& c : cases) {
+    const int other = f.Add(0, 10.5f, c.player);
+    candidates.push_back(other);
+    EXPECT_FLOAT_EQ(f.scene->AiTargetScore(unit, other), c.score) << "player " << c.player;
+  }
+  // Of two foes at one distance the bitter one is chosen, whichever was learnt first.
+  f.State(st).known = {candidates[0], candidates[1]};
+  EXPECT_TRUE(f.scene->AiSelectTarget(f.State(st)));
+  EXPECT_EQ(f.State(st).target, candidates[1]);
+  // Units the relation does not make hostile are not watched at all.
+  f.State(st).known.clear();
+  f.scene->AiPerceive(f.State(st));
+  EXPECT_EQ(f.State(st).known, (std::vector<int32_t>{candidates[0], candidates[1], candidates[2]}));
+  // A script without players leaves the plain rule: any other team is a foe worth -10.
+  script.players.clear();
+  EXPECT_FLOAT_EQ(f.scene->AiTargetScore(unit, candidates[0]), 0.5f + 0.55f);
+}
+
 TEST(AiPerception, LearnsHostilesOnceAndPassesOverCorpses) {
   AiScene f;
   f.scene->playerTeam = 2;
