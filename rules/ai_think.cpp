@@ -38,9 +38,10 @@ int TeamRelation(const Scene& scene, const LiveEntity& o, const LiveEntity& c) {
   return scene.Hostile(o, c) ? -10 : 0;
 }
 
-// A unit coming upon the body of a friend or a bystander raises "seeCorpse" once per body;
-// when the table makes something of it the unit has the spot to look into. Bodies of its foes
-// are no news. The event has no source: a body is never a known unit.
+// A unit coming upon the body of a friend or a bystander raises "seeCorpse" once per body and
+// has the spot to look into, when the table makes anything of the event at all (an empty row
+// leaves the unit's timing alone). Bodies of its foes are no news. The event has no source: a
+// body is never a known unit.
 void NoticeCorpse(Scene& scene, BaseAiState& s, int corpse) {
   const LiveEntity& self = scene.entities[static_cast<size_t>(s.entity)];
   const LiveEntity& body = scene.entities[static_cast<size_t>(corpse)];
@@ -48,11 +49,11 @@ void NoticeCorpse(Scene& scene, BaseAiState& s, int corpse) {
   if (std::find(s.corpsesSeen.begin(), s.corpsesSeen.end(), corpse) != s.corpsesSeen.end()) return;
   if (!scene.SpotsCorpse(s.entity, corpse)) return;
   s.corpsesSeen.push_back(corpse);
-  scene.AiRaiseEvent(s.entity, kSeeCorpse, -1);
   const std::vector<DemeanourRow>& rows = scene.aiTable.demeanoursVersusEvents;
   if (scene.aiTable.demeanours.empty() || rows.size() <= static_cast<size_t>(kSeeCorpse)) return;
   const DemeanourRow& row = rows[static_cast<size_t>(kSeeCorpse)];
   if (std::none_of(row.begin(), row.end(), [](auto v) { return v >= 1; })) return;
+  scene.AiRaiseEvent(s.entity, kSeeCorpse, -1);
   scene.entities[static_cast<size_t>(s.entity)].disturbance = {body.cellX, body.cellY, body.cellZ};
 }
 
