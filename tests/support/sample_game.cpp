@@ -6,6 +6,7 @@
 #include "support/files.h"
 #include "support/gui_tree.h"
 #include "support/jpeg_fixture.h"
+#include "support/sample_game_ai.h"
 #include "support/sound_tree.h"
 #include "support/zip_builder.h"
 
@@ -127,13 +128,16 @@ MissionBuilder SampleGameMission() {
   m.SpawnPoint({24, 0, 24}, 0);
   m.Actor("entities/units/ranger.ent", {22, 0, 20}, 0, EshBuilder().String("Tag Name", "ranger1"));
   m.Actor("entities/units/ranger.ent", {26, 0, 20}, 0, EshBuilder().String("Tag Name", "ranger2"));
-  m.Actor("entities/units/raider.ent", {44, 0, 28}, 1, EshBuilder().String("Tag Name", "raider1"));
+  // The first raider stands off at the yard's edge looking away from the court: he joins the
+  // fight when he hears it.
+  m.Actor("entities/units/raider.ent", {52, 0, 26}, 1, EshBuilder().String("Tag Name", "raider1"));
   m.Actor("entities/units/raider.ent", {12, 0, 50}, 1, EshBuilder().String("Tag Name", "raider2"));
   m.Placed("GenericItem", "entities/props/barrel.ent", {30, 0, 34});
   // In the pen's gate: it opens for whoever comes close.
   m.Placed("Door", "entities/props/door.ent", {10, 0, 12});
   m.Light({20, 8, 44}, 3.0f);
   m.Light({44, 8, 20}, 2.5f, 120, "aabbccbbaa");
+  SampleGameAi(m);
   return m;
 }
 
