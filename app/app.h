@@ -114,6 +114,10 @@ struct App {
   int coreIndex = -1;  // the current core mission, -1 none
   EncounterRoll encounter;  // the pending random encounter
   int encounterCountdown = 0;  // frames left before the pending encounter is entered
+  // Per squad index of the current campaign mission: the missionLink of the roster member that
+  // entity stands for (0: none). Results go back to that member, wherever the roster moved it.
+  std::vector<uint64_t> squadLinks;
+  uint64_t nextMissionLink = 1;
   SceneOptions baseOptions;  // the options of every mission load
   Ui ui;  // the in-mission interface
   qs::Audio audio;  // the mixer; ready only after a successful start

@@ -9,6 +9,7 @@
 #include <cstdio>
 
 #include "app/app.h"
+#include "app/campaign_mission.h"
 #include "app/hud_text.h"
 #include "app/present.h"
 #include "app/scheduled.h"
@@ -176,6 +177,7 @@ void TraceMovementEvery(const Scene& scene) {
 void MissionFrame(Scene& scene, int64_t step) {
   // A campaign run's scheduled commands and the interface's save, load and exit requests come
   // first, with the campaign shell and the interface screens.
+  HandleMenuRequest();
   ScrollCamera(step);
   RunInputEvents();
   RunOrders();
@@ -192,6 +194,7 @@ void MissionFrame(Scene& scene, int64_t step) {
     g.audio.logTick = scene.tickCount;
   }
   scene.Update(step);
+  CampaignMissionEndCheck();
   if (g.audio.ready) g.audio.Update(step);
   if (g.follow && scene.focus != -1) CentreCameraOn(scene, scene.focus, g.height);
   InterfaceView(scene);

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/campaign_mission.h"
 #include "app/dumps.h"
 #include "resource/config.h"
 #include "resource/vfs.h"
@@ -15,6 +16,10 @@ void ApplyMainConfig(const std::string& text, bool runModeGiven, App& app) {
     if (entry.key == "game.runMode" && !runModeGiven) app.runMode = value;
     if (entry.key == "game.formationMode") app.formationMode = value;
   }
+}
+
+bool IssueWanted(const RunSettings& run) {
+  return run.issueMode == 1 || (run.issueMode == -1 && run.scene.campaignStart);
 }
 
 bool PrepareMission(const RunSettings& run) {
@@ -49,6 +54,9 @@ int LoadMissionScene(const RunSettings& run, bool loadMission) {
   if (run.traceDetect) scene.traceDetect = true;
   if (run.triggers) return DumpTriggers(scene);
   if (run.entityDump) return DumpEntityTable(scene, run.entityDumpFilter);
+  // The dumps of the squad show it as the first issue leaves it; they end the run, so nothing is
+  // issued twice.
+  if (loadMission && (!run.hitcalcSpecs.empty() || run.entities) && IssueWanted(run)) IssueStartingEquipment();
   scene.difficulty = DifficultyFactor(run.difficulty);
   if (!run.hitcalcSpecs.empty()) return DumpHitCalcs(scene, run.hitcalcSpecs);
   if (run.entities) return DumpCombatants(scene, run.stats);

@@ -18,6 +18,10 @@ int LoadMissionScene(const RunSettings& run, bool loadMission);
 // The load report and the manifest. Returns the exit code when the run ends here, else -1.
 int ReportMission(const RunSettings& run, bool loadMission);
 
+// Whether the squad of the loaded mission gets the quartermaster's first issue: --issue, or
+// --campaign-start without --no-issue.
+bool IssueWanted(const RunSettings& run);
+
 // Reads game.runMode and game.formationMode from the text of "iwk.cfg".
 void ApplyMainConfig(const std::string& text, bool runModeGiven, App& app);
 

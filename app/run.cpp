@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/app.h"
+#include "app/campaign_mission.h"
 #include "app/mission_setup.h"
 #include "app/options.h"
 #include "app/run_loop.h"
@@ -90,6 +91,8 @@ int RunGame(int argc, const char* const* argv) {
 
   // Run preparation.
   if (g.uiOn) g.uiOn = StartInterface(g.ui, g.guiRoot, run.scene.entitiesRoot, run.missionPath);
+  if (loadMission && IssueWanted(run)) IssueStartingEquipment();
+  if (loadMission) MissionStarted();
   if (int code = ReportMission(run, loadMission); code >= 0) return code;
   PrepareView(run, loadMission);
   if (run.vehicleCensus) return PrintVehicleCensus();

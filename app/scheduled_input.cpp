@@ -65,8 +65,9 @@ struct ScreenName {
   int screen;
 };
 
-constexpr ScreenName kScreenNames[] = {{"none", 0},      {"inventory", 1}, {"character", 2},
-                                       {"wristdeck", 3}, {"knackbook", 4}, {"menu", 5}};
+// "debrief" lets a run look at the debriefing without playing the mission to its end.
+constexpr ScreenName kScreenNames[] = {{"none", 0},      {"inventory", 1}, {"character", 2}, {"wristdeck", 3},
+                                       {"knackbook", 4}, {"menu", 5},      {"debrief", 6}};
 
 void UiScreen(const std::string& args) {
   for (const ScreenName& s : kScreenNames) {

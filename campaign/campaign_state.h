@@ -39,6 +39,8 @@ struct RosterMember {
   int32_t ammo = 0;  // rounds loaded in the hand-1 weapon
   std::vector<RosterItem> pack;
   bool inSquad = true;  // goes into the next mission
+  // The shell's link between the member and its entity in the running mission; not saved.
+  uint64_t missionLink = 0;
 };
 
 // What one step of world-map travel rolled.

@@ -16,7 +16,13 @@
 namespace game {
 
 struct Canvas;
+struct Font;
 class Ui;
+
+// Breaks a text into lines no wider than `width` pixels in `font`. The two characters backslash
+// and n end a paragraph; a word wider than `width` stands alone on its line, unbroken. Leading
+// empty lines are dropped and a run of empty lines becomes one.
+std::vector<std::string> WrapText(const Font& font, const std::string& text, int width);
 
 // One pre-made character offered on the character selection screen.
 struct PrefabChar {
@@ -69,10 +75,17 @@ class CampaignUi {
   void DrawEndScreen(Canvas& canvas, int width, int height);
   void DrawCharSelect(Canvas& canvas, int width, int height);
   void DrawBriefing(Canvas& canvas, int width, int height);
-  void ScrollBriefing(int lines);
+  // Moves the briefing page by `lines` within the last drawn page; returns the new first line.
+  int32_t ScrollBriefing(int lines);
+  // The lines of a briefing tab wrapped to `width` pixels in the normal font: 0 the text, 1 the
+  // results, 2 the map captions, 3 the objectives (an empty line after each entry); none else.
+  std::vector<std::string> BriefTabLines(int tab, int width) const;
   void DrawWorldMap(Canvas& canvas, int width, int height, const CampaignState& campaign);
   void DrawRecruit(Canvas& canvas, int width, int height, const CampaignState& campaign);
   void DrawSaveLoad(Canvas& canvas, int width, int height, bool saving);
+  // The RGBA art of a world-map tile, decoded once and kept for the object's life; null when
+  // the tile has none or it does not decode (a failure is kept too, and not retried).
+  const std::vector<uint8_t>* TileArt(const CampaignFile& file, int32_t column, int32_t row);
 
   // The id of the hot area under a point (the one registered last wins); -1 when none.
   int32_t HitTest(int32_t x, int32_t y) const;

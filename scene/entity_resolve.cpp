@@ -11,6 +11,7 @@
 #include "scene/colour.h"
 #include "scene/property_source.h"
 #include "scene/scene.h"
+#include "scene/squad_path.h"
 
 namespace qs {
 
@@ -43,13 +44,6 @@ bool IsItemClass(const std::string& className) {
 
 int ClampToInt(int64_t value) {
   return static_cast<int>(std::clamp<int64_t>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
-}
-
-// "entities/recruits/" in front of a bare name, ".ent" behind unless it is there.
-std::string SquadEntPath(const std::string& path) {
-  std::string full = path.compare(0, 9, "entities/") == 0 ? path : "entities/recruits/" + path;
-  if (full.size() < 4 || full.compare(full.size() - 4, 4, ".ent") != 0) full += ".ent";
-  return full;
 }
 
 void RebuildSlotMap(const qs::EntityFile& file, std::unordered_map<int, size_t>* bySlot) {
@@ -104,6 +98,12 @@ void ReadVehicle(const PropertySource& source, LiveEntity& e) {
 }
 
 }  // namespace
+
+std::string SquadEntPath(const std::string& path) {
+  std::string full = path.compare(0, 9, "entities/") == 0 ? path : "entities/recruits/" + path;
+  if (full.size() < 4 || full.compare(full.size() - 4, 4, ".ent") != 0) full += ".ent";
+  return full;
+}
 
 const qs::EntityInstance* Scene::ResolveRef(const qs::Esh& block, std::string_view name) const {
   const qs::EshProp* prop = block.Find(name);

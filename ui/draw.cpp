@@ -19,20 +19,30 @@ void Ui::Draw(Scene* scene, uint8_t* rgba, int width, int height) {
   tooltip.clear();
   frameTrace.clear();
 
-  // Screens 1 to 4, 6 and 9 (inventory, character, wristdeck, knackbook, debrief, loot) draw
-  // here once they are built; until then opening one only changes the screen number.
+  if (screen == 1) DrawInventory(scene, canvas);
+  if (screen == 2) DrawCharacter(scene, canvas);
+  if (screen == 3) DrawWristdeck(scene, canvas);
+  if (screen == 4) DrawKnackbook(scene, canvas);
   if (screen == 5) DrawMenu(canvas);
+  if (screen == 6) DrawDebrief(scene, canvas);
   if (screen == 7 || screen == 8) DrawMenuPage(canvas);
+  if (screen == 9) DrawLoot(scene, canvas);
 
   canvas.SetClip(0, 0, width, height);
   // Unless the debrief is open, the speech and status texts, the world-text box and the
-  // objective popup are drawn here.
-  if (scene && scene->script.debriefShown && screen == 0 && !suppressDebrief) screen = 6;
+  // objective popup.
+  if (screen != 6) DrawSpeech(scene, canvas);
+  if (screen != 6) DrawWorldText(scene, canvas);
+  if (screen != 6) DrawObjectivePopup(scene, canvas);
+  if (scene && scene->script.debriefShown && screen == 0 && !suppressDebrief) {
+    screen = 6;
+    DrawDebrief(scene, canvas);
+  }
 
   canvas.SetClip(0, 0, width, height);
   DrawGameBar(scene, canvas);
   DrawDragGhost(canvas);
-  // The tooltip box of the frame's `tooltip` is drawn here with the speech texts' tooltip.
+  DrawTooltip(canvas);
 
   cursorName = PickCursor(scene);
   DrawCursor(canvas);
@@ -68,6 +78,7 @@ void Ui::SceneReplaced() {
   for (std::vector<int>& group : groups) group.clear();
   packRowRects.clear();
   wellRects.clear();
+  packAreaRect = Rect();
   lootLeftRects.clear();
   lootRightRects.clear();
   takeAllRect = closeRect = minimapRect = worldTextRect = Rect();

@@ -57,8 +57,10 @@ void Ui::DrawGameBar(Scene* scene, Canvas& canvas) {
   else
     canvas.Blit(root->Image("gui/btn/Map_Dn.zar"), barX + 233, H - 79);
 
-  if (barShowsMessages) DrawMessages(canvas, barX, barTop);
-  // Otherwise the left panel shows the minimap, drawn by the wristdeck's minimap once it exists.
+  if (barShowsMessages)
+    DrawMessages(canvas, barX, barTop);
+  else
+    DrawMinimap(scene, canvas, barX, barTop);
 
   for (int i = 0; i < 6 && i < static_cast<int>(squad.size()); ++i) {
     const int m = squad[i];

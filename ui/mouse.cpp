@@ -4,6 +4,7 @@
 
 #include "scene/scene.h"
 #include "ui/bar_layout.h"
+#include "ui/draw_util.h"
 #include "ui/ui.h"
 
 namespace game {
@@ -41,6 +42,8 @@ void Ui::DropPress() {
   pressSlot = -1;
   lootSide = -1;
   lootRow = -1;
+  pressItem.clear();
+  pressScreen = 0;
 }
 
 bool Ui::MouseMove(int x, int y) {
@@ -74,7 +77,8 @@ int Ui::HitSlot(const Scene* scene, int x, int y, int* entity) const {
   const int well = FirstHit(wellRects, x, y);
   if (well >= 0) return well;
   const int row = FirstHit(packRowRects, x, y);
-  return row >= 0 ? 3 + row : -2;
+  if (row >= 0) return 3 + row;
+  return Inside(packAreaRect, x, y) ? 3 + static_cast<int>(packRowRects.size()) : -2;
 }
 
 int Ui::HitLootRow(int x, int y, int* side) const {
@@ -154,48 +158,28 @@ bool Ui::MenuClick(int x, int y) {
 bool Ui::MouseDown(Scene* scene, int x, int y, bool right) {
   pointerX = x;
   pointerY = y;
-  const int W = viewportWidth, H = viewportHeight;
-  const int barTop = H - kBarHeight;
+  const int barTop = viewportHeight - kBarHeight;
 
-  if (!right && !barShowsMessages && minimapRect.x1 > minimapRect.x0 && x >= minimapRect.x1 - 18 &&
-      x < minimapRect.x1 && y >= minimapRect.y0 && y < minimapRect.y1) {
-    if (y < minimapRect.y0 + 18) {
-      if (minimapZoom < 2) ++minimapZoom;
-      return true;
-    }
-    if (y >= minimapRect.y1 - 14) {
-      if (minimapZoom > 0) --minimapZoom;
-      return true;
-    }
-  }
-  if (!right && scene && !scene->script.worldText.empty() && worldTextRect.x1 > worldTextRect.x0 &&
-      Inside(worldTextRect, x, y)) {
-    scene->script.worldText.clear();
-    scene->script.worldTextUntil = 0;
-    return true;
-  }
-  if (!right && screen == 4) {
-    // The knackbook's skill buttons are tested here once the knackbook screen draws them.
-    const Art* panel = root ? &root->Image("gui/back/Knackbook.zar") : nullptr;
-    const bool loaded = panel && panel->valid;
-    const int w = loaded ? panel->width : 200, h = loaded ? panel->height : 472;
-    const int left = W - w, top = std::max(H - kBarHeight - h, 8);
-    if (x >= left + 16 && x < left + 142 && y >= top + 430 && y < top + 452) {
-      screen = 0;
-      return true;
-    }
-  }
+  if (!right && MinimapZoomPress(x, y)) return true;
+  if (!right && WorldTextPress(scene, x, y)) return true;
+  if (!right && screen == 4 && KnackbookPress(scene, x, y)) return true;
+  if (!right && screen == 2 && CharacterPress(scene, x, y)) return true;
   if (right) return y >= barTop || screen != 0;
 
   if (y < barTop && screen == 9) {
     if (Inside(closeRect, x, y)) {
-      // Scene::CloseLoot of the looting rules ends the loot view here.
+      if (scene) scene->CloseLoot();
       screen = 0;
       DropPress();
       return true;
     }
     if (Inside(takeAllRect, x, y)) {
-      // Scene::TakeAll of the looting rules moves everything here and reports the count.
+      if (scene) {
+        std::string error;
+        const int moved = scene->TakeAll(scene->lootContainer, scene->lootLooter, &error);
+        PushMessage(Fmt("%s: %d items", locale.Get("equipMenu_takeAll").c_str(), moved));
+        if (moved == 0 && !error.empty()) PushMessage(error);
+      }
       return true;
     }
     int side = -1;
@@ -210,6 +194,8 @@ bool Ui::MouseDown(Scene* scene, int x, int y, bool right) {
       pressSlot = -1;
       lootSide = side;
       lootRow = row;
+      pressItem = SlotItemKey(scene, entity, 3 + row);
+      pressScreen = screen;
       if (ValidEntity(scene, entity) && static_cast<size_t>(row) < scene->entities[entity].inventory.size()) {
         dragLabel = scene->entities[entity].inventory[row].displayName;
       }
@@ -240,6 +226,8 @@ bool Ui::MouseDown(Scene* scene, int x, int y, bool right) {
   pressEntity = e;
   pressSlot = s;
   lootSide = lootRow = -1;
+  pressItem = SlotItemKey(scene, e, s);
+  pressScreen = screen;
   if (ValidEntity(scene, e)) {
     const LiveEntity& ent = scene->entities[e];
     if (s == 0) dragLabel = ent.hand1.displayName;
@@ -260,22 +248,26 @@ bool Ui::MouseUp(Scene* scene, int x, int y, bool right) {
   }
   const bool wasDragging = dragging;
   const int side = lootSide, row = lootRow, entity = pressEntity, slot = pressSlot;
-  const std::string label = dragLabel;
+  const std::string label = dragLabel, item = pressItem;
+  const int pressedOn = pressScreen;
   // Every release forgets the press, so nothing of it outlives this call.
   DropPress();
 
   if (side >= 0) {
     // Only the loot screen that took the press may move its rows.
-    if (screen != 9) return true;
+    if (screen != 9 || !scene) return true;
     if (wasDragging) {
       int dropSide = -1;
       HitLootRow(x, y, &dropSide);
       if (dropSide < 0) dropSide = x >= takeAllRect.x0 + 400 ? 1 : 0;
       if (dropSide == side) return true;
     }
-    // Scene::TransferItem of the looting rules moves the whole stack of `row` to the other
-    // half here (from the loot target for side 0, from the looter for side 1).
-    (void)row;
+    const int from = side == 0 ? scene->lootContainer : scene->lootLooter;
+    const int to = side == 0 ? scene->lootLooter : scene->lootContainer;
+    // The pair or its packs may have changed while the button was held: then nothing moves.
+    if (from != entity || item.empty() || SlotItemKey(scene, from, 3 + row) != item) return true;
+    std::string error;
+    if (!scene->TransferItem(from, to, row, 0, &error)) PushMessage(error);
     return true;
   }
   if (!wasDragging) {
@@ -286,7 +278,10 @@ bool Ui::MouseUp(Scene* scene, int x, int y, bool right) {
   }
   int e = -1;
   const int target = HitSlot(scene, x, y, &e);
+  // A drop on no slot leaves the item where it was; so does a release after the screen or the
+  // pressed slot changed under the held button.
   if (target == -2 || e != entity) return true;
+  if (screen != pressedOn || item.empty() || SlotItemKey(scene, entity, slot) != item) return true;
   std::string error;
   if (scene->MoveItem(entity, slot, target, &error))
     PushMessage(label + " -> " + SlotName(target));

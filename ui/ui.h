@@ -105,6 +105,31 @@ class Ui {
   // writes it into `configPath`; false with the reason when the file could not be written.
   bool SetVolume(Scene* scene, int bus, int value, std::string* error);
 
+  // Wristdeck with the objective list and the minimap (wristdeck.cpp), the debrief
+  // (debrief.cpp), and the texts over the world with the tooltip (world_texts.cpp).
+  void DrawWristdeck(Scene* scene, Canvas& canvas);
+  void DrawObjectiveList(Scene* scene, Canvas& canvas, int x, int y, int width);
+  // The minimap in the bar's left panel, (x, y) the bar's top-left corner.
+  void DrawMinimap(Scene* scene, Canvas& canvas, int x, int y);
+  void DrawDebrief(Scene* scene, Canvas& canvas);
+  void DrawSpeech(Scene* scene, Canvas& canvas);
+  void DrawWorldText(Scene* scene, Canvas& canvas);
+  void DrawObjectivePopup(Scene* scene, Canvas& canvas);
+  void DrawTooltip(Canvas& canvas);
+  // A left press on the minimap's zoom glyphs or the world text's close light; true when taken.
+  bool MinimapZoomPress(int x, int y);
+  bool WorldTextPress(Scene* scene, int x, int y);
+  // Character screen (character_screen.cpp): the focus entity's sheet. Each skill row has a
+  // raise button while there are unspent skill points; a press on it buys one step.
+  void DrawCharacter(Scene* scene, Canvas& canvas);
+  Rect CharacterRaiseRect(int skill) const;
+  bool CharacterPress(Scene* scene, int x, int y);
+  // Knackbook (knackbook.cpp): eight skill buttons and a close button at the right edge; a
+  // button performs the action of its skill. False for i outside 0..7 (outputs untouched).
+  bool KnackbookButtonRect(int i, int* x0, int* y0, int* x1, int* y1);
+  void DrawKnackbook(Scene* scene, Canvas& canvas);
+  bool KnackbookPress(Scene* scene, int x, int y);
+
   std::unique_ptr<ResourceRoot> root;
   Style style;
   Locale locale;
@@ -163,6 +188,20 @@ class Ui {
   std::string armedSkill;
   int formationMode = 0;
   bool suppressDebrief = false;
+
+  // Inventory and loot screens (inventory_screen.cpp, loot_screen.cpp), and what an item press
+  // holds on to (mouse.cpp, item_press.cpp): a release moves the pressed item only while the screen that took
+  // the press is open and its slot or row still holds that item.
+  void DrawInventory(Scene* scene, Canvas& canvas);
+  void DrawLoot(Scene* scene, Canvas& canvas);
+  // A key telling one item from another, for slot `slot` of the entity as HitSlot numbers them
+  // (or pack row `slot` - 3); empty when nothing is there.
+  static std::string SlotItemKey(const Scene* scene, int entity, int slot);
+  std::string pressItem;
+  int pressScreen = 0;
+  // The inventory's pack column, rows and the free space under them: a drop there that hits no
+  // row goes to the end of the pack, so that a pack with room left (or none yet) takes items.
+  Rect packAreaRect;
 
   // Where the sound options write the bus volumes (the game folder's iwk.cfg); set by the
   // shell, empty: nowhere.

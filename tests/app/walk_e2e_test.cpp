@@ -3,6 +3,7 @@
 // runs that repeat byte for byte.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -46,16 +47,18 @@ std::string ActionOf(const std::string& traceLine) {
   return traceLine.substr(action, traceLine.find(' ', action) - action);
 }
 
-// The trace blocks of a run: per "--- move" header, the entity lines under it.
+// The trace blocks of a run: per "--- move" header, the entity lines under it. The footlocker,
+// a container, stands in every trace as "Closed"; it is left out, and so is a trace of nothing else.
 std::vector<std::vector<std::string>> TraceBlocks(const std::vector<std::string>& lines) {
   std::vector<std::vector<std::string>> blocks;
   for (const std::string& line : lines) {
     if (line.rfind("--- move, frame ", 0) == 0) {
       blocks.emplace_back();
-    } else if (!blocks.empty() && line.rfind("  [", 0) == 0) {
+    } else if (!blocks.empty() && line.rfind("  [", 0) == 0 && line.find("] Footlocker ") == std::string::npos) {
       blocks.back().push_back(line);
     }
   }
+  blocks.erase(std::remove_if(blocks.begin(), blocks.end(), [](const auto& b) { return b.empty(); }), blocks.end());
   return blocks;
 }
 

@@ -3,10 +3,14 @@
 #include <filesystem>
 #include <vector>
 
+#include "support/campaign_map_art.h"
+#include "support/character_art.h"
 #include "support/files.h"
 #include "support/gui_tree.h"
+#include "support/inventory_sample.h"
 #include "support/jpeg_fixture.h"
 #include "support/sample_game_ai.h"
+#include "support/sample_deck.h"
 #include "support/sound_tree.h"
 #include "support/zip_builder.h"
 
@@ -137,6 +141,8 @@ MissionBuilder SampleGameMission() {
   m.Placed("Door", "entities/props/door.ent", {10, 0, 12});
   m.Light({20, 8, 44}, 3.0f);
   m.Light({44, 8, 20}, 2.5f, 120, "aabbccbbaa");
+  AddDeckScreens(m);
+  AddFootlocker(m, {26, 0, 14});
   SampleGameAi(m);
   return m;
 }
@@ -191,7 +197,10 @@ std::string WriteSampleGame(const std::string& folder) {
             "{sound.musicVolume} {50}\n{sound.sfxVolume} {90}\n{sound.speechVolume} {100}\n");
   WriteGuiTree(core);
   WriteInterfaceArt(core);
+  WriteCharacterScreensArt(core);
+  WriteInventoryArt(core);
   WriteLoadingPictures(core);
+  WriteCampaignMapArt(core);
   WriteSounds(core);
 
   return core + "/" + kSampleMission;

@@ -3,7 +3,8 @@
 // cell (10, 0, 12)) opens for whoever comes close, two crates, a barrel, lamps, two rangers of
 // the player's team (entities 0 and 1, cells (22, 0, 20) and (26, 0, 20)) and two raiders
 // (entities 2 and 3, cells (52, 0, 26) and (12, 0, 50)) that the computer drives, all of them
-// walking figures armed with rifles or carbines; the tables,
+// walking figures armed with rifles or carbines; a mission script with objectives, a welcome
+// text, a hail and a debrief (support/sample_deck.h); the tables,
 // the interface tree, loading pictures and sounds, partly packed into ".iwk" archives as the
 // game ships its data. It is test data made by the fixture builders, not game content.
 #pragma once

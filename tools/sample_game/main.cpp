@@ -6,6 +6,7 @@
 #include <string>
 
 #include "sample_campaign.h"
+#include "support/campaign_screen_art.h"
 #include "support/sample_game.h"
 
 int main(int argc, char** argv) {
@@ -15,6 +16,7 @@ int main(int argc, char** argv) {
   }
   const std::string mission = fixture::WriteSampleGame(argv[1]);
   WriteSampleCampaign(std::string(argv[1]) + "/core", fixture::kSampleMission);
+  fixture::WriteCampaignScreenArt(std::string(argv[1]) + "/core");
   std::printf("%s\n", mission.c_str());
   return 0;
 }

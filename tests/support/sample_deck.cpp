@@ -1,0 +1,75 @@
+#include "support/sample_deck.h"
+
+#include "support/gui_tree.h"
+#include "support/script_builder.h"
+
+namespace fixture {
+
+namespace {
+
+ScriptObjSpec Obj(const std::string& kind, const EshBuilder& props) { return {kind, props, {}}; }
+
+TriggerSpec Trigger(const std::string& name) {
+  TriggerSpec t;
+  t.name = name;
+  t.period = 0.1f;
+  return t;
+}
+
+ScriptObjSpec VariableIs(const std::string& name) {
+  return Obj("Variable", EshBuilder().String("Variable", name).String("is Value", "1"));
+}
+
+}  // namespace
+
+void AddDeckScreens(MissionBuilder& m) {
+  TriggerSpec briefing = Trigger("briefing");
+  briefing.conditions.push_back(Obj("Always", {}));
+  briefing.actions.push_back(Obj("Add Objective", EshBuilder().String("Add Objective", "sample_obj_pen")));
+  briefing.actions.push_back(Obj("Add Objective", EshBuilder().String("Add Objective", "sample_obj_raiders")));
+
+  TriggerSpec welcome = Trigger("welcome");
+  welcome.conditions.push_back(VariableIs("show_welcome"));
+  welcome.actions.push_back(Obj("Display World Text", EshBuilder().String("Text Label", "sample_welcome")));
+
+  TriggerSpec ending = Trigger("ending");
+  ending.conditions.push_back(VariableIs("mission_over"));
+  ending.actions.push_back(Obj("Complete Objective", EshBuilder().String("Complete Objective", "sample_obj_pen")));
+  ending.actions.push_back(
+      Obj("Add text to Debrief text list", EshBuilder().Int("Position", 2).String("Keyname", "sample_debrief_raiders")));
+  ending.actions.push_back(
+      Obj("Add text to Debrief text list", EshBuilder().Int("Position", 1).String("Keyname", "sample_debrief_pen")));
+  ending.actions.push_back(Obj("Add Experience", EshBuilder().Int("XP amount", 250)));
+  ending.actions.push_back(Obj("Add Reputation", EshBuilder().Int("Reputation Amount", 3)));
+  ending.actions.push_back(Obj("Display Debrief window and text", {}));
+
+  SpeechNodeSpec hail;
+  hail.name = "sample_hail";
+  hail.lines[0] = "sample_hail_line";
+
+  ScriptBuilder script;
+  script.SpeechList(Relations()).SpeechNode(hail).Triggers({briefing, welcome, ending});
+  m.sections.push_back(script.Build());
+
+  m.files["gui/back/Wristdeck.zar"] = ZarSolid(800, 472, kWristdeckColour);
+  m.files["gui/back/Tutor.zar"] = ZarSolid(400, 472, kTutorColour);
+  m.files["gui/misc/mmap/circle1.zar"] = ZarSolid(7, 7, 0xffffff);
+  // The mission's own texts, with the wristdeck's and the world text's labels beside them.
+  const std::string texts =
+      "{wristdeck_briefings} = {Briefings}\n{wristdeck_dialogue} = {Dialogue}\n{wristdeck_map} = {Map}\n"
+      "{wristdeck_archives} = {Archives}\n{wristdeck_off} = {Off}\n{wristdeck_back} = {Back}\n"
+      "{genericGui_done} = {Done}\n{objective_complete} = {Objectives updated}\n"
+      "{sample_obj_pen} = {Get into the pen by its gate.}\n"
+      "{sample_obj_raiders} = {Drive the two raiders out of the yard.}\n"
+      "{title_sample_welcome} = {The yard}\n"
+      "{sample_welcome} = {Click a ranger to select him and click the ground to send him there. "
+      "The pen's gate opens for whoever comes close.}\n"
+      "{title_sample_debrief_pen} = {YARD SECURED}\n"
+      "{sample_debrief_pen} = {The rangers reached the pen.}\n"
+      "{sample_debrief_raiders} = {The raiders fled the yard.}\n"
+      "{sample_hail_line} = {Over here!}\n";
+  const std::string stem = m.missionPath.substr(m.missionPath.find_last_of('/') + 1);
+  m.files["locale/missions/" + stem.substr(0, stem.rfind('.')) + "/deck.txt"] = Bytes(texts.begin(), texts.end());
+}
+
+}  // namespace fixture

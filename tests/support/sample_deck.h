@@ -1,0 +1,21 @@
+// What the sample game's wristdeck, debrief and world texts read: the mission's objectives,
+// debrief lines, a welcome text and a hail, their texts, and the panels they are drawn on.
+//
+// The script of the sample mission: at the start two objectives ("sample_obj_pen",
+// "sample_obj_raiders"); the mission variable "show_welcome" = 1 shows the world text
+// "sample_welcome"; "mission_over" = 1 completes the first objective (with the objective popup),
+// adds two debrief lines, 250 experience and 3 reputation, and opens the debrief. The speech
+// node "sample_hail" says "sample_hail_line" over the unit it is played for.
+#pragma once
+
+#include "support/mission_builder.h"
+
+namespace fixture {
+
+// Solid colours of the panels the builder writes.
+constexpr uint32_t kWristdeckColour = 0x203040;  // gui/back/Wristdeck.zar, 800 x 472
+constexpr uint32_t kTutorColour = 0x302818;      // gui/back/Tutor.zar, 400 x 472
+
+void AddDeckScreens(MissionBuilder& m);
+
+}  // namespace fixture
