@@ -80,6 +80,8 @@ struct BaseAiState {
   // Move orders wait until this time (seconds) after a failed one, so that a goal the unit
   // cannot reach costs a path search now and then, not one every think.
   double moveRetryAt = 0;
+  // Bodies this unit has already come upon: each is news once.
+  std::vector<int32_t> corpsesSeen;
 };
 
 }  // namespace game

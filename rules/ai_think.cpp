@@ -15,6 +15,7 @@ namespace {
 constexpr size_t kDetectTraceLines = 4096;
 constexpr float kHearingRange = 40.0f;  // metres from a fight to the units that hear it
 constexpr int kSeeTarget = 1;
+constexpr int kSeeCorpse = 2;
 constexpr int kTookDamage = 0;
 constexpr int kHearCombat = 4;
 
@@ -30,9 +31,30 @@ BaseAiState* StateOf(Scene& scene, int unit) {
   return s.entity == unit ? &s : nullptr;
 }
 
-// The relation of o's team toward c's: negative is hostile, -10 the plain enemy.
+// The relation of o's team toward c's: negative is hostile. A mission script with players
+// grades it (a bitter enemy scores above a wary one); without one a foe is a plain -10.
 int TeamRelation(const Scene& scene, const LiveEntity& o, const LiveEntity& c) {
+  if (scene.script.loaded && !scene.script.players.empty()) return scene.script.Relation(o.team, c.team);
   return scene.Hostile(o, c) ? -10 : 0;
+}
+
+// A unit coming upon the body of a friend or a bystander raises "seeCorpse" once per body and
+// has the spot to look into, when the table makes anything of the event at all (an empty row
+// leaves the unit's timing alone). Bodies of its foes are no news. The event has no source: a
+// body is never a known unit.
+void NoticeCorpse(Scene& scene, BaseAiState& s, int corpse) {
+  const LiveEntity& self = scene.entities[static_cast<size_t>(s.entity)];
+  const LiveEntity& body = scene.entities[static_cast<size_t>(corpse)];
+  if (self.team < 0 || body.team < 0 || TeamRelation(scene, self, body) < 0) return;
+  if (std::find(s.corpsesSeen.begin(), s.corpsesSeen.end(), corpse) != s.corpsesSeen.end()) return;
+  if (!scene.SpotsCorpse(s.entity, corpse)) return;
+  s.corpsesSeen.push_back(corpse);
+  const std::vector<DemeanourRow>& rows = scene.aiTable.demeanoursVersusEvents;
+  if (scene.aiTable.demeanours.empty() || rows.size() <= static_cast<size_t>(kSeeCorpse)) return;
+  const DemeanourRow& row = rows[static_cast<size_t>(kSeeCorpse)];
+  if (std::none_of(row.begin(), row.end(), [](auto v) { return v >= 1; })) return;
+  scene.AiRaiseEvent(s.entity, kSeeCorpse, -1);
+  scene.entities[static_cast<size_t>(s.entity)].disturbance = {body.cellX, body.cellY, body.cellZ};
 }
 
 void TraceDetection(Scene& scene, const LiveEntity& unit, const LiveEntity& target, const DetectTerms& t) {
@@ -149,9 +171,14 @@ void Scene::AiPerceive(BaseAiState& s) {
     const int c = static_cast<int>(i);
     if (c == unit) continue;
     const LiveEntity& other = entities[i];
-    // Nobody is detected dead, so a corpse raises nothing and costs nothing.
-    if (!other.isCombatant || other.dead || other.removed) continue;
+    if (!other.isCombatant || other.removed) continue;
     const LiveEntity& self = entities[static_cast<size_t>(unit)];
+    // Nobody is detected dead: a body is no target and costs no draw, but finding a fallen
+    // friend is news of its own.
+    if (other.dead) {
+      NoticeCorpse(*this, s, c);
+      continue;
+    }
     if (self.team < 0 || other.team < 0 || TeamRelation(*this, self, other) >= 0) continue;
     DetectTerms terms;
     const bool seen = Detect(unit, c, &terms, 1.0f);

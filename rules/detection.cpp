@@ -13,6 +13,7 @@ namespace {
 constexpr float kTwoPi = 6.2831855f;
 constexpr float kPi = 3.1415927f;
 constexpr float kDegrees = 57.29578f;
+constexpr float kProne = 0.6f;  // posture factor of a unit lying down
 
 // The light level of an ambient colour: its luma, clamped to 0..1.
 float LightOfColour(const float* rgb) {
@@ -74,6 +75,25 @@ bool Scene::Detect(int observer, int target, DetectTerms* out, float actionFacto
   t.detected = !t.blocked && t.radius > t.distance;
   if (out) *out = t;
   return t.detected;
+}
+
+bool Scene::SpotsCorpse(int observer, int corpse) const {
+  if (!Valid(entities, observer) || !Valid(entities, corpse) || observer == corpse) return false;
+  const LiveEntity& o = entities[static_cast<size_t>(observer)];
+  const LiveEntity& x = entities[static_cast<size_t>(corpse)];
+  if (o.dead || !x.dead || x.removed) return false;
+  const float baseRadius = static_cast<float>(4 + int64_t{o.attributes.perception}) * 3;
+  const float distance = std::max(BoxGapDistance(observer, corpse), 0.001f);
+  // The light factor is at most 1: a body beyond the bare radius is never seen, and the light
+  // and the line need not be worked out for it.
+  if (!(baseRadius * kProne > distance)) return false;
+  const float angle = FacingAngle(o, x);
+  const float facingFactor = angle <= 60 ? 1.0f : std::max(1.0f - (angle - 60) / 120, 0.0f);
+  const float lightFactor = (0.5f + EntityLightLevel(corpse)) * 0.6666667f;
+  if (!(baseRadius * facingFactor * lightFactor * kProne > distance)) return false;
+  bool blocked = false;
+  CountLineBlockers(observer, corpse, &blocked);
+  return !blocked;
 }
 
 }  // namespace game

@@ -223,7 +223,8 @@ void Scene::ResolveEntities() {
     const qs::SpritePick pick = qs::PickSprite(loaded->sprite, copy);
     if (!pick.ok || !loaded->sprite.LoadCollectionImages(loaded->bytes, pick.collection)) continue;
 
-    LiveEntity e;
+    // Built where it stays: a live entity is kilobytes, not worth a move per entity.
+    LiveEntity& e = entities.emplace_back();
     e.instanceIndex = static_cast<int64_t>(j);
     e.className = copy.className;
     e.entPath = copy.entPath;
@@ -304,7 +305,6 @@ void Scene::ResolveEntities() {
       e.isTurret = true;
     }
 
-    entities.push_back(std::move(e));
     if (firstSquad && j >= *firstSquad) squad.push_back(static_cast<int32_t>(entities.size() - 1));
   }
 

@@ -239,6 +239,9 @@ class Scene {
   bool Detect(int observer, int target, DetectTerms* terms, float actionFactor) const;
   // The light level at the entity, 0..1.
   float EntityLightLevel(int entity) const;
+  // Whether `observer` notices the body of `corpse` lying in its view: the detection radius
+  // with the facing and the light at the body, a body counting as lying prone.
+  bool SpotsCorpse(int observer, int corpse) const;
 
   // The AI (rules/ai_think.cpp, ai_behaviours.cpp, ai_controllers.cpp, sentry.cpp, ai_dump.cpp)
   // The AI of one tick: the think steps that are due, then the squad's sentries.

@@ -53,6 +53,27 @@ bool DigitAfter(const std::string& name, const char* prefix, char* c) {
   return true;
 }
 
+// A mixed selection all takes to sneaking; a selection of one kind all switches over. The skill
+// rules do the toggling (turn and action-point checks included); a refusal is shown, while a
+// success already reaches the messages through the scene log.
+void ToggleSneak(Ui& ui, Scene* scene, const std::vector<int>& members) {
+  if (!scene) return;
+  int sneaking = 0, walking = 0;
+  for (int m : members) {
+    if (!ValidEntity(scene, m)) continue;
+    (scene->entities[m].sneaking ? sneaking : walking) += 1;
+  }
+  const bool mixed = sneaking > 0 && walking > 0;
+  std::vector<int> toggled;
+  for (int m : members) {
+    if (ValidEntity(scene, m) && !(mixed && scene->entities[m].sneaking)) toggled.push_back(m);
+  }
+  for (int m : toggled) {
+    std::string error;
+    if (!scene->UseSkill(m, "sneak", -1, &error) && !error.empty()) ui.PushMessage(error);
+  }
+}
+
 }  // namespace
 
 void Ui::ToggleScreen(int target) {
@@ -97,8 +118,7 @@ bool Ui::Action(Scene* scene, const std::string& name) {
     return true;
   }
   if (name == "sneak") {
-    // Scene::UseSkill(member, "sneak") of the skill rules toggles sneaking here: only the members
-    // not sneaking when both kinds are selected, otherwise every member.
+    ToggleSneak(*this, scene, members);
     armedSkill.clear();
     return true;
   }

@@ -15,7 +15,7 @@ namespace {
 
 fixture::RunResult RunSample(const fixture::TempDir& dir, const std::vector<std::string>& extra) {
   const std::string mission = fixture::WriteSampleGame(dir.path);
-  std::vector<std::string> args = {"--assets", dir / "core", mission, "--no-sound", "--no-ui"};
+  std::vector<std::string> args = {"--assets", dir / "core", mission, "--no-sound", "--no-ui", "--no-ai"};
   args.insert(args.end(), extra.begin(), extra.end());
   return fixture::Run(KORVANE_BIN, args);
 }
@@ -34,7 +34,7 @@ std::vector<std::string> Starting(const std::string& text, const std::vector<std
 }
 
 TEST(FightE2E, ScheduledAttacksEndInAKillAndRepeatExactly) {
-  const std::vector<std::string> args = {"--seed", "1", "--select", "0:0", "--attack", "0:2", "--attack", "20:2",
+  const std::vector<std::string> args = {"--seed", "24", "--select", "0:0", "--attack", "0:2", "--attack", "20:2",
                                          "--attack", "40:2", "--trace-combat", "--headless", "--frames", "60"};
   std::string outputs[2];
   for (std::string& output : outputs) {
@@ -47,18 +47,18 @@ TEST(FightE2E, ScheduledAttacksEndInAKillAndRepeatExactly) {
   const std::vector<std::string> events = Starting(outputs[0], {"frame ", "[tick "});
   const std::string attack =
       ": attack 0 -> 2 (raider1): chance 46% [skill 33 acc 0 rangeClass 4 rangePen 0 close 0 ac 6 dodge 0 cover 0 "
-      "down 0 big 15 dist 3.85]";
+      "down 0 big 15 dist 5.65]";
   // A hit, a miss that still spends its points and a round, and the hit that kills.
   EXPECT_EQ(events, (std::vector<std::string>{
                         "frame 0: select 0 ranger1",
                         "frame 0" + attack,
-                        "[tick 0] ranger1 hits raider1 with Sarn Rifle (Single) x1: 14 damage (DT 0, DR 0%, normal) "
-                        "HP 21->7",
+                        "[tick 0] ranger1 hits raider1 with Sarn Rifle (Single) x1: 16 damage (DT 0, DR 0%, normal) "
+                        "HP 21->5",
                         "frame 20" + attack,
                         "[tick 9] ranger1 fires Sarn Rifle (Single) at raider1: chance 46%, MISS  [AP 8->4, ammo 9->8]",
                         "frame 40" + attack,
-                        "[tick 19] ranger1 hits raider1 with Sarn Rifle (Single) x1: 12 damage (DT 0, DR 0%, normal) "
-                        "HP 7->0",
+                        "[tick 19] ranger1 hits raider1 with Sarn Rifle (Single) x1: 13 damage (DT 0, DR 0%, normal) "
+                        "HP 5->0",
                         "[tick 19] raider1 is killed by ranger1",
                     }))
       << outputs[0];

@@ -24,7 +24,7 @@ struct SampleRun {
 // Runs the sample game headless for `frames` frames without sound or interface.
 SampleRun RunSample(const fixture::TempDir& dir, int frames, const std::vector<std::string>& extra) {
   const std::string mission = fixture::WriteSampleGame(dir.path);
-  std::vector<std::string> args = {"--assets", dir / "core", mission, "--no-sound", "--no-ui",
+  std::vector<std::string> args = {"--assets", dir / "core", mission, "--no-sound", "--no-ui", "--no-ai",
                                    "--frames", std::to_string(frames)};
   args.insert(args.end(), extra.begin(), extra.end());
   SampleRun r;

@@ -191,6 +191,44 @@ TEST(AiChoice, TargetScoresAndTheFirstLearntWinsTies) {
   EXPECT_FLOAT_EQ(f.State(st).targetScore, 0);
 }
 
+TEST(AiChoice, TheScriptsGradedRelationScoresTargets) {
+  AiScene f;
+  MissionScript& script = f.scene->script;
+  script.loaded = true;
+  // Players 1..5 on teams 1, 2, 3, 4 and 0 (no team: a foe of everyone).
+  script.players.resize(6);
+  const int32_t teams[6] = {0, 1, 2, 3, 4, 0};
+  for (int p = 0; p < 6; ++p) script.players[static_cast<size_t>(p)].team = teams[p];
+  script.alignment[1][2] = -4;   // wary
+  script.alignment[1][3] = -10;  // bitter
+  script.alignment[1][4] = 3;    // friendly
+  const int unit = f.Add(0, 0, 1);
+  const int st = f.Attach(unit);
+  struct Case {
+    int player;
+    float score;  // at a gap of 10 m: -0.05 x relation + 0.5 + 0.05
+  };
+  const Case cases[] = {{2, 0.2f + 0.55f}, {3, 0.5f + 0.55f}, {5, 0.5f + 0.55f},
+                        {4, 0},            {1, 0},            {0, 0}};
+  std::vector<int> candidates;
+  for (const Case& c : cases) {
+    const int other = f.Add(0, 10.5f, c.player);
+    candidates.push_back(other);
+    EXPECT_FLOAT_EQ(f.scene->AiTargetScore(unit, other), c.score) << "player " << c.player;
+  }
+  // Of two foes at one distance the bitter one is chosen, whichever was learnt first.
+  f.State(st).known = {candidates[0], candidates[1]};
+  EXPECT_TRUE(f.scene->AiSelectTarget(f.State(st)));
+  EXPECT_EQ(f.State(st).target, candidates[1]);
+  // Units the relation does not make hostile are not watched at all.
+  f.State(st).known.clear();
+  f.scene->AiPerceive(f.State(st));
+  EXPECT_EQ(f.State(st).known, (std::vector<int32_t>{candidates[0], candidates[1], candidates[2]}));
+  // A script without players leaves the plain rule: any other team is a foe worth -10.
+  script.players.clear();
+  EXPECT_FLOAT_EQ(f.scene->AiTargetScore(unit, candidates[0]), 0.5f + 0.55f);
+}
+
 TEST(AiPerception, LearnsHostilesOnceAndPassesOverCorpses) {
   AiScene f;
   f.scene->playerTeam = 2;
@@ -220,6 +258,70 @@ TEST(AiPerception, LearnsHostilesOnceAndPassesOverCorpses) {
   f[foe].dead = true;
   f.scene->AiPerceive(f.State(st));
   EXPECT_TRUE(f.State(st).known.empty());
+}
+
+TEST(AiPerception, SpottingABody) {
+  AiScene f;
+  const int guard = f.Add(0, 0, 1, "guard");  // perception radius 27 m, faces +z
+  struct Case {
+    const char* what;
+    float x, z;
+    bool dead;
+    bool seen;
+  };
+  // A body counts as lying prone: 27 x 0.6 = 16.2 m in full light.
+  const Case cases[] = {{"close", 0, 5, true, true},        {"at 16 m", 0, 16.5f, true, true},
+                        {"at 16.5 m", 0, 17, true, false},  {"behind", 0, -5, true, false},
+                        {"alive", 1, 5, false, false},      {"beside", 5, 0.5f, true, true}};
+  for (const Case& c : cases) {
+    const int body = f.Add(c.x, c.z, 1, c.what);
+    f[body].dead = c.dead;
+    EXPECT_EQ(f.scene->SpotsCorpse(guard, body), c.seen) << c.what;
+  }
+  // Darkness leaves a third of the reach.
+  for (int c = 0; c < 3; ++c) f.scene->lighting.ambient[c] = f.scene->lighting.extra[c] = 0;
+  EXPECT_FALSE(f.scene->SpotsCorpse(guard, 2));  // "at 16 m"
+  EXPECT_TRUE(f.scene->SpotsCorpse(guard, 1));   // "close"
+  // A solid cell between hides a body at any distance.
+  f.Obstacle(0, 4, 40, 3);
+  EXPECT_FALSE(f.scene->SpotsCorpse(guard, 1));
+  f[guard].dead = true;
+  EXPECT_FALSE(f.scene->SpotsCorpse(guard, 1));
+  EXPECT_FALSE(f.scene->SpotsCorpse(guard, 99));
+}
+
+TEST(AiPerception, AFallenFriendRaisesSeeCorpseOnce) {
+  AiScene f;
+  f.scene->aiTable.demeanoursVersusEvents[2] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 7};  // seeCorpse: investigate
+  const int guard = f.Add(0, 0, 1, "guard");
+  const int foe = f.Add(1, 6, 2, "foe");
+  const int friendBody = f.Add(0, 5, 1, "friend");
+  const int st = f.Attach(guard);
+  f[foe].dead = true;
+  f[friendBody].dead = true;
+  f[friendBody].cellY = 2;
+  f.scene->rng.state = 77;
+  BaseAiState& s = f.State(st);
+  f.scene->AiPerceive(s);
+  EXPECT_FLOAT_EQ(s.desire[kInvestigate], 0.7f);
+  EXPECT_EQ(f[guard].disturbance, (std::array<int32_t, 3>{f[friendBody].cellX, 2, f[friendBody].cellZ}));
+  EXPECT_EQ(s.corpsesSeen, std::vector<int32_t>{friendBody});  // a foe's body is no news
+  EXPECT_TRUE(s.known.empty());
+  EXPECT_EQ(f.scene->rng.state, 77u);  // a body costs no draw
+  // The same body again is old news.
+  s.desire[kInvestigate] = 0;
+  f.scene->AiPerceive(s);
+  EXPECT_FLOAT_EQ(s.desire[kInvestigate], 0);
+  // A table that makes nothing of bodies leaves the unit as it was.
+  AiScene g;
+  const int watcher = g.Add(0, 0, 1, "watcher");
+  const int body = g.Add(0, 5, 1, "body");
+  g[body].dead = true;
+  const int other = g.Attach(watcher);
+  g.scene->AiPerceive(g.State(other));
+  EXPECT_EQ(g.State(other).corpsesSeen, std::vector<int32_t>{body});
+  EXPECT_LT(g[watcher].disturbance[1], 0);
+  EXPECT_FLOAT_EQ(g.scene->AiHighestDesire(g.State(other), nullptr), 0);
 }
 
 TEST(AiPerception, RelaxesWithNothingToThinkAbout) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -35,6 +36,51 @@ std::vector<int32_t> Sorted(std::vector<qs::SortElem>& elems) {
   std::vector<int32_t> order;
   for (const qs::SortElem* e : ptrs) order.push_back(e->kind == 0 ? -1 - e->index : e->index);
   return order;
+}
+
+
+// The repair as first written, one linear scan per position: the order any faster repair must
+// reproduce exactly.
+std::vector<int32_t> ReferenceOrder(std::vector<qs::SortElem> elems) {
+  std::vector<qs::SortElem*> order;
+  for (qs::SortElem& e : elems) order.push_back(&e);
+  std::stable_sort(order.begin(), order.end(), [](const qs::SortElem* a, const qs::SortElem* b) { return a->maxKey > b->maxKey; });
+  std::vector<int32_t> marks(order.size(), 0);
+  int32_t mark = 1;
+  bool forced = false;
+  size_t highest = 0, i = 0;
+  const size_t n = order.size();
+  while (i < n) {
+    bool rescan = false;
+    for (size_t j = i + 1; j < n; ++j) {
+      const qs::SortElem& a = *order[i];
+      const qs::SortElem& b = *order[j];
+      if (!(a.maxKey > b.minKey && b.maxKey > a.minKey)) {
+        if (j >= highest) break;
+        continue;
+      }
+      if (qs::CompareEntityDrawOrder(a, b, forced)) continue;
+      highest = std::max(highest, j);
+      marks[i] = mark;
+      std::swap(order[i], order[j]);
+      std::swap(marks[i], marks[j]);
+      if (marks[i] == mark) {
+        const bool wasForced = forced;
+        forced = !forced;
+        if (wasForced) ++i;
+        ++mark;
+      }
+      rescan = true;
+      break;
+    }
+    if (rescan) continue;
+    forced = false;
+    ++i;
+    ++mark;
+  }
+  std::vector<int32_t> out;
+  for (const qs::SortElem* e : order) out.push_back(e->kind == 0 ? -1 - e->index : e->index);
+  return out;
 }
 
 TEST(RenderOrder, IdenticalBoxesFallBackToIndexAndPrototypeId) {
@@ -215,6 +261,46 @@ TEST(RenderOrder, RandomHeapsKeepTheirRecordedOrder) {
     for (int32_t v : Sorted(elems)) h = (h ^ static_cast<uint32_t>(v)) * 1099511628211ull;
     if (std::getenv("KORVANE_RECORD_ORDER")) std::printf("      {%uu, 0x%016llxull},\n", start, static_cast<unsigned long long>(h));
     EXPECT_EQ(h, digest) << "seed " << start;
+  }
+}
+
+// Crowds, floors above floors, walls, degenerate and far-flung screen rectangles: the repair
+// leaves every heap in the order the plain scan gives.
+TEST(RenderOrder, TheRepairMatchesThePlainScan) {
+  uint32_t seed = 99;
+  auto next = [&seed](int range) {
+    seed = seed * 214013u + 2531011u;
+    return static_cast<int32_t>((seed >> 16) % static_cast<uint32_t>(range));
+  };
+  for (int round = 0; round < 60; ++round) {
+    std::vector<qs::SortElem> elems;
+    const int kind = round % 4;
+    const int count = 20 + next(kind == 0 ? 900 : 300);
+    const int side = 1 + static_cast<int>(std::sqrt(static_cast<double>(count)));
+    for (int i = 0; i < count; ++i) {
+      qs::SortElem e;
+      if (kind == 0) {  // a crowd on one floor, a cell apart
+        const int32_t x = i % side, z = i / side;
+        e = Elem({x - 2, 0, z - 2, x + 2, 12, z + 2}, false, static_cast<uint32_t>(i));
+      } else if (kind == 1) {  // several floors, walls among the figures
+        const int32_t x = next(30), y = 8 * next(3), z = next(30);
+        const bool wall = next(4) == 0;
+        e = wall ? Elem({x, y, z, x + 1, y + 12, z + 4}, true, static_cast<uint32_t>(i))
+                 : Elem({x, y, z, x + 4, y + 12, z + 4}, false, static_cast<uint32_t>(i));
+      } else if (kind == 2) {  // small random boxes, many of them touching
+        const int32_t x = next(20), y = next(4), z = next(20);
+        e = Elem({x, y, z, x + 1 + next(6), y + 1 + next(8), z + 1 + next(6)}, next(3) == 0, static_cast<uint32_t>(i));
+      } else {  // rectangles of any shape, empty and inverted ones included, far apart or not
+        const int32_t x = next(40), y = next(6), z = next(40);
+        e = Elem({x, y, z, x + 1 + next(10), y + 1 + next(14), z + 1 + next(10)}, next(2) == 0, static_cast<uint32_t>(i));
+        const int32_t rx = next(3000) - 1500, ry = next(3000) - 1500;
+        e.rect = {rx, ry, rx + next(300) - 20, ry + next(300) - 20};
+        if (next(50) == 0) e.rect = {-2000000000, -2000000000, 2000000000, 2000000000};
+      }
+      elems.push_back(e);
+    }
+    const std::vector<int32_t> want = ReferenceOrder(elems);
+    EXPECT_EQ(Sorted(elems), want) << "round " << round << " kind " << kind;
   }
 }
 

@@ -9,6 +9,7 @@
 #include "support/gui_tree.h"
 #include "support/inventory_sample.h"
 #include "support/jpeg_fixture.h"
+#include "support/sample_game_ai.h"
 #include "support/sample_deck.h"
 #include "support/sound_tree.h"
 #include "support/zip_builder.h"
@@ -131,7 +132,9 @@ MissionBuilder SampleGameMission() {
   m.SpawnPoint({24, 0, 24}, 0);
   m.Actor("entities/units/ranger.ent", {22, 0, 20}, 0, EshBuilder().String("Tag Name", "ranger1"));
   m.Actor("entities/units/ranger.ent", {26, 0, 20}, 0, EshBuilder().String("Tag Name", "ranger2"));
-  m.Actor("entities/units/raider.ent", {44, 0, 28}, 1, EshBuilder().String("Tag Name", "raider1"));
+  // The first raider stands off at the yard's edge looking away from the court: he joins the
+  // fight when he hears it.
+  m.Actor("entities/units/raider.ent", {52, 0, 26}, 1, EshBuilder().String("Tag Name", "raider1"));
   m.Actor("entities/units/raider.ent", {12, 0, 50}, 1, EshBuilder().String("Tag Name", "raider2"));
   m.Placed("GenericItem", "entities/props/barrel.ent", {30, 0, 34});
   // In the pen's gate: it opens for whoever comes close.
@@ -140,6 +143,7 @@ MissionBuilder SampleGameMission() {
   m.Light({44, 8, 20}, 2.5f, 120, "aabbccbbaa");
   AddDeckScreens(m);
   AddFootlocker(m, {26, 0, 14});
+  SampleGameAi(m);
   return m;
 }
 

@@ -2,8 +2,9 @@
 // yard with a stone court, a roofed hut, a fenced pen [4, 16) x [0, 12) whose door (entity 5,
 // cell (10, 0, 12)) opens for whoever comes close, two crates, a barrel, lamps, two rangers of
 // the player's team (entities 0 and 1, cells (22, 0, 20) and (26, 0, 20)) and two raiders
-// (entities 2 and 3), all of them walking figures armed with rifles or carbines; a mission script
-// with objectives, a welcome text, a hail and a debrief (support/sample_deck.h); the tables,
+// (entities 2 and 3, cells (52, 0, 26) and (12, 0, 50)) that the computer drives, all of them
+// walking figures armed with rifles or carbines; a mission script with objectives, a welcome
+// text, a hail and a debrief (support/sample_deck.h); the tables,
 // the interface tree, loading pictures and sounds, partly packed into ".iwk" archives as the
 // game ships its data. It is test data made by the fixture builders, not game content.
 #pragma once

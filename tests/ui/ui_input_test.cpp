@@ -98,12 +98,72 @@ TEST(UiActions, OrdersReachTheScene) {
   EXPECT_TRUE(ui.Action(&scene, "squadEndTurn"));
   EXPECT_TRUE(scene.turnIndex != before || scene.round != roundBefore);
 
-  // Skills arm and close the screen; sneak disarms.
+  // Skills arm and close the screen; sneak disarms. In turn-based mode only the member whose
+  // turn it is may start sneaking; the other is told so and stays as it was.
+  for (int k = 0; k < 16 && scene.ActiveTurnEntity() != hero; ++k) scene.EndTurn();
+  ASSERT_EQ(scene.ActiveTurnEntity(), hero);
   ui.screen = 3;
   EXPECT_TRUE(ui.Action(&scene, "firstAid"));
   EXPECT_EQ(ui.armedSkill, "firstAid");
   EXPECT_EQ(ui.screen, 0);
+  const float heroAp = scene.entities[hero].actionPoints;
+  ui.messages.clear();
   EXPECT_TRUE(ui.Action(&scene, "sneak"));
+  EXPECT_EQ(ui.armedSkill, "");
+  EXPECT_TRUE(scene.entities[hero].sneaking);
+  EXPECT_LT(scene.entities[hero].actionPoints, heroAp);
+  EXPECT_FALSE(scene.entities[mate].sneaking);
+  EXPECT_EQ(ui.messages, std::vector<std::string>{"Cannot perform that action."});
+}
+
+TEST(UiActions, SneakMixedSelectionsAllSneakUniformOnesAllToggle) {
+  auto s = fixture::MakeUiScene();
+  ASSERT_TRUE(s->mission->ok) << s->mission->error;
+  game::Scene& scene = s->scene();
+  game::Ui& ui = s->ui;
+  const int hero = s->Index("mapHero"), mate = s->Index("mate");
+  auto sneaking = [&] { return std::pair{scene.entities[hero].sneaking, scene.entities[mate].sneaking}; };
+  struct Case {
+    bool heroBefore, mateBefore;
+    bool heroAfter, mateAfter;
+  };
+  const Case cases[] = {{false, false, true, true},
+                        {true, false, true, true},
+                        {false, true, true, true},
+                        {true, true, false, false}};
+  ASSERT_TRUE(ui.Action(&scene, "selectAll"));
+  for (const Case& c : cases) {
+    scene.entities[hero].sneaking = c.heroBefore;
+    scene.entities[mate].sneaking = c.mateBefore;
+    scene.entities[hero].running = scene.entities[mate].running = true;
+    ui.armedSkill = "lockpick";
+    scene.log.clear();
+    ui.messages.clear();
+    EXPECT_TRUE(ui.Action(&scene, "sneak"));
+    EXPECT_EQ(sneaking(), std::pair(c.heroAfter, c.mateAfter)) << c.heroBefore << c.mateBefore;
+    EXPECT_EQ(ui.armedSkill, "");
+    // Each toggled member says so once, in the scene log; the interface adds nothing more.
+    const size_t toggled = (c.heroAfter != c.heroBefore) + (c.mateAfter != c.mateBefore);
+    EXPECT_EQ(scene.log.size(), toggled);
+    EXPECT_TRUE(ui.messages.empty());
+    if (c.heroAfter && !c.heroBefore) {
+      EXPECT_FALSE(scene.entities[hero].running);
+    }
+  }
+  ASSERT_FALSE(scene.log.empty());
+  EXPECT_NE(scene.log.back().find(" has been detected."), std::string::npos) << scene.log.back();
+  // With nobody selected the focus alone toggles; a dead member is refused.
+  scene.selection.clear();
+  scene.focus = mate;
+  EXPECT_TRUE(ui.Action(&scene, "sneak"));
+  EXPECT_EQ(sneaking(), std::pair(false, true));
+  scene.entities[mate].dead = true;
+  EXPECT_TRUE(ui.Action(&scene, "sneak"));
+  EXPECT_TRUE(scene.entities[mate].sneaking);
+  EXPECT_EQ(ui.messages, std::vector<std::string>{"Cannot do that."});
+  // Without a scene the action only disarms.
+  ui.armedSkill = "steal";
+  EXPECT_TRUE(ui.Action(nullptr, "sneak"));
   EXPECT_EQ(ui.armedSkill, "");
 }
 
