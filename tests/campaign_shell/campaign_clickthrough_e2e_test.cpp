@@ -26,10 +26,7 @@ namespace {
 
 using game::g;
 
-fixture::ScriptObjSpec Obj(const std::string &kind,
-                           const fixture::EshBuilder &props = {}) {
-  return {kind, props, {}};
-}
+fixture::ScriptObjSpec Obj(const std::string &kind, const fixture::EshBuilder &props = {}) { return {kind, props, {}}; }
 
 // The depot campaign with the ridge close by (a short march) and a depot
 // script: "won" adds a debrief line, experience and reputation, uncovers the
@@ -43,27 +40,20 @@ void WriteGame(const std::string &core) {
   cam.Core(fixture::CoreProps("Depot", game::kDepot, 40, 200, 30, "UnCovered"));
   cam.Core(fixture::CoreProps("Ridge", game::kDepot, 90, 200, 15, ""));
   cam.prefabs = {game::kRanger, game::kMedic, game::kScout};
-  cam.recruits = {{"mission00", game::kRanger, "add"},
-                  {"mission00", game::kScout, "add"},
-                  {"mission01", game::kMedic, "add"}};
+  cam.recruits = {
+      {"mission00", game::kRanger, "add"}, {"mission00", game::kScout, "add"}, {"mission01", game::kMedic, "add"}};
   fixture::WriteFile(core + "/campaigns/iwk.cam", cam.Build());
 
   fixture::MissionBuilder depot = game::DepotMission();
   fixture::TriggerSpec won;
   won.name = "won";
   won.period = 0.1f;
-  won.conditions.push_back(Obj(
-      "Variable",
-      fixture::EshBuilder().String("Variable", "won").String("is Value", "1")));
+  won.conditions.push_back(Obj("Variable", fixture::EshBuilder().String("Variable", "won").String("is Value", "1")));
   won.actions = {
-      Obj("Add text to Debrief text list", fixture::EshBuilder()
-                                               .Int("Position", 1)
-                                               .String("Keyname", "deb_won")),
+      Obj("Add text to Debrief text list", fixture::EshBuilder().Int("Position", 1).String("Keyname", "deb_won")),
       Obj("Add Experience", fixture::EshBuilder().Int("XP amount", 300)),
       Obj("Add Reputation", fixture::EshBuilder().Int("Reputation Amount", 2)),
-      Obj("Set Mission State", fixture::EshBuilder()
-                                   .String("Set Mission", "Ridge")
-                                   .String("State", "UnCovered")),
+      Obj("Set Mission State", fixture::EshBuilder().String("Set Mission", "Ridge").String("State", "UnCovered")),
       Obj("End Mission", fixture::EshBuilder().String("Exit to", "World Map"))};
   fixture::ScriptBuilder script;
   script.Triggers({won});
@@ -77,11 +67,9 @@ std::string At(int id) {
   game::DrawCampaignScreen();
   const auto &hots = g.campaignUi->hots;
   for (auto it = hots.rbegin(); it != hots.rend(); ++it) {
-    if (it->id != id)
-      continue;
+    if (it->id != id) continue;
     const int x = (it->x0 + it->x1) / 2, y = (it->y0 + it->y1) / 2;
-    EXPECT_EQ(g.campaignUi->HitTest(x, y), id)
-        << "button " << id << " is covered";
+    EXPECT_EQ(g.campaignUi->HitTest(x, y), id) << "button " << id << " is covered";
     return std::to_string(x) + "," + std::to_string(y);
   }
   ADD_FAILURE() << "no hot area " << id << " on screen " << g.screen;
@@ -89,50 +77,41 @@ std::string At(int id) {
 }
 
 // Where the buttons of each screen are: screen name and id to "x,y".
-std::map<std::string, std::string> Buttons(const std::string &core,
-                                           const std::string &saves) {
+std::map<std::string, std::string> Buttons(const std::string &core, const std::string &saves) {
   std::map<std::string, std::string> at;
   EXPECT_TRUE(shell_fixture::BootInProcess(core, saves));
   at["title 21"] = At(21);
   g.screen = game::kScreenMenu;
   at["menu 1"] = At(1);
   g.screen = game::kScreenCharSelect;
-  for (int id : {29, 30, 31})
-    at["char " + std::to_string(id)] = At(id);
+  for (int id : {29, 30, 31}) at["char " + std::to_string(id)] = At(id);
   game::CampaignNewGame();
   g.campaign.cores[1].state = game::kMissionUnCovered;
-  for (int id : {1000, 1001, 2})
-    at["map " + std::to_string(id)] = At(id);
+  for (int id : {1000, 1001, 2}) at["map " + std::to_string(id)] = At(id);
   game::OpenBriefing(g.campaign.cores[0].missionFile, 0);
-  for (int id : {5000, 5001, 5004, 34})
-    at["brief " + std::to_string(id)] = At(id);
+  for (int id : {5000, 5001, 5004, 34}) at["brief " + std::to_string(id)] = At(id);
   game::BriefingData page;
   page.isDebrief = true;
   page.text = "deb_won";
   game::OpenDebrief(page);
   at["debrief 34"] = At(34);
   g.screen = game::kScreenRecruit;
-  for (int id : {2000, 3, 6})
-    at["recruit " + std::to_string(id)] = At(id);
+  for (int id : {2000, 3, 6}) at["recruit " + std::to_string(id)] = At(id);
   g.screen = game::kScreenSave;
   game::RefreshSaveSlots();
-  for (int id : {9, 8})
-    at["save " + std::to_string(id)] = At(id);
-  game::CampaignSaveAction(); // a slot to find the load list's first row
+  for (int id : {9, 8}) at["save " + std::to_string(id)] = At(id);
+  game::CampaignSaveAction();  // a slot to find the load list's first row
   g.screen = game::kScreenLoad;
   game::RefreshSaveSlots();
-  for (int id : {4000, 10})
-    at["load " + std::to_string(id)] = At(id);
+  for (int id : {4000, 10}) at["load " + std::to_string(id)] = At(id);
   g.campaignUi.reset();
   return at;
 }
 
-std::vector<std::string> Matching(const std::string &text,
-                                  const std::string &prefix) {
+std::vector<std::string> Matching(const std::string &text, const std::string &prefix) {
   std::vector<std::string> found;
   for (const std::string &line : fixture::Lines(text)) {
-    if (line.rfind(prefix, 0) == 0)
-      found.push_back(line);
+    if (line.rfind(prefix, 0) == 0) found.push_back(line);
   }
   return found;
 }
@@ -143,10 +122,8 @@ std::vector<std::string> Dump(const std::string &out, size_t n) {
   std::vector<std::string> block;
   size_t seen = 0;
   for (const std::string &line : fixture::Lines(out)) {
-    if (line.rfind("STATE mission=", 0) == 0)
-      ++seen;
-    if (seen == n + 1 && line.rfind("STATE ", 0) == 0)
-      block.push_back(line);
+    if (line.rfind("STATE mission=", 0) == 0) ++seen;
+    if (seen == n + 1 && line.rfind("STATE ", 0) == 0) block.push_back(line);
   }
   return block;
 }
@@ -155,35 +132,32 @@ TEST(CampaignClickThrough, FromTheTitleToTheLastMissionByClicks) {
   fixture::TempDir dir;
   const std::string core = dir / "core";
   WriteGame(core);
-  const std::map<std::string, std::string> at =
-      Buttons(core, dir / "probe-saves");
+  const std::map<std::string, std::string> at = Buttons(core, dir / "probe-saves");
   ASSERT_FALSE(testing::Test::HasFailure());
 
   std::vector<std::string> cam;
   auto click = [&](int frame, const std::string &button) {
     cam.push_back(std::to_string(frame) + ":click:" + at.at(button));
   };
-  auto order = [&](int frame, const std::string &what) {
-    cam.push_back(std::to_string(frame) + ":" + what);
-  };
+  auto order = [&](int frame, const std::string &what) { cam.push_back(std::to_string(frame) + ":" + what); };
   click(1, "title 21");
-  click(2, "menu 1"); // a new game, then the pre-made characters
+  click(2, "menu 1");  // a new game, then the pre-made characters
   click(3, "char 30");
   click(4, "char 30");
   click(5, "char 29");
-  click(6, "char 31"); // the medic, second of three
+  click(6, "char 31");  // the medic, second of three
   order(6, "dump");
   order(6, "encounters:off");
-  click(7, "map 1000"); // the squad stands at the depot: its briefing
+  click(7, "map 1000");  // the squad stands at the depot: its briefing
   click(8, "brief 5001");
-  order(8, "wdkscroll:100000"); // far past the end of the page
+  order(8, "wdkscroll:100000");  // far past the end of the page
   click(9, "brief 5000");
   click(10,
-        "brief 34"); // into the mission; its loading screen counts two frames
+        "brief 34");  // into the mission; its loading screen counts two frames
   // The script wins at frame 16; the debrief page shows after it.
   order(30, "dump");
   click(31, "debrief 34");
-  click(32, "map 1001"); // the ridge is 50 pixels east
+  click(32, "map 1001");  // the ridge is 50 pixels east
   order(100, "dump");
   order(101, "screen:recruit");
   click(102, "recruit 2000");
@@ -192,22 +166,21 @@ TEST(CampaignClickThrough, FromTheTitleToTheLastMissionByClicks) {
   order(105, "dump");
   click(106, "save 8");
   click(107, "recruit 6");
-  click(108, "map 1000"); // marching back to the depot
+  click(108, "map 1000");  // marching back to the depot
   order(115, "dump");
   click(116, "map 2");
   click(117, "load 4000");
   click(118, "load 10");
   order(119, "dump");
-  click(120, "map 1001"); // at the ridge: its briefing
+  click(120, "map 1001");  // at the ridge: its briefing
   click(121, "brief 34");
   order(145, "dump");
   click(146, "brief 5004");
   order(147, "dump");
 
-  std::vector<std::string> args = {
-      "--campaign", "--assets",   core,         "--no-sound", "--headless",
-      "--frames",   "149",        "--setvar",   "16:won=1",   "--setvar",
-      "130:won=1",  "--save-dir", dir / "saves"};
+  std::vector<std::string> args = {"--campaign", "--assets",   core,         "--no-sound", "--headless",
+                                   "--frames",   "149",        "--setvar",   "16:won=1",   "--setvar",
+                                   "130:won=1",  "--save-dir", dir / "saves"};
   for (const std::string &entry : cam) {
     args.push_back("--cam");
     args.push_back(entry);
@@ -217,60 +190,41 @@ TEST(CampaignClickThrough, FromTheTitleToTheLastMissionByClicks) {
   EXPECT_FALSE(fixture::Crashed(r)) << r.err;
 
   // The new game and the medic taken at the front of the squad.
-  EXPECT_EQ(Matching(r.out, "campaign: new game, squad 2, pool 1").size(), 1u)
-      << r.out;
+  EXPECT_EQ(Matching(r.out, "campaign: new game, squad 2, pool 1").size(), 1u) << r.out;
   EXPECT_EQ(Matching(r.out, "campaign: took prefab ").size(), 1u) << r.out;
   const std::vector<std::string> picked = Dump(r.out, 0);
   ASSERT_GE(picked.size(), 4u) << r.out;
-  EXPECT_EQ(picked[1].rfind("STATE roster 0 " + game::kMedic + " ", 0), 0u)
-      << picked[1];
+  EXPECT_EQ(picked[1].rfind("STATE roster 0 " + game::kMedic + " ", 0), 0u) << picked[1];
   EXPECT_NE(picked[1].find(" squad=1 "), std::string::npos) << picked[1];
 
   // The briefing of the depot, then the mission with the three members.
-  EXPECT_EQ(Matching(r.out, "campaign: briefing for " + game::kDepot).size(),
-            2u)
-      << r.out;
-  EXPECT_EQ(Matching(r.out, "campaign: entered " + game::kDepot + " (squad 3)")
-                .size(),
-            1u)
-      << r.out;
+  EXPECT_EQ(Matching(r.out, "campaign: briefing for " + game::kDepot).size(), 2u) << r.out;
+  EXPECT_EQ(Matching(r.out, "campaign: entered " + game::kDepot + " (squad 3)").size(), 1u) << r.out;
 
   // Won: the debrief, the experience shared by the three, the depot visited,
   // the ridge known.
-  EXPECT_EQ(Matching(r.out, "campaign: debrief page (7 chars)").size(), 2u)
-      << r.out;
+  EXPECT_EQ(Matching(r.out, "campaign: debrief page (7 chars)").size(), 2u) << r.out;
   const std::vector<std::string> won = Dump(r.out, 1);
   ASSERT_GE(won.size(), 6u) << r.out;
   EXPECT_EQ(won[0].rfind("STATE mission= pos=40.0,200.0 ", 0), 0u) << won[0];
   EXPECT_NE(won[0].find(" rep=2 "), std::string::npos) << won[0];
-  for (size_t i = 1; i <= 3; ++i)
-    EXPECT_NE(won[i].find(" xp=100 "), std::string::npos) << won[i];
-  EXPECT_NE(std::find(won.begin(), won.end(), "STATE core 0 Depot 2"),
-            won.end())
-      << r.out;
-  EXPECT_NE(std::find(won.begin(), won.end(), "STATE core 1 Ridge 1"),
-            won.end())
-      << r.out;
+  for (size_t i = 1; i <= 3; ++i) EXPECT_NE(won[i].find(" xp=100 "), std::string::npos) << won[i];
+  EXPECT_NE(std::find(won.begin(), won.end(), "STATE core 0 Depot 2"), won.end()) << r.out;
+  EXPECT_NE(std::find(won.begin(), won.end(), "STATE core 1 Ridge 1"), won.end()) << r.out;
 
   // The march ends at the ridge.
   const std::vector<std::string> marched = Dump(r.out, 2);
   ASSERT_FALSE(marched.empty());
-  EXPECT_EQ(marched[0].rfind("STATE mission= pos=90.0,200.0 ", 0), 0u)
-      << marched[0];
+  EXPECT_EQ(marched[0].rfind("STATE mission= pos=90.0,200.0 ", 0), 0u) << marched[0];
 
   // The recruit joins at the end of the roster; the save lands in the save
   // folder.
   const std::vector<std::string> saved = Dump(r.out, 3);
   ASSERT_GE(saved.size(), 5u) << r.out;
-  EXPECT_EQ(saved[4].rfind("STATE roster 3 " + game::kMedic +
-                               " hp=0/0 xp=0 lvl=1 dead=0 squad=1 ",
-                           0),
-            0u)
-      << saved[4];
+  EXPECT_EQ(saved[4].rfind("STATE roster 3 " + game::kMedic + " hp=0/0 xp=0 lvl=1 dead=0 squad=1 ", 0), 0u) << saved[4];
   EXPECT_EQ(Matching(r.out, "campaign: saved ").size(), 1u) << r.out;
   size_t files = 0;
-  for (const auto &entry : std::filesystem::directory_iterator(dir / "saves"))
-    files += entry.is_regular_file();
+  for (const auto &entry : std::filesystem::directory_iterator(dir / "saves")) files += entry.is_regular_file();
   EXPECT_EQ(files, 1u);
 
   // The march back changed the campaign; loading the slot gives back what was
@@ -280,30 +234,19 @@ TEST(CampaignClickThrough, FromTheTitleToTheLastMissionByClicks) {
 
   // The last mission, entered from the loaded campaign, won with all four
   // members.
-  EXPECT_EQ(Matching(r.out, "campaign: entered " + game::kDepot + " (squad 4)")
-                .size(),
-            1u)
-      << r.out;
+  EXPECT_EQ(Matching(r.out, "campaign: entered " + game::kDepot + " (squad 4)").size(), 1u) << r.out;
   const std::vector<std::string> last = Dump(r.out, 6);
   ASSERT_GE(last.size(), 7u) << r.out;
   EXPECT_EQ(last[0].rfind("STATE mission= pos=90.0,200.0 ", 0), 0u) << last[0];
   EXPECT_NE(last[0].find(" rep=4 "), std::string::npos) << last[0];
-  EXPECT_NE(std::find(last.begin(), last.end(), "STATE core 0 Depot 2"),
-            last.end())
-      << r.out;
-  EXPECT_NE(std::find(last.begin(), last.end(), "STATE core 1 Ridge 2"),
-            last.end())
-      << r.out;
+  EXPECT_NE(std::find(last.begin(), last.end(), "STATE core 0 Depot 2"), last.end()) << r.out;
+  EXPECT_NE(std::find(last.begin(), last.end(), "STATE core 1 Ridge 2"), last.end()) << r.out;
   // 300 points shared by four: the veterans reach 175, the recruit (the medic's
   // second record) 75, each record paired with its own entity.
-  for (size_t i = 1; i <= 3; ++i)
-    EXPECT_NE(last[i].find(" xp=175 "), std::string::npos) << last[i];
-  EXPECT_EQ(
-      last[4].rfind("STATE roster 3 " + game::kMedic + " hp=18/18 xp=75 ", 0),
-      0u)
-      << last[4];
+  for (size_t i = 1; i <= 3; ++i) EXPECT_NE(last[i].find(" xp=175 "), std::string::npos) << last[i];
+  EXPECT_EQ(last[4].rfind("STATE roster 3 " + game::kMedic + " hp=18/18 xp=75 ", 0), 0u) << last[4];
   // The debrief closed back to the map.
   EXPECT_EQ(Dump(r.out, 7), last);
 }
 
-} // namespace
+}  // namespace
