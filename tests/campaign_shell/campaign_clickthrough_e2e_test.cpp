@@ -104,7 +104,11 @@ std::map<std::string, std::string> Buttons(const std::string &core, const std::s
   g.screen = game::kScreenLoad;
   game::RefreshSaveSlots();
   for (int id : {4000, 10}) at["load " + std::to_string(id)] = At(id);
+  // Later tests of this program start from a run without the campaign shell.
   g.campaignUi.reset();
+  g.campaign = game::CampaignState();
+  g.screen = g.returnScreen = game::kScreenNone;
+  g.campaignMode = false;
   return at;
 }
 
