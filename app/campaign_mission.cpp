@@ -388,6 +388,9 @@ void CampaignLeaveMission() {
     }
     g.screen = kScreenBriefing;
     std::printf("campaign: debrief page (%zu chars)\n", page.text.size());
+  } else if (g.campaignUi) {
+    // The page held belongs to an earlier mission or briefing: the end screen must not lead to it.
+    g.campaignUi->briefing = page;
   }
   if (exitCode == 2 || exitCode == 3) {
     const char* art = exitCode == 3 ? "gui/back/DEATHscreen.JPG" : "gui/back/FailScreenMale.JPG";

@@ -245,6 +245,30 @@ TEST_F(CampaignMissionTest, AFailedMissionEndsOnTheEndScreenAndAnEncounterOnTheM
   EXPECT_EQ(g.campaign.clock, 700);
 }
 
+// A mission without debrief lines leaves no page behind: the end screen of a lost encounter
+// must not lead to the debrief of the mission won before it.
+TEST_F(CampaignMissionTest, TheEndScreenNeverShowsAnEarlierMissionsDebrief) {
+  StartScreens();
+  g.campaign.roster = {Member(kRanger, 30, 60, 0)};
+  g.campaign.roster[0].inSquad = true;
+  ASSERT_TRUE(CampaignEnterMission(kDepot, 0));
+  g.scene->script.debriefLines = {{1, "deb_won"}};
+  g.scene->script.exitCode = 1;
+  CampaignMissionEndCheck();
+  ASSERT_EQ(g.screen, kScreenBriefing);
+  g.screen = g.returnScreen;  // the page read and closed
+
+  // An encounter, lost without a word of debrief.
+  ASSERT_TRUE(CampaignEnterMission(kDepot, -1));
+  g.scene->script.exitCode = 3;
+  CampaignMissionEndCheck();
+  ASSERT_EQ(g.screen, kScreenEnd);
+  DrawCampaignScreen();
+  CampaignClick(512, 384);
+  EXPECT_EQ(g.screen, kScreenMap);
+  EXPECT_TRUE(g.campaignUi->briefing.text.empty());
+}
+
 TEST_F(CampaignMissionTest, AMissionThatFailsToLoadChangesNothing) {
   g.campaign.roster = {Member(kRanger, 30, 60, 0)};
   ASSERT_TRUE(CampaignEnterMission(kDepot, 0));

@@ -42,6 +42,8 @@ void AddDeckScreens(MissionBuilder& m) {
   ending.actions.push_back(Obj("Add Experience", EshBuilder().Int("XP amount", 250)));
   ending.actions.push_back(Obj("Add Reputation", EshBuilder().Int("Reputation Amount", 3)));
   ending.actions.push_back(Obj("Display Debrief window and text", {}));
+  // In a campaign the yard is won: back to the world map.
+  ending.actions.push_back(Obj("End Mission", EshBuilder().String("Exit to", "World Map")));
 
   SpeechNodeSpec hail;
   hail.name = "sample_hail";

@@ -67,8 +67,10 @@ void WriteSampleCampaign(const std::string& core, const std::string& mission) {
   cam.startX = 70;
   cam.startY = 300;
   cam.Core(fixture::CoreProps("Outpost", mission, 120, 250, 40, "UnCovered"));
-  cam.Core(fixture::CoreProps("Ridge", mission, 300, 120, 40, ""));
-  cam.Core(fixture::CoreProps("Bunker", mission, 440, 320, 30, "").Bool("Is Bunker", true));
+  // Every location is known from the start: the one mission that all of them play cannot tell
+  // which place to uncover next.
+  cam.Core(fixture::CoreProps("Ridge", mission, 300, 120, 40, "UnCovered"));
+  cam.Core(fixture::CoreProps("Bunker", mission, 440, 320, 30, "UnCovered").Bool("Is Bunker", true));
   cam.Special(fixture::EshBuilder().String("Name", "Wreck").String("MissionFile", mission, 25));
   fixture::ForceSpec raiders;
   raiders.name = "Raiders";

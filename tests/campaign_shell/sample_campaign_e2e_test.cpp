@@ -1,0 +1,108 @@
+// The sample game's campaign played to its end through the real korvane, headless: a new game,
+// the march to the outpost, its mission won by the script, the ridge, a save and its load, and
+// the bunker last.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "support/files.h"
+#include "support/process.h"
+
+namespace {
+
+#if defined(KORVANE_BIN) && defined(SAMPLE_GAME_BIN)
+
+std::vector<std::string> Matching(const std::string& text, const std::string& prefix) {
+  std::vector<std::string> found;
+  for (const std::string& line : fixture::Lines(text)) {
+    if (line.rfind(prefix, 0) == 0) found.push_back(line);
+  }
+  return found;
+}
+
+// The campaign lines of the n-th dump.
+std::vector<std::string> Dump(const std::string& out, size_t n) {
+  std::vector<std::string> block;
+  size_t seen = 0;
+  for (const std::string& line : fixture::Lines(out)) {
+    if (line.rfind("STATE mission=", 0) == 0) ++seen;
+    if (seen == n + 1 && line.rfind("STATE ", 0) == 0 && line.rfind("STATE unit ", 0) != 0 &&
+        line.rfind("STATE objectives ", 0) != 0) {
+      block.push_back(line);
+    }
+  }
+  return block;
+}
+
+bool Has(const std::vector<std::string>& lines, const std::string& line) {
+  return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
+
+TEST(SampleCampaign, PlaysToItsEndHeadless) {
+  fixture::TempDir dir;
+  const fixture::RunResult made = fixture::Run(SAMPLE_GAME_BIN, {dir.path});
+  ASSERT_EQ(made.exit_code, 0) << made.err;
+  const std::string save = dir / "ridge.sav";
+  // Each mission is won by its script once "mission_over" is set; entering paints two loading
+  // frames, so the orders of a mission come a few frames after its entry.
+  const std::vector<std::string> cam = {"1:newgame",        "1:encounters:off", "2:travel:Outpost", "140:dump",
+                                        "141:enter",        "160:dump",         "161:enter:Ridge",  "180:dump",
+                                        "181:save:" + save, "182:dump",         "183:enter:Bunker", "200:dump",
+                                        "201:load:" + save, "202:dump",         "203:enter:Bunker", "220:dump"};
+  std::vector<std::string> args = {
+      "--campaign",         "--assets", dir / "core",         "--no-sound",         "--headless",
+      "--frames",           "222",      "--setvar",           "150:mission_over=1", "--setvar",
+      "170:mission_over=1", "--setvar", "190:mission_over=1", "--setvar",           "210:mission_over=1"};
+  for (const std::string& entry : cam) {
+    args.push_back("--cam");
+    args.push_back(entry);
+  }
+  const fixture::RunResult r = fixture::Run(KORVANE_BIN, args);
+  ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
+  EXPECT_FALSE(fixture::Crashed(r)) << r.err;
+  EXPECT_EQ(Matching(r.out, "campaign: new game, squad 2, pool ").size(), 1u) << r.out;
+
+  // The march, slowed by the marsh, ends at the outpost, whose mission "enter" then finds under the squad.
+  const std::vector<std::string> arrived = Dump(r.out, 0);
+  ASSERT_FALSE(arrived.empty()) << r.out;
+  EXPECT_EQ(arrived[0].rfind("STATE mission= pos=120.0,250.0 ", 0), 0u) << arrived[0];
+  EXPECT_EQ(Matching(r.out, "campaign: entered campaigns/missions/sample.mis (squad ").size(), 4u) << r.out;
+
+  // Each mission won: the debrief of its two lines, the reputation, the location visited.
+  EXPECT_EQ(Matching(r.out, "campaign: debrief page ").size(), 4u) << r.out;
+  EXPECT_EQ(Matching(r.out, "campaign: left mission, reputation "),
+            (std::vector<std::string>{"campaign: left mission, reputation 3", "campaign: left mission, reputation 6",
+                                      "campaign: left mission, reputation 9", "campaign: left mission, reputation 9"}))
+      << r.out;
+  const std::vector<std::string> outpost = Dump(r.out, 1);
+  ASSERT_GE(outpost.size(), 3u) << r.out;
+  EXPECT_TRUE(Has(outpost, "STATE core 0 Outpost 2")) << r.out;
+  EXPECT_NE(outpost[1].find(" xp=125 "), std::string::npos) << outpost[1];  // 250 shared by two
+
+  const std::vector<std::string> ridge = Dump(r.out, 2);
+  ASSERT_FALSE(ridge.empty());
+  EXPECT_EQ(ridge[0].rfind("STATE mission= pos=300.0,120.0 ", 0), 0u) << ridge[0];
+  EXPECT_TRUE(Has(ridge, "STATE core 1 Ridge 2")) << r.out;
+
+  // Saved after the ridge; the bunker changes the campaign; the load gives the saved one back.
+  EXPECT_EQ(Matching(r.out, "campaign: saved " + save).size(), 1u) << r.out;
+  EXPECT_EQ(Dump(r.out, 3), ridge);
+  const std::vector<std::string> bunker = Dump(r.out, 4);
+  EXPECT_TRUE(Has(bunker, "STATE core 2 Bunker 2")) << r.out;
+  EXPECT_NE(bunker, ridge);
+  EXPECT_EQ(Dump(r.out, 5), ridge);
+
+  // The end: every location visited, the squad in the bunker.
+  const std::vector<std::string> end = Dump(r.out, 6);
+  ASSERT_FALSE(end.empty());
+  EXPECT_EQ(end[0].rfind("STATE mission= pos=440.0,320.0 ", 0), 0u) << end[0];
+  for (const char* line : {"STATE core 0 Outpost 2", "STATE core 1 Ridge 2", "STATE core 2 Bunker 2"}) {
+    EXPECT_TRUE(Has(end, line)) << line << "\n" << r.out;
+  }
+}
+
+#endif
+
+}  // namespace
