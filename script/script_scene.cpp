@@ -1,5 +1,5 @@
-// The scene rules the script reaches. The AI behaviours are not built yet: their calls stay
-// empty, which the script treats as "nothing happened".
+// The scene rules the script reaches, kept behind plain functions so the script engine needs
+// nothing of the scene's own headers.
 #include "script/script_scene.h"
 
 #include "scene/scene.h"
