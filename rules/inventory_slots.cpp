@@ -75,11 +75,11 @@ bool Scene::MoveItem(int actor, int from, int to, std::string* error) {
 
   // Empty the source first, so a hand-to-hand or pack-to-pack move sees the slot free.
   if (from == kRightHand) {
-    e.hand1 = e.punch;
-    e.hand1Natural = e.punch.valid;
+    e.hand1 = *e.punch;
+    e.hand1Natural = e.punch->valid;
   } else if (from == kLeftHand) {
-    e.hand2 = e.kick;
-    e.hand2Natural = e.kick.valid;
+    e.hand2 = *e.kick;
+    e.hand2Natural = e.kick->valid;
   } else if (from == kArmourSlot) {
     ApplyArmourToDerived(e, e.armour, -1);
     e.armour = ArmourDef();

@@ -30,14 +30,14 @@ std::string Scene::UnarmedEntityFor(std::string_view race, const Attributes& she
 }
 
 void Scene::EquipUnarmed(LiveEntity& entity, std::string_view race) {
-  BuildNatural(*this, protos.get(), entity, race, false, &entity.punch);
-  BuildNatural(*this, protos.get(), entity, race, true, &entity.kick);
-  if (!entity.hand1.valid && entity.punch.valid) {
-    entity.hand1 = entity.punch;
+  BuildNatural(*this, protos.get(), entity, race, false, &*entity.punch);
+  BuildNatural(*this, protos.get(), entity, race, true, &*entity.kick);
+  if (!entity.hand1.valid && entity.punch->valid) {
+    entity.hand1 = *entity.punch;
     entity.hand1Natural = true;
   }
-  if (!entity.hand2.valid && entity.kick.valid) {
-    entity.hand2 = entity.kick;
+  if (!entity.hand2.valid && entity.kick->valid) {
+    entity.hand2 = *entity.kick;
     entity.hand2Natural = true;
   }
 }
