@@ -1,7 +1,8 @@
 // A bulky record that most live entities never use (a ground item's description, a vehicle's
 // gun, natural weapons), kept on the heap only once something writes it so that every other
 // entity stays small. Reading an empty one sees a default-built record, so readers behave the
-// same whether or not it was ever written.
+// same whether or not it was ever written. Copies share one record until one of them is
+// written (the scene hands the same natural weapons to every actor of a kind that way).
 #pragma once
 
 #include <memory>
@@ -12,29 +13,25 @@ namespace game {
 template <typename T>
 class LazyRecord {
  public:
-  LazyRecord() = default;
-  LazyRecord(LazyRecord&&) noexcept = default;
-  LazyRecord& operator=(LazyRecord&&) noexcept = default;
-  LazyRecord(const LazyRecord& other) : value_(other.value_ ? std::make_unique<T>(*other.value_) : nullptr) {}
-  LazyRecord& operator=(const LazyRecord& other) {
-    if (this != &other) value_ = other.value_ ? std::make_unique<T>(*other.value_) : nullptr;
-    return *this;
-  }
   LazyRecord& operator=(const T& value) {
-    **this = value;
+    value_ = std::make_shared<T>(value);
     return *this;
   }
   LazyRecord& operator=(T&& value) {
-    **this = std::move(value);
+    value_ = std::make_shared<T>(std::move(value));
     return *this;
   }
 
   // Reading never allocates; an empty record reads as a default one.
   const T& operator*() const { return value_ ? *value_ : Empty(); }
   const T* operator->() const { return &**this; }
-  // Writing makes the record on first use.
+  // Writing makes the record on first use, or this entity's own copy of a shared one.
   T& operator*() {
-    if (!value_) value_ = std::make_unique<T>();
+    if (!value_) {
+      value_ = std::make_shared<T>();
+    } else if (value_.use_count() > 1) {
+      value_ = std::make_shared<T>(*value_);
+    }
     return *value_;
   }
   T* operator->() { return &**this; }
@@ -47,7 +44,7 @@ class LazyRecord {
     static const T empty{};
     return empty;
   }
-  std::unique_ptr<T> value_;
+  std::shared_ptr<T> value_;
 };
 
 }  // namespace game
