@@ -1,6 +1,7 @@
 // Moving items between the hands, the armour slot, the pack and the ground, choosing the
 // active hand, and reloading.
 #include <algorithm>
+#include <utility>
 
 #include "resource/esh.h"
 #include "rules/inventory.h"
@@ -75,11 +76,11 @@ bool Scene::MoveItem(int actor, int from, int to, std::string* error) {
 
   // Empty the source first, so a hand-to-hand or pack-to-pack move sees the slot free.
   if (from == kRightHand) {
-    e.hand1 = e.punch;
-    e.hand1Natural = e.punch.valid;
+    e.hand1 = *std::as_const(e.punch);
+    e.hand1Natural = std::as_const(e.punch)->valid;
   } else if (from == kLeftHand) {
-    e.hand2 = e.kick;
-    e.hand2Natural = e.kick.valid;
+    e.hand2 = *std::as_const(e.kick);
+    e.hand2Natural = std::as_const(e.kick)->valid;
   } else if (from == kArmourSlot) {
     ApplyArmourToDerived(e, e.armour, -1);
     e.armour = ArmourDef();

@@ -27,7 +27,7 @@ std::string Scene::TraceLoot() const {
     if (kind == nullptr) continue;
     out += Fmt("%zu %s %s world=(%d,%d,%d) open=%d locked=%d items=%zu\n", i, kind, e.name.c_str(), e.cellX, e.cellY,
                e.cellZ, e.isOpen ? 1 : 0, e.locked ? 1 : 0, e.inventory.size());
-    if (e.isGroundItem && !e.isContainer) AppendItem(&out, e.groundItem);
+    if (e.isGroundItem && !e.isContainer) AppendItem(&out, *e.groundItem);
     for (const LiveEntity::InvItem& item : e.inventory) AppendItem(&out, item);
   }
   for (size_t i = 0; i < entities.size(); ++i) {

@@ -1,4 +1,6 @@
 // Building a combatant's natural punch and kick and putting them into empty hands.
+#include <utility>
+
 #include "rules/unarmed.h"
 #include "rules/weapons.h"
 #include "scene/scene.h"
@@ -7,19 +9,26 @@ namespace game {
 
 namespace {
 
-// Reads the natural weapon of one kind into `weapon` unless it is already valid.
-void BuildNatural(const Scene& scene, qs::EntProtoCache* protos, const LiveEntity& entity, std::string_view race,
-                  bool kick, WeaponDef* weapon) {
-  if (weapon->valid) return;
+// Gives `weapon` the natural weapon of one kind unless it already holds a valid one. The weapon
+// depends only on its entity path, so one read record serves every actor that gets it.
+void BuildNatural(Scene& scene, qs::EntProtoCache* protos, const LiveEntity& entity, std::string_view race, bool kick,
+                  LazyRecord<WeaponDef>* weapon) {
+  if (std::as_const(*weapon)->valid) return;
   const std::string path = scene.UnarmedEntityFor(race, entity.attributes, entity.level, kick);
   if (path.empty() || !protos) return;
-  const qs::EntProto* proto = protos->Get(path, nullptr);
-  if (!proto) return;
-  WeaponDef read;
-  if (!ReadWeapon(proto->block.properties, &read) || !read.valid) return;
-  read.entPath = path;
-  if (read.displayName.empty()) read.displayName = kick ? "kick" : "punch";
-  *weapon = std::move(read);
+  auto cached = scene.naturalWeapons.find({kick, path});
+  if (cached == scene.naturalWeapons.end()) {
+    LazyRecord<WeaponDef> record;
+    const qs::EntProto* proto = protos->Get(path, nullptr);
+    WeaponDef read;
+    if (proto && ReadWeapon(proto->block.properties, &read) && read.valid) {
+      read.entPath = path;
+      if (read.displayName.empty()) read.displayName = kick ? "kick" : "punch";
+      record = std::move(read);
+    }
+    cached = scene.naturalWeapons.emplace(std::make_pair(kick, path), std::move(record)).first;
+  }
+  if (std::as_const(cached->second)->valid) *weapon = cached->second;
 }
 
 }  // namespace
@@ -32,12 +41,12 @@ std::string Scene::UnarmedEntityFor(std::string_view race, const Attributes& she
 void Scene::EquipUnarmed(LiveEntity& entity, std::string_view race) {
   BuildNatural(*this, protos.get(), entity, race, false, &entity.punch);
   BuildNatural(*this, protos.get(), entity, race, true, &entity.kick);
-  if (!entity.hand1.valid && entity.punch.valid) {
-    entity.hand1 = entity.punch;
+  if (!entity.hand1.valid && std::as_const(entity.punch)->valid) {
+    entity.hand1 = *std::as_const(entity.punch);
     entity.hand1Natural = true;
   }
-  if (!entity.hand2.valid && entity.kick.valid) {
-    entity.hand2 = entity.kick;
+  if (!entity.hand2.valid && std::as_const(entity.kick)->valid) {
+    entity.hand2 = *std::as_const(entity.kick);
     entity.hand2Natural = true;
   }
 }

@@ -160,8 +160,8 @@ bool Scene::UseEntity(int a, int t, std::string* error, bool* lootOpened) {
     actor.action.clear();
   }
   const bool wasEncumbered = IsEncumbered(actor);
-  AddToInventory(actor, target.groundItem);
-  const LiveEntity::InvItem& item = target.groundItem;
+  AddToInventory(actor, *target.groundItem);
+  const LiveEntity::InvItem& item = *target.groundItem;
   Logf("%s picks up %s%s", actor.ShownName().c_str(), item.displayName.c_str(),
        item.count >= 2 ? Fmt(" x%d", item.count).c_str() : "");
   if (!wasEncumbered && IsEncumbered(actor)) Logf("%s is encumbered.", actor.ShownName().c_str());

@@ -45,10 +45,10 @@ bool FindInPass(const NavGrid& nav, int cx, int cz, const int (&offsets)[N], int
 // The gunner gets back the weapon he held before taking the turret.
 void ReturnOwnWeapon(LiveEntity& gunner) {
   if (!gunner.holdsTurret) return;
-  gunner.hand1 = std::move(gunner.ownHand1);
+  gunner.hand1 = std::move(*gunner.ownHand1);
   gunner.hand1Natural = gunner.ownHand1Natural;
   gunner.loadedRounds = gunner.ownLoadedRounds;
-  gunner.ownHand1 = WeaponDef();
+  gunner.ownHand1.Reset();
   gunner.holdsTurret = false;
 }
 
@@ -129,7 +129,7 @@ bool Scene::VehicleDrive(int vehicle, int cellX, int cellZ, std::string* error) 
 bool Scene::VehicleFire(int vehicle, int target, std::string* error) {
   if (!IsIndex(entities, vehicle)) return Refuse(error, "no vehicle");
   LiveEntity& v = entities[vehicle];
-  if (!v.mainWeapon.valid) return Refuse(error, "this vehicle has no main weapon");
+  if (!v.mainWeapon->valid) return Refuse(error, "this vehicle has no main weapon");
   if (!IsIndex(entities, v.gunner)) return Refuse(error, "no gunner");
   const int gunnerIndex = v.gunner;
   LiveEntity& gunner = entities[gunnerIndex];
@@ -142,10 +142,10 @@ bool Scene::VehicleFire(int vehicle, int target, std::string* error) {
     gunner.ownLoadedRounds = gunner.loadedRounds;
     gunner.holdsTurret = true;
   }
-  gunner.hand1 = v.mainWeapon;
+  gunner.hand1 = *v.mainWeapon;
   gunner.hand1Natural = false;
   // The turret feeds from the vehicle: its magazine is full when the gunner takes it.
-  if (tookTurret) gunner.loadedRounds = v.mainWeapon.magazineCapacity;
+  if (tookTurret) gunner.loadedRounds = v.mainWeapon->magazineCapacity;
   const bool ok = OrderAttack(gunnerIndex, target, error);
   if (!ok) ReturnOwnWeapon(entities[gunnerIndex]);
   return ok;

@@ -191,7 +191,7 @@ struct InstanceMaker {
 // The weapon a unit holds in hand 1 for the save: a gunner's own, not the turret's.
 const WeaponDef& SavedHand1(const LiveEntity& e, bool* natural) {
   *natural = e.holdsTurret ? e.ownHand1Natural : e.hand1Natural;
-  return e.holdsTurret ? e.ownHand1 : e.hand1;
+  return e.holdsTurret ? *e.ownHand1 : e.hand1;
 }
 
 int SavedRounds(const LiveEntity& e) { return e.holdsTurret ? e.ownLoadedRounds : e.loadedRounds; }

@@ -118,8 +118,8 @@ void Scene::LoadCombatant(LiveEntity& e, const qs::Esh& own, const qs::EntProto*
 
   ReadHand(own, protoBlock, "Hand1_", "Hand1", &e.hand1);
   ReadHand(own, protoBlock, "Hand2_", "Hand2", &e.hand2);
-  ReadNaturalSlot(own, protoBlock, "unarmedSlot1", &e.punch);
-  ReadNaturalSlot(own, protoBlock, "unarmedSlot2", &e.kick);
+  ReadNaturalSlot(own, protoBlock, "unarmedSlot1", &*e.punch);
+  ReadNaturalSlot(own, protoBlock, "unarmedSlot2", &*e.kick);
   ReadArmourSlots(own, protoBlock, &e.armour);
   e.loadedRounds = e.hand1.magazineCapacity;
   e.spareRounds = 0;

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <limits>
 #include <optional>
+#include <utility>
 
 #include "audio/audio.h"
 #include "audio/sound_naming.h"
@@ -89,7 +90,7 @@ void ReadVehicle(const PropertySource& source, LiveEntity& e) {
     std::string error;
     if (!entity.Read(reader, &error)) {
       std::fprintf(stderr, "  vehicle main weapon: %s\n", error.c_str());
-    } else if (!ReadWeapon(entity.properties, &e.mainWeapon)) {
+    } else if (!ReadWeapon(entity.properties, &*e.mainWeapon)) {
       std::fprintf(stderr, "  vehicle main weapon '%s': %zu props, no modes\n", entity.className.c_str(),
                    entity.properties.props.size());
     }
@@ -223,7 +224,7 @@ void Scene::ResolveEntities() {
     const qs::SpritePick pick = qs::PickSprite(loaded->sprite, copy);
     if (!pick.ok || !loaded->sprite.LoadCollectionImages(loaded->bytes, pick.collection)) continue;
 
-    // Built where it stays: a live entity is kilobytes, not worth a move per entity.
+    // Built in place: the reserve above keeps the reference valid.
     LiveEntity& e = entities.emplace_back();
     e.instanceIndex = static_cast<int64_t>(j);
     e.className = copy.className;
@@ -296,12 +297,12 @@ void Scene::ResolveEntities() {
       ReadVehicle(source, e);
     } else if (IsItemClass(copy.className)) {
       e.isGroundItem = true;
-      ReadItemInstance(copy, &e.groundItem);
+      ReadItemInstance(copy, &*e.groundItem);
       source.GetBool("Lootable", &e.lootable);
-      if (!e.groundItem.displayName.empty()) e.name = e.groundItem.displayName;
+      if (!e.groundItem->displayName.empty()) e.name = e.groundItem->displayName;
     } else if (copy.className == "VehicleWeapon") {
-      if (protoBlock) ReadWeapon(*protoBlock, &e.mainWeapon);
-      ReadWeapon(copy.properties, &e.mainWeapon);
+      if (protoBlock) ReadWeapon(*protoBlock, &*e.mainWeapon);
+      ReadWeapon(copy.properties, &*e.mainWeapon);
       e.isTurret = true;
     }
 
@@ -326,7 +327,7 @@ void Scene::ResolveEntities() {
 void Scene::AttachTurrets() {
   for (size_t t = 0; t < entities.size(); ++t) {
     const LiveEntity& turret = entities[t];
-    if (!turret.isTurret || !turret.mainWeapon.valid) continue;
+    if (!turret.isTurret || !turret.mainWeapon->valid) continue;
     int best = -1;
     int64_t bestDistance = 4096;
     for (size_t v = 0; v < entities.size(); ++v) {
@@ -342,7 +343,7 @@ void Scene::AttachTurrets() {
         best = static_cast<int>(v);
       }
     }
-    if (best < 0 || entities[best].mainWeapon.valid) continue;
+    if (best < 0 || std::as_const(entities[best]).mainWeapon->valid) continue;
     entities[best].mainWeapon = turret.mainWeapon;
     entities[best].gunnerEnabled = true;
   }

@@ -13,6 +13,7 @@
 #include "rules/weapons.h"
 #include "scene/bitmap.h"
 #include "scene/colour.h"
+#include "scene/lazy_record.h"
 #include "scene/path_search.h"
 #include "scene/sprite_cache.h"
 
@@ -147,7 +148,7 @@ struct LiveEntity {
   bool isTrap = false;
   int maxWeight = 0;
   bool isGroundItem = false;
-  InvItem groundItem;
+  LazyRecord<InvItem> groundItem;  // for ground items only
   bool lootable = true;
   bool removed = false;
 
@@ -158,8 +159,8 @@ struct LiveEntity {
   bool lootOpenRequest = false;
 
   // Natural weapons and attack
-  WeaponDef punch;
-  WeaponDef kick;
+  LazyRecord<WeaponDef> punch;  // actors only
+  LazyRecord<WeaponDef> kick;
   bool hand1Natural = false;
   bool hand2Natural = false;
   int attackTarget = -1;
@@ -179,7 +180,7 @@ struct LiveEntity {
   float turningRate = 0;
   int passengerSeats = 0;
   bool gunnerEnabled = false;
-  WeaponDef mainWeapon;
+  LazyRecord<WeaponDef> mainWeapon;
   int driver = -1;
   int gunner = -1;
   std::vector<int> passengers;
@@ -195,7 +196,7 @@ struct LiveEntity {
   bool trapDisarmed = false;
   int lockDifficulty = 0;
   bool holdsTurret = false;  // the gunner's own weapon waits in ownHand1
-  WeaponDef ownHand1;
+  LazyRecord<WeaponDef> ownHand1;
   bool ownHand1Natural = false;
   int ownLoadedRounds = 0;
 

@@ -159,6 +159,7 @@ bool Scene::Load(const std::string& path, const SceneOptions& loadOptions, std::
   entityIndex = std::make_unique<qs::PathIndex>(options.entitiesRoot, "entities/", ".ent");
   sprites = std::make_unique<qs::SpriteCache>(spriteIndex.get());
   protos = std::make_unique<qs::EntProtoCache>(entityIndex.get());
+  naturalWeapons.clear();  // read from the prototypes above
 
   const size_t protoCount = world.tileProtos.size();
   decodedTiles.assign(protoCount, qs::DecodedTile());

@@ -374,6 +374,9 @@ class Scene {
   std::unique_ptr<qs::PathIndex> entityIndex;
   std::unique_ptr<qs::SpriteCache> sprites;  // over spriteIndex
   std::unique_ptr<qs::EntProtoCache> protos;  // over entityIndex
+  // Natural weapons by (kick, entity path), read once from `protos` and shared by every actor
+  // that gets them; an empty record: the path gives no weapon.
+  std::map<std::pair<bool, std::string>, LazyRecord<WeaponDef>> naturalWeapons;
   std::vector<qs::DecodedTile> decodedTiles;  // per tile prototype: its first frame
   std::vector<std::vector<qs::DecodedTile>> tileFrames;  // per prototype: every frame when animated
   size_t animatedProtos = 0;

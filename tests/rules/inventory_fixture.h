@@ -37,13 +37,13 @@ struct InventoryScene {
     e.isCombatant = true;
     e.isActor = true;
     e.attributes.strength = strength;
-    e.punch.valid = true;
-    e.punch.displayName = "punch";
-    e.punch.weight = 99;  // natural weapons never weigh anything
-    e.kick.valid = true;
-    e.kick.displayName = "kick";
-    e.hand1 = e.punch;
-    e.hand2 = e.kick;
+    e.punch->valid = true;
+    e.punch->displayName = "punch";
+    e.punch->weight = 99;  // natural weapons never weigh anything
+    e.kick->valid = true;
+    e.kick->displayName = "kick";
+    e.hand1 = *e.punch;
+    e.hand2 = *e.kick;
     e.hand1Natural = e.hand2Natural = true;
     e.actionPoints = 10;
     e.maxActionPoints = 10;

@@ -71,13 +71,13 @@ TEST(MissionCombatants, SheetAndNaturalWeapons) {
   EXPECT_EQ(e.displayNameKey, "Soldier");
   EXPECT_EQ(e.race, "Human");
   // Bare hands: the race's punch and kick, named when their entity has no name.
-  EXPECT_TRUE(e.punch.valid);
-  EXPECT_EQ(e.punch.entPath, "entities/weapons/Punches/Fist.ent");
-  EXPECT_EQ(e.punch.displayName, "punch");
-  EXPECT_EQ(e.kick.displayName, "kick");
+  EXPECT_TRUE(e.punch->valid);
+  EXPECT_EQ(e.punch->entPath, "entities/weapons/Punches/Fist.ent");
+  EXPECT_EQ(e.punch->displayName, "punch");
+  EXPECT_EQ(e.kick->displayName, "kick");
   EXPECT_TRUE(e.hand1Natural);
   EXPECT_TRUE(e.hand2Natural);
-  EXPECT_EQ(e.hand1.entPath, e.punch.entPath);
+  EXPECT_EQ(e.hand1.entPath, e.punch->entPath);
   EXPECT_EQ(e.loadedRounds, 0);
 }
 
@@ -111,7 +111,7 @@ TEST(MissionCombatants, HandsFromSlotsInTheirOrder) {
   EXPECT_EQ(e.loadedRounds, 6);
   EXPECT_EQ(e.hand2.displayName, "Own Knife");
   EXPECT_FALSE(e.hand1Natural);
-  EXPECT_TRUE(e.punch.valid);  // built anyway
+  EXPECT_TRUE(e.punch->valid);  // built anyway
 
   // Without the prototype's "Hand1_" the instance's "Hand1" comes next.
   MissionBuilder second = fixture::SampleMission();
@@ -228,7 +228,7 @@ TEST(MissionCombatants, NoRaceTablesNoNaturalWeapons) {
   m.files.erase("tables/races.txt");
   auto loaded = WithActor(m, EshBuilder());
   const LiveEntity& e = Subject(*loaded);
-  EXPECT_FALSE(e.punch.valid);
+  EXPECT_FALSE(e.punch->valid);
   EXPECT_FALSE(e.hand1.valid);
   EXPECT_FALSE(loaded->scene->LoadRaceTables());
 }

@@ -126,7 +126,7 @@ TEST(MissionEntities, KindsOfEntities) {
   ASSERT_NE(rifle, nullptr);
   EXPECT_TRUE(rifle->isGroundItem);
   EXPECT_TRUE(rifle->lootable);
-  EXPECT_EQ(rifle->groundItem.itemType, "Rifle");
+  EXPECT_EQ(rifle->groundItem->itemType, "Rifle");
 
   const LiveEntity* door = Named(s, "Door");
   ASSERT_NE(door, nullptr);
@@ -139,8 +139,8 @@ TEST(MissionEntities, KindsOfEntities) {
   EXPECT_FLOAT_EQ(jeep->maxSpeed, 6.5f);
   EXPECT_EQ(jeep->passengerSeats, 3);
   EXPECT_EQ(jeep->footprintW, 8);
-  EXPECT_TRUE(jeep->mainWeapon.valid);  // the turret two cells away
-  EXPECT_EQ(jeep->mainWeapon.displayName, "Jeep Gun");
+  EXPECT_TRUE(jeep->mainWeapon->valid);  // the turret two cells away
+  EXPECT_EQ(jeep->mainWeapon->displayName, "Jeep Gun");
   EXPECT_TRUE(jeep->gunnerEnabled);
   const LiveEntity* gun = Named(s, "Jeep Gun");
   ASSERT_NE(gun, nullptr);
@@ -180,7 +180,7 @@ TEST(MissionEntities, TurretsMountOnlyWithinSixtyFourCells) {
     m.Placed("VehicleWeapon", "entities/vehicles/gun.ent", {gap, 0, 10});
     auto loaded = LoadMission(m);
     ASSERT_TRUE(loaded->ok);
-    EXPECT_EQ(loaded->scene->entities[0].mainWeapon.valid, gap == 63) << gap;
+    EXPECT_EQ(loaded->scene->entities[0].mainWeapon->valid, gap == 63) << gap;
   }
 }
 

@@ -85,9 +85,9 @@ TEST(LiveEntity, NewEntityHasItsDefaults) {
     EXPECT_EQ(l.baked, nullptr);
     EXPECT_EQ(l.frame, nullptr);
   }
-  EXPECT_EQ(e.groundItem.count, 1);
-  EXPECT_EQ(e.groundItem.weight, 0.0f);
-  EXPECT_TRUE(e.groundItem.className.empty());
+  EXPECT_EQ(e.groundItem->count, 1);
+  EXPECT_EQ(e.groundItem->weight, 0.0f);
+  EXPECT_TRUE(e.groundItem->className.empty());
   static_assert(!std::is_copy_constructible_v<game::LiveEntity>);
 }
 
@@ -126,8 +126,8 @@ TEST(LiveEntity, RecordsStartAsTheRulesDefine) {
   EXPECT_FALSE(e.hand1.valid);
   EXPECT_FALSE(e.hand2.valid);
   EXPECT_FALSE(e.armour.valid);
-  EXPECT_FALSE(e.groundItem.weapon.valid);
-  EXPECT_FALSE(e.groundItem.armour.valid);
+  EXPECT_FALSE(e.groundItem->weapon.valid);
+  EXPECT_FALSE(e.groundItem->armour.valid);
 
   // Items are copied into packs and containers; a copy has its own firing modes.
   game::LiveEntity::InvItem item;

@@ -75,7 +75,7 @@ TEST(WorldSave, APlayedMissionComesBackEntityByEntity) {
   s.entities[guard].dead = true;
   s.entities[guard].hitPoints = 0;
   LiveEntity& g2 = s.entities[guard2];
-  g2.hand1 = g2.punch;
+  g2.hand1 = *g2.punch;
   g2.hand1Natural = true;
 
   std::vector<uint8_t> save;

@@ -68,7 +68,7 @@ int64_t Pieces(const game::Scene& scene) {
   for (const game::LiveEntity& e : scene.entities) {
     for (const auto& item : e.inventory) n += item.count;
     n += (e.hand1.valid && !e.hand1Natural) + (e.hand2.valid && !e.hand2Natural) + e.armour.valid;
-    if (e.isGroundItem && !e.removed) n += e.groundItem.count;
+    if (e.isGroundItem && !e.removed) n += e.groundItem->count;
   }
   return n;
 }
