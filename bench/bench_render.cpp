@@ -112,9 +112,12 @@ void BM_RenderCrowd(benchmark::State& state) {
   RenderTown(state, *town, kWidth, kHeight);
 }
 
-// The floor under every frame: one copy of the whole buffer.
+// The floor under every frame: one copy of the whole buffer (1024 x 768, or the width and
+// height given as arguments).
 void BM_FrameCopy(benchmark::State& state) {
-  std::vector<uint8_t> from(static_cast<size_t>(kWidth) * kHeight * 4, 7), to(from.size());
+  const size_t w = state.range(0) > 0 ? static_cast<size_t>(state.range(0)) : kWidth;
+  const size_t h = state.range(1) > 0 ? static_cast<size_t>(state.range(1)) : kHeight;
+  std::vector<uint8_t> from(w * h * 4, 7), to(from.size());
   for (auto _ : state) {
     std::memcpy(to.data(), from.data(), from.size());
     benchmark::DoNotOptimize(to.data());
@@ -126,6 +129,6 @@ BENCHMARK(BM_RenderUniformLight)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RenderLampLit)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RenderLampLit1080)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RenderCrowd)->Arg(0)->Arg(100)->Arg(5000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FrameCopy)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FrameCopy)->Args({0, 0})->Args({1920, 1080})->Unit(benchmark::kMillisecond);
 
 }  // namespace
