@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "rules/attributes.h"
+#include "rules/shared_list.h"
 
 namespace qs {
 struct Esh;
@@ -55,7 +56,7 @@ struct WeaponDef {
   int32_t magazineCapacity = 0;
   int32_t criticalChance = 0;
   float weight = 0.0f;
-  std::vector<WeaponMode> modes;
+  SharedList<WeaponMode> modes;  // shared by copies until one changes them
   int32_t currentMode = 0;
 
   // Questions about the current mode; false when it is not a valid index.
