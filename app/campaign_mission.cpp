@@ -12,6 +12,7 @@
 #include "app/campaign_shell.h"
 #include "app/frame_loop.h"
 #include "app/loading_screen.h"
+#include "resource/util.h"
 #include "scene/squad_path.h"
 
 namespace game {
@@ -230,14 +231,6 @@ BriefingData DebriefPage(const MissionScript& script) {
 
 }  // namespace
 
-std::string MissionStem(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  std::string stem = slash == std::string::npos ? path : path.substr(slash + 1);
-  const size_t dot = stem.rfind('.');
-  if (dot != std::string::npos) stem.resize(dot);
-  return stem;
-}
-
 bool CampaignEnterMission(const std::string& missionPath, int coreIndex) {
   SceneOptions options = g.baseOptions;
   std::vector<uint8_t> pending = std::move(g.pendingWorld);
@@ -281,7 +274,7 @@ bool CampaignEnterMission(const std::string& missionPath, int coreIndex) {
     g.ui.LoadMissionStrings(fullPath);
   }
   PaintLoadingScreen(missionPath, 1.0f);
-  const std::string tag = MissionStem(missionPath);
+  const std::string tag = qs::FileStem(missionPath);
   g.campaign.ApplyTag(tag);
   g.campaign.ApplyTag(tag + "a");
   MissionStarted();

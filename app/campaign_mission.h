@@ -29,8 +29,6 @@ bool DropStaleMission();
 // resource under the asset root: no host-absolute path, no ".." component, no drive or device
 // name. False with the reason otherwise.
 bool IsResourceName(const std::string& name, std::string* reason);
-// The mission file's stem: the text after the last '/', cut at the last '.'.
-std::string MissionStem(const std::string& path);
 
 // The save files of a folder as list rows: the names of at least 5 characters that end with
 // ".sav", in byte order, each with its header (empty when unreadable).

@@ -10,6 +10,7 @@
 #include "app/app.h"
 #include "app/campaign_mission.h"
 #include "app/campaign_shell.h"
+#include "resource/util.h"
 #include "resource/world.h"
 
 namespace game {
@@ -72,7 +73,7 @@ std::string HeaderLocation() {
     }
     break;
   }
-  return MissionStem(path);
+  return qs::FileStem(path);
 }
 
 // The member's portrait picture scaled to 25 x 33 by nearest neighbour; an empty record when
@@ -81,7 +82,7 @@ CampaignState::SavePortrait Portrait(const RosterMember& m) {
   CampaignState::SavePortrait portrait;
   portrait.id = std::bit_cast<int32_t>(m.dead ? 0.0f : static_cast<float>(m.hp));
   if (!InterfaceReady() || !g.ui.root) return portrait;
-  const std::string base = m.nameKey.empty() ? "CORE_rec_" + MissionStem(m.entityPath) : m.nameKey;
+  const std::string base = m.nameKey.empty() ? "CORE_rec_" + qs::FileStem(m.entityPath) : m.nameKey;
   const Art& art = g.ui.root->Image("gui/char/" + base + ".zar");
   if (!art.valid || art.width <= 0 || art.height <= 0 ||
       art.rgba.size() < static_cast<size_t>(art.width) * static_cast<size_t>(art.height) * 4) {
@@ -153,7 +154,7 @@ void SaveMissionSnapshot() {
     std::fprintf(stderr, "save: cannot write the mission world: %s\n", error.c_str());
     return;
   }
-  g.campaign.snapshotName = "user/$$current$$/" + MissionStem(g.missionPath) + ".sav";
+  g.campaign.snapshotName = "user/$$current$$/" + qs::FileStem(g.missionPath) + ".sav";
 }
 
 void PrepareSaveHeaderFields() {

@@ -7,6 +7,7 @@
 
 #include "app/app.h"
 #include "app/campaign_mission.h"
+#include "resource/util.h"
 
 namespace game {
 namespace {
@@ -47,14 +48,6 @@ int32_t PixelOf(double v) {
 }
 
 }  // namespace
-
-std::string BriefingStem(const std::string& path) {
-  const size_t slash = path.find_last_of("/\\");
-  std::string stem = slash == std::string::npos ? path : path.substr(slash + 1);
-  const size_t dot = stem.rfind('.');
-  if (dot != std::string::npos) stem.erase(dot);
-  return stem;
-}
 
 int32_t MissionNumberOfStem(const std::string& stem) {
   int64_t number = 0;
@@ -135,7 +128,7 @@ void OpenBriefing(const std::string& missionPath, int coreIndex) {
   BriefingData page;
   page.coreIndex = coreIndex;
   page.missionPath = missionPath;
-  const std::string stem = BriefingStem(missionPath);
+  const std::string stem = qs::FileStem(missionPath);
   page.title = stem;
   page.missionStem = stem;
   if (g.ui.ready) {

@@ -43,8 +43,6 @@ void CampaignQuartermaster();
 // Travel, arrival and random encounters on every frame a campaign screen is shown.
 void CampaignWorldStep(int64_t frameMs);
 
-// A mission path's file name without its folders (either separator) and extension.
-std::string BriefingStem(const std::string& path);
 // The number formed by every digit of a stem in order ("tut2a" gives 2); saturates at
 // kMaxMissionNumber however many digits a name holds.
 constexpr int32_t kMaxMissionNumber = 99999999;

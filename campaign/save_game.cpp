@@ -4,6 +4,7 @@
 
 #include "campaign/save_format.h"
 #include "resource/file_write.h"
+#include "resource/util.h"
 #include "resource/vfs.h"
 
 namespace game {
@@ -22,10 +23,7 @@ bool Fail(std::string* error, const std::string& text) {
 
 // The file name without folder and last extension; the label when that leaves nothing.
 std::string SaveNameOf(const std::string& path, const std::string& label) {
-  size_t slash = path.find_last_of("/\\");
-  std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-  size_t dot = name.rfind('.');
-  if (dot != std::string::npos) name.resize(dot);
+  const std::string name = qs::FileStem(path);
   return name.empty() ? label : name;
 }
 

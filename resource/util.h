@@ -10,6 +10,9 @@ namespace qs {
 // Every byte through the C library's tolower: only ASCII letters change.
 std::string Lower(std::string text);
 
+// A file's name without its folders (either separator) and without its last extension.
+std::string FileStem(const std::string& path);
+
 // Reads exactly `count` comma-separated decimal integers (strtoll rules: leading white space
 // and a sign accepted). The character after each number but the last must be ','. Text after
 // the last number is not examined. Values read before a failure are already stored.

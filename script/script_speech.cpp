@@ -1,6 +1,7 @@
 // Speech: a node's line shown over a unit, its voice file played through the mixer, and the
 // speech event the line raises for the triggers.
 #include "audio/audio.h"
+#include "resource/util.h"
 #include "rules/text.h"
 #include "scene/scene.h"
 #include "script/mission_script.h"
@@ -10,15 +11,6 @@ namespace game {
 namespace {
 
 bool Unusable(const std::string& text) { return text.empty() || SameNoCase(text, "None"); }
-
-// The mission file's name without folder and extension.
-std::string MissionStem(const std::string& path) {
-  const size_t slash = path.find_last_of("/\\");
-  std::string stem = slash == std::string::npos ? path : path.substr(slash + 1);
-  const size_t dot = stem.rfind('.');
-  if (dot != std::string::npos) stem.resize(dot);
-  return stem;
-}
 
 }  // namespace
 
@@ -59,7 +51,7 @@ void MissionScript::PlaySpeechNode(Scene& scene, int32_t entity, const std::stri
 void MissionScript::PlaySpeechLine(Scene& scene, int32_t entity, const std::string& line) {
   if (!scene.audio || !scene.audio->ready || line.empty()) return;
   qs::SoundRequest request;
-  request.name = "locale/missions/" + MissionStem(missionPath) + "/" + line + ".mp3";
+  request.name = "locale/missions/" + qs::FileStem(missionPath) + "/" + line + ".mp3";
   request.entity = entity;
   if (entity >= 0 && static_cast<size_t>(entity) < scene.entities.size()) {
     const LiveEntity& e = scene.entities[static_cast<size_t>(entity)];

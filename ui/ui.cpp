@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "resource/util.h"
+
 namespace game {
 
 namespace {
@@ -42,10 +44,7 @@ bool Ui::Init(const std::string& dataRoot, std::string* error) {
 
 void Ui::LoadMissionStrings(const std::string& mission) {
   if (!ready || !root) return;
-  size_t slash = mission.find_last_of("/\\");
-  std::string name = slash == std::string::npos ? mission : mission.substr(slash + 1);
-  size_t dot = name.rfind('.');
-  if (dot != std::string::npos) name.erase(dot);
+  const std::string name = qs::FileStem(mission);
   std::vector<std::string> files = root->List("locale/missions/" + name + "/", ".txt");
   if (files.empty() && name.compare(0, 3, "tut") == 0) {
     for (const char* folder : {"locale/missions/tutorial1/", "locale/missions/tutorial2/"})

@@ -8,6 +8,7 @@
 
 #include "app/app.h"
 #include "app/campaign_shell.h"
+#include "resource/util.h"
 #include "shell_game.h"
 #include "support/files.h"
 
@@ -270,8 +271,8 @@ TEST(CampaignClicks, MissionNumbersOfStems) {
   // However many digits a name holds, the number stays bounded.
   EXPECT_EQ(game::MissionNumberOfStem(std::string(400, '9')), game::kMaxMissionNumber);
   EXPECT_EQ(game::MissionNumberOfStem("m" + std::string(40, '7') + "x"), game::kMaxMissionNumber);
-  EXPECT_EQ(game::BriefingStem("a\\b/c.d.mis"), "c.d");
-  EXPECT_EQ(game::BriefingStem("plain"), "plain");
+  EXPECT_EQ(qs::FileStem("a\\b/c.d.mis"), "c.d");
+  EXPECT_EQ(qs::FileStem("plain"), "plain");
 }
 
 void WriteMissionFiles(const std::string& core) {
