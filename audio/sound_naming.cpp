@@ -86,13 +86,6 @@ bool Has(const std::string& text, const std::string& needle) {
   return Lower(text).find(Lower(needle)) != std::string::npos;
 }
 
-std::string Base(const std::string& name) {
-  size_t slash = name.find_last_of("/\\");
-  std::string base = slash == std::string::npos ? name : name.substr(slash + 1);
-  size_t dot = base.rfind('.');
-  return dot == std::string::npos ? base : base.substr(0, dot);
-}
-
 const char* SurfaceName(int surface) {
   switch (surface) {
     case 1: return "Gravel";
@@ -116,7 +109,7 @@ std::string ArmourTier(const std::string& armour) {
 std::string ImpactTier(const std::string& armour) { return armour.empty() ? "Flesh" : ArmourTier(armour); }
 
 std::string WeightClass(const std::string& actor) {
-  return HasAny(Base(actor), {"power", "mutant", "huge", "large", "metal", "gorehorn", "behemoth"})
+  return HasAny(qs::FileStem(actor), {"power", "mutant", "huge", "large", "metal", "gorehorn", "behemoth"})
              ? "Heavy"
              : "Normal";
 }
@@ -127,7 +120,7 @@ std::string Footstep(const std::string& posture, const std::string& actor, const
 }
 
 std::string ActorVoiceSet(const std::string& actor, const std::string& armour) {
-  const std::string b = Base(actor);
+  const std::string b = qs::FileStem(actor);
   if (const char* set = FirstMatch(kCreatures, b)) return set;
   if (Has(b, "ghoul")) return "GhoulM";
   if (Has(b, "mutant")) return "MutantM";
@@ -209,7 +202,7 @@ std::string BodyFallStem(const std::string& actor, const std::string& armour) {
 }
 
 std::string DoorStem(const std::string& door, bool open) {
-  const char* kind = FirstMatch(kRows, Base(door));
+  const char* kind = FirstMatch(kRows, qs::FileStem(door));
   return kGame + (kind ? kind : "Metal") + (open ? "Open" : "Close");
 }
 

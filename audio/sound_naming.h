@@ -10,8 +10,6 @@ namespace qs::snd {
 
 // Case-insensitive substring test; an empty needle always matches.
 bool Has(const std::string& text, const std::string& needle);
-// The file name after the last "/" or "\", cut before its last ".".
-std::string Base(const std::string& name);
 
 const char* SurfaceName(int surface);
 std::string FootPosture(const std::string& posture);

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "audio/sound_naming.h"
+#include "resource/util.h"
 
 namespace snd = qs::snd;
 
@@ -24,7 +25,7 @@ TEST(SoundNaming, BaseAndHas) {
       {"dir.v2/file", "file"},
       {"", ""},
   };
-  for (const Case& c : cases) EXPECT_EQ(snd::Base(c.input), c.expected) << c.input;
+  for (const Case& c : cases) EXPECT_EQ(qs::FileStem(c.input), c.expected) << c.input;
   EXPECT_TRUE(snd::Has("PowerArmour", "POWER"));
   EXPECT_TRUE(snd::Has("anything", ""));
   EXPECT_FALSE(snd::Has("", "x"));
