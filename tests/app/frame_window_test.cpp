@@ -22,96 +22,18 @@
 #include "support/png_check.h"
 #include "support/mission_builder.h"
 #include "support/process.h"
+#include "support/x_window.h"
 
 namespace {
 
 #ifdef KORVANE_BIN
 
-bool Exists(const std::string& path) {
-  struct stat st;
-  return stat(path.c_str(), &st) == 0;
-}
-
-std::string FindTool(const std::string& name) {
-  for (const char* dir : {"/usr/bin", "/usr/local/bin", "/bin"}) {
-    const std::string path = std::string(dir) + "/" + name;
-    if (access(path.c_str(), X_OK) == 0) return path;
-  }
-  return "";
-}
-
-// Starts a program in the background with its output sent to a file.
-pid_t Spawn(const std::string& program, const std::vector<std::string>& args, const std::string& display,
-            const std::string& log, const std::map<std::string, std::string>& env = {}) {
-  pid_t pid = fork();
-  if (pid != 0) return pid;
-  int out = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  int in = open("/dev/null", O_RDONLY);
-  dup2(in, 0);
-  dup2(out, 1);
-  dup2(out, 2);
-  if (!display.empty()) setenv("DISPLAY", display.c_str(), 1);
-  setenv("SDL_AUDIODRIVER", "dummy", 1);
-  for (const auto& [key, value] : env) setenv(key.c_str(), value.c_str(), 1);
-  std::vector<char*> argv = {const_cast<char*>(program.c_str())};
-  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  execv(program.c_str(), argv.data());
-  _exit(127);
-}
-
-// Waits up to `ms` for the child to exit; its exit code, or -1 when it is still running.
-int WaitFor(pid_t pid, int ms) {
-  for (int waited = 0; waited <= ms; waited += 50) {
-    int status = 0;
-    if (waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  return -1;
-}
-
-void Stop(pid_t pid) {
-  if (pid <= 0) return;
-  kill(pid, SIGTERM);
-  if (WaitFor(pid, 3000) == -1) {
-    kill(pid, SIGKILL);
-    waitpid(pid, nullptr, 0);
-  }
-}
-
-struct XServer {
-  pid_t pid = -1;
-  std::string display;
-  ~XServer() { Stop(pid); }
-
-  // A display number that no other server on this machine holds.
-  bool Start(const std::string& xvfb, const std::string& logDir) {
-    for (int n = 90; n < 140; ++n) {
-      const std::string num = std::to_string(n);
-      if (Exists("/tmp/.X" + num + "-lock") || Exists("/tmp/.X11-unix/X" + num)) continue;
-      // -noreset: without it the server resets whenever its last client leaves, and a game
-      // connecting during a reset (the probes below come and go) is refused.
-      pid = Spawn(xvfb, {":" + num, "-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-noreset"}, "",
-                  logDir + "/xvfb.log");
-      for (int waited = 0; waited < 10000; waited += 50) {
-        if (Exists("/tmp/.X11-unix/X" + num)) {
-          display = ":" + num;
-          return true;
-        }
-        if (WaitFor(pid, 0) != -1) break;  // lost the race for this number
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-      }
-      Stop(pid);
-      pid = -1;
-    }
-    return false;
-  }
-};
-
-uint32_t Big32(const std::string& b, size_t at) {
-  return static_cast<uint32_t>(static_cast<uint8_t>(b[at])) << 24 | static_cast<uint8_t>(b[at + 1]) << 16 |
-         static_cast<uint8_t>(b[at + 2]) << 8 | static_cast<uint8_t>(b[at + 3]);
-}
+using fixture::FindTool;
+using fixture::Process;
+using fixture::Spawn;
+using fixture::Stop;
+using fixture::WaitFor;
+using fixture::Big32;
 
 // An XWD dump (true colour, four bytes a pixel); empty (width 0) when the dump is not of
 // that kind.
@@ -167,15 +89,9 @@ TEST(FrameWindow, ShowsTheMissionAndQuitsWithAltX) {
     GTEST_SKIP() << "Xvfb, xdotool or xwd is not installed (scripts/deps installs them)";
   }
   fixture::TempDir dir;
-  XServer server;
-  ASSERT_TRUE(server.Start(xvfb, dir.path)) << fixture::ReadText(dir / "xvfb.log");
+  fixture::XServer server;
+  ASSERT_TRUE(server.Start(xvfb, xdotool, dir.path, 90)) << fixture::ReadText(dir / "xvfb.log");
   const std::map<std::string, std::string> env = {{"DISPLAY", server.display}};
-  // The socket appears before the server takes clients: wait until one is served.
-  const auto ready = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (fixture::Run(xdotool, {"getdisplaygeometry"}, env).exit_code != 0) {
-    ASSERT_LT(std::chrono::steady_clock::now(), ready) << "the X server never took a client";
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  }
 
   fixture::MissionBuilder m;
   const int16_t floor = m.FloorProto("tiles/ground/dirt.til");

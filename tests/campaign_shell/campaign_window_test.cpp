@@ -23,86 +23,19 @@
 #include "shell_game.h"
 #include "support/files.h"
 #include "support/process.h"
+#include "support/x_window.h"
 
 namespace {
 
 using game::g;
 
-bool Exists(const std::string& path) {
-  struct stat st;
-  return stat(path.c_str(), &st) == 0;
-}
+using fixture::FindTool;
+using fixture::Process;
+using fixture::Spawn;
+using fixture::Stop;
+using fixture::WaitFor;
+using fixture::XwdPixel;
 
-std::string FindTool(const std::string& name) {
-  for (const char* dir : {"/usr/bin", "/usr/local/bin", "/bin"}) {
-    const std::string path = std::string(dir) + "/" + name;
-    if (access(path.c_str(), X_OK) == 0) return path;
-  }
-  return "";
-}
-
-pid_t Spawn(const std::string& program, const std::vector<std::string>& args, const std::string& display,
-            const std::string& log) {
-  pid_t pid = fork();
-  if (pid != 0) return pid;
-  int out = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  int in = open("/dev/null", O_RDONLY);
-  dup2(in, 0);
-  dup2(out, 1);
-  dup2(out, 2);
-  if (!display.empty()) setenv("DISPLAY", display.c_str(), 1);
-  setenv("SDL_AUDIODRIVER", "dummy", 1);
-  setenv("ASAN_OPTIONS", "detect_leaks=0", 1);  // SDL's X11 libraries keep memory to the end
-  std::vector<char*> argv = {const_cast<char*>(program.c_str())};
-  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  execv(program.c_str(), argv.data());
-  _exit(127);
-}
-
-int WaitFor(pid_t pid, int ms) {
-  for (int waited = 0; waited <= ms; waited += 50) {
-    int status = 0;
-    if (waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  return -1;
-}
-
-void Stop(pid_t pid) {
-  if (pid <= 0) return;
-  kill(pid, SIGTERM);
-  if (WaitFor(pid, 3000) == -1) {
-    kill(pid, SIGKILL);
-    waitpid(pid, nullptr, 0);
-  }
-}
-
-struct Process {
-  pid_t pid = -1;
-  ~Process() { Stop(pid); }
-};
-
-uint32_t Big32(const std::string& b, size_t at) {
-  return static_cast<uint32_t>(static_cast<uint8_t>(b[at])) << 24 | static_cast<uint8_t>(b[at + 1]) << 16 |
-         static_cast<uint8_t>(b[at + 2]) << 8 | static_cast<uint8_t>(b[at + 3]);
-}
-
-// The colour 0xRRGGBB of a pixel of an XWD dump (true colour, four bytes a pixel, masks
-// 0xff0000, 0xff00, 0xff); 0xffffffff when the dump is not of that kind or the pixel outside.
-uint32_t XwdPixel(const std::string& xwd, uint32_t x, uint32_t y) {
-  if (xwd.size() < 100) return 0xffffffffu;
-  const uint32_t headerSize = Big32(xwd, 0), width = Big32(xwd, 16), height = Big32(xwd, 20);
-  const uint32_t byteOrder = Big32(xwd, 28), bytesPerLine = Big32(xwd, 48), colours = Big32(xwd, 76);
-  if (width == 0 || bytesPerLine / width != 4 || x >= width || y >= height) return 0xffffffffu;
-  const size_t at = static_cast<size_t>(headerSize) + static_cast<size_t>(colours) * 12 +
-                    static_cast<size_t>(y) * bytesPerLine + static_cast<size_t>(x) * 4;
-  if (at + 4 > xwd.size()) return 0xffffffffu;
-  const auto* p = reinterpret_cast<const uint8_t*>(xwd.data() + at);
-  const uint32_t pixel = byteOrder == 0 ? (p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24)
-                                        : (static_cast<uint32_t>(p[0]) << 24 | p[1] << 16 | p[2] << 8 | p[3]);
-  return pixel & 0xffffff;
-}
 
 uint32_t FramePixel(const std::vector<uint8_t>& frame, int x, int y) {
   const uint8_t* p = frame.data() + (static_cast<size_t>(y) * g.width + x) * 4;
@@ -182,27 +115,10 @@ TEST(CampaignWindow, ClicksFromTheTitleIntoAMission) {
   Plan(34, "campaign: entered campaigns/missions/depot.mis", false, &steps);  // start mission
   ASSERT_EQ(steps.size(), 5u);
 
-  Process server;
-  std::string display;
-  for (int n = 190; n < 240 && display.empty(); ++n) {
-    const std::string num = std::to_string(n);
-    if (Exists("/tmp/.X" + num + "-lock") || Exists("/tmp/.X11-unix/X" + num)) continue;
-    server.pid =
-        Spawn(xvfb, {":" + num, "-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-noreset"}, "", dir / "xvfb.log");
-    for (int waited = 0; waited < 10000 && display.empty(); waited += 50) {
-      if (Exists("/tmp/.X11-unix/X" + num)) display = ":" + num;
-      if (WaitFor(server.pid, 0) != -1) break;
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    if (display.empty()) Stop(server.pid);
-  }
-  ASSERT_FALSE(display.empty()) << fixture::ReadText(dir / "xvfb.log");
+  fixture::XServer server;
+  ASSERT_TRUE(server.Start(xvfb, xdotool, dir.path, 190)) << fixture::ReadText(dir / "xvfb.log");
+  const std::string display = server.display;
   const std::map<std::string, std::string> env = {{"DISPLAY", display}};
-  const auto ready = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (fixture::Run(xdotool, {"getdisplaygeometry"}, env).exit_code != 0) {
-    ASSERT_LT(std::chrono::steady_clock::now(), ready) << "the X server never took a client";
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  }
 
   const std::string log = dir / "korvane.log";
   Process run;
