@@ -27,6 +27,17 @@ struct Frame {
     for (int x = 0; x < canvas.width; ++x) out += At(x, y)[3] ? '#' : '.';
     return out;
   }
+  // A pixel as 0xRRGGBB.
+  uint32_t Rgb(int x, int y) const {
+    const uint8_t* p = At(x, y);
+    return static_cast<uint32_t>(p[0]) << 16 | p[1] << 8 | p[2];
+  }
+  // How many pixels of row y between x0 and x1 have the colour.
+  int CountInRow(int y, int x0, int x1, uint32_t colour) const {
+    int n = 0;
+    for (int x = x0; x < x1; ++x) n += Rgb(x, y) == colour;
+    return n;
+  }
   // How many pixels were drawn (alpha not 0).
   size_t Drawn() const {
     size_t n = 0;

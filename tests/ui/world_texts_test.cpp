@@ -13,17 +13,6 @@ namespace {
 using fixture::kViewH;
 using fixture::kViewW;
 
-uint32_t Colour(const fixture::Frame& f, int x, int y) {
-  const uint8_t* p = f.At(x, y);
-  return static_cast<uint32_t>(p[0]) << 16 | p[1] << 8 | p[2];
-}
-
-int CountInRow(const fixture::Frame& f, int y, int x0, int x1, uint32_t colour) {
-  int n = 0;
-  for (int x = x0; x < x1; ++x) n += Colour(f, x, y) == colour;
-  return n;
-}
-
 size_t Count(const std::string& text, const std::string& part) {
   size_t n = 0;
   for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
@@ -50,11 +39,11 @@ TEST(Speech, ALineStandsOverItsUnit) {
   const int w = ui.style.consoleOutline.Measure("Over here!");
   const int top = by - 54 + 12;
   // Glyphs step 2 pixels closer than they are wide, so the last one reaches 2 past the width.
-  EXPECT_EQ(CountInRow(f, top + 3, 0, kViewW, 0xffffff), w + 2);
-  EXPECT_EQ(Colour(f, cx - w / 2, top + 3), 0xffffffu);
-  EXPECT_EQ(Colour(f, cx - w / 2 - 1, top + 3), 0u);
-  EXPECT_EQ(CountInRow(f, top - 1, 0, kViewW, 0xffffff), 0);
-  EXPECT_EQ(CountInRow(f, top + 11, 0, kViewW, 0xffffff), 0);
+  EXPECT_EQ(f.CountInRow(top + 3, 0, kViewW, 0xffffff), w + 2);
+  EXPECT_EQ(f.Rgb(cx - w / 2, top + 3), 0xffffffu);
+  EXPECT_EQ(f.Rgb(cx - w / 2 - 1, top + 3), 0u);
+  EXPECT_EQ(f.CountInRow(top - 1, 0, kViewW, 0xffffff), 0);
+  EXPECT_EQ(f.CountInRow(top + 11, 0, kViewW, 0xffffff), 0);
   EXPECT_EQ(f.canvas.clipY1, kViewH);
 }
 
@@ -121,12 +110,12 @@ TEST(WorldText, TitleBodyGaugeAndCloseLight) {
     fixture::Frame f(kViewW, kViewH, 255);
     ui.frameTrace.clear();
     ui.DrawWorldText(&scene, f.canvas);
-    EXPECT_EQ(Colour(f, 313, 85), 0x191919u);  // black at 230 over white
-    EXPECT_EQ(Colour(f, 361, 137), 0x00ff00u);
-    EXPECT_EQ(Colour(f, 361, 154) == 0x00ff00u, c.secondRowDrawn);
-    EXPECT_EQ(Colour(f, 677, 130) == 0x00ff00u, c.gauge);  // above any text
-    EXPECT_EQ(Colour(f, 544, 524), 0x8a1410u);             // the close light's rim and core
-    EXPECT_EQ(Colour(f, 548, 528), 0xd02018u);
+    EXPECT_EQ(f.Rgb(313, 85), 0x191919u);  // black at 230 over white
+    EXPECT_EQ(f.Rgb(361, 137), 0x00ff00u);
+    EXPECT_EQ(f.Rgb(361, 154) == 0x00ff00u, c.secondRowDrawn);
+    EXPECT_EQ(f.Rgb(677, 130) == 0x00ff00u, c.gauge);  // above any text
+    EXPECT_EQ(f.Rgb(544, 524), 0x8a1410u);             // the close light's rim and core
+    EXPECT_EQ(f.Rgb(548, 528), 0xd02018u);
     EXPECT_EQ(ui.frameTrace.rfind("worldtext \"", 0), 0u);
   }
   EXPECT_EQ(ui.worldTextRect.x0, 540);
@@ -176,10 +165,10 @@ TEST(ObjectivePopup, ShowsForSixSecondsAfterEachRequest) {
       continue;
     }
     // 420 wide from x 302, y 200; 16 + 24 + one 15-pixel line high.
-    EXPECT_EQ(Colour(f, 302, 230), 0x00ff00u);
-    EXPECT_EQ(Colour(f, 721, 230), 0x00ff00u);
-    EXPECT_EQ(Colour(f, 500, 200), 0x00ff00u);
-    EXPECT_EQ(Colour(f, 500, 254), 0x00ff00u);
+    EXPECT_EQ(f.Rgb(302, 230), 0x00ff00u);
+    EXPECT_EQ(f.Rgb(721, 230), 0x00ff00u);
+    EXPECT_EQ(f.Rgb(500, 200), 0x00ff00u);
+    EXPECT_EQ(f.Rgb(500, 254), 0x00ff00u);
     EXPECT_EQ(f.At(500, 255)[3], 0);
     EXPECT_EQ(ui.frameTrace, "objective [ ] obj_a \"obj_a\"\n");
   }
@@ -235,8 +224,8 @@ TEST(Tooltip, WordsWrapAt280PixelsAndTheBoxStaysInTheWindow) {
     ui.DrawTooltip(f.canvas);
     const int lines = static_cast<int>(c.lineWidths.size());
     const int bottom = c.top + 9 * lines + 5;
-    EXPECT_EQ(Colour(f, c.left + c.width / 2, c.top), ui.style.panelLight);
-    EXPECT_EQ(Colour(f, c.left, c.top + 2), ui.style.panelLight);
+    EXPECT_EQ(f.Rgb(c.left + c.width / 2, c.top), ui.style.panelLight);
+    EXPECT_EQ(f.Rgb(c.left, c.top + 2), ui.style.panelLight);
     EXPECT_EQ(f.At(c.left + c.width / 2, c.top - 1)[3], 0);
     EXPECT_EQ(f.At(c.left + c.width / 2, bottom)[3], 0);
     EXPECT_EQ(f.At(c.left + c.width / 2, bottom - 1)[3], 255);
@@ -246,8 +235,8 @@ TEST(Tooltip, WordsWrapAt280PixelsAndTheBoxStaysInTheWindow) {
       EXPECT_EQ(f.At(c.left - 1, c.top + 2)[3], 0);
     }
     for (int i = 0; i < lines; ++i)
-      EXPECT_EQ(CountInRow(f, c.top + 3 + 9 * i + 4, 0, kViewW, text), c.lineWidths[i] + 1) << i;
-    EXPECT_EQ(Colour(f, c.left + 4, c.top + 3 + 4), text);
+      EXPECT_EQ(f.CountInRow(c.top + 3 + 9 * i + 4, 0, kViewW, text), c.lineWidths[i] + 1) << i;
+    EXPECT_EQ(f.Rgb(c.left + 4, c.top + 3 + 4), text);
   }
 
   ui.pointerX = -1;
@@ -273,8 +262,8 @@ TEST(Tooltip, TheBarButtonUnderThePointerNamesItself) {
   // "inventory": 9 letters of the lite font, one line 9 high above the pointer.
   const int width = ui.style.lite.Measure("inventory") + 8;
   const int top = y - 9 - 9, left = x + 14;
-  EXPECT_EQ(Colour(f, left + width / 2, top), ui.style.panelLight);
-  EXPECT_EQ(Colour(f, left + width / 2, top + 13), ui.style.panelDkShadow);
+  EXPECT_EQ(f.Rgb(left + width / 2, top), ui.style.panelLight);
+  EXPECT_EQ(f.Rgb(left + width / 2, top + 13), ui.style.panelDkShadow);
 }
 
 }  // namespace

@@ -16,18 +16,6 @@ using fixture::kViewW;
 constexpr int kBarX = (kViewW - 800) / 2;
 constexpr int kBarTop = kViewH - 128;
 
-uint32_t Colour(const fixture::Frame& f, int x, int y) {
-  const uint8_t* p = f.At(x, y);
-  return static_cast<uint32_t>(p[0]) << 16 | p[1] << 8 | p[2];
-}
-
-// How many pixels of row y between x0 and x1 have the colour.
-int CountInRow(const fixture::Frame& f, int y, int x0, int x1, uint32_t colour) {
-  int n = 0;
-  for (int x = x0; x < x1; ++x) n += Colour(f, x, y) == colour;
-  return n;
-}
-
 // The view centred on the cell (30, 0, 30), whose screen point is (0, -180).
 void CentreOnHero(game::Ui& ui) {
   ui.cameraX = -kViewW / 2;
@@ -61,11 +49,11 @@ TEST(Minimap, MarksSitAtTheirCellsInTheirColours) {
     fixture::Frame f(kViewW, kViewH);
     ui.DrawMinimap(&scene, f.canvas, kBarX, kBarTop);
     const int x = kBarX + 10, y = kBarTop + 15;
-    EXPECT_EQ(Colour(f, x + c.heroX - 2, y + c.heroY + 2), 0xf0f0f0u);  // selected
-    EXPECT_EQ(Colour(f, x + c.mateX + 2, y + c.mateY - 2), 0x969696u);  // in the squad, not selected
-    EXPECT_EQ(Colour(f, x + c.guardX, y + c.guardY), 0xe01818u);        // hostile
-    EXPECT_EQ(CountInRow(f, y + c.guardY + 2, x, x + 214, 0xe01818), 5);
-    EXPECT_EQ(CountInRow(f, y + c.guardY + 3, x, x + 214, 0xe01818), 0);
+    EXPECT_EQ(f.Rgb(x + c.heroX - 2, y + c.heroY + 2), 0xf0f0f0u);  // selected
+    EXPECT_EQ(f.Rgb(x + c.mateX + 2, y + c.mateY - 2), 0x969696u);  // in the squad, not selected
+    EXPECT_EQ(f.Rgb(x + c.guardX, y + c.guardY), 0xe01818u);        // hostile
+    EXPECT_EQ(f.CountInRow(y + c.guardY + 2, x, x + 214, 0xe01818), 5);
+    EXPECT_EQ(f.CountInRow(y + c.guardY + 3, x, x + 214, 0xe01818), 0);
   }
 
   // A dead member and a squad that is empty show no marks at all.
@@ -73,14 +61,14 @@ TEST(Minimap, MarksSitAtTheirCellsInTheirColours) {
   scene.entities[guard].dead = true;
   fixture::Frame dead(kViewW, kViewH);
   ui.DrawMinimap(&scene, dead.canvas, kBarX, kBarTop);
-  EXPECT_EQ(Colour(dead, kBarX + 10 + 107, kBarTop + 15 + 72), 0u);
+  EXPECT_EQ(dead.Rgb(kBarX + 10 + 107, kBarTop + 15 + 72), 0u);
   scene.entities[guard].dead = false;
   scene.playerTeam = 5;
   fixture::Frame none(kViewW, kViewH);
   ui.DrawMinimap(&scene, none.canvas, kBarX, kBarTop);
   for (uint32_t colour : {0xf0f0f0u, 0x969696u, 0xe01818u})
     for (int row = kBarTop + 15; row < kBarTop + 115; ++row)
-      EXPECT_EQ(CountInRow(none, row, kBarX + 10, kBarX + 224, colour), 0) << row;
+      EXPECT_EQ(none.CountInRow(row, kBarX + 10, kBarX + 224, colour), 0) << row;
 }
 
 TEST(Minimap, BlockedCellsShowByTheirHeight) {
@@ -95,7 +83,7 @@ TEST(Minimap, BlockedCellsShowByTheirHeight) {
     fixture::Frame f(kViewW, kViewH);
     ui.DrawMinimap(&scene, f.canvas, kBarX, kBarTop);
     // At one sixth, cell (x, z) is the panel pixel 117 + x - z across and 50 + (180 - 3 (x + z)) / 6 down.
-    return Colour(f, kBarX + 117 + cellX - cellZ, kBarTop + 15 + 50 + (180 - 3 * (cellX + cellZ)) / 6);
+    return f.Rgb(kBarX + 117 + cellX - cellZ, kBarTop + 15 + 50 + (180 - 3 * (cellX + cellZ)) / 6);
   };
   EXPECT_EQ(draw(20, 8), 0x22ff11u);  // the brick wall, 12 high
 
@@ -127,8 +115,8 @@ TEST(Minimap, ZoomGlyphsTakePressesOnlyWhereTheMapIsShown) {
   ui.DrawMinimap(&scene, f.canvas, kBarX, kBarTop);
   EXPECT_EQ(ui.minimapRect.x0, kBarX + 10);
   EXPECT_EQ(ui.minimapRect.y1, kBarTop + 115);
-  EXPECT_EQ(Colour(f, kBarX + 216, kBarTop + 25), ui.style.textGold);  // the plus sign
-  EXPECT_EQ(Colour(f, kBarX + 218, kBarTop + 110), ui.style.textGold);  // the minus sign
+  EXPECT_EQ(f.Rgb(kBarX + 216, kBarTop + 25), ui.style.textGold);  // the plus sign
+  EXPECT_EQ(f.Rgb(kBarX + 218, kBarTop + 110), ui.style.textGold);  // the minus sign
 
   const int right = kBarX + 223;
   EXPECT_EQ(ui.minimapZoom, 1);
@@ -147,8 +135,8 @@ TEST(Minimap, ZoomGlyphsTakePressesOnlyWhereTheMapIsShown) {
   scene.nav.width = 0;
   fixture::Frame dark(kViewW, kViewH, 255);
   ui.DrawMinimap(&scene, dark.canvas, kBarX, kBarTop);
-  EXPECT_EQ(Colour(dark, kBarX + 216, kBarTop + 25), 0u);
-  EXPECT_EQ(Colour(dark, kBarX + 9, kBarTop + 25), 0xffffffu);
+  EXPECT_EQ(dark.Rgb(kBarX + 216, kBarTop + 25), 0u);
+  EXPECT_EQ(dark.Rgb(kBarX + 9, kBarTop + 25), 0xffffffu);
   EXPECT_FALSE(ui.MinimapZoomPress(right, kBarTop + 15));
   EXPECT_EQ(ui.minimapZoom, 0);
 }
@@ -173,17 +161,17 @@ TEST(Wristdeck, ObjectivesKeepTwoLinesEachAndTheLastSixMessagesFollow) {
             "objective [ ] obj_a \"alpha\"\nobjective [X] obj_b \"\"\nobjective [ ] obj_c \"charlie\"\n");
   // Panel at (112, 84): the list starts at (404, 210), one 15-pixel line per objective, the
   // empty one included; glyph rows start one below the line's top.
-  EXPECT_EQ(Colour(f, 405, 212), 0x00ff00u);
-  EXPECT_EQ(Colour(f, 405, 227), 0x0000ffu);
-  EXPECT_EQ(Colour(f, 405, 242), 0x00ff00u);
-  EXPECT_EQ(Colour(f, 445, 242), 0x00ff00u);  // "charlie" at x + 40
-  EXPECT_EQ(Colour(f, 445, 227), 0u);         // no text for the empty one
+  EXPECT_EQ(f.Rgb(405, 212), 0x00ff00u);
+  EXPECT_EQ(f.Rgb(405, 227), 0x0000ffu);
+  EXPECT_EQ(f.Rgb(405, 242), 0x00ff00u);
+  EXPECT_EQ(f.Rgb(445, 242), 0x00ff00u);  // "charlie" at x + 40
+  EXPECT_EQ(f.Rgb(445, 227), 0u);         // no text for the empty one
   // Archives after 2 x 3 + 3 lines of 16: y 338; the messages below it, 12 apart, from
   // message 5 (5 letters, 20 pixels) to message 10.
-  EXPECT_EQ(Colour(f, 393, 340), 0x0000ffu);
-  EXPECT_EQ(CountInRow(f, 356, 404, 600, 0x00ff00), 20);
-  EXPECT_EQ(CountInRow(f, 356 + 5 * 12, 404, 600, 0x00ff00), 40);
-  EXPECT_EQ(CountInRow(f, 356 + 6 * 12, 404, 600, 0x00ff00), 0);
+  EXPECT_EQ(f.Rgb(393, 340), 0x0000ffu);
+  EXPECT_EQ(f.CountInRow(356, 404, 600, 0x00ff00), 20);
+  EXPECT_EQ(f.CountInRow(356 + 5 * 12, 404, 600, 0x00ff00), 40);
+  EXPECT_EQ(f.CountInRow(356 + 6 * 12, 404, 600, 0x00ff00), 0);
   // The tab buttons' labels fall back to their keys; the screen leaves the clip whole.
   EXPECT_EQ(f.canvas.clipY0, 0);
   EXPECT_EQ(f.canvas.clipY1, kViewH);
@@ -192,9 +180,9 @@ TEST(Wristdeck, ObjectivesKeepTwoLinesEachAndTheLastSixMessagesFollow) {
   ui.messages.resize(3);
   fixture::Frame few(kViewW, kViewH);
   ui.DrawWristdeck(&scene, few.canvas);
-  EXPECT_EQ(CountInRow(few, 356, 404, 600, 0x00ff00), 4);
-  EXPECT_EQ(CountInRow(few, 356 + 2 * 12, 404, 600, 0x00ff00), 12);
-  EXPECT_EQ(CountInRow(few, 356 + 3 * 12, 404, 600, 0x00ff00), 0);
+  EXPECT_EQ(few.CountInRow(356, 404, 600, 0x00ff00), 4);
+  EXPECT_EQ(few.CountInRow(356 + 2 * 12, 404, 600, 0x00ff00), 12);
+  EXPECT_EQ(few.CountInRow(356 + 3 * 12, 404, 600, 0x00ff00), 0);
 }
 
 TEST(Debrief, PanelTitleLinesAndFooter) {
@@ -214,16 +202,16 @@ TEST(Debrief, PanelTitleLinesAndFooter) {
     ui.viewportWidth = c.width;
     ui.frameTrace.clear();
     ui.DrawDebrief(&scene, f.canvas);
-    EXPECT_EQ(Colour(f, c.x0, 300), 0x0000ffu);
-    EXPECT_EQ(Colour(f, c.x1 - 1, 300), 0x0000ffu);
+    EXPECT_EQ(f.Rgb(c.x0, 300), 0x0000ffu);
+    EXPECT_EQ(f.Rgb(c.x1 - 1, 300), 0x0000ffu);
     EXPECT_EQ(f.At(c.x0 - 1, 300)[3], 0);
     EXPECT_EQ(f.At(c.x1, 300)[3], 0);
-    EXPECT_EQ(Colour(f, 300, 31), 0x0000ffu);
-    EXPECT_EQ(Colour(f, 300, kViewH - 119), 0x0000ffu);
+    EXPECT_EQ(f.Rgb(300, 31), 0x0000ffu);
+    EXPECT_EQ(f.Rgb(300, kViewH - 119), 0x0000ffu);
     EXPECT_EQ(f.At(300, kViewH - 118)[3], 0);
     // No lines: the default title and the footer right under it.
     EXPECT_EQ(ui.frameTrace, "debrief title \"MISSION DEBRIEFING\"\n");
-    EXPECT_EQ(CountInRow(f, footerRow, c.x0 + 2, c.x1 - 2, 0x0000ff),
+    EXPECT_EQ(f.CountInRow(footerRow, c.x0 + 2, c.x1 - 2, 0x0000ff),
               ui.style.medium.Measure("EXPERIENCE  0          REPUTATION  +0"));
   }
 
@@ -235,7 +223,7 @@ TEST(Debrief, PanelTitleLinesAndFooter) {
     ui.DrawDebrief(&scene, f.canvas);
     const std::string footer = reputation > 0 ? "EXPERIENCE  250          REPUTATION  +3"
                                               : "EXPERIENCE  250          REPUTATION  -2";
-    EXPECT_EQ(CountInRow(f, footerRow, 134, 890, 0x0000ff), ui.style.medium.Measure(footer));
+    EXPECT_EQ(f.CountInRow(footerRow, 134, 890, 0x0000ff), ui.style.medium.Measure(footer));
   }
 
   // Only the first line's key names the title; each line's text wraps to m - 88 pixels.
@@ -269,11 +257,11 @@ TEST(Debrief, LinesWrapAndSpaceOutTheFooter) {
   fixture::Frame f(kViewW, kViewH);
   ui.DrawDebrief(&scene, f.canvas);
   // Lines at y 68 and 83 from x 156; then half a line, and the footer one line further.
-  EXPECT_EQ(CountInRow(f, 70, 156, 892, 0x00ff00), 14 * 48 + 13 * 3);
-  EXPECT_EQ(CountInRow(f, 85, 156, 892, 0x00ff00), 48);
+  EXPECT_EQ(f.CountInRow(70, 156, 892, 0x00ff00), 14 * 48 + 13 * 3);
+  EXPECT_EQ(f.CountInRow(85, 156, 892, 0x00ff00), 48);
   const int footerTop = 68 + 2 * 15 + 7 + 15;
-  EXPECT_GT(CountInRow(f, footerTop + 1 + 5, 134, 890, 0x0000ff), 0);
-  EXPECT_EQ(CountInRow(f, footerTop - 1, 134, 890, 0x0000ff), 0);
+  EXPECT_GT(f.CountInRow(footerTop + 1 + 5, 134, 890, 0x0000ff), 0);
+  EXPECT_EQ(f.CountInRow(footerTop - 1, 134, 890, 0x0000ff), 0);
 }
 
 TEST(Draw, TheDebriefOpensWhenNoScreenIsOpenAndHidesTheWorldTexts) {
