@@ -9,6 +9,7 @@
 
 #include "support/files.h"
 #include "support/png_check.h"
+#include "support/shot_run.h"
 #include "support/process.h"
 #include "support/sample_game.h"
 
@@ -19,28 +20,8 @@ namespace {
 constexpr int kW = 1024;
 constexpr int kH = 768;
 
-struct SampleRun {
-  fixture::TempDir dir;
-  fixture::RunResult run;
-  fixture::PngFile png;
-  uint32_t At(int x, int y) const {
-    const uint8_t* p = &png.rgba[(static_cast<size_t>(y) * png.width + x) * 4];
-    return static_cast<uint32_t>(p[0]) << 16 | p[1] << 8 | p[2];
-  }
-  bool Printed(const std::string& line) const { return run.out.find(line) != std::string::npos; }
-};
-
-std::unique_ptr<SampleRun> RunSample(const std::vector<std::string>& extra, int frames) {
-  auto r = std::make_unique<SampleRun>();
-  const std::string mission = fixture::WriteSampleGame(r->dir.path);
-  const std::string shot = r->dir / "shot.png";
-  std::vector<std::string> args = {"--assets", r->dir / "core", mission, "--no-sound", "--headless",
-                                   "--frames", std::to_string(frames), "--screenshot", shot};
-  args.insert(args.end(), extra.begin(), extra.end());
-  r->run = fixture::Run(KORVANE_BIN, args);
-  std::string error;
-  EXPECT_TRUE(fixture::ParsePng(fixture::ReadFile(shot), &r->png, &error)) << error << r->run.out << r->run.err;
-  return r;
+std::unique_ptr<fixture::ShotRun> RunSample(const std::vector<std::string>& extra, int frames) {
+  return fixture::RunSampleShot(KORVANE_BIN, extra, frames);
 }
 
 std::string At(int frame, int x, int y) {

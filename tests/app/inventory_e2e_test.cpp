@@ -8,6 +8,7 @@
 
 #include "support/files.h"
 #include "support/png_check.h"
+#include "support/shot_run.h"
 #include "support/process.h"
 #include "support/sample_game.h"
 
@@ -20,34 +21,10 @@ constexpr int kInvX = 112, kInvY = 20;
 constexpr int kLootX = 112, kLootY = 84;
 constexpr int kFootlocker = 6;  // the sample game's entity beside the first ranger
 
-struct SampleShot {
-  fixture::TempDir dir;
-  fixture::RunResult run;
-  fixture::PngFile png;
-  uint32_t At(int x, int y) const {
-    const uint8_t* p = &png.rgba[(static_cast<size_t>(y) * png.width + x) * 4];
-    return static_cast<uint32_t>(p[0]) << 16 | p[1] << 8 | p[2];
-  }
-  bool Any(int x0, int y0, int x1, int y1, uint32_t colour) const {
-    for (int y = y0; y < y1; ++y)
-      for (int x = x0; x < x1; ++x)
-        if (At(x, y) == colour) return true;
-    return false;
-  }
-  bool Printed(const std::string& text) const { return run.out.find(text) != std::string::npos; }
-};
-
-std::unique_ptr<SampleShot> RunSample(const std::vector<std::string>& extra, int frames) {
-  auto r = std::make_unique<SampleShot>();
-  const std::string mission = fixture::WriteSampleGame(r->dir.path);
-  const std::string shot = r->dir / "shot.png";
-  std::vector<std::string> args = {"--assets", r->dir / "core", mission, "--no-sound", "--headless",
-                                   "--frames", std::to_string(frames), "--screenshot", shot, "--select", "0:0"};
+std::unique_ptr<fixture::ShotRun> RunSample(const std::vector<std::string>& extra, int frames) {
+  std::vector<std::string> args = {"--select", "0:0"};
   args.insert(args.end(), extra.begin(), extra.end());
-  r->run = fixture::Run(KORVANE_BIN, args);
-  std::string error;
-  EXPECT_TRUE(fixture::ParsePng(fixture::ReadFile(shot), &r->png, &error)) << error << r->run.out << r->run.err;
-  return r;
+  return fixture::RunSampleShot(KORVANE_BIN, args, frames);
 }
 
 std::string Xy(int x, int y) { return std::to_string(x) + "," + std::to_string(y); }

@@ -9,6 +9,7 @@
 #include "support/gui_tree.h"
 #include "support/mission_builder.h"
 #include "support/png_check.h"
+#include "support/shot_run.h"
 #include "support/process.h"
 
 namespace {
@@ -18,33 +19,18 @@ namespace {
 constexpr int kBarX = 112;  // (1024 - 800) / 2
 constexpr int kH = 768;
 
-struct UiRun {
-  fixture::TempDir dir;
-  fixture::RunResult run;
-  fixture::PngFile png;
-  uint32_t At(int x, int y) const {
-    const uint8_t* p = &png.rgba[(static_cast<size_t>(y) * png.width + x) * 4];
-    return static_cast<uint32_t>(p[0]) << 16 | p[1] << 8 | p[2];
-  }
-  bool Printed(const std::string& line) const { return run.out.find(line) != std::string::npos; }
-};
-
-std::unique_ptr<UiRun> RunWithInterface(const std::vector<std::string>& extra, int frames) {
-  auto r = std::make_unique<UiRun>();
+std::unique_ptr<fixture::ShotRun> RunWithInterface(const std::vector<std::string>& extra, int frames) {
+  auto r = std::make_unique<fixture::ShotRun>();
   fixture::MissionBuilder m = fixture::SampleMission();
   m.Actor("entities/units/soldier.ent", {34, 0, 30}, 0, fixture::EshBuilder().String("Tag Name", "mate"));
   m.Write(r->dir.path);
   fixture::WriteGuiTree(r->dir.path);
   fixture::WriteInterfaceArt(r->dir.path);
   fixture::WriteFile(r->dir / "iwk.cfg", "{game.runMode} {1}\n{sound.masterVolume} {80}\n");
-  const std::string shot = r->dir / "shot.png";
-  std::vector<std::string> args = {"--assets", r->dir.path, "--no-sound", "--frames", std::to_string(frames),
-                                   "--screenshot", shot};
+  std::vector<std::string> args = {"--assets", r->dir.path, "--no-sound", "--frames", std::to_string(frames)};
   args.insert(args.end(), extra.begin(), extra.end());
   args.push_back(r->dir / m.missionPath);
-  r->run = fixture::Run(KORVANE_BIN, args);
-  std::string error;
-  EXPECT_TRUE(fixture::ParsePng(fixture::ReadFile(shot), &r->png, &error)) << error << r->run.out << r->run.err;
+  fixture::RunForShot(*r, KORVANE_BIN, args);
   return r;
 }
 
