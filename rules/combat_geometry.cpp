@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "rules/combat.h"
+#include "rules/rule_checks.h"
 #include "scene/scene.h"
 
 namespace game {
@@ -12,10 +13,6 @@ namespace game {
 namespace {
 
 constexpr float kFarAway = 1e9f;
-
-bool ValidIndex(const std::vector<LiveEntity>& entities, int index) {
-  return index >= 0 && static_cast<size_t>(index) < entities.size();
-}
 
 // Height of the sight line over an entity's cell: nine tenths of the way to its middle.
 float EyeHeight(const LiveEntity& e) {
@@ -48,18 +45,18 @@ float BoxGapOf(const LiveEntity& a, const LiveEntity& b) {
 }
 
 float Scene::BoxGapDistance(int a, int b) const {
-  if (!ValidIndex(entities, a) || !ValidIndex(entities, b)) return kFarAway;
+  if (!IsIndex(entities, a) || !IsIndex(entities, b)) return kFarAway;
   return BoxGapOf(entities[a], entities[b]);
 }
 
 float Scene::CentreDistance(int a, int b) const {
-  if (!ValidIndex(entities, a) || !ValidIndex(entities, b)) return kFarAway;
+  if (!IsIndex(entities, a) || !IsIndex(entities, b)) return kFarAway;
   return CentreDistanceOf(entities[a], entities[b]);
 }
 
 int Scene::CountLineBlockers(int from, int to, bool* solid) const {
   if (solid) *solid = false;
-  if (!ValidIndex(entities, from) || !ValidIndex(entities, to)) return 0;
+  if (!IsIndex(entities, from) || !IsIndex(entities, to)) return 0;
   const LiveEntity& f = entities[from];
   const LiveEntity& t = entities[to];
   const int64_t dx = int64_t{t.cellX} - f.cellX;
@@ -89,7 +86,7 @@ int Scene::CountLineBlockers(int from, int to, bool* solid) const {
 }
 
 bool Scene::LineOfSight(int a, int b) const {
-  if (!ValidIndex(entities, a) || !ValidIndex(entities, b)) return false;
+  if (!IsIndex(entities, a) || !IsIndex(entities, b)) return false;
   if (BoxGapOf(entities[a], entities[b]) > 40.0f) return false;
   bool solid = false;
   CountLineBlockers(a, b, &solid);
@@ -101,7 +98,7 @@ bool Scene::Hostile(const LiveEntity& a, const LiveEntity& b) const {
 }
 
 bool Scene::IsHostile(int a, int b) const {
-  if (!ValidIndex(entities, a) || !ValidIndex(entities, b)) return false;
+  if (!IsIndex(entities, a) || !IsIndex(entities, b)) return false;
   return Hostile(entities[a], entities[b]);
 }
 

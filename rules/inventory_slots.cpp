@@ -5,6 +5,7 @@
 
 #include "resource/esh.h"
 #include "rules/inventory.h"
+#include "rules/rule_checks.h"
 #include "scene/scene.h"
 
 namespace game {
@@ -27,11 +28,6 @@ const char* SlotWord(int slot) {
     case kGround: return "the ground";
     default: return "pack";
   }
-}
-
-bool Refuse(std::string* error, const char* text) {
-  if (error) *error = text;
-  return false;
 }
 
 // Does the destination take this item? Null when it does, else the refusal.

@@ -1,18 +1,10 @@
 // Moving items between two packs while looting: one entry, or everything.
 #include "rules/fmt.h"
+#include "rules/rule_checks.h"
 #include "scene/scene.h"
 
 namespace game {
 namespace {
-
-bool Refuse(std::string* error, const char* text) {
-  if (error) *error = text;
-  return false;
-}
-
-bool IsIndex(const std::vector<LiveEntity>& entities, int index) {
-  return index >= 0 && static_cast<size_t>(index) < entities.size();
-}
 
 // A transfer that succeeds this many times in one take-all has met a pack that never empties.
 constexpr int kTakeAllLimit = 257;

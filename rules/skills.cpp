@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "rules/attributes.h"
+#include "rules/rule_checks.h"
 #include "rules/text.h"
 #include "rules/weapons.h"
 #include "scene/scene.h"
@@ -24,10 +25,6 @@ SkillRoll RollSkill(Rng& rng, int skill) {
   r.success = r.roll <= skill;
   r.critical = r.success ? r.roll <= skill / 10 : r.roll <= 1 - skill / 10;
   return r;
-}
-
-bool IsIndex(const std::vector<LiveEntity>& entities, int index) {
-  return index >= 0 && static_cast<size_t>(index) < entities.size();
 }
 
 int ClampInt(int64_t value) { return static_cast<int>(std::clamp<int64_t>(value, INT_MIN, INT_MAX)); }

@@ -2,6 +2,7 @@
 // reach and the speech it starts.
 #include <cmath>
 
+#include "rules/rule_checks.h"
 #include "rules/text.h"
 #include "scene/scene.h"
 
@@ -10,15 +11,6 @@ namespace {
 
 constexpr float kTalkReach = 4.0f;  // metres between the footprints
 constexpr float kUseReach = 1.0f;
-
-bool Refuse(std::string* error, const char* text) {
-  if (error) *error = text;
-  return false;
-}
-
-bool IsIndex(const std::vector<LiveEntity>& entities, int index) {
-  return index >= 0 && static_cast<size_t>(index) < entities.size();
-}
 
 // Turns `who` toward the cell of `toward` by the nearest of its sprite directions.
 void TurnToward(Scene& scene, LiveEntity& who, const LiveEntity& toward) {

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "rules/fmt.h"
+#include "rules/rule_checks.h"
 #include "rules/text.h"
 #include "rules/weapons.h"
 #include "scene/scene.h"
@@ -12,15 +13,6 @@ namespace game {
 namespace {
 
 constexpr float kUseReach = 1.0f;  // metres between the footprints
-
-bool Refuse(std::string* error, const std::string& text) {
-  if (error) *error = text;
-  return false;
-}
-
-bool IsIndex(const std::vector<LiveEntity>& entities, int index) {
-  return index >= 0 && static_cast<size_t>(index) < entities.size();
-}
 
 // The key of a locked container: a pack entry whose tag name is the container's tag, or the
 // weapon in hand named like it.

@@ -2,19 +2,11 @@
 // gunner firing the vehicle's main weapon.
 #include <algorithm>
 
+#include "rules/rule_checks.h"
 #include "scene/scene.h"
 
 namespace game {
 namespace {
-
-bool Refuse(std::string* error, const char* text) {
-  if (error) *error = text;
-  return false;
-}
-
-bool IsIndex(const std::vector<LiveEntity>& entities, int index) {
-  return index >= 0 && static_cast<size_t>(index) < entities.size();
-}
 
 // Offsets tried around a vehicle when a rider leaves it, pass after pass, each row by row.
 constexpr int kLeavePass1[] = {-4, -1, 2};
