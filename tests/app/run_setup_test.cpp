@@ -14,13 +14,7 @@
 
 namespace {
 
-std::vector<std::string> Matching(const std::string& text, const std::string& prefix) {
-  std::vector<std::string> found;
-  for (const std::string& line : fixture::Lines(text)) {
-    if (line.rfind(prefix, 0) == 0) found.push_back(line);
-  }
-  return found;
-}
+using fixture::Matching;
 
 // Pixels of the written picture, read by an independent PNG decoder.
 std::vector<uint8_t> WrittenPixels(const std::string& path, int* width, int* height) {

@@ -16,13 +16,7 @@
 
 namespace {
 
-std::vector<std::string> Matching(const std::string& text, const std::string& prefix) {
-  std::vector<std::string> found;
-  for (const std::string& line : fixture::Lines(text)) {
-    if (line.rfind(prefix, 0) == 0) found.push_back(line);
-  }
-  return found;
-}
+using fixture::Matching;
 
 // The dump lines printed in one frame: the block that starts with the n-th "STATE mission=".
 std::vector<std::string> Dump(const std::string& out, size_t n) {

@@ -13,13 +13,7 @@
 
 namespace {
 
-std::vector<std::string> Matching(const std::string& text, const std::string& prefix) {
-  std::vector<std::string> found;
-  for (const std::string& line : fixture::Lines(text)) {
-    if (line.rfind(prefix, 0) == 0) found.push_back(line);
-  }
-  return found;
-}
+using fixture::Matching;
 
 fixture::RunResult RunCampaign(const std::string& core, int frames, const std::vector<std::string>& cam,
                                std::vector<std::string> extra = {}) {

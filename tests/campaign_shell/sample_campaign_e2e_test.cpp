@@ -14,13 +14,7 @@ namespace {
 
 #if defined(KORVANE_BIN) && defined(SAMPLE_GAME_BIN)
 
-std::vector<std::string> Matching(const std::string& text, const std::string& prefix) {
-  std::vector<std::string> found;
-  for (const std::string& line : fixture::Lines(text)) {
-    if (line.rfind(prefix, 0) == 0) found.push_back(line);
-  }
-  return found;
-}
+using fixture::Matching;
 
 // The campaign lines of the n-th dump.
 std::vector<std::string> Dump(const std::string& out, size_t n) {

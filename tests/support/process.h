@@ -24,5 +24,7 @@ bool Crashed(const RunResult& r);
 
 // Lines of a text, without their line ends.
 std::vector<std::string> Lines(const std::string& text);
+// The lines of a text that begin with `prefix`, in order.
+std::vector<std::string> Matching(const std::string& text, const std::string& prefix);
 
 }  // namespace fixture
