@@ -198,11 +198,11 @@ void TakeResults(const LiveEntity& e, int32_t share, RosterMember& m) {
   m.nameKey = e.displayNameKey;
   m.rank = e.rank;
   // A gunner at a turret keeps his own weapon aside; a natural weapon is no item.
-  const WeaponDef& hand1 = e.holdsTurret ? *e.ownHand1 : e.hand1;
+  const WeaponDef& hand1 = e.holdsTurret ? *e.ownHand1 : *e.hand1;
   const bool natural1 = e.holdsTurret ? e.ownHand1Natural : e.hand1Natural;
   m.hand1 = hand1.valid && !natural1 ? hand1.entPath : std::string();
-  m.hand2 = e.hand2.valid && !e.hand2Natural ? e.hand2.entPath : std::string();
-  m.armour = e.armour.entPath;
+  m.hand2 = e.hand2->valid && !e.hand2Natural ? e.hand2->entPath : std::string();
+  m.armour = e.armour->entPath;
   m.ammo = e.holdsTurret ? e.ownLoadedRounds : e.loadedRounds;
   m.pack.clear();
   for (const LiveEntity::InvItem& item : e.inventory) {

@@ -138,7 +138,7 @@ void Dump() {
     const LiveEntity& e = scene.entities[static_cast<size_t>(index)];
     std::printf("STATE unit %zu %s at %d,%d,%d hp=%d dead=%d ammo=%d w=%s\n", k, e.name.c_str(), e.cellX, e.cellY,
                 e.cellZ, e.hitPoints, e.dead ? 1 : 0, e.loadedRounds,
-                e.hand1.valid && !e.hand1.entPath.empty() ? e.hand1.entPath.c_str() : "-");
+                e.hand1->valid && !e.hand1->entPath.empty() ? e.hand1->entPath.c_str() : "-");
   }
   std::printf("STATE objectives %zu exitgrids %d\n", scene.script.objectives.size(), scene.script.exitGridsOn ? 1 : 0);
 }

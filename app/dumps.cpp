@@ -93,8 +93,8 @@ int DumpCombatants(const Scene& scene, bool stats) {
         "ac_base=%d armour_ac=%d ap=%d maxap=%d armour=%s hand_r=%s",
         i, OrDash(InternalName(scene, e)), OrDash(Blanked(e.name)), OrDash(e.race), OrDash(e.entPath),
         OrDash(e.className), a.race, e.hitPoints, e.maxHitPoints, a.maxHitPoints, a.armorClass,
-        a.armorClass - e.armour.armorClass, e.armour.armorClass, static_cast<int>(e.actionPoints), e.maxActionPoints,
-        OrDash(e.armour.entPath), OrDash(e.hand1.entPath));
+        a.armorClass - e.armour->armorClass, e.armour->armorClass, static_cast<int>(e.actionPoints), e.maxActionPoints,
+        OrDash(e.armour->entPath), OrDash(e.hand1->entPath));
     if (stats) {
       std::printf(" xp=%d level=%d primary=%d,%d,%d,%d,%d,%d,%d skills=", a.experience,
                   LevelForExperience(a.experience), a.strength, a.perception, a.endurance, a.charisma,

@@ -167,7 +167,7 @@ void DrawHud(const Scene& scene) {
   int y = 16;
   if (scene.focus >= 0 && static_cast<size_t>(scene.focus) < scene.entities.size()) {
     const LiveEntity& e = scene.entities[scene.focus];
-    const char* weapon = e.hand1.displayName.empty() ? "-" : e.hand1.displayName.c_str();
+    const char* weapon = e.hand1->displayName.empty() ? "-" : e.hand1->displayName.c_str();
     std::snprintf(line, sizeof line, "%s  HP %d/%d  AP %.1f/%d  %s %s  ammo %d", e.name.c_str(), e.hitPoints,
                   e.maxHitPoints, static_cast<double>(e.actionPoints), e.maxActionPoints, weapon,
                   ModeName(e.hand1), e.loadedRounds);

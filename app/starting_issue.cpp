@@ -50,13 +50,13 @@ void IssueStartingEquipment() {
     if (index < 0 || static_cast<size_t>(index) >= scene.entities.size()) continue;
     const LiveEntity& e = scene.entities[index];
     std::string weapon, armour, ammo;
-    if (!e.hand1.valid || e.hand1Natural) {
+    if (!e.hand1->valid || e.hand1Natural) {
       for (const char* kind : kWeaponKinds) {
         weapon = TakeFromStock(stock, kind, 1);
         if (!weapon.empty()) break;
       }
     }
-    if (!e.armour.valid) armour = TakeFromStock(stock, "items/armor/", 1);
+    if (!e.armour->valid) armour = TakeFromStock(stock, "items/armor/", 1);
     if (!HasAmmo(e)) ammo = TakeFromStock(stock, "items/ammo/", kIssuedRounds);
     std::string ignored;
     if (!weapon.empty() && scene.GiveItemByPath(index, weapon, 0, 1, &ignored)) ++armed;

@@ -132,7 +132,7 @@ constexpr Branch kRightClick[] = {
 bool RunsOnGroundMove(const LiveEntity& member, bool shift, int runMode) {
   const bool base = shift != (runMode == 2);
   if (runMode != 1 || base) return base;
-  return member.posture == "Stand" && (!member.sneaking || member.attributes.silentrunning != 0);
+  return member.posture == "Stand" && (!member.sneaking || member.attributes->silentrunning != 0);
 }
 
 void WorldClick(int x, int y, bool right, bool shift) {

@@ -38,7 +38,7 @@ void AddUnit(game::Scene& scene, float x, float z, int team) {
   e.cellX = static_cast<int>(std::lround(x * 4));
   e.cellZ = static_cast<int>(std::lround(z * 4));
   e.footprintW = e.footprintD = 2;
-  e.attributes.skills[game::kSmallGuns] = 70;
+  e.attributes.Edit().skills[game::kSmallGuns] = 70;
   e.hitPoints = e.maxHitPoints = 1000000000;
   e.actionPoints = 30;
   e.hand1 = Rifle(1);

@@ -67,7 +67,7 @@ bool Scene::MoveToward(BaseAiState& s, float x, float z, bool run) {
 float Scene::DemeanourAttack(BaseAiState& s) {
   if (!AiLivingEntity(*this, s.entity)) return 0;
   const int unit = s.entity;
-  if (!entities[static_cast<size_t>(unit)].hand1.valid) return 0;
+  if (!entities[static_cast<size_t>(unit)].hand1->valid) return 0;
   if (!AiSelectTarget(s)) return 0;
   const int target = s.target;
   HitTerms terms;
@@ -78,7 +78,7 @@ float Scene::DemeanourAttack(BaseAiState& s) {
     const LiveEntity& e = entities[static_cast<size_t>(unit)];
     if (const WeaponMode* mode = CurrentMode(e.hand1)) {
       range = mode->maxRange;
-      if (e.hand1.magazineCapacity > 0 && e.loadedRounds < mode->ammoUsage && ReloadWeapon(unit)) return 1;
+      if (e.hand1->magazineCapacity > 0 && e.loadedRounds < mode->ammoUsage && ReloadWeapon(unit)) return 1;
     }
   }
   if (possible && terms.chance > 0) {

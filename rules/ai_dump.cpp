@@ -59,8 +59,8 @@ std::string Scene::DescribeAI() const {
     Append(out,
            "  %-22s plr %-3d nature %-10s tactic %-8s cover=%d sneak=%d sleep=%d PE %d sneakSkill %d -> %s (%.2f)\n",
            NameOr(*this, s.entity, "-"), e ? e->team : 0, s.nature.c_str(), s.tactic.c_str(), s.useCover ? 1 : 0,
-           s.useSneak ? 1 : 0, s.sleeping ? 1 : 0, e ? e->attributes.perception : 0,
-           e ? e->attributes.skills[kSneak] : 0, best < 0 ? "-" : DemeanourName(best), static_cast<double>(top));
+           s.useSneak ? 1 : 0, s.sleeping ? 1 : 0, e ? e->attributes->perception : 0,
+           e ? e->attributes->skills[kSneak] : 0, best < 0 ? "-" : DemeanourName(best), static_cast<double>(top));
   }
   return out;
 }

@@ -62,7 +62,7 @@ void TraceDetection(Scene& scene, const LiveEntity& unit, const LiveEntity& targ
   std::snprintf(line, sizeof line,
                 "DETECT tick=%lld obs=%s(PE %d) tgt=%s dist=%.2fm radius=%.3fm base=%.1f facing=%.4f(%.0fdeg) "
                 "sneak=%.4f(skill %.0f) light=%.4f(%.4f) posture=%.2f(%s) action=%.2f blocked=%d -> %s",
-                static_cast<long long>(scene.tickCount), unit.name.c_str(), unit.attributes.perception,
+                static_cast<long long>(scene.tickCount), unit.name.c_str(), unit.attributes->perception,
                 target.name.c_str(), static_cast<double>(t.distance), static_cast<double>(t.radius),
                 static_cast<double>(t.baseRadius), static_cast<double>(t.facingFactor), static_cast<double>(t.angle),
                 static_cast<double>(t.sneakFactor), static_cast<double>(t.targetSneak),

@@ -44,8 +44,8 @@ bool Scene::OrderAttack(int attacker, int target, std::string* error) {
   const bool attackerValid = attacker >= 0 && static_cast<size_t>(attacker) < entities.size();
   if (attackerValid) {
     const LiveEntity& a = entities[attacker];
-    const WeaponMode* mode = a.hand1.valid ? ModeOf(a.hand1) : nullptr;
-    if (mode && a.hand1.magazineCapacity > 0 && a.loadedRounds < mode->ammoUsage) ReloadWeapon(attacker);
+    const WeaponMode* mode = a.hand1->valid ? ModeOf(a.hand1) : nullptr;
+    if (mode && a.hand1->magazineCapacity > 0 && a.loadedRounds < mode->ammoUsage) ReloadWeapon(attacker);
   }
   HitTerms terms;
   if (!ComputeHitChance(attacker, target, &terms)) {
@@ -71,7 +71,7 @@ bool Scene::OrderAttack(int attacker, int target, std::string* error) {
   a.attackResolved = false;
   a.attackChance = terms.chance;
   a.attackShots = mode.ammoUsage;
-  if (a.hand1.magazineCapacity > 0 && a.loadedRounds < a.attackShots) a.attackShots = a.loadedRounds;
+  if (a.hand1->magazineCapacity > 0 && a.loadedRounds < a.attackShots) a.attackShots = a.loadedRounds;
   a.action = "Attack";
 
   std::string classSuffix, modeSuffix;
@@ -107,7 +107,7 @@ void Scene::ResolveAttack(LiveEntity& a) {
 
   const int roundsBefore = a.loadedRounds;
   const float apBefore = a.actionPoints;
-  const bool magazine = a.hand1.magazineCapacity >= 1;
+  const bool magazine = a.hand1->magazineCapacity >= 1;
   int shots = mode.ammoUsage;
   if (magazine) {
     shots = std::min(a.loadedRounds, mode.ammoUsage);
@@ -117,28 +117,28 @@ void Scene::ResolveAttack(LiveEntity& a) {
   a.actionPoints = Pay(a.actionPoints, static_cast<float>(cost));
 
   if (shots > 0 || !magazine) {
-    if (!PlaySoundStem(a, qs::snd::AttackStem(a.hand1.soundType, mode.name), 3, "weapon-fire")) {
-      PlaySoundStem(a, "sound/game/" + a.hand1.soundType, 3, "weapon-fire");
+    if (!PlaySoundStem(a, qs::snd::AttackStem(a.hand1->soundType, mode.name), 3, "weapon-fire")) {
+      PlaySoundStem(a, "sound/game/" + a.hand1->soundType, 3, "weapon-fire");
     }
   } else {
-    PlaySoundStem(a, qs::snd::OutOfAmmoStem(a.hand1.soundType), 3, "out-of-ammo");
+    PlaySoundStem(a, qs::snd::OutOfAmmoStem(a.hand1->soundType), 3, "out-of-ammo");
   }
   if (shots <= 0) {
-    Logf("%s: %s has no ammunition", a.name.c_str(), a.hand1.displayName.c_str());
+    Logf("%s: %s has no ammunition", a.name.c_str(), a.hand1->displayName.c_str());
     return;
   }
 
   if (shots == 1) {
-    const int64_t critical = int64_t{mode.criticalChance} + a.hand1.criticalChance + a.attributes.criticalChance;
+    const int64_t critical = int64_t{mode.criticalChance} + a.hand1->criticalChance + a.attributes->criticalChance;
     int flags = 0;
     const int hits =
-        RollHits(terms.chance, 1, false, ClampToInt32(critical), a.attributes.betterCriticals != 0, &flags);
+        RollHits(terms.chance, 1, false, ClampToInt32(critical), a.attributes->betterCriticals != 0, &flags);
     if (hits > 0) {
       ApplyHit(attacker, target, hits, flags);
     } else {
       const LiveEntity& t = entities[target];
       Logf("%s fires %s (%s) at %s: chance %d%%, MISS  [AP %.0f->%.0f, ammo %d->%d]", a.name.c_str(),
-           a.hand1.displayName.c_str(), mode.name.empty() ? "attack" : mode.name.c_str(), t.name.c_str(),
+           a.hand1->displayName.c_str(), mode.name.empty() ? "attack" : mode.name.c_str(), t.name.c_str(),
            terms.chance, static_cast<double>(apBefore), static_cast<double>(a.actionPoints), roundsBefore,
            a.loadedRounds);
     }

@@ -144,6 +144,8 @@ struct Attributes {
   // Turns freshly read base values into final values in place. It adds to what is there,
   // so it runs exactly once per read sheet.
   void Derive();
+
+  bool operator==(const Attributes&) const = default;
 };
 
 // Fills `sheet` from an entity's "Attributes" block (add false) or adds a "Modifiers" block

@@ -28,8 +28,8 @@ void Scene::ResolveBurst(int attacker, const HitTerms& terms, int shots, float a
   const LiveEntity& a = entities[attacker];
   const int target = a.attackTarget;
   if (target < 0 || static_cast<size_t>(target) >= entities.size()) return;
-  if (a.hand1.currentMode < 0 || static_cast<size_t>(a.hand1.currentMode) >= a.hand1.modes.size()) return;
-  const WeaponMode mode = a.hand1.modes[static_cast<size_t>(a.hand1.currentMode)];
+  if (a.hand1->currentMode < 0 || static_cast<size_t>(a.hand1->currentMode) >= a.hand1->modes.size()) return;
+  const WeaponMode mode = a.hand1->modes[static_cast<size_t>(a.hand1->currentMode)];
   shots = std::min(shots, kMaxShotsPerAttack);
 
   float ux = entities[target].worldX - a.worldX;
@@ -62,7 +62,7 @@ void Scene::ResolveBurst(int attacker, const HitTerms& terms, int shots, float a
   }
 
   const int skill = SkillIndexFromName(mode.skill);
-  int64_t weight = std::max<int64_t>(0, 100 - int64_t{a.attributes.skills[skill < 0 ? 0 : skill]});
+  int64_t weight = std::max<int64_t>(0, 100 - int64_t{a.attributes->skills[skill < 0 ? 0 : skill]});
   for (const Candidate& c : candidates) weight += c.chance;
   const int64_t divisor = std::max<int64_t>(weight, 100);
 
@@ -88,7 +88,7 @@ void Scene::ResolveBurst(int attacker, const HitTerms& terms, int shots, float a
   if (!anyHit) {
     const LiveEntity& shooter = entities[attacker];
     Logf("%s fires %s (%s) at %s: chance %d%%, burst MISSES  [AP %.0f->%.0f, ammo %d->%d]", shooter.name.c_str(),
-         shooter.hand1.displayName.c_str(), mode.name.empty() ? "burst" : mode.name.c_str(),
+         shooter.hand1->displayName.c_str(), mode.name.empty() ? "burst" : mode.name.c_str(),
          entities[target].name.c_str(), std::min(terms.chance, 70), static_cast<double>(apBefore),
          static_cast<double>(shooter.actionPoints), roundsBefore, shooter.loadedRounds);
   }

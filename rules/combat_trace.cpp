@@ -18,7 +18,7 @@ std::string Scene::TraceCombat() const {
                   "COMBAT tick=%lld i=%zu %-22s player=%d hp=%d/%d ap=%.1f/%d ac=%d weapon=%s mode=%s ammo=%d+%d "
                   "at=%d,%d %s%s",
                   static_cast<long long>(tickCount), i, e.name.c_str(), e.team, e.hitPoints, e.maxHitPoints,
-                  static_cast<double>(e.actionPoints), e.maxActionPoints, e.attributes.armorClass,
+                  static_cast<double>(e.actionPoints), e.maxActionPoints, e.attributes->armorClass,
                   weapon.valid ? weapon.displayName.c_str() : "-",
                   modeName && !modeName->empty() ? modeName->c_str() : "-", e.loadedRounds, e.spareRounds, e.cellX,
                   e.cellZ, e.dead ? "DEAD " : "", e.sequenceName.c_str());

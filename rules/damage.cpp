@@ -21,13 +21,13 @@ bool Valid(const std::vector<LiveEntity>& entities, int index) {
 
 // One end of the damage band: the base damage scaled by the mode, the wielder's bonus and the cone.
 int32_t BandEnd(const LiveEntity& e, int32_t base, float modeFactor, float cone) {
-  const bool closeCombat = e.hand1.IsMelee() || e.hand1.IsUnarmed();
+  const bool closeCombat = e.hand1->IsMelee() || e.hand1->IsUnarmed();
   const int32_t scaled = TruncToInt(static_cast<float>(base) * modeFactor);
   int32_t value = 0;
   if (closeCombat) {
-    value = ClampToInt32(int64_t{scaled} + e.attributes.meleeDamage);
+    value = ClampToInt32(int64_t{scaled} + e.attributes->meleeDamage);
   } else {
-    const float bonus = static_cast<float>(e.attributes.bonusRangedDamage) * 0.15f + 1.0f;
+    const float bonus = static_cast<float>(e.attributes->bonusRangedDamage) * 0.15f + 1.0f;
     value = TruncToInt(static_cast<float>(scaled) * bonus);
   }
   return TruncToInt(static_cast<float>(value) * cone);
@@ -77,11 +77,11 @@ void Scene::DamageBandOf(int entity, int* min, int* max, float* ammoMultiplier, 
       cone = std::max(cone, 0.2f);
     }
   }
-  const auto [ammoDamage, ammoArmour] = AmmoVariantByName(e.hand1.defaultAmmoVariant);
+  const auto [ammoDamage, ammoArmour] = AmmoVariantByName(e.hand1->defaultAmmoVariant);
   if (ammoMultiplier) *ammoMultiplier = ammoDamage;
   if (armourFactor) *armourFactor = ammoArmour;
-  if (min) *min = BandEnd(e, e.hand1.minDamage, modeFactor, cone);
-  if (max) *max = BandEnd(e, e.hand1.maxDamage, modeFactor, cone);
+  if (min) *min = BandEnd(e, e.hand1->minDamage, modeFactor, cone);
+  if (max) *max = BandEnd(e, e.hand1->maxDamage, modeFactor, cone);
 }
 
 void Scene::ApplyHit(int attacker, int target, int hits, int flags) {
@@ -106,8 +106,8 @@ void Scene::ApplyHit(int attacker, int target, int hits, int flags) {
   LiveEntity& t = entities[target];
   const LiveEntity& a = entities[attacker];
   const DamageType type = DamageTypeFromName(weapon.baseDamageType);
-  int32_t threshold = t.attributes.thresholds[type];
-  int32_t resistance = t.attributes.resistances[type];
+  int32_t threshold = t.attributes->thresholds[type];
+  int32_t resistance = t.attributes->resistances[type];
   float multiplier = ammoMultiplier;
   if (flags != 0) {
     if (flags & 1) threshold = resistance = 0;
@@ -127,7 +127,7 @@ void Scene::ApplyHit(int attacker, int target, int hits, int flags) {
   const int32_t before = t.hitPoints;
   t.hitPoints = ClampToInt32(int64_t{t.hitPoints} - damage);
 
-  const std::string material = t.armour.valid ? t.armour.itemType : std::string();
+  const std::string material = t.armour->valid ? t.armour->itemType : std::string();
   PlaySoundStem(t,
                 qs::snd::ImpactStem(material, mode.impactSoundFx, weapon.baseDamageType, weapon.IsMelee(),
                                     weapon.IsUnarmed(), hits > 1),

@@ -100,11 +100,11 @@ void Scene::KillEntity(int entity, const std::string& damageTypeName, int damage
   e.hitPoints = 0;
   const int keepRoll = rng.Next() % 100;
   e.inventory = CorpsePack(e.inventory, rng, keepRoll);
-  if (e.hand1.valid && !e.hand1Natural) e.inventory.insert(e.inventory.begin(), WeaponItem(e.hand1));
-  if (e.hand2.valid && !e.hand2Natural) e.inventory.insert(e.inventory.begin(), WeaponItem(e.hand2));
-  if (e.armour.valid) e.inventory.push_back(ArmourItem(e.armour));
+  if (e.hand1->valid && !e.hand1Natural) e.inventory.insert(e.inventory.begin(), WeaponItem(e.hand1));
+  if (e.hand2->valid && !e.hand2Natural) e.inventory.insert(e.inventory.begin(), WeaponItem(e.hand2));
+  if (e.armour->valid) e.inventory.push_back(ArmourItem(e.armour));
 
-  PlaySoundStem(e, qs::snd::BodyFallStem(e.spriteName, e.armour.valid ? e.armour.itemType : std::string()), 0,
+  PlaySoundStem(e, qs::snd::BodyFallStem(e.spriteName, e.armour->valid ? e.armour->itemType : std::string()), 0,
                 "body-fall");
   e.moving = false;
   e.path.clear();

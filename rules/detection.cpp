@@ -61,14 +61,14 @@ bool Scene::Detect(int observer, int target, DetectTerms* out, float actionFacto
   t.angle = FacingAngle(o, x);
   t.facingFactor = t.angle <= 60 ? 1.0f : std::max(1.0f - (t.angle - 60) / 120, 0.0f);
   t.light = EntityLightLevel(target);
-  const float sneak = static_cast<float>(x.attributes.skills[kSneak]);
+  const float sneak = static_cast<float>(x.attributes->skills[kSneak]);
   t.targetSneak = t.light < 0.6f ? sneak * 1.2f : sneak;
-  const float r = static_cast<float>(o.attributes.skills[kSneak]) * -0.5f + t.targetSneak + 100;
+  const float r = static_cast<float>(o.attributes->skills[kSneak]) * -0.5f + t.targetSneak + 100;
   t.sneakFactor = r > 1 ? 100 / r : 100;
   t.lightFactor = (0.5f + t.light) * 0.6666667f;
   t.postureFactor = x.posture == "Crouch" ? 0.8f : x.posture == "Prone" ? 0.6f : 1.0f;
   CountLineBlockers(observer, target, &t.blocked);
-  t.perception = o.attributes.perception;
+  t.perception = o.attributes->perception;
   t.baseRadius = static_cast<float>(4 + int64_t{t.perception}) * 3;
   t.radius = t.baseRadius * t.facingFactor * t.sneakFactor * t.lightFactor * t.actionFactor * t.postureFactor;
   t.distance = std::max(BoxGapDistance(observer, target), 0.001f);
@@ -82,7 +82,7 @@ bool Scene::SpotsCorpse(int observer, int corpse) const {
   const LiveEntity& o = entities[static_cast<size_t>(observer)];
   const LiveEntity& x = entities[static_cast<size_t>(corpse)];
   if (o.dead || !x.dead || x.removed) return false;
-  const float baseRadius = static_cast<float>(4 + int64_t{o.attributes.perception}) * 3;
+  const float baseRadius = static_cast<float>(4 + int64_t{o.attributes->perception}) * 3;
   const float distance = std::max(BoxGapDistance(observer, corpse), 0.001f);
   // The light factor is at most 1: a body beyond the bare radius is never seen, and the light
   // and the line need not be worked out for it.

@@ -44,7 +44,7 @@ bool Scene::ComputeHitChance(int attacker, int target, HitTerms* out) const {
   terms.distance = BoxGapOf(a, t);
   terms.outOfRange = terms.distance > mode->maxRange;
   const float x = 1.5f * terms.distance;
-  terms.outOfAmmo = a.hand1.magazineCapacity >= 1 && a.loadedRounds < mode->ammoUsage;
+  terms.outOfAmmo = a.hand1->magazineCapacity >= 1 && a.loadedRounds < mode->ammoUsage;
   terms.notEnoughAP = static_cast<float>(ActionTypeCost(mode->actionType)) > a.actionPoints;
   bool solid = false;
   const int blockers = CountLineBlockers(attacker, target, &solid);
@@ -55,13 +55,13 @@ bool Scene::ComputeHitChance(int attacker, int target, HitTerms* out) const {
   bool longRange = false;
   terms.rangeClass = RangeClassFactor(mode->rangeClass, &longRange);
 
-  const int64_t reach = (2 * int64_t{a.attributes.sharpshooter} + a.attributes.perception) * terms.rangeClass;
+  const int64_t reach = (2 * int64_t{a.attributes->sharpshooter} + a.attributes->perception) * terms.rangeClass;
   const float beyond = (x - static_cast<float>(reach)) * 4.0f;
   terms.rangePenalty = beyond > 0.0f ? TruncToInt(beyond) : 0;
   terms.closeBonus = (x < 6.0f && !longRange) ? TruncToInt((1.0f - x * 0.16666667f) * 30.0f) : 0;
-  terms.targetAC = std::min<int32_t>(t.attributes.armorClass, 80);
-  if (x < 3.0f && (t.hand1.IsMelee() || t.hand1.IsUnarmed())) {
-    const int32_t defence = t.hand1.IsUnarmed() ? t.attributes.skills[kUnarmed] : t.attributes.skills[kMeleeWeapons];
+  terms.targetAC = std::min<int32_t>(t.attributes->armorClass, 80);
+  if (x < 3.0f && (t.hand1->IsMelee() || t.hand1->IsUnarmed())) {
+    const int32_t defence = t.hand1->IsUnarmed() ? t.attributes->skills[kUnarmed] : t.attributes->skills[kMeleeWeapons];
     terms.dodge = TruncToInt((1.0f - x * 0.33333334f) * static_cast<float>(defence) * 0.33f);
   }
   terms.cover = std::min(5 * blockers, 20);

@@ -19,8 +19,8 @@ bool Scene::HitRateTest(int attacker, int target, int count, HitTerms* terms, in
   if (weapon.magazineCapacity > 0 && weapon.magazineCapacity <= mode.ammoUsage) perAttack = weapon.magazineCapacity;
   const int rolled = perAttack < kMaxShotsPerAttack ? perAttack : kMaxShotsPerAttack;
   const int critical =
-      ClampToInt32(int64_t{mode.criticalChance} + weapon.criticalChance + a.attributes.criticalChance);
-  const bool better = a.attributes.betterCriticals != 0;
+      ClampToInt32(int64_t{mode.criticalChance} + weapon.criticalChance + a.attributes->criticalChance);
+  const bool better = a.attributes->betterCriticals != 0;
   for (int i = 0; i < count; ++i) {
     int flags = 0;
     hitSum += RollHits(t.chance, rolled, rolled > 1, critical, better, &flags);

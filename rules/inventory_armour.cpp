@@ -22,7 +22,7 @@ bool ArmourCountsOnSheet(std::string_view race) { return !EndsWith(race, "Large"
 void ApplyArmourToDerived(LiveEntity& entity, const ArmourDef& armour, int32_t sign) {
   if (!armour.valid || !ArmourCountsOnSheet(entity.race)) return;
   // Wrapping sums undo exactly, whatever values a damaged file gives.
-  Attributes& sheet = entity.attributes;
+  Attributes& sheet = entity.attributes.Edit();
   const int64_t s = sign;
   Add(sheet.armorClass, s * armour.armorClass);
   for (int i = 0; i < kDamageTypeCount; ++i) {

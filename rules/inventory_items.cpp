@@ -65,9 +65,9 @@ LiveEntity::InvItem ItemFromPrototype(const qs::EntityBlock& proto, const std::s
     for (int i = 0; i < kSkillCount; ++i) item.skillModifiers[i] = read.skills[i];
   }
   if (item.className == "Weapon") {
-    ReadWeapon(p, &item.weapon);
+    ReadWeapon(p, &item.weapon.Edit());
   } else if (IsArmourClass(item.className)) {
-    ReadArmour(p, &item.armour);
+    ReadArmour(p, &item.armour.Edit());
   }
   return item;
 }
@@ -125,21 +125,21 @@ bool Scene::GiveItemByPath(int actor, const std::string& path, int slot, int cou
   if (!proto) return false;
   LiveEntity& e = entities[actor];
   LiveEntity::InvItem item = ItemFromPrototype(proto->block, path, count);
-  if (item.weapon.valid && item.weapon.entPath.empty()) item.weapon.entPath = path;
-  if (item.armour.valid && item.armour.entPath.empty()) item.armour.entPath = path;
+  if (item.weapon->valid && item.weapon->entPath.empty()) item.weapon.Edit().entPath = path;
+  if (item.armour->valid && item.armour->entPath.empty()) item.armour.Edit().entPath = path;
 
-  if (slot == 0 && item.weapon.valid && (!e.hand1.valid || e.hand1Natural)) {
+  if (slot == 0 && item.weapon->valid && (!e.hand1->valid || e.hand1Natural)) {
     e.hand1 = item.weapon;
     e.hand1Natural = false;
-    e.loadedRounds = e.hand1.magazineCapacity;
+    e.loadedRounds = e.hand1->magazineCapacity;
     return true;
   }
-  if (slot == 1 && item.weapon.valid && (!e.hand2.valid || e.hand2Natural)) {
+  if (slot == 1 && item.weapon->valid && (!e.hand2->valid || e.hand2Natural)) {
     e.hand2 = item.weapon;
     e.hand2Natural = false;
     return true;
   }
-  if (slot == 2 && item.armour.valid && !e.armour.valid) {
+  if (slot == 2 && item.armour->valid && !e.armour->valid) {
     e.armour = item.armour;
     ApplyArmourToDerived(e, e.armour, +1);
     return true;
@@ -164,7 +164,7 @@ bool Scene::ForceEquipByPath(int actor, const std::string& path, std::string* er
   weapon.entPath = path;
   e.hand1 = std::move(weapon);
   e.hand1Natural = false;
-  e.loadedRounds = e.hand1.magazineCapacity;
+  e.loadedRounds = e.hand1->magazineCapacity;
   RefreshAmmoFor(e);
   return true;
 }

@@ -35,9 +35,9 @@ const char* DestinationRefusal(const LiveEntity& e, int to, const LiveEntity::In
   if (to < kGround) return "that does not go there";
   const bool fits = IsHand(to) ? item.className == "Weapon" : to == kArmourSlot ? IsArmourClass(item.className) : true;
   if (!fits) return IsArmourClass(item.className) ? "armour goes in the armour slot" : "that does not go there";
-  if (to == kRightHand && e.hand1.valid && !e.hand1Natural) return "hand is full";
-  if (to == kLeftHand && e.hand2.valid && !e.hand2Natural) return "hand is full";
-  if (to == kArmourSlot && e.armour.valid) return "already wearing armour";
+  if (to == kRightHand && e.hand1->valid && !e.hand1Natural) return "hand is full";
+  if (to == kLeftHand && e.hand2->valid && !e.hand2Natural) return "hand is full";
+  if (to == kArmourSlot && e.armour->valid) return "already wearing armour";
   return nullptr;
 }
 
@@ -57,7 +57,7 @@ bool Scene::MoveItem(int actor, int from, int to, std::string* error) {
     if (natural) return Refuse(error, "That cannot be removed.");
     item = WeaponItem(hand);
   } else if (from == kArmourSlot) {
-    if (!e.armour.valid) return Refuse(error, "no armour worn");
+    if (!e.armour->valid) return Refuse(error, "no armour worn");
     item = ArmourItem(e.armour);
     // The armour record carries no weight; the prototype knows it.
     const qs::EntProto* proto = protos && !item.entPath.empty() ? protos->Get(item.entPath, nullptr) : nullptr;
@@ -72,20 +72,20 @@ bool Scene::MoveItem(int actor, int from, int to, std::string* error) {
 
   // Empty the source first, so a hand-to-hand or pack-to-pack move sees the slot free.
   if (from == kRightHand) {
-    e.hand1 = *std::as_const(e.punch);
-    e.hand1Natural = std::as_const(e.punch)->valid;
+    e.hand1 = e.punch;
+    e.hand1Natural = e.punch->valid;
   } else if (from == kLeftHand) {
-    e.hand2 = *std::as_const(e.kick);
-    e.hand2Natural = std::as_const(e.kick)->valid;
+    e.hand2 = e.kick;
+    e.hand2Natural = e.kick->valid;
   } else if (from == kArmourSlot) {
     ApplyArmourToDerived(e, e.armour, -1);
-    e.armour = ArmourDef();
+    e.armour.Reset();
   } else {
     e.inventory.erase(e.inventory.begin() + (from - kFirstPackSlot));
   }
 
   const qs::EntProto* proto = nullptr;
-  if ((IsHand(to) && !item.weapon.valid) || (to == kArmourSlot && !item.armour.valid)) {
+  if ((IsHand(to) && !item.weapon->valid) || (to == kArmourSlot && !item.armour->valid)) {
     if (protos && !item.entPath.empty()) proto = protos->Get(item.entPath, nullptr);
   }
   if (IsHand(to)) {
@@ -104,7 +104,7 @@ bool Scene::MoveItem(int actor, int from, int to, std::string* error) {
     if (to == kRightHand) {
       e.hand1 = std::move(weapon);
       e.hand1Natural = false;
-      e.loadedRounds = e.hand1.magazineCapacity;
+      e.loadedRounds = e.hand1->magazineCapacity;
     } else {
       e.hand2 = std::move(weapon);
       e.hand2Natural = false;

@@ -29,28 +29,28 @@ float Scene::CarriedWeight(const LiveEntity& entity) const {
 }
 
 bool Scene::IsEncumbered(const LiveEntity& entity) const {
-  return CarriedWeight(entity) > 25.0f * static_cast<float>(entity.attributes.strength);
+  return CarriedWeight(entity) > 25.0f * static_cast<float>(entity.attributes->strength);
 }
 
 void Scene::RefreshAmmoFor(LiveEntity& e) {
   e.spareRounds = 0;
-  if (!e.hand1.valid || e.hand1.ammoType.empty()) return;
+  if (!e.hand1->valid || e.hand1->ammoType.empty()) return;
   int64_t spare = 0;
   for (const LiveEntity::InvItem& item : e.inventory) {
     if (item.className != "Ammo" || !protos) continue;
     const qs::EntProto* proto = protos->Get(item.entPath, nullptr);
     std::string ammoType;
-    if (!proto || !proto->block.properties.GetString("Ammo Type", &ammoType) || ammoType != e.hand1.ammoType) {
+    if (!proto || !proto->block.properties.GetString("Ammo Type", &ammoType) || ammoType != e.hand1->ammoType) {
       continue;
     }
     spare = std::min<int64_t>(spare + std::max(item.count, 0), INT32_MAX);
     std::string variant;
     if (proto->block.properties.GetString("Ammo Variant", &variant) && !variant.empty()) {
-      e.hand1.defaultAmmoVariant = variant;
+      e.hand1.Edit().defaultAmmoVariant = variant;
     }
   }
   e.spareRounds = static_cast<int>(spare);
-  e.loadedRounds = std::min(e.loadedRounds, e.hand1.magazineCapacity);
+  e.loadedRounds = std::min(e.loadedRounds, e.hand1->magazineCapacity);
 }
 
 void Scene::RefreshAmmoReserves() {

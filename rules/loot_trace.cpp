@@ -34,11 +34,11 @@ std::string Scene::TraceLoot() const {
     const LiveEntity& e = entities[i];
     if (!e.isCombatant) continue;
     const float weight = CarriedWeight(e);
-    const int64_t limit64 = int64_t{25} * e.attributes.strength;
+    const int64_t limit64 = int64_t{25} * e.attributes->strength;
     const int limit = static_cast<int>(std::clamp<int64_t>(limit64, INT32_MIN, INT32_MAX));
     out += Fmt("%zu actor %s hp=%d/%d hand1=%s%s hand2=%s%s wt=%.1f/%d%s\n", i, e.ShownName().c_str(), e.hitPoints,
-               e.maxHitPoints, HandName(e.hand1), e.hand1.valid && e.hand1Natural ? " (unarmed)" : "",
-               HandName(e.hand2), e.hand2.valid && e.hand2Natural ? " (unarmed)" : "", static_cast<double>(weight),
+               e.maxHitPoints, HandName(e.hand1), e.hand1->valid && e.hand1Natural ? " (unarmed)" : "",
+               HandName(e.hand2), e.hand2->valid && e.hand2Natural ? " (unarmed)" : "", static_cast<double>(weight),
                limit, weight > static_cast<float>(limit) ? " ENCUMBERED" : "");
     for (const LiveEntity::InvItem& item : e.inventory) AppendItem(&out, item);
   }

@@ -29,11 +29,11 @@ bool Scene::ReloadWeapon(int entity) {
 
 bool Scene::SetWeaponMode(int entity, const std::string& modeName) {
   if (entity < 0 || static_cast<size_t>(entity) >= entities.size()) return false;
-  WeaponDef& weapon = entities[entity].hand1;
+  const WeaponDef& weapon = entities[entity].hand1;
   if (!weapon.valid) return false;
   const int index = weapon.ModeIndexByName(modeName);
   if (index < 0) return false;
-  weapon.currentMode = index;
+  entities[entity].hand1.Edit().currentMode = index;
   return true;
 }
 

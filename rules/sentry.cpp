@@ -22,7 +22,7 @@ void Scene::SetSentry(int entity, int mode) {
 bool Scene::SentryThink(LiveEntity& unit) {
   const int self = static_cast<int>(&unit - entities.data());
   if (!AiValidEntity(*this, self)) return false;
-  if (unit.sentryMode == kSentryOff || !unit.isCombatant || unit.dead || !unit.hand1.valid || unit.moving ||
+  if (unit.sentryMode == kSentryOff || !unit.isCombatant || unit.dead || !unit.hand1->valid || unit.moving ||
       !unit.action.empty()) {
     return false;
   }

@@ -58,6 +58,10 @@ class SharedList {
   // The plain vector, for callers that want one.
   const std::vector<T>& Items() const { return Read(); }
 
+  friend bool operator==(const SharedList& a, const SharedList& b) {
+    return a.items_ == b.items_ || a.Items() == b.Items();
+  }
+
  private:
   const std::vector<T>& Read() const {
     static const std::vector<T> kEmpty;

@@ -74,9 +74,9 @@ int Scene::BestSkilledSelected(const std::string& key) const {
     if (!IsIndex(entities, s)) continue;
     const LiveEntity& e = entities[s];
     if (!e.isCombatant || e.dead) continue;
-    if (e.attributes.skills[skill] > bestValue) {
+    if (e.attributes->skills[skill] > bestValue) {
       best = s;
-      bestValue = e.attributes.skills[skill];
+      bestValue = e.attributes->skills[skill];
     }
   }
   return best;
@@ -146,7 +146,7 @@ bool Scene::UseSkill(int a, const std::string& key, int t, std::string* message)
   if (const char* refusal = turnRefusal()) return reply.Say(refusal, false, false);
   if (turnBased) actor.actionPoints -= cost;
 
-  int64_t value = actor.attributes.skills[skill];
+  int64_t value = actor.attributes->skills[skill];
   for (const LiveEntity::InvItem& item : actor.inventory) value += item.skillModifiers[skill];
   int s = ClampInt(value);
   const std::string& who = actor.ShownName();
@@ -187,8 +187,8 @@ bool Scene::UseSkill(int a, const std::string& key, int t, std::string* message)
       const int base = ClampInt(int64_t{s} * 35 / 100);
       int64_t low = doctor ? base : int64_t{base} * 75 / 100;
       int64_t high = doctor ? int64_t{base} * 166 / 100 : int64_t{base} * 125 / 100;
-      low += int64_t{4} * actor.attributes.healer;
-      high += int64_t{4} * actor.attributes.healer;
+      low += int64_t{4} * actor.attributes->healer;
+      high += int64_t{4} * actor.attributes->healer;
       if (!doctor && r.critical) {
         low *= 2;
         high *= 2;
@@ -247,7 +247,7 @@ bool Scene::UseSkill(int a, const std::string& key, int t, std::string* message)
     }
     case kSteal: {
       if (target.inventory.empty()) return reply.Say(whom + " has nothing to steal.", false, true);
-      const SkillRoll r = RollSkill(rng, ClampInt(int64_t{s} - int64_t{5} * target.attributes.perception));
+      const SkillRoll r = RollSkill(rng, ClampInt(int64_t{s} - int64_t{5} * target.attributes->perception));
       if (!r.success) {
         // The victim takes it as an attack by the thief.
         AiRaiseEvent(static_cast<int>(&target - entities.data()), 0, static_cast<int>(&actor - entities.data()));

@@ -27,7 +27,7 @@ void Scene::RebuildTurnQueue() {
     const LiveEntity& e = entities[i];
     if (!e.isCombatant || e.dead) continue;
     const float share = e.maxActionPoints > 0 ? e.actionPoints / static_cast<float>(e.maxActionPoints) : 0.0f;
-    entries.push_back({static_cast<int32_t>(i), static_cast<float>(e.attributes.perception) * share});
+    entries.push_back({static_cast<int32_t>(i), static_cast<float>(e.attributes->perception) * share});
   }
   // Quick and alert units act first; equal keys keep the entity order.
   std::stable_sort(entries.begin(), entries.end(),
@@ -65,7 +65,7 @@ void Scene::SetTurnBased(bool on) {
     const LiveEntity& e = entities[turnQueue[k]];
     Logf("  queue[%zu] = %d %s  key %.2f (AP %.0f/%d x PE %d)", k, turnQueue[k], e.name.c_str(),
          static_cast<double>(turnKeys[k]), static_cast<double>(e.actionPoints), e.maxActionPoints,
-         e.attributes.perception);
+         e.attributes->perception);
   }
 }
 

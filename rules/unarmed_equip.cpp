@@ -13,7 +13,7 @@ namespace {
 // depends only on its entity path, so one read record serves every actor that gets it.
 void BuildNatural(Scene& scene, qs::EntProtoCache* protos, const LiveEntity& entity, std::string_view race, bool kick,
                   LazyRecord<WeaponDef>* weapon) {
-  if (std::as_const(*weapon)->valid) return;
+  if ((*weapon)->valid) return;
   const std::string path = scene.UnarmedEntityFor(race, entity.attributes, entity.level, kick);
   if (path.empty() || !protos) return;
   auto cached = scene.naturalWeapons.find({kick, path});
@@ -28,7 +28,7 @@ void BuildNatural(Scene& scene, qs::EntProtoCache* protos, const LiveEntity& ent
     }
     cached = scene.naturalWeapons.emplace(std::make_pair(kick, path), std::move(record)).first;
   }
-  if (std::as_const(cached->second)->valid) *weapon = cached->second;
+  if (cached->second->valid) *weapon = cached->second;
 }
 
 }  // namespace
@@ -41,12 +41,12 @@ std::string Scene::UnarmedEntityFor(std::string_view race, const Attributes& she
 void Scene::EquipUnarmed(LiveEntity& entity, std::string_view race) {
   BuildNatural(*this, protos.get(), entity, race, false, &entity.punch);
   BuildNatural(*this, protos.get(), entity, race, true, &entity.kick);
-  if (!entity.hand1.valid && std::as_const(entity.punch)->valid) {
-    entity.hand1 = *std::as_const(entity.punch);
+  if (!entity.hand1->valid && entity.punch->valid) {
+    entity.hand1 = entity.punch;
     entity.hand1Natural = true;
   }
-  if (!entity.hand2.valid && std::as_const(entity.kick)->valid) {
-    entity.hand2 = *std::as_const(entity.kick);
+  if (!entity.hand2->valid && entity.kick->valid) {
+    entity.hand2 = entity.kick;
     entity.hand2Natural = true;
   }
 }

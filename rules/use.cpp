@@ -20,7 +20,7 @@ bool HasKey(const LiveEntity& actor, const std::string& tag) {
   for (const LiveEntity::InvItem& item : actor.inventory) {
     if (SameNoCase(item.tagName, tag)) return true;
   }
-  return actor.hand1.valid && SameNoCase(actor.hand1.displayName, tag);
+  return actor.hand1->valid && SameNoCase(actor.hand1->displayName, tag);
 }
 
 }  // namespace

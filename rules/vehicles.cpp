@@ -37,7 +37,7 @@ bool FindInPass(const NavGrid& nav, int cx, int cz, const int (&offsets)[N], int
 // The gunner gets back the weapon he held before taking the turret.
 void ReturnOwnWeapon(LiveEntity& gunner) {
   if (!gunner.holdsTurret) return;
-  gunner.hand1 = std::move(*gunner.ownHand1);
+  gunner.hand1 = std::move(gunner.ownHand1);
   gunner.hand1Natural = gunner.ownHand1Natural;
   gunner.loadedRounds = gunner.ownLoadedRounds;
   gunner.ownHand1.Reset();
@@ -134,7 +134,7 @@ bool Scene::VehicleFire(int vehicle, int target, std::string* error) {
     gunner.ownLoadedRounds = gunner.loadedRounds;
     gunner.holdsTurret = true;
   }
-  gunner.hand1 = *v.mainWeapon;
+  gunner.hand1 = v.mainWeapon;
   gunner.hand1Natural = false;
   // The turret feeds from the vehicle: its magazine is full when the gunner takes it.
   if (tookTurret) gunner.loadedRounds = v.mainWeapon->magazineCapacity;

@@ -38,6 +38,8 @@ struct WeaponMode {
   bool canCallShot = false;
   bool hasProjectile = false;
   bool destroyOnUse = false;
+
+  bool operator==(const WeaponMode&) const = default;
 };
 
 struct WeaponDef {
@@ -64,6 +66,8 @@ struct WeaponDef {
   bool IsUnarmed() const;
   // The first enabled mode of this name (ASCII case ignored), or -1.
   int ModeIndexByName(std::string_view name) const;
+
+  bool operator==(const WeaponDef&) const = default;
 };
 
 struct ArmourDef {
@@ -76,6 +80,8 @@ struct ArmourDef {
   int32_t thresholds[kDamageTypeCount] = {};
   int32_t resistances[kDamageTypeCount] = {};  // percent
   int32_t skillModifiers[kSkillCount] = {};
+
+  bool operator==(const ArmourDef&) const = default;
 };
 
 struct ActionType {

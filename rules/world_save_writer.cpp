@@ -191,7 +191,7 @@ struct InstanceMaker {
 // The weapon a unit holds in hand 1 for the save: a gunner's own, not the turret's.
 const WeaponDef& SavedHand1(const LiveEntity& e, bool* natural) {
   *natural = e.holdsTurret ? e.ownHand1Natural : e.hand1Natural;
-  return e.holdsTurret ? *e.ownHand1 : e.hand1;
+  return e.holdsTurret ? *e.ownHand1 : *e.hand1;
 }
 
 int SavedRounds(const LiveEntity& e) { return e.holdsTurret ? e.ownLoadedRounds : e.loadedRounds; }
@@ -225,8 +225,8 @@ void WriteEquipment(const LiveEntity& e, qs::Esh& block, InstanceMaker& maker) {
     props.PutString("Ammo Type", hand1.ammoType, kEshAmmoType);
     ammo = maker.Add("Ammo", std::move(props), "");
   }
-  if (e.hand2.valid && !e.hand2Natural) h = maker.Item(e.hand2.entPath, "Weapon");
-  if (e.armour.valid && !e.armour.entPath.empty()) r = maker.Item(e.armour.entPath, "Armour");
+  if (e.hand2->valid && !e.hand2Natural) h = maker.Item(e.hand2->entPath, "Weapon");
+  if (e.armour->valid && !e.armour->entPath.empty()) r = maker.Item(e.armour->entPath, "Armour");
   if (ammo != 0) {
     if (qs::EntityInstance* weapon = maker.BySlot(w)) SetRef(weapon->properties, "Ammo", ammo);
   }
@@ -239,13 +239,13 @@ void WriteEquipment(const LiveEntity& e, qs::Esh& block, InstanceMaker& maker) {
   }
   if (h != 0) {
     SetRef(block, "Hand2", h);
-  } else if (!e.hand2.valid || e.hand2Natural) {
+  } else if (!e.hand2->valid || e.hand2Natural) {
     WriteEmptyHand(block, "Hand2");
   }
   if (r != 0) {
     SetRef(block, "Armour", r);
     if (block.Find("Armour_override")) PutBool(block, "Armour_override", false);
-  } else if (!e.armour.valid) {
+  } else if (!e.armour->valid) {
     PutBool(block, "Armour_override", true);
   }
 }

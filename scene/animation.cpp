@@ -84,7 +84,7 @@ void Scene::FinishedAnimationSequence(LiveEntity& e) {
     return;
   }
   const std::string breathe = e.posture + "Breathe";
-  if (e.isCombatant && e.hand1.valid) {
+  if (e.isCombatant && e.hand1->valid) {
     std::string classSuffix, modeSuffix;
     AttackAnimSuffixes(e.hand1, &classSuffix, &modeSuffix);
     // A sprite without the weapon's own idle falls back to the plain one below.

@@ -38,7 +38,7 @@ bool SlotWeapon(const qs::Esh& own, const qs::Esh* proto, const std::string& nam
   return false;
 }
 
-void ReadHand(const qs::Esh& own, const qs::Esh* proto, const char* first, const char* second, WeaponDef* hand) {
+void ReadHand(const qs::Esh& own, const qs::Esh* proto, const char* first, const char* second, LazyRecord<WeaponDef>* hand) {
   for (const char* name : {first, second}) {
     WeaponDef read;
     if (SlotWeapon(own, proto, name, &read)) {
@@ -49,7 +49,7 @@ void ReadHand(const qs::Esh& own, const qs::Esh* proto, const char* first, const
 }
 
 // A natural weapon slot: the instance's own when it has the property, else the prototype's.
-void ReadNaturalSlot(const qs::Esh& own, const qs::Esh* proto, const char* name, WeaponDef* out) {
+void ReadNaturalSlot(const qs::Esh& own, const qs::Esh* proto, const char* name, LazyRecord<WeaponDef>* out) {
   const qs::Esh* block = own.Find(name) ? &own : proto;
   if (!block) return;
   qs::EntityBlock slot;
@@ -60,7 +60,7 @@ void ReadNaturalSlot(const qs::Esh& own, const qs::Esh* proto, const char* name,
   *out = std::move(read);
 }
 
-bool ReadArmourSlot(const qs::Esh& block, const char* name, ArmourDef* out) {
+bool ReadArmourSlot(const qs::Esh& block, const char* name, LazyRecord<ArmourDef>* out) {
   qs::EntityBlock slot;
   if (!ReadSlotEntity(block, name, &slot) || slot.className != "Armour") return false;
   ArmourDef read;
@@ -70,7 +70,7 @@ bool ReadArmourSlot(const qs::Esh& block, const char* name, ArmourDef* out) {
   return true;
 }
 
-void ReadArmourSlots(const qs::Esh& own, const qs::Esh* proto, ArmourDef* armour) {
+void ReadArmourSlots(const qs::Esh& own, const qs::Esh* proto, LazyRecord<ArmourDef>* armour) {
   for (const char* name : {"Armour", "Armour_"}) {
     if (own.Find(name) && ReadArmourSlot(own, name, armour)) return;
     if (proto && ReadArmourSlot(*proto, name, armour)) return;
@@ -83,18 +83,19 @@ void Scene::LoadCombatant(LiveEntity& e, const qs::Esh& own, const qs::EntProto*
   const qs::Esh* protoBlock = proto ? &proto->block.properties : nullptr;
   const PropertySource source{own, protoBlock};
 
+  Attributes& sheet = e.attributes.Edit();
   qs::Esh nested;
-  if (source.GetNested("Attributes", &nested)) ReadAttributes(nested, &e.attributes, false);
+  if (source.GetNested("Attributes", &nested)) ReadAttributes(nested, &sheet, false);
   nested = qs::Esh();
-  if (source.GetNested("Modifiers", &nested)) ReadAttributes(nested, &e.attributes, true);
+  if (source.GetNested("Modifiers", &nested)) ReadAttributes(nested, &sheet, true);
   int32_t level = 0;
   own.GetInt("Level", &level);
-  const int gained = ApplyStoredLevel(&e.attributes, level);
-  e.attributes.Derive();
-  if (gained > 0) AutoAllocateLevelUpPoints(&e.attributes);
+  const int gained = ApplyStoredLevel(&sheet, level);
+  sheet.Derive();
+  if (gained > 0) AutoAllocateLevelUpPoints(&sheet);
 
-  e.hitPoints = e.maxHitPoints = e.attributes.derivedMaxHitPoints;
-  e.maxActionPoints = e.attributes.derivedMaxActionPoints;
+  e.hitPoints = e.maxHitPoints = sheet.derivedMaxHitPoints;
+  e.maxActionPoints = sheet.derivedMaxActionPoints;
   e.actionPoints = static_cast<float>(e.maxActionPoints);
   nested = qs::Esh();
   if (source.GetNested("Current Attributes", &nested)) {
@@ -118,10 +119,10 @@ void Scene::LoadCombatant(LiveEntity& e, const qs::Esh& own, const qs::EntProto*
 
   ReadHand(own, protoBlock, "Hand1_", "Hand1", &e.hand1);
   ReadHand(own, protoBlock, "Hand2_", "Hand2", &e.hand2);
-  ReadNaturalSlot(own, protoBlock, "unarmedSlot1", &*e.punch);
-  ReadNaturalSlot(own, protoBlock, "unarmedSlot2", &*e.kick);
+  ReadNaturalSlot(own, protoBlock, "unarmedSlot1", &e.punch);
+  ReadNaturalSlot(own, protoBlock, "unarmedSlot2", &e.kick);
   ReadArmourSlots(own, protoBlock, &e.armour);
-  e.loadedRounds = e.hand1.magazineCapacity;
+  e.loadedRounds = e.hand1->magazineCapacity;
   e.spareRounds = 0;
 
   // The instance's "Inventory" may be a reference instead (read below): then the prototype's pack.
@@ -152,11 +153,11 @@ void Scene::LoadCombatant(LiveEntity& e, const qs::Esh& own, const qs::EntProto*
       p.GetString("Sprite", &item.sprite);
       p.GetFloat("Weight", &item.weight);
       if (item.displayName.empty()) item.displayName = item.className;
-      if (item.className == "Ammo" && !e.hand1.ammoType.empty()) {
+      if (item.className == "Ammo" && !e.hand1->ammoType.empty()) {
         std::string ammoType, variant;
-        if (p.GetString("Ammo Type", &ammoType) && ammoType == e.hand1.ammoType) {
+        if (p.GetString("Ammo Type", &ammoType) && ammoType == e.hand1->ammoType) {
           e.spareRounds = SaturatingAdd(e.spareRounds, item.count);
-          if (p.GetString("Ammo Variant", &variant) && !variant.empty()) e.hand1.defaultAmmoVariant = variant;
+          if (p.GetString("Ammo Variant", &variant) && !variant.empty()) e.hand1.Edit().defaultAmmoVariant = variant;
         }
       }
       e.inventory.push_back(std::move(item));
@@ -176,10 +177,10 @@ void Scene::LoadCombatant(LiveEntity& e, const qs::Esh& own, const qs::EntProto*
     if (hand == 0) hand1Instance = ref;
     LiveEntity::InvItem item;
     ReadItemInstance(*ref, &item);
-    if (item.weapon.valid) (hand == 0 ? e.hand1 : e.hand2) = item.weapon;
+    if (item.weapon->valid) (hand == 0 ? e.hand1 : e.hand2) = item.weapon;
   }
-  if (e.hand1.valid) {
-    e.loadedRounds = e.hand1.magazineCapacity;
+  if (e.hand1->valid) {
+    e.loadedRounds = e.hand1->magazineCapacity;
     const qs::EntityInstance* ammo = hand1Instance ? ResolveRef(hand1Instance->properties, "Ammo") : nullptr;
     int32_t rounds = 0;
     if (ammo && ammo->properties.GetInt("Count", &rounds) && rounds >= 0) e.loadedRounds = rounds;
@@ -188,15 +189,15 @@ void Scene::LoadCombatant(LiveEntity& e, const qs::Esh& own, const qs::EntProto*
   bool armourOverride = false;
   own.GetBool("Armour_override", &armourOverride);
   if (armourOverride) {
-    e.armour = ArmourDef();
+    e.armour.Reset();
   } else if (const qs::EntityInstance* ref = ResolveRef(own, "Armour");
              ref && (ref->className == "Armour" || ref->className == "Armor")) {
     LiveEntity::InvItem item;
     ReadItemInstance(*ref, &item);
-    if (item.armour.valid) {
-      const std::string previousPath = e.armour.entPath;
+    if (item.armour->valid) {
+      const std::string previousPath = e.armour->entPath;
       e.armour = item.armour;
-      e.armour.entPath = item.entPath.empty() ? previousPath : item.entPath;
+      e.armour.Edit().entPath = item.entPath.empty() ? previousPath : item.entPath;
     }
   }
 
@@ -212,11 +213,11 @@ void Scene::LoadCombatant(LiveEntity& e, const qs::Esh& own, const qs::EntProto*
       e.inventory = std::move(list);
       e.spareRounds = 0;
       for (const LiveEntity::InvItem& item : e.inventory) {
-        if (item.className != "Ammo" || e.hand1.ammoType.empty() || !protos) continue;
+        if (item.className != "Ammo" || e.hand1->ammoType.empty() || !protos) continue;
         const qs::EntProto* itemProto = protos->Get(item.entPath, nullptr);
         std::string ammoType;
         if (itemProto && itemProto->block.properties.GetString("Ammo Type", &ammoType) &&
-            ammoType == e.hand1.ammoType) {
+            ammoType == e.hand1->ammoType) {
           e.spareRounds = SaturatingAdd(e.spareRounds, item.count);
         }
       }
@@ -277,13 +278,15 @@ void Scene::ReadItemInstance(const qs::EntityInstance& instance, LiveEntity::Inv
   if (item->displayName.empty()) item->displayName = item->className;
 
   if (item->className == "Weapon") {
-    if (!ReadWeapon(own, &item->weapon) && protoBlock) ReadWeapon(*protoBlock, &item->weapon);
-    item->weapon.entPath = instance.entPath;
-    if (item->weapon.displayName.empty()) item->weapon.displayName = item->displayName;
+    WeaponDef& weapon = item->weapon.Edit();
+    if (!ReadWeapon(own, &weapon) && protoBlock) ReadWeapon(*protoBlock, &weapon);
+    weapon.entPath = instance.entPath;
+    if (weapon.displayName.empty()) weapon.displayName = item->displayName;
   } else if (item->className == "Armour" || item->className == "Armor") {
-    ReadArmour(own, &item->armour);
-    item->armour.entPath = instance.entPath;
-    if (item->armour.displayName.empty()) item->armour.displayName = item->displayName;
+    ArmourDef& armour = item->armour.Edit();
+    ReadArmour(own, &armour);
+    armour.entPath = instance.entPath;
+    if (armour.displayName.empty()) armour.displayName = item->displayName;
   }
 }
 

@@ -90,7 +90,7 @@ void ReadVehicle(const PropertySource& source, LiveEntity& e) {
     std::string error;
     if (!entity.Read(reader, &error)) {
       std::fprintf(stderr, "  vehicle main weapon: %s\n", error.c_str());
-    } else if (!ReadWeapon(entity.properties, &*e.mainWeapon)) {
+    } else if (!ReadWeapon(entity.properties, &e.mainWeapon.Edit())) {
       std::fprintf(stderr, "  vehicle main weapon '%s': %zu props, no modes\n", entity.className.c_str(),
                    entity.properties.props.size());
     }
@@ -297,12 +297,12 @@ void Scene::ResolveEntities() {
       ReadVehicle(source, e);
     } else if (IsItemClass(copy.className)) {
       e.isGroundItem = true;
-      ReadItemInstance(copy, &*e.groundItem);
+      ReadItemInstance(copy, &e.groundItem.Edit());
       source.GetBool("Lootable", &e.lootable);
       if (!e.groundItem->displayName.empty()) e.name = e.groundItem->displayName;
     } else if (copy.className == "VehicleWeapon") {
-      if (protoBlock) ReadWeapon(*protoBlock, &*e.mainWeapon);
-      ReadWeapon(copy.properties, &*e.mainWeapon);
+      if (protoBlock) ReadWeapon(*protoBlock, &e.mainWeapon.Edit());
+      ReadWeapon(copy.properties, &e.mainWeapon.Edit());
       e.isTurret = true;
     }
 
@@ -343,7 +343,7 @@ void Scene::AttachTurrets() {
         best = static_cast<int>(v);
       }
     }
-    if (best < 0 || std::as_const(entities[best]).mainWeapon->valid) continue;
+    if (best < 0 || entities[best].mainWeapon->valid) continue;
     entities[best].mainWeapon = turret.mainWeapon;
     entities[best].gunnerEnabled = true;
   }

@@ -41,7 +41,7 @@ std::string VoiceStem(const LiveEntity& e, const char** reason) {
 void Scene::FrameEventSound(LiveEntity& e, int word) {
   if (audio == nullptr || !audio->ready) return;
   if ((word == -40 || word == -41) && e.isActor) {
-    const std::string material = e.armour.valid ? e.armour.itemType : std::string();
+    const std::string material = e.armour->valid ? e.armour->itemType : std::string();
     std::string stem;
     if (Contains(e.sequenceName, "Climb")) {
       stem = "sound/game/" + qs::snd::FootPosture(e.posture) + qs::snd::WeightClass(e.spriteName) +

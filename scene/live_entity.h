@@ -33,8 +33,10 @@ struct LiveEntity {
     std::array<int, kSkillCount> skillModifiers = {};  // in the skill order of the sheet
     int count = 1;
     float weight = 0;  // of one piece
-    WeaponDef weapon;  // for class "Weapon"
-    ArmourDef armour;  // for class "Armour" or "Armor"
+    LazyRecord<WeaponDef> weapon;  // for class "Weapon"
+    LazyRecord<ArmourDef> armour;  // for class "Armour" or "Armor"
+
+    bool operator==(const InvItem&) const = default;
   };
 
   // One drawn image layer; the bitmaps live in the scene's caches.
@@ -105,9 +107,9 @@ struct LiveEntity {
 
   // Character sheet
   bool isCombatant = false;
-  Attributes attributes;
-  WeaponDef hand1;
-  ArmourDef armour;
+  LazyRecord<Attributes> attributes;
+  LazyRecord<WeaponDef> hand1;
+  LazyRecord<ArmourDef> armour;
   int hitPoints = 0;
   int maxHitPoints = 0;
   float actionPoints = 0;
@@ -134,7 +136,7 @@ struct LiveEntity {
   std::string displayNameKey;
   std::string rank;
   std::string displayName;
-  WeaponDef hand2;
+  LazyRecord<WeaponDef> hand2;
   int activeHand = 0;  // 0: hand 1, 1: hand 2
   std::vector<InvItem> inventory;
 

@@ -10,6 +10,7 @@
 #include "resource/tile.h"
 #include "resource/vfs.h"
 #include "scene/scene.h"
+#include "scene/shared_records.h"
 
 namespace game {
 
@@ -337,6 +338,7 @@ bool Scene::Load(const std::string& path, const SceneOptions& loadOptions, std::
   }
   AttachTurrets();
   RefreshDynamicBlockers();
+  ShareEqualRecords(entities);
 
   size_t animatedEntities = 0, flickering = 0;
   for (const LiveEntity& e : entities) animatedEntities += e.animated;

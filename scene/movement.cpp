@@ -87,7 +87,7 @@ StepPlan PlanStep(const NavGrid& nav, const LiveEntity& e, float step) {
 // False when the actor has none left after this step.
 bool ChargeStep(LiveEntity& e, const StepPlan& plan) {
   const float postureFactor = e.posture == "Crouch" ? 0.85f : e.posture == "Prone" ? 0.65f : 1.5f;
-  const float factor = (1.0f + 0.2f * static_cast<float>(e.attributes.bonusMove)) * postureFactor;
+  const float factor = (1.0f + 0.2f * static_cast<float>(e.attributes->bonusMove)) * postureFactor;
   if (factor > 0) {
     const float dx = plan.x - e.worldX, dy = plan.y - e.worldY, dz = plan.z - e.worldZ;
     e.actionPoints -= std::sqrt(dx * dx + dy * dy + dz * dz) / factor;

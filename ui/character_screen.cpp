@@ -56,7 +56,7 @@ const LiveEntity* Focus(const Scene* scene) {
 // (kept by the campaign) and the sheet's experience (raised by a stored level) may differ;
 // the larger experience counts, and the level is never below what it earns.
 void LevelLine(const LiveEntity& e, int values[3]) {
-  const int experience = std::max(e.experience, e.attributes.experience);
+  const int experience = std::max(e.experience, e.attributes->experience);
   const int level = std::max(e.level, LevelForExperience(experience));
   values[0] = level;
   values[1] = experience;
@@ -162,7 +162,7 @@ bool Ui::CharacterPress(Scene* scene, int x, int y) {
   if (skill < 0) return false;
   // The focus is read through the scene each time: the press may come after it changed.
   if (!scene || scene->focus < 0 || static_cast<size_t>(scene->focus) >= scene->entities.size()) return true;
-  Attributes& sheet = scene->entities[static_cast<size_t>(scene->focus)].attributes;
+  Attributes& sheet = scene->entities[static_cast<size_t>(scene->focus)].attributes.Edit();
   const std::string& label = locale.Get(std::string("name_") + kSkillNames[skill]);
   switch (BuySkillStep(&sheet, skill)) {
     case SkillStep::kBought: PushMessage(label + " " + Fmt("%d%%", sheet.skills[skill])); break;

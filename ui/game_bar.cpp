@@ -99,7 +99,7 @@ void Ui::DrawGameBar(Scene* scene, Canvas& canvas) {
     style.normal.DrawAligned(canvas, barX + 273, H - 26, barX + 346, H - 16,
                              Fmt("%d%s", f.hitPoints, locale.Get("bar_hitPoints").c_str()), style.buttonText, 0);
     style.normal.DrawAligned(canvas, barX + 273, H - 16, barX + 346, H - 6,
-                             Fmt("%d%s", f.attributes.armorClass, locale.Get("bar_armorClass").c_str()),
+                             Fmt("%d%s", f.attributes->armorClass, locale.Get("bar_armorClass").c_str()),
                              style.buttonText, 0);
     const Art& dotBack = root->Image("gui/misc/ap_dot_back.zar");
     const Art& dotFront = root->Image("gui/misc/ap_dot_front.zar");

@@ -46,8 +46,8 @@ WellItem ItemOfWell(const LiveEntity& e, int well) {
   if (well < 2) {
     const WeaponDef& hand = well == 0 ? e.hand1 : e.hand2;
     if (hand.valid) item = {true, hand.displayName, hand.itemType, hand.sprite};
-  } else if (e.armour.valid) {
-    item = {true, e.armour.displayName, e.armour.itemType, e.armour.sprite};
+  } else if (e.armour->valid) {
+    item = {true, e.armour->displayName, e.armour->itemType, e.armour->sprite};
   }
   return item;
 }
@@ -105,8 +105,8 @@ void Ui::DrawInventory(Scene* scene, Canvas& canvas) {
   style.lite.DrawAligned(canvas, colX0, y0 + 314, colX1, y0 + 328,
                          locale.Get("equipMenu_HP") + Fmt(" %d/%d", f.hitPoints, f.maxHitPoints), style.windowText, 2);
   style.lite.DrawAligned(canvas, colX0, y0 + 328, colX1, y0 + 342,
-                         locale.Get("equipMenu_AC") + Fmt(" %d", f.attributes.armorClass), style.windowText, 2);
-  const int64_t limit = int64_t{f.attributes.strength} * 25;
+                         locale.Get("equipMenu_AC") + Fmt(" %d", f.attributes->armorClass), style.windowText, 2);
+  const int64_t limit = int64_t{f.attributes->strength} * 25;
   style.lite.DrawAligned(canvas, colX0, y0 + 342, colX1, y0 + 356,
                          locale.Get("equipMenu_weight") +
                              Fmt(" %.0f/%lld", static_cast<double>(scene->CarriedWeight(f)), static_cast<long long>(limit)),

@@ -20,7 +20,7 @@ std::string Ui::SlotItemKey(const Scene* scene, int entity, int slot) {
     const WeaponDef& hand = slot == 0 ? e.hand1 : e.hand2;
     return hand.valid ? Key("weapon", hand.entPath, hand.displayName) : std::string();
   }
-  if (slot == 2) return e.armour.valid ? Key("armour", e.armour.entPath, e.armour.displayName) : std::string();
+  if (slot == 2) return e.armour->valid ? Key("armour", e.armour->entPath, e.armour->displayName) : std::string();
   if (slot < 3 || static_cast<size_t>(slot - 3) >= e.inventory.size()) return {};
   const LiveEntity::InvItem& item = e.inventory[static_cast<size_t>(slot - 3)];
   return Key(item.className.c_str(), item.entPath, item.displayName);

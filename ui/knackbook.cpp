@@ -77,7 +77,7 @@ void Ui::DrawKnackbook(Scene* scene, Canvas& canvas) {
     style.lite.DrawAligned(canvas, L + 18, y - 1, L + 92, y + 24, locale.Get("name_" + skill), style.textGold, 2);
     if (focus) {
       const int index = SkillIndexFromName(skill);
-      const int value = std::clamp(index >= 0 ? focus->attributes.skills[index] : 0, 0, 999);
+      const int value = std::clamp(index >= 0 ? focus->attributes->skills[index] : 0, 0, 999);
       const int digits[3] = {value / 100, value / 10 % 10, value % 10};
       for (int d = 0; d < 3; ++d) {
         const int dx = L + 106 + 14 * d;

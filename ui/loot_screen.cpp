@@ -112,7 +112,7 @@ void Ui::DrawLoot(Scene* scene, Canvas& canvas) {
   DrawLootRows(*this, scene, canvas, x0, y0, kHalfW, actor.inventory, &lootRightRects);
   style.medium.DrawAligned(canvas, x0 + 432, y0 + 36, x0 + 580, y0 + 60, actor.ShownName(), style.buttonText, 2);
   const float carried = scene->CarriedWeight(actor);
-  const int64_t limit = int64_t{actor.attributes.strength} * 25;
+  const int64_t limit = int64_t{actor.attributes->strength} * 25;
   style.lite.DrawAligned(canvas, x0 + 432, y0 + 62, x0 + 580, y0 + 78,
                          locale.Get("equipMenu_weight") +
                              Fmt(" %.0f/%lld", static_cast<double>(carried), static_cast<long long>(limit)),

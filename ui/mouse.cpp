@@ -230,9 +230,9 @@ bool Ui::MouseDown(Scene* scene, int x, int y, bool right) {
   pressScreen = screen;
   if (ValidEntity(scene, e)) {
     const LiveEntity& ent = scene->entities[e];
-    if (s == 0) dragLabel = ent.hand1.displayName;
-    if (s == 1) dragLabel = ent.hand2.displayName;
-    if (s == 2) dragLabel = ent.armour.displayName;
+    if (s == 0) dragLabel = ent.hand1->displayName;
+    if (s == 1) dragLabel = ent.hand2->displayName;
+    if (s == 2) dragLabel = ent.armour->displayName;
     if (s >= 3 && static_cast<size_t>(s - 3) < ent.inventory.size()) dragLabel = ent.inventory[s - 3].displayName;
   }
   return true;

@@ -133,8 +133,8 @@ TEST_F(CampaignMissionTest, ResultsGoToTheMemberEachUnitStandsFor) {
   LiveEntity& r = Unit(0);
   EXPECT_EQ(r.entPath, kRanger);
   EXPECT_EQ(std::make_tuple(r.hitPoints, r.maxHitPoints, r.experience, r.level), std::make_tuple(40, 60, 999, 1));
-  EXPECT_TRUE(r.hand1.valid);
-  EXPECT_EQ(r.hand1.entPath, kRifle);
+  EXPECT_TRUE(r.hand1->valid);
+  EXPECT_EQ(r.hand1->entPath, kRifle);
   EXPECT_EQ(PackPaths(r), std::vector<std::string>{kAmmo + " x20"});
   LiveEntity& s = Unit(1);
   EXPECT_EQ(s.entPath, kScout);
@@ -339,7 +339,7 @@ TEST_F(CampaignMissionTest, ASaveDuringAMissionResumesWithNothingLost) {
   LiveEntity& r = Unit(0);
   EXPECT_EQ(std::make_tuple(r.hitPoints, r.maxHitPoints, r.experience, r.level), std::make_tuple(33, 60, 2500, 3));
   EXPECT_EQ(PackPaths(r), pack);
-  EXPECT_EQ(r.hand1.entPath, kRifle);
+  EXPECT_EQ(r.hand1->entPath, kRifle);
   EXPECT_EQ(std::make_tuple(Unit(1).experience, Unit(1).level, Unit(1).maxHitPoints), std::make_tuple(1200, 2, 45));
 
   // Winning the resumed mission writes into the right records.

@@ -192,7 +192,7 @@ TEST(RunRule, ModesShiftPostureAndSneaking) {
     game::LiveEntity e;
     e.posture = c.posture;
     e.sneaking = c.sneaking;
-    e.attributes.silentrunning = c.silentRunning;
+    e.attributes.Edit().silentrunning = c.silentRunning;
     EXPECT_EQ(game::RunsOnGroundMove(e, c.shift, c.mode), c.run)
         << "mode " << c.mode << " shift " << c.shift << " " << c.posture << " sneaking " << c.sneaking;
   }

@@ -50,7 +50,7 @@ TEST(AiAttack, OutOfReachItRunsToTheStandOffPoint) {
     SCOPED_TRACE(std::string(c.tactic) + " " + std::to_string(c.foeZ));
     Duel f(0, c.foeZ);
     f.S().tactic = c.tactic;
-    f.U().attributes.skills[kSmallGuns] = -500;  // no chance at all
+    f.U().attributes.Edit().skills[kSmallGuns] = -500;  // no chance at all
     EXPECT_FLOAT_EQ(f.scene->DemeanourAttack(f.S()), 1);
     EXPECT_EQ(f.U().attackTarget, -1);
     EXPECT_TRUE(f.U().moving);
@@ -66,14 +66,14 @@ TEST(AiAttack, OutOfReachItRunsToTheStandOffPoint) {
 TEST(AiAttack, WithNoChanceInsideTheStandOffItClosesIn) {
   Duel f(0, 10);  // a gap of 9.5 m
   f.U().hand1 = Gun("", 30.0f);  // stand-off 24 m
-  f.U().attributes.skills[kSmallGuns] = -500;
+  f.U().attributes.Edit().skills[kSmallGuns] = -500;
   EXPECT_FLOAT_EQ(f.scene->DemeanourAttack(f.S()), 1);
   EXPECT_EQ(f.U().goalX, 0);
   EXPECT_EQ(f.U().goalZ, 21);  // half the gap short of the target: 40 - 19 cells
   // A "Retreat" unit inside half its stand-off still backs away.
   Duel r(0, 10);
   r.U().hand1 = Gun("", 30.0f);
-  r.U().attributes.skills[kSmallGuns] = -500;
+  r.U().attributes.Edit().skills[kSmallGuns] = -500;
   r.S().tactic = "Retreat";
   r.scene->DemeanourAttack(r.S());
   EXPECT_EQ(r.U().goalZ, -96);
@@ -107,7 +107,7 @@ TEST(AiAttack, ReloadsFirstAndNeedsAWeaponAndATarget) {
 TEST(AiBehaviours, AMovingUnitGetsNoNewOrder) {
   Duel f(0, 10);
   f.U().moving = true;
-  f.U().attributes.skills[kSmallGuns] = -500;
+  f.U().attributes.Edit().skills[kSmallGuns] = -500;
   const uint32_t rng = f.scene->rng.state;
   EXPECT_FLOAT_EQ(f.scene->DemeanourAttack(f.S()), 1);
   EXPECT_FLOAT_EQ(f.scene->DemeanourCover(f.S()), 1);
@@ -470,7 +470,7 @@ TEST(AiOrders, ScriptMoveStateAndPriority) {
 // Faults mended: a goal the unit cannot reach costs a search now and then, not every tick.
 TEST(AiFaults, AnUnreachableGoalBacksOffInsteadOfSearchingEveryTick) {
   Duel f(0, 30);
-  f.U().attributes.skills[kSmallGuns] = -500;
+  f.U().attributes.Edit().skills[kSmallGuns] = -500;
   Enclose(f, f.U());
   f.S().desire[kAttack] = 1;
   f.S().highestScore = 1;

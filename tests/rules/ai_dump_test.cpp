@@ -9,8 +9,8 @@ namespace {
 TEST(AiDump, TableControllersAndStates) {
   AiScene f;
   const int unit = f.Add(0, 0, 1, "guard1");
-  f[unit].attributes.perception = 7;
-  f[unit].attributes.skills[kSneak] = 12;
+  f[unit].attributes.Edit().perception = 7;
+  f[unit].attributes.Edit().skills[kSneak] = 12;
   f.scene->aiTable.startingDemeanours = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
   const int c = f.Controller(1, "Waypoints");
   ControllerState& ctrl = f.scene->controllers[static_cast<size_t>(c)];

@@ -15,7 +15,7 @@ struct Range {
   int t = s.Add(5.5f, 0, 1, "Tom");
   Range() {
     s[a].hand1 = testing::Gun("", 100.0f, 1, 10);
-    s[a].hand1.modes[0].actionType = "Ranged Burst";
+    s[a].hand1.Edit().modes[0].actionType = "Ranged Burst";
     s[a].loadedRounds = 10;
     s[a].directions = 8;
   }
@@ -112,7 +112,7 @@ TEST(FireFrame, EmptyMagazineClicks) {
 TEST(FireFrame, BurstSpendsItsRoundsAndLeavesCrumbsOfAPAtZero) {
   Range r;
   r.s[r.a].hand1 = testing::Gun("Long", 100.0f, 5, 10);
-  r.s[r.a].hand1.modes[0].actionType = "Ranged Burst";
+  r.s[r.a].hand1.Edit().modes[0].actionType = "Ranged Burst";
   r.s[r.a].loadedRounds = 3;
   r.s[r.a].actionPoints = 5.04f;
   r.s[r.a].attackTarget = r.t;
@@ -165,20 +165,20 @@ TEST(Reload, RefusalsCostNothing) {
 
 TEST(WeaponMode, ByNameAmongEnabledModes) {
   Range r;
-  WeaponMode burst = r.s[r.a].hand1.modes[0];
+  WeaponMode burst = r.s[r.a].hand1->modes[0];
   burst.name = "Burst";
   WeaponMode off = burst;
   off.name = "Spray";
   off.enabled = false;
-  r.s[r.a].hand1.modes.push_back(burst);
-  r.s[r.a].hand1.modes.push_back(off);
+  r.s[r.a].hand1.Edit().modes.push_back(burst);
+  r.s[r.a].hand1.Edit().modes.push_back(off);
   EXPECT_TRUE(r.s.scene->SetWeaponMode(r.a, "burst"));
-  EXPECT_EQ(r.s[r.a].hand1.currentMode, 1);
+  EXPECT_EQ(r.s[r.a].hand1->currentMode, 1);
   EXPECT_FALSE(r.s.scene->SetWeaponMode(r.a, "Spray"));
   EXPECT_FALSE(r.s.scene->SetWeaponMode(r.a, "Laser"));
-  EXPECT_EQ(r.s[r.a].hand1.currentMode, 1);
+  EXPECT_EQ(r.s[r.a].hand1->currentMode, 1);
   EXPECT_FALSE(r.s.scene->SetWeaponMode(7, "Single"));
-  r.s[r.a].hand1.valid = false;
+  r.s[r.a].hand1.Edit().valid = false;
   EXPECT_FALSE(r.s.scene->SetWeaponMode(r.a, "Single"));
 }
 
@@ -186,7 +186,7 @@ TEST(CombatTrace, OneLinePerCombatant) {
   Range r;
   r.s.scene->tickCount = 12;
   r.s[r.t].dead = true;
-  r.s[r.t].hand1.currentMode = -1;
+  r.s[r.t].hand1.Edit().currentMode = -1;
   LiveEntity prop;
   prop.name = "crate";
   r.s.scene->entities.push_back(std::move(prop));

@@ -66,7 +66,7 @@ struct CombatScene {
     e.footprintW = 1;
     e.footprintH = 4;
     e.footprintD = 1;
-    e.attributes.skills[kSmallGuns] = 60;
+    e.attributes.Edit().skills[kSmallGuns] = 60;
     e.hitPoints = e.maxHitPoints = 100;
     e.actionPoints = 30;
     e.maxActionPoints = 30;

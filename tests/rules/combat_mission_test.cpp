@@ -33,7 +33,7 @@ TEST(CombatMission, ShootsUntilDeathAndLeavesTheGearOnTheCorpse) {
   ASSERT_GE(blue, 0);
   EXPECT_TRUE(scene.IsHostile(red, blue));
   LiveEntity& shooter = scene.entities[red];
-  ASSERT_TRUE(shooter.hand1.valid);
+  ASSERT_TRUE(shooter.hand1->valid);
   EXPECT_EQ(shooter.loadedRounds, 6);
   EXPECT_EQ(shooter.spareRounds, 12);
   ASSERT_TRUE(scene.SetWeaponMode(red, "Burst"));

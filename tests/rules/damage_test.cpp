@@ -110,28 +110,28 @@ TEST(DamageBand, ConeBonusAndMeleeTable) {
   };
   const std::vector<Band> cases = {
       {"plain", {}, 5.0f, 10, 20},
-      {"mode multiplier", [](LiveEntity& e) { e.hand1.modes[0].damageMultiplier = 1.5f; }, 5.0f, 15, 30},
-      {"ranged bonus", [](LiveEntity& e) { e.attributes.bonusRangedDamage = 4; }, 5.0f, 16, 32},
-      {"cone at the muzzle", [](LiveEntity& e) { e.hand1.modes[0].spread = "Cone"; }, 0.0f, 25, 50},
-      {"cone at its range", [](LiveEntity& e) { e.hand1.modes[0].spread = "Cone"; }, 20.0f, 5, 10},
-      {"cone far beyond", [](LiveEntity& e) { e.hand1.modes[0].spread = "Cone"; }, 40.0f, 2, 4},
-      {"cone is case-exact", [](LiveEntity& e) { e.hand1.modes[0].spread = "cone"; }, 0.0f, 10, 20},
+      {"mode multiplier", [](LiveEntity& e) { e.hand1.Edit().modes[0].damageMultiplier = 1.5f; }, 5.0f, 15, 30},
+      {"ranged bonus", [](LiveEntity& e) { e.attributes.Edit().bonusRangedDamage = 4; }, 5.0f, 16, 32},
+      {"cone at the muzzle", [](LiveEntity& e) { e.hand1.Edit().modes[0].spread = "Cone"; }, 0.0f, 25, 50},
+      {"cone at its range", [](LiveEntity& e) { e.hand1.Edit().modes[0].spread = "Cone"; }, 20.0f, 5, 10},
+      {"cone far beyond", [](LiveEntity& e) { e.hand1.Edit().modes[0].spread = "Cone"; }, 40.0f, 2, 4},
+      {"cone is case-exact", [](LiveEntity& e) { e.hand1.Edit().modes[0].spread = "cone"; }, 0.0f, 10, 20},
       {"melee adds melee damage",
        [](LiveEntity& e) {
          e.hand1 = testing::Blade();
-         e.hand1.minDamage = 10;
-         e.hand1.maxDamage = 20;
-         e.attributes.meleeDamage = 3;
-         e.attributes.bonusRangedDamage = 2;
+         e.hand1.Edit().minDamage = 10;
+         e.hand1.Edit().maxDamage = 20;
+         e.attributes.Edit().meleeDamage = 3;
+         e.attributes.Edit().bonusRangedDamage = 2;
        },
        1.0f, 13, 23},
-      {"no mode", [](LiveEntity& e) { e.hand1.currentMode = -1; }, 0.0f, 10, 20},
+      {"no mode", [](LiveEntity& e) { e.hand1.Edit().currentMode = -1; }, 0.0f, 10, 20},
   };
   for (const Band& c : cases) {
     CombatScene s;
     const int a = s.Add(0, 0, 0);
-    s[a].hand1.maxDamage = 20;
-    s[a].hand1.modes[0].maxRange = 20.0f;
+    s[a].hand1.Edit().maxDamage = 20;
+    s[a].hand1.Edit().modes[0].maxRange = 20.0f;
     if (c.setup) c.setup(s[a]);
     int min = -1, max = -1;
     float ammo = 1.0f, armour = 1.0f;
@@ -141,7 +141,7 @@ TEST(DamageBand, ConeBonusAndMeleeTable) {
   }
   CombatScene s;
   const int a = s.Add(0, 0, 0);
-  s[a].hand1.defaultAmmoVariant = "DEPLETED uranuim";
+  s[a].hand1.Edit().defaultAmmoVariant = "DEPLETED uranuim";
   float ammo = 0, armour = 0;
   s.scene->DamageBandOf(a, nullptr, nullptr, &ammo, &armour, 1.0f);
   EXPECT_EQ(ammo, 1.0f);
@@ -158,8 +158,8 @@ struct Duel {
 
 TEST(ApplyHit, ThresholdResistanceAndTheLogLine) {
   Duel d;
-  d.s[d.t].attributes.thresholds[kDamageNormal] = 2;
-  d.s[d.t].attributes.resistances[kDamageNormal] = 50;
+  d.s[d.t].attributes.Edit().thresholds[kDamageNormal] = 2;
+  d.s[d.t].attributes.Edit().resistances[kDamageNormal] = 50;
   d.s.scene->ApplyHit(d.a, d.t, 2, 0);
   // (10 - 2) less half: 4 a hit.
   EXPECT_EQ(d.s[d.t].hitPoints, 92);
@@ -172,8 +172,8 @@ TEST(ApplyHit, ThresholdResistanceAndTheLogLine) {
 
 TEST(ApplyHit, CriticalFlagOneIgnoresArmour) {
   Duel d;
-  d.s[d.t].attributes.thresholds[kDamageNormal] = 10;
-  d.s[d.t].attributes.resistances[kDamageNormal] = 50;
+  d.s[d.t].attributes.Edit().thresholds[kDamageNormal] = 10;
+  d.s[d.t].attributes.Edit().resistances[kDamageNormal] = 50;
   d.s.scene->ApplyHit(d.a, d.t, 1, 1);
   EXPECT_EQ(d.s[d.t].hitPoints, 90);
   EXPECT_NE(d.s.scene->log[0].find("(DT 0, DR 0%, normal)"), std::string::npos) << d.s.scene->log[0];
@@ -218,8 +218,8 @@ TEST(Death, CorpsePackAndDraws) {
   Duel d;
   LiveEntity& t = d.s[d.t];
   t.hand2 = testing::Blade();
-  t.armour.valid = true;
-  t.armour.displayName = "Vest";
+  t.armour.Edit().valid = true;
+  t.armour.Edit().displayName = "Vest";
   t.kick = testing::Fists();
   d.s.scene->KillEntity(d.t, "normal", 0);
   // Empty pack: one draw before the blood (one splat, two draws).
@@ -228,9 +228,9 @@ TEST(Death, CorpsePackAndDraws) {
   EXPECT_EQ(t.inventory[0].displayName, "Blade");
   EXPECT_EQ(t.inventory[1].displayName, "Gun");
   EXPECT_EQ(t.inventory[1].className, "Weapon");
-  EXPECT_TRUE(t.inventory[1].weapon.valid);
+  EXPECT_TRUE(t.inventory[1].weapon->valid);
   EXPECT_EQ(t.inventory[2].className, "Armour");
-  EXPECT_TRUE(t.hand1.valid);  // the hands stay as they are
+  EXPECT_TRUE(t.hand1->valid);  // the hands stay as they are
   EXPECT_EQ(t.attackTarget, -1);
   EXPECT_EQ(t.deathStyle, "");  // no sprite, so the plain death
   ASSERT_EQ(d.s.scene->decals.size(), 3u);
@@ -340,7 +340,7 @@ TEST(Burst, SharesAmongTargetAndNeighbours) {
   s.Obstacle(24, -2, 20, 3);
   s[a].hand1 = testing::Gun("Long", 50.0f, 30, 30);
   s[a].loadedRounds = 30;
-  s[ally].attributes.armorClass = 20;
+  s[ally].attributes.Edit().armorClass = 20;
   s[a].attackTarget = t;
   Scene::HitTerms terms;
   ASSERT_TRUE(s.scene->ComputeHitChance(a, t, &terms));
@@ -370,7 +370,7 @@ TEST(Burst, ShareOfOneCandidateBySkill) {
     const int a = s.Add(0, 0, 0, "Ann");
     const int t = s.Add(10.0f, 0, 1, "Tom");
     s[a].hand1 = testing::Gun("Long", 50.0f, 10);
-    s[a].attributes.skills[kSmallGuns] = c.skill;
+    s[a].attributes.Edit().skills[kSmallGuns] = c.skill;
     s[a].attackTarget = t;
     Scene::HitTerms terms;
     terms.chance = 60;
@@ -402,8 +402,8 @@ TEST(Burst, SameSeedSameFight) {
     s.Add(10.0f, 1.0f, 1, "Al");
     s.Add(10.0f, -1.0f, 1, "Bo");
     s[a].hand1 = testing::Gun("Long", 50.0f, 30);
-    s[a].hand1.minDamage = 5;
-    s[a].hand1.maxDamage = 25;
+    s[a].hand1.Edit().minDamage = 5;
+    s[a].hand1.Edit().maxDamage = 25;
     s[a].attackTarget = t;
     s.scene->rng.state = seed;
     Scene::HitTerms terms;
@@ -429,7 +429,7 @@ TEST(HitRate, ObservedRateFollowsTheChance) {
 
   // A burst weapon: the magazine bounds the rounds, and the chance is shown capped.
   s[a].hand1 = testing::Gun("Long", 50.0f, 30, 10);
-  s[a].attributes.skills[kSmallGuns] = 90;
+  s[a].attributes.Edit().skills[kSmallGuns] = 90;
   s[a].loadedRounds = 30;
   ASSERT_TRUE(s.scene->HitRateTest(a, t, 100, &terms, &hits, &shots));
   EXPECT_EQ(shots, 1000);

@@ -45,8 +45,8 @@ TEST(Detection, Table) {
     const int t = f.Add(c.targetX, c.targetZ, 2, "sneaker");
     f[o].facing = c.observerFacing;
     f[o].directions = c.observerDirections;
-    f[o].attributes.skills[kSneak] = c.observerSneak;
-    f[t].attributes.skills[kSneak] = c.targetSneak;
+    f[o].attributes.Edit().skills[kSneak] = c.observerSneak;
+    f[t].attributes.Edit().skills[kSneak] = c.targetSneak;
     f[t].posture = c.posture;
     f.scene->lighting.ambient[0] = f.scene->lighting.ambient[1] = f.scene->lighting.ambient[2] = c.ambient;
     f.scene->lighting.extra[0] = f.scene->lighting.extra[1] = f.scene->lighting.extra[2] = 0;
@@ -65,7 +65,7 @@ TEST(Detection, DarkSneakTerms) {
   const int o = f.Add(0, 0, 1);
   const int t = f.Add(0, 3, 2);
   f[o].directions = 8;
-  f[t].attributes.skills[kSneak] = 100;
+  f[t].attributes.Edit().skills[kSneak] = 100;
   f.scene->lighting.ambient[0] = f.scene->lighting.ambient[1] = f.scene->lighting.ambient[2] = 0;
   f.scene->lighting.extra[0] = f.scene->lighting.extra[1] = f.scene->lighting.extra[2] = 0;
   DetectTerms terms;

@@ -30,43 +30,43 @@ TEST(HitChance, TermsTable) {
       {"scoped within its reach", 20.5f,
        [](CombatScene& s, int a, int) {
          s[a].hand1 = testing::Gun("Scoped");
-         s[a].attributes.perception = 6;
+         s[a].attributes.Edit().perception = 6;
        },
        65, &Terms::rangePenalty, 0},
       {"scoped 5 m beyond its reach", 25.5f,
        [](CombatScene& s, int a, int) {
          s[a].hand1 = testing::Gun("Scoped");
-         s[a].attributes.perception = 6;
+         s[a].attributes.Edit().perception = 6;
        },
        35, &Terms::rangePenalty, 30},
       {"sharpshooter stretches the reach", 25.5f,
        [](CombatScene& s, int a, int) {
          s[a].hand1 = testing::Gun("Scoped");
-         s[a].attributes.perception = 6;
-         s[a].attributes.sharpshooter = 1;
+         s[a].attributes.Edit().perception = 6;
+         s[a].attributes.Edit().sharpshooter = 1;
        },
        65, &Terms::rangePenalty, 0},
-      {"armour class", 5.5f, [](CombatScene& s, int, int t) { s[t].attributes.armorClass = 30; }, 32,
+      {"armour class", 5.5f, [](CombatScene& s, int, int t) { s[t].attributes.Edit().armorClass = 30; }, 32,
        &Terms::targetAC, 30},
-      {"armour class counts at most 80", 5.5f, [](CombatScene& s, int, int t) { s[t].attributes.armorClass = 200; },
+      {"armour class counts at most 80", 5.5f, [](CombatScene& s, int, int t) { s[t].attributes.Edit().armorClass = 200; },
        0, &Terms::targetAC, 80},
       {"blade parries up close", 1.5f,
        [](CombatScene& s, int, int t) {
          s[t].hand1 = testing::Blade();
-         s[t].attributes.skills[kMeleeWeapons] = 60;
+         s[t].attributes.Edit().skills[kMeleeWeapons] = 60;
        },
        75, &Terms::dodge, 9},
       {"fists parry with the unarmed skill", 1.5f,
        [](CombatScene& s, int, int t) {
          s[t].hand1 = testing::Fists();
-         s[t].attributes.skills[kUnarmed] = 90;
-         s[t].attributes.skills[kMeleeWeapons] = 5;
+         s[t].attributes.Edit().skills[kUnarmed] = 90;
+         s[t].attributes.Edit().skills[kMeleeWeapons] = 5;
        },
        70, &Terms::dodge, 14},
       {"no parry from 2 m", 2.5f,
        [](CombatScene& s, int, int t) {
          s[t].hand1 = testing::Blade();
-         s[t].attributes.skills[kMeleeWeapons] = 60;
+         s[t].attributes.Edit().skills[kMeleeWeapons] = 60;
        },
        77, &Terms::dodge, 0},
       {"one low blocker", 5.5f, [](CombatScene& s, int, int) { s.Obstacle(10, 0, 10, 1); }, 57, &Terms::cover, 5},
@@ -82,7 +82,7 @@ TEST(HitChance, TermsTable) {
       {"knocked-down target", 5.5f,
        [](CombatScene& s, int, int t) {
          s[t].knockedDown = true;
-         s[t].attributes.armorClass = 30;
+         s[t].attributes.Edit().armorClass = 30;
        },
        72, &Terms::down, 40},
       {"big target", 5.5f,
@@ -91,12 +91,12 @@ TEST(HitChance, TermsTable) {
          s[t].footprintD = 5;
        },
        77, &Terms::big, 15},
-      {"clamped at 95", 5.5f, [](CombatScene& s, int a, int) { s[a].attributes.skills[kSmallGuns] = 200; }, 95,
+      {"clamped at 95", 5.5f, [](CombatScene& s, int a, int) { s[a].attributes.Edit().skills[kSmallGuns] = 200; }, 95,
        &Terms::skill, 200},
-      {"clamped at 0", 5.5f, [](CombatScene& s, int a, int) { s[a].attributes.skills[kSmallGuns] = -50; }, 0,
+      {"clamped at 0", 5.5f, [](CombatScene& s, int a, int) { s[a].attributes.Edit().skills[kSmallGuns] = -50; }, 0,
        &Terms::skill, -50},
       {"unknown skill falls back to small guns", 5.5f,
-       [](CombatScene& s, int a, int) { s[a].hand1.modes[0].skill = "juggling"; }, 62, &Terms::skill, 60},
+       [](CombatScene& s, int a, int) { s[a].hand1.Edit().modes[0].skill = "juggling"; }, 62, &Terms::skill, 60},
       {"hard difficulty for the player's side", 5.5f,
        [](CombatScene& s, int, int) {
          s.scene->playerTeam = 0;
@@ -131,21 +131,21 @@ TEST(HitChance, RefusalsInTheirOrder) {
       {"no such entity", [](CombatScene&, int, int, int* target) { *target = 7; }},
       {"attacker cannot act", [](CombatScene& s, int a, int, int*) { s[a].dead = true; }},
       {"target is not a legal target", [](CombatScene& s, int, int t, int*) { s[t].isCombatant = false; }},
-      {"no weapon", [](CombatScene& s, int a, int, int*) { s[a].hand1.currentMode = 3; }},
+      {"no weapon", [](CombatScene& s, int a, int, int*) { s[a].hand1.Edit().currentMode = 3; }},
       {"no line of fire",
        [](CombatScene& s, int a, int, int*) {
          s.Obstacle(10, 0, 10, 3);
-         s[a].hand1.modes[0].maxRange = 2;  // also out of range: the wall is named first
+         s[a].hand1.Edit().modes[0].maxRange = 2;  // also out of range: the wall is named first
        }},
-      {"out of range", [](CombatScene& s, int a, int, int*) { s[a].hand1.modes[0].maxRange = 4.9f; }},
+      {"out of range", [](CombatScene& s, int a, int, int*) { s[a].hand1.Edit().modes[0].maxRange = 4.9f; }},
       {"out of ammo",
        [](CombatScene& s, int a, int, int*) {
-         s[a].hand1.magazineCapacity = 10;
+         s[a].hand1.Edit().magazineCapacity = 10;
          s[a].loadedRounds = 0;
        }},
       {"not enough AP",
        [](CombatScene& s, int a, int, int*) {
-         s[a].hand1.modes[0].actionType = "Ranged Burst";
+         s[a].hand1.Edit().modes[0].actionType = "Ranged Burst";
          s[a].actionPoints = 4.5f;
        }},
   };
@@ -164,10 +164,10 @@ TEST(HitChance, RangeLimitIsInclusiveAndRefusalsStillFillTheChance) {
   CombatScene s;
   const int a = s.Add(0, 0, 0);
   const int t = s.Add(5.5f, 0, 1);
-  s[a].hand1.modes[0].maxRange = 5.0f;
+  s[a].hand1.Edit().modes[0].maxRange = 5.0f;
   Terms terms;
   EXPECT_TRUE(s.scene->ComputeHitChance(a, t, &terms));
-  s[a].hand1.modes[0].maxRange = 4.0f;
+  s[a].hand1.Edit().modes[0].maxRange = 4.0f;
   EXPECT_FALSE(s.scene->ComputeHitChance(a, t, &terms));
   EXPECT_TRUE(terms.outOfRange);
   EXPECT_EQ(terms.chance, 62);

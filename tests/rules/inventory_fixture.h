@@ -36,12 +36,12 @@ struct InventoryScene {
     e.race = race;
     e.isCombatant = true;
     e.isActor = true;
-    e.attributes.strength = strength;
-    e.punch->valid = true;
-    e.punch->displayName = "punch";
-    e.punch->weight = 99;  // natural weapons never weigh anything
-    e.kick->valid = true;
-    e.kick->displayName = "kick";
+    e.attributes.Edit().strength = strength;
+    e.punch.Edit().valid = true;
+    e.punch.Edit().displayName = "punch";
+    e.punch.Edit().weight = 99;  // natural weapons never weigh anything
+    e.kick.Edit().valid = true;
+    e.kick.Edit().displayName = "kick";
     e.hand1 = *e.punch;
     e.hand2 = *e.kick;
     e.hand1Natural = e.hand2Natural = true;

@@ -72,7 +72,7 @@ TEST(InventorySlots, Refusals) {
     EXPECT_FALSE(s.scene.MoveItem(c.actor == kArmed ? s.a : c.actor, c.from, c.to, &error)) << c.what;
     EXPECT_EQ(error, c.error) << c.what;
     EXPECT_EQ(s.E().inventory.size(), before.size()) << c.what;
-    EXPECT_EQ(s.E().hand1.displayName, "Pistol") << c.what;
+    EXPECT_EQ(s.E().hand1->displayName, "Pistol") << c.what;
     EXPECT_TRUE(s.scene.log.empty()) << c.what;
   }
 
@@ -100,7 +100,7 @@ TEST(InventorySlots, HandsAndPack) {
   // The right-hand pistol into the pack: the punch comes back.
   ASSERT_TRUE(s.scene.MoveItem(s.a, kRight, kPack + 1, nullptr));
   EXPECT_TRUE(e.hand1Natural);
-  EXPECT_EQ(e.hand1.displayName, "punch");
+  EXPECT_EQ(e.hand1->displayName, "punch");
   ASSERT_EQ(e.inventory.size(), 5u);
   EXPECT_EQ(e.inventory[1].displayName, "Pistol");
   EXPECT_EQ(e.inventory[1].className, "Weapon");
@@ -116,24 +116,24 @@ TEST(InventorySlots, HandsAndPack) {
 
   // From one hand to the other: the right gets its punch, the left loses its kick.
   ASSERT_TRUE(s.scene.MoveItem(s.a, kRight, kLeft, nullptr));
-  EXPECT_EQ(e.hand2.displayName, "Pistol");
+  EXPECT_EQ(e.hand2->displayName, "Pistol");
   EXPECT_FALSE(e.hand2Natural);
   EXPECT_TRUE(e.hand1Natural);
   ASSERT_TRUE(s.scene.MoveItem(s.a, kLeft, kPack + 100, nullptr));  // far past the end: appended
   EXPECT_EQ(e.inventory.back().displayName, "Pistol");
-  EXPECT_EQ(e.hand2.displayName, "kick");
+  EXPECT_EQ(e.hand2->displayName, "kick");
   EXPECT_TRUE(e.hand2Natural);
 
   // A weapon item without a weapon definition or prototype still goes into a hand, bare.
   ASSERT_TRUE(s.scene.MoveItem(s.a, kPack + 3, kLeft, nullptr));
-  EXPECT_TRUE(e.hand2.valid);
-  EXPECT_EQ(e.hand2.displayName, "Rock");
-  EXPECT_EQ(e.hand2.itemType, "Thrown");
-  EXPECT_EQ(e.hand2.entPath, "entities/weapons/rock.ent");
+  EXPECT_TRUE(e.hand2->valid);
+  EXPECT_EQ(e.hand2->displayName, "Rock");
+  EXPECT_EQ(e.hand2->itemType, "Thrown");
+  EXPECT_EQ(e.hand2->entPath, "entities/weapons/rock.ent");
   // A weapon item that lost its definition reads it again from the prototype.
   e.inventory[0].weapon = WeaponDef();
   ASSERT_TRUE(s.scene.MoveItem(s.a, kPack, kRight, nullptr));
-  EXPECT_EQ(e.hand1.displayName, "Rifle");
+  EXPECT_EQ(e.hand1->displayName, "Rifle");
   EXPECT_EQ(e.loadedRounds, 30);
 
   // Pack order: moving within the pack removes first, then inserts.
@@ -179,24 +179,24 @@ TEST(InventorySlots, ArmourOnAndOffLeavesTheSheet) {
     Armed s;
     LiveEntity& e = s.E();
     e.race = c.race;
-    e.attributes.armorClass = 5;
-    e.attributes.thresholds[kDamageNormal] = 1;
-    e.attributes.skills[kSneak] = 40;
+    e.attributes.Edit().armorClass = 5;
+    e.attributes.Edit().thresholds[kDamageNormal] = 1;
+    e.attributes.Edit().skills[kSneak] = 40;
     const Attributes bare = e.attributes;
 
     ASSERT_TRUE(s.scene.MoveItem(s.a, kPack + 1, kArmour, nullptr)) << c.race;
     EXPECT_EQ(s.scene.log.back(), "Vex: Leather Jacket -> armour");
-    EXPECT_TRUE(e.armour.valid);
-    EXPECT_EQ(e.armour.entPath, "entities/armour/leather.ent");
+    EXPECT_TRUE(e.armour->valid);
+    EXPECT_EQ(e.armour->entPath, "entities/armour/leather.ent");
     const int gain = c.countsOnSheet ? 1 : 0;
-    EXPECT_EQ(e.attributes.armorClass, 5 + 12 * gain) << c.race;
-    EXPECT_EQ(e.attributes.thresholds[kDamageNormal], 1 + 3 * gain) << c.race;
-    EXPECT_EQ(e.attributes.resistances[kDamageFire], 20 * gain) << c.race;
-    EXPECT_EQ(e.attributes.skills[kSneak], 40 - 10 * gain) << c.race;
-    EXPECT_EQ(e.attributes.skills[kPilot], 4 * gain) << c.race;
+    EXPECT_EQ(e.attributes->armorClass, 5 + 12 * gain) << c.race;
+    EXPECT_EQ(e.attributes->thresholds[kDamageNormal], 1 + 3 * gain) << c.race;
+    EXPECT_EQ(e.attributes->resistances[kDamageFire], 20 * gain) << c.race;
+    EXPECT_EQ(e.attributes->skills[kSneak], 40 - 10 * gain) << c.race;
+    EXPECT_EQ(e.attributes->skills[kPilot], 4 * gain) << c.race;
 
     ASSERT_TRUE(s.scene.MoveItem(s.a, kArmour, kPack, nullptr)) << c.race;
-    EXPECT_FALSE(e.armour.valid);
+    EXPECT_FALSE(e.armour->valid);
     EXPECT_TRUE(SameArmourValues(e.attributes, bare)) << c.race;
     // The piece taken off is the same item again, weight from its prototype.
     EXPECT_EQ(e.inventory[0].className, "Armour");
@@ -217,8 +217,8 @@ TEST(InventorySlots, ArmourOnAndOffLeavesTheSheet) {
 TEST(InventorySlots, ArmourValuesUndoExactlyAtTheExtremes) {
   InventoryScene s;
   LiveEntity& e = s.At(s.Combatant("a"));
-  e.attributes.armorClass = INT32_MAX - 3;
-  e.attributes.resistances[kDamageGas] = INT32_MIN + 2;
+  e.attributes.Edit().armorClass = INT32_MAX - 3;
+  e.attributes.Edit().resistances[kDamageGas] = INT32_MIN + 2;
   const Attributes bare = e.attributes;
   ArmourDef armour;
   armour.valid = true;

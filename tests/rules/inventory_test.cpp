@@ -79,7 +79,7 @@ TEST(Inventory, WeightAndEncumbrance) {
     LiveEntity& e = s.At(s.Combatant("a"));
     e.inventory = c.pack;
     if (c.hand1Weight >= 0) {
-      e.hand1.weight = c.hand1Weight;
+      e.hand1.Edit().weight = c.hand1Weight;
       e.hand1Natural = false;
     }
     EXPECT_FLOAT_EQ(s.scene.CarriedWeight(e), c.expected) << c.what;
@@ -89,7 +89,7 @@ TEST(Inventory, WeightAndEncumbrance) {
   InventoryScene s;
   LiveEntity& e = s.At(s.Combatant("a", "Human", 6));
   e.inventory = {Entry("Item", "sack", 3, 50)};
-  e.armour.valid = true;
+  e.armour.Edit().valid = true;
   EXPECT_FALSE(s.scene.IsEncumbered(e));
   e.inventory[0].count = 4;
   EXPECT_TRUE(s.scene.IsEncumbered(e));
@@ -117,7 +117,7 @@ TEST(Inventory, SpareRoundsFollowTheRightHand) {
 
   s.scene.RefreshAmmoReserves();
   EXPECT_EQ(e.spareRounds, 15);  // only class "Ammo" of the pistol's type, no negative pieces
-  EXPECT_EQ(e.hand1.defaultAmmoVariant, "AP");
+  EXPECT_EQ(e.hand1->defaultAmmoVariant, "AP");
   EXPECT_EQ(e.loadedRounds, 12);  // trimmed to the magazine
   EXPECT_EQ(s.At(bare).spareRounds, 0);
   EXPECT_EQ(s.At(bare).loadedRounds, 7);  // no weapon naming ammunition: kept
@@ -164,9 +164,9 @@ TEST(Inventory, GiveByPath) {
       EXPECT_EQ(error, c.error) << c.what;
     }
     const LiveEntity& e = s.At(a);
-    EXPECT_EQ(e.hand1.displayName, c.hand1) << c.what;
-    EXPECT_EQ(e.hand2.displayName, c.hand2) << c.what;
-    EXPECT_EQ(e.attributes.armorClass, c.armourClass) << c.what;
+    EXPECT_EQ(e.hand1->displayName, c.hand1) << c.what;
+    EXPECT_EQ(e.hand2->displayName, c.hand2) << c.what;
+    EXPECT_EQ(e.attributes->armorClass, c.armourClass) << c.what;
     EXPECT_EQ(e.inventory.size(), c.packSize) << c.what;
   }
 
@@ -200,16 +200,16 @@ TEST(Inventory, GiveByPath) {
   ASSERT_TRUE(s.scene.GiveItemByPath(a, "entities/weapons/pistol.ent", 0, 1, nullptr));
   EXPECT_EQ(e.loadedRounds, 12);
   EXPECT_FALSE(e.hand1Natural);
-  EXPECT_EQ(e.hand1.entPath, "entities/weapons/pistol.ent");
+  EXPECT_EQ(e.hand1->entPath, "entities/weapons/pistol.ent");
   ASSERT_TRUE(s.scene.GiveItemByPath(a, "entities/weapons/rifle.ent", 0, 1, nullptr));
-  EXPECT_EQ(e.hand1.displayName, "Pistol");
+  EXPECT_EQ(e.hand1->displayName, "Pistol");
   ASSERT_EQ(e.inventory.size(), 3u);
-  EXPECT_TRUE(e.inventory[2].weapon.valid);
+  EXPECT_TRUE(e.inventory[2].weapon->valid);
   // Worn armour stays; a second piece goes to the pack.
   ASSERT_TRUE(s.scene.GiveItemByPath(a, "entities/armour/leather.ent", 2, 1, nullptr));
   ASSERT_TRUE(s.scene.GiveItemByPath(a, "entities/armour/leather.ent", 2, 1, nullptr));
-  EXPECT_EQ(e.attributes.armorClass, 12);
-  EXPECT_EQ(e.armour.entPath, "entities/armour/leather.ent");
+  EXPECT_EQ(e.attributes->armorClass, 12);
+  EXPECT_EQ(e.armour->entPath, "entities/armour/leather.ent");
   EXPECT_EQ(e.inventory.size(), 4u);
 }
 
@@ -222,8 +222,8 @@ TEST(Inventory, ForceEquip) {
   e.loadedRounds = 3;
   std::string error;
   ASSERT_TRUE(s.scene.ForceEquipByPath(a, "entities/weapons/rifle.ent", &error));
-  EXPECT_EQ(e.hand1.displayName, "Rifle");
-  EXPECT_EQ(e.hand1.entPath, "entities/weapons/rifle.ent");
+  EXPECT_EQ(e.hand1->displayName, "Rifle");
+  EXPECT_EQ(e.hand1->entPath, "entities/weapons/rifle.ent");
   EXPECT_FALSE(e.hand1Natural);
   EXPECT_EQ(e.loadedRounds, 30);
   EXPECT_EQ(e.spareRounds, 25);
@@ -234,7 +234,7 @@ TEST(Inventory, ForceEquip) {
   EXPECT_FALSE(error.empty());
   EXPECT_FALSE(s.scene.ForceEquipByPath(3, "entities/weapons/rifle.ent", &error));
   EXPECT_EQ(error, "no actor");
-  EXPECT_EQ(e.hand1.displayName, "Rifle");
+  EXPECT_EQ(e.hand1->displayName, "Rifle");
 }
 
 TEST(Inventory, ScriptGift) {

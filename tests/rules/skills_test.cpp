@@ -36,7 +36,7 @@ struct Pair {
   }
   LiveEntity& a() { return s.entities[0]; }
   LiveEntity& t() { return s.entities[1]; }
-  void Skill(int skill, int value) { a().attributes.skills[skill] = value; }
+  void Skill(int skill, int value) { a().attributes.Edit().skills[skill] = value; }
   bool Use(const std::string& key, uint32_t state, std::string* message) {
     s.rng.state = state;
     return s.UseSkill(0, key, 1, message);
@@ -252,7 +252,7 @@ TEST(Steal, TakesTheFirstItemOrIsCaught) {
   knife.displayName = "Knife";
   p.t().inventory = {gold, knife};
   p.Skill(kSteal, 40);
-  p.t().attributes.perception = 8;  // 40 - 5 x 8 = 0: no roll succeeds
+  p.t().attributes.Edit().perception = 8;  // 40 - 5 x 8 = 0: no roll succeeds
   for (uint32_t state : {kRoll1, kRoll5, kRoll42}) {
     EXPECT_FALSE(p.Use("steal", state, &m));
     EXPECT_EQ(m, "Alice was caught stealing.");
@@ -260,7 +260,7 @@ TEST(Steal, TakesTheFirstItemOrIsCaught) {
   EXPECT_EQ(p.t().inventory.size(), 2u);
 
   p.Skill(kSteal, 100);
-  p.t().attributes.perception = 1;
+  p.t().attributes.Edit().perception = 1;
   EXPECT_TRUE(p.Use("steal", kRoll42, &m));
   EXPECT_EQ(m, "Alice steals Gold from Bob.");
   ASSERT_EQ(p.a().inventory.size(), 1u);
@@ -364,9 +364,9 @@ TEST(Talk, TargetsSelectionAndTheTalkItself) {
 TEST(Selection, BestSkilledAndNearestAmongTheLiving) {
   Scene s;
   for (const char* name : {"A", "B", "C"}) s.entities.push_back(Unit(name));
-  s.entities[0].attributes.skills[kDoctor] = 30;
-  s.entities[1].attributes.skills[kDoctor] = 50;
-  s.entities[2].attributes.skills[kDoctor] = 50;
+  s.entities[0].attributes.Edit().skills[kDoctor] = 30;
+  s.entities[1].attributes.Edit().skills[kDoctor] = 50;
+  s.entities[2].attributes.Edit().skills[kDoctor] = 50;
   s.entities[1].worldX = 5;
   s.entities[2].worldX = 2;
   s.selection = {0, 1, 2};

@@ -21,7 +21,7 @@ std::unique_ptr<Scene> Combatants(const std::vector<Unit>& units) {
     LiveEntity e;
     e.name = "u" + std::to_string(i);
     e.isActor = e.isCombatant = true;
-    e.attributes.perception = units[i].perception;
+    e.attributes.Edit().perception = units[i].perception;
     e.actionPoints = units[i].ap;
     e.maxActionPoints = units[i].maxAp;
     s->entities.push_back(std::move(e));

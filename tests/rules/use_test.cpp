@@ -131,8 +131,8 @@ TEST(UseEntity, LockedContainersAndTheirKeys) {
       u.a().inventory.push_back(key);
     }
     if (!c.handName.empty()) {
-      u.a().hand1.valid = true;
-      u.a().hand1.displayName = c.handName;
+      u.a().hand1.Edit().valid = true;
+      u.a().hand1.Edit().displayName = c.handName;
     }
     u.s.turnBased = true;
     u.s.turnQueue = {0};
@@ -226,7 +226,7 @@ TEST(UseEntity, APickupThatOverloadsSaysSoOnce) {
   ground.isGroundItem = true;
   ground.groundItem = Item("Anvil", 1, 200);
   Use u(std::move(ground));
-  u.a().attributes.strength = 6;  // 150 kg
+  u.a().attributes.Edit().strength = 6;  // 150 kg
   EXPECT_TRUE(u.Run(nullptr, nullptr));
   EXPECT_TRUE(u.Logged("Alice is encumbered."));
 }

@@ -40,7 +40,7 @@ TEST(AiScene, LoadedUnitsAreHandedToTheAi) {
   EXPECT_EQ(s.aiStates[1].nature, "Coward");
   EXPECT_FLOAT_EQ(s.aiStates[1].weight[1], 1.0f);
   EXPECT_EQ(s.entities[Tag(s, "c")].aiState, -1);
-  EXPECT_TRUE(s.entities[Tag(s, "a")].hand1.valid);
+  EXPECT_TRUE(s.entities[Tag(s, "a")].hand1->valid);
 }
 
 TEST(AiScene, AnAttackerClosesInAndFires) {

@@ -176,8 +176,8 @@ TEST(ProcessAnimation, FootstepPlaysAtTheStepAfterItsFrame) {
   e.cellX = 2;
   e.cellZ = 1;
   a.scene.FrameEventSound(e, -41);
-  e.armour.valid = true;
-  e.armour.itemType = "Metal Armour";
+  e.armour.Edit().valid = true;
+  e.armour.Edit().itemType = "Metal Armour";
   ASSERT_TRUE(a.scene.SetAnimationType(e, "StandClimb"));
   a.scene.FrameEventSound(e, -40);
   EXPECT_EQ(sounds.Take(), (std::vector<std::string>{"sound/game/StandNormalWood1 0 footstep",
@@ -233,11 +233,11 @@ TEST(FinishedAnimationSequence, IdleAfterAnAttack) {
     Animated a(c.sequences);
     LiveEntity& e = a.e();
     e.isActor = e.isCombatant = true;
-    e.hand1.valid = true;
-    e.hand1.itemType = "Rifle";
-    e.hand1.modes.push_back({});
-    e.hand1.modes.back().enabled = true;
-    e.hand1.modes.back().name = "single";
+    e.hand1.Edit().valid = true;
+    e.hand1.Edit().itemType = "Rifle";
+    e.hand1.Edit().modes.push_back({});
+    e.hand1.Edit().modes.back().enabled = true;
+    e.hand1.Edit().modes.back().name = "single";
     e.action = "Attack";
     e.attackTarget = 0;
     ASSERT_TRUE(a.scene.SetAnimationType(e, "StandAttackRifle"));

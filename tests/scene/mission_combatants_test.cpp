@@ -64,9 +64,9 @@ TEST(MissionCombatants, SheetAndNaturalWeapons) {
   ASSERT_TRUE(loaded->ok);
   const LiveEntity& e = Subject(*loaded);
   EXPECT_TRUE(e.isCombatant);
-  EXPECT_EQ(e.attributes.strength, 6);
-  EXPECT_EQ(e.hitPoints, e.attributes.derivedMaxHitPoints);
-  EXPECT_EQ(e.maxActionPoints, e.attributes.derivedMaxActionPoints);
+  EXPECT_EQ(e.attributes->strength, 6);
+  EXPECT_EQ(e.hitPoints, e.attributes->derivedMaxHitPoints);
+  EXPECT_EQ(e.maxActionPoints, e.attributes->derivedMaxActionPoints);
   EXPECT_FLOAT_EQ(e.actionPoints, static_cast<float>(e.maxActionPoints));
   EXPECT_EQ(e.displayNameKey, "Soldier");
   EXPECT_EQ(e.race, "Human");
@@ -77,7 +77,7 @@ TEST(MissionCombatants, SheetAndNaturalWeapons) {
   EXPECT_EQ(e.kick->displayName, "kick");
   EXPECT_TRUE(e.hand1Natural);
   EXPECT_TRUE(e.hand2Natural);
-  EXPECT_EQ(e.hand1.entPath, e.punch->entPath);
+  EXPECT_EQ(e.hand1->entPath, e.punch->entPath);
   EXPECT_EQ(e.loadedRounds, 0);
 }
 
@@ -107,9 +107,9 @@ TEST(MissionCombatants, HandsFromSlotsInTheirOrder) {
   m.Actor("entities/units/armed.ent", {40, 0, 40}, 1, own);
   auto loaded = LoadMission(m);
   const LiveEntity& e = Subject(*loaded);
-  EXPECT_EQ(e.hand1.displayName, "Proto Pistol");
+  EXPECT_EQ(e.hand1->displayName, "Proto Pistol");
   EXPECT_EQ(e.loadedRounds, 6);
-  EXPECT_EQ(e.hand2.displayName, "Own Knife");
+  EXPECT_EQ(e.hand2->displayName, "Own Knife");
   EXPECT_FALSE(e.hand1Natural);
   EXPECT_TRUE(e.punch->valid);  // built anyway
 
@@ -121,7 +121,7 @@ TEST(MissionCombatants, HandsFromSlotsInTheirOrder) {
   second.Prototype("entities/units/armed.ent", "Actor", plain);
   second.Actor("entities/units/armed.ent", {40, 0, 40}, 1, own);
   auto loaded2 = LoadMission(second);
-  EXPECT_EQ(Subject(*loaded2).hand1.displayName, "Own Rifle");
+  EXPECT_EQ(Subject(*loaded2).hand1->displayName, "Own Rifle");
 }
 
 TEST(MissionCombatants, EmbeddedPackCountsAndAmmunition) {
@@ -141,7 +141,7 @@ TEST(MissionCombatants, EmbeddedPackCountsAndAmmunition) {
   EXPECT_EQ(e.inventory[1].count, 5);
   EXPECT_EQ(e.inventory[2].count, 1);
   EXPECT_EQ(e.spareRounds, 17);
-  EXPECT_EQ(e.hand1.defaultAmmoVariant, "AP");
+  EXPECT_EQ(e.hand1->defaultAmmoVariant, "AP");
 }
 
 TEST(MissionCombatants, SpareRoundsSaturate) {
@@ -185,9 +185,9 @@ TEST(MissionCombatants, ArmourOnTheSheetByRace) {
     fixture::SlotEntity(own, "Armour", "Armour", Armour("Vest", 7));
     auto loaded = WithActor(fixture::SampleMission(), own);
     const LiveEntity& e = Subject(*loaded);
-    EXPECT_TRUE(e.armour.valid) << c.race;
-    EXPECT_EQ(e.armour.armorClass, 7);
-    EXPECT_EQ(e.attributes.thresholds[0] >= 2, c.onSheet) << c.race;
+    EXPECT_TRUE(e.armour->valid) << c.race;
+    EXPECT_EQ(e.armour->armorClass, 7);
+    EXPECT_EQ(e.attributes->thresholds[0] >= 2, c.onSheet) << c.race;
   }
 }
 
@@ -196,8 +196,8 @@ TEST(MissionCombatants, ArmourOverrideTakesItOff) {
   own.Bool("Armour_override", true);
   fixture::SlotEntity(own, "Armour", "Armour", Armour("Vest", 7));
   auto loaded = WithActor(fixture::SampleMission(), own);
-  EXPECT_FALSE(Subject(*loaded).armour.valid);
-  EXPECT_EQ(Subject(*loaded).armour.armorClass, 0);
+  EXPECT_FALSE(Subject(*loaded).armour->valid);
+  EXPECT_EQ(Subject(*loaded).armour->armorClass, 0);
 }
 
 TEST(MissionCombatants, HandAndArmourReferences) {
@@ -215,12 +215,12 @@ TEST(MissionCombatants, HandAndArmourReferences) {
   fixture::Ref(own, "Armour", vest);
   auto loaded = WithActor(m, own);
   const LiveEntity& e = Subject(*loaded);
-  EXPECT_EQ(e.hand1.displayName, "Sarn Rifle");
-  EXPECT_EQ(e.hand1.entPath, "entities/weapons/rifle.ent");
+  EXPECT_EQ(e.hand1->displayName, "Sarn Rifle");
+  EXPECT_EQ(e.hand1->entPath, "entities/weapons/rifle.ent");
   EXPECT_EQ(e.loadedRounds, 3);
-  EXPECT_TRUE(e.armour.valid);
-  EXPECT_EQ(e.armour.armorClass, 5);
-  EXPECT_EQ(e.armour.entPath, "entities/items/vest.ent");
+  EXPECT_TRUE(e.armour->valid);
+  EXPECT_EQ(e.armour->armorClass, 5);
+  EXPECT_EQ(e.armour->entPath, "entities/items/vest.ent");
 }
 
 TEST(MissionCombatants, NoRaceTablesNoNaturalWeapons) {
@@ -229,7 +229,7 @@ TEST(MissionCombatants, NoRaceTablesNoNaturalWeapons) {
   auto loaded = WithActor(m, EshBuilder());
   const LiveEntity& e = Subject(*loaded);
   EXPECT_FALSE(e.punch->valid);
-  EXPECT_FALSE(e.hand1.valid);
+  EXPECT_FALSE(e.hand1->valid);
   EXPECT_FALSE(loaded->scene->LoadRaceTables());
 }
 

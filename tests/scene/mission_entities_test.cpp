@@ -119,7 +119,7 @@ TEST(MissionEntities, KindsOfEntities) {
   EXPECT_EQ(crate->action, "Closed");
   ASSERT_EQ(crate->inventory.size(), 1u);
   EXPECT_EQ(crate->inventory[0].displayName, "Sarn Rifle");
-  EXPECT_TRUE(crate->inventory[0].weapon.valid);
+  EXPECT_TRUE(crate->inventory[0].weapon->valid);
   EXPECT_EQ(crate->footprintW, 4);
 
   const LiveEntity* rifle = Named(s, "Sarn Rifle");

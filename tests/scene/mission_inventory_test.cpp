@@ -33,23 +33,23 @@ TEST(MissionInventory, ArmourWornAtLoadComesOffCleanlyForEveryRaceSize) {
     ASSERT_NE(found, nullptr);
     const int index = static_cast<int>(found - s.entities.data());
     LiveEntity& e = s.entities[static_cast<size_t>(index)];
-    ASSERT_TRUE(e.armour.valid) << race;
+    ASSERT_TRUE(e.armour->valid) << race;
     const bool onSheet = std::string(race) == "Human";
     const Attributes worn = e.attributes;
 
     std::string error;
     ASSERT_TRUE(s.MoveItem(index, 2, 3, &error)) << error;
     // Taken off: exactly the values the load put on, and nothing for the big races.
-    EXPECT_EQ(e.attributes.armorClass, worn.armorClass - (onSheet ? 7 : 0)) << race;
-    EXPECT_EQ(e.attributes.thresholds[kDamageNormal], worn.thresholds[kDamageNormal] - (onSheet ? 2 : 0)) << race;
-    EXPECT_EQ(e.attributes.resistances[kDamageEnergy], worn.resistances[kDamageEnergy] - (onSheet ? 15 : 0)) << race;
-    EXPECT_EQ(e.attributes.skills[kSneak], worn.skills[kSneak] + (onSheet ? 5 : 0)) << race;
+    EXPECT_EQ(e.attributes->armorClass, worn.armorClass - (onSheet ? 7 : 0)) << race;
+    EXPECT_EQ(e.attributes->thresholds[kDamageNormal], worn.thresholds[kDamageNormal] - (onSheet ? 2 : 0)) << race;
+    EXPECT_EQ(e.attributes->resistances[kDamageEnergy], worn.resistances[kDamageEnergy] - (onSheet ? 15 : 0)) << race;
+    EXPECT_EQ(e.attributes->skills[kSneak], worn.skills[kSneak] + (onSheet ? 5 : 0)) << race;
 
     ASSERT_TRUE(s.MoveItem(index, 3, 2, &error)) << error;
-    EXPECT_EQ(e.attributes.armorClass, worn.armorClass) << race;
-    EXPECT_EQ(e.attributes.thresholds[kDamageNormal], worn.thresholds[kDamageNormal]) << race;
-    EXPECT_EQ(e.attributes.resistances[kDamageEnergy], worn.resistances[kDamageEnergy]) << race;
-    EXPECT_EQ(e.attributes.skills[kSneak], worn.skills[kSneak]) << race;
+    EXPECT_EQ(e.attributes->armorClass, worn.armorClass) << race;
+    EXPECT_EQ(e.attributes->thresholds[kDamageNormal], worn.thresholds[kDamageNormal]) << race;
+    EXPECT_EQ(e.attributes->resistances[kDamageEnergy], worn.resistances[kDamageEnergy]) << race;
+    EXPECT_EQ(e.attributes->skills[kSneak], worn.skills[kSneak]) << race;
   }
 }
 

@@ -294,7 +294,7 @@ TEST(Walking, TurnBasedStepsCostActionPointsByPosture) {
     LiveEntity& a = w.at("a");
     ASSERT_TRUE(a.isCombatant);
     a.posture = c.posture;
-    a.attributes.bonusMove = c.bonusMove;
+    a.attributes.Edit().bonusMove = c.bonusMove;
     a.actionPoints = 10;
     a.maxActionPoints = 10;
     s.SetTurnBased(true);

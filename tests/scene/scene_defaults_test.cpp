@@ -123,19 +123,19 @@ namespace {
 
 TEST(LiveEntity, RecordsStartAsTheRulesDefine) {
   game::LiveEntity e;
-  EXPECT_FALSE(e.hand1.valid);
-  EXPECT_FALSE(e.hand2.valid);
-  EXPECT_FALSE(e.armour.valid);
-  EXPECT_FALSE(e.groundItem->weapon.valid);
-  EXPECT_FALSE(e.groundItem->armour.valid);
+  EXPECT_FALSE(e.hand1->valid);
+  EXPECT_FALSE(e.hand2->valid);
+  EXPECT_FALSE(e.armour->valid);
+  EXPECT_FALSE(e.groundItem->weapon->valid);
+  EXPECT_FALSE(e.groundItem->armour->valid);
 
   // Items are copied into packs and containers; a copy has its own firing modes.
   game::LiveEntity::InvItem item;
-  item.weapon.modes.resize(2);
-  item.weapon.modes[0].name = "Single";
+  item.weapon.Edit().modes.resize(2);
+  item.weapon.Edit().modes[0].name = "Single";
   game::LiveEntity::InvItem copy = item;
-  item.weapon.modes[0].name = "Burst";
-  EXPECT_EQ(copy.weapon.modes[0].name, "Single");
+  item.weapon.Edit().modes[0].name = "Burst";
+  EXPECT_EQ(copy.weapon->modes[0].name, "Single");
 }
 
 }  // namespace

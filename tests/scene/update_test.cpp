@@ -113,7 +113,7 @@ TEST(Update, ATurnNobodyPlaysEndsByItselfOncePerTick) {
   s.entities[2].aiState = 0;
   s.aiStates.resize(1);
   const int perception[4] = {7, 9, 5, 8};
-  for (int i = 0; i < 4; ++i) s.entities[i].attributes.perception = perception[i];
+  for (int i = 0; i < 4; ++i) s.entities[i].attributes.Edit().perception = perception[i];
   s.SetTurnBased(true);
   ASSERT_EQ(s.turnQueue, (std::vector<int32_t>{1, 3, 0, 2}));
   s.Update(70);

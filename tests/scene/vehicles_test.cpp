@@ -43,17 +43,17 @@ TEST(Vehicles, BoardDriveAndLeaveWithTheGunnersWeaponKept) {
 
   // The gunner holds a rifle of his own; a refused shot leaves it in his hand.
   LiveEntity& gunner = s.entities[guard];
-  gunner.hand1.valid = true;
-  gunner.hand1.displayName = "Own Rifle";
-  gunner.hand1.modes.resize(1);
+  gunner.hand1.Edit().valid = true;
+  gunner.hand1.Edit().displayName = "Own Rifle";
+  gunner.hand1.Edit().modes.resize(1);
   gunner.hand1Natural = false;
   gunner.loadedRounds = 4;
   EXPECT_FALSE(s.VehicleFire(jeep, 999, &m));
-  EXPECT_EQ(s.entities[guard].hand1.displayName, "Own Rifle");
+  EXPECT_EQ(s.entities[guard].hand1->displayName, "Own Rifle");
   EXPECT_EQ(s.entities[guard].loadedRounds, 4);
   const bool fired = s.VehicleFire(jeep, hero, &m);
   EXPECT_TRUE(fired) << m;
-  EXPECT_EQ(s.entities[guard].hand1.displayName, fired ? "Jeep Gun" : "Own Rifle") << m;
+  EXPECT_EQ(s.entities[guard].hand1->displayName, fired ? "Jeep Gun" : "Own Rifle") << m;
 
   ASSERT_TRUE(s.VehicleDrive(jeep, 36, 30, &m)) << m;
   EXPECT_TRUE(Logged(s, jeepName + " drives to world (36, 30)"));
@@ -67,7 +67,7 @@ TEST(Vehicles, BoardDriveAndLeaveWithTheGunnersWeaponKept) {
   ASSERT_TRUE(s.VehicleDismount(guard, &m)) << m;
   EXPECT_EQ(s.entities[guard].riding, -1);
   EXPECT_EQ(s.entities[jeep].gunner, -1);
-  EXPECT_EQ(s.entities[guard].hand1.displayName, "Own Rifle");  // given back on leaving the seat
+  EXPECT_EQ(s.entities[guard].hand1->displayName, "Own Rifle");  // given back on leaving the seat
   EXPECT_EQ(s.entities[guard].loadedRounds, 4);
   EXPECT_TRUE(Logged(s, "guard1 leaves " + jeepName + " at world (32, 26)"));
   EXPECT_EQ(s.entities[guard].cellX, 32);

@@ -54,7 +54,7 @@ TEST(WorldSave, APlayedMissionComesBackEntityByEntity) {
   const int crate = containers[0];
   ASSERT_EQ(s.GroundItems().size(), 1u);
   const int ground = s.GroundItems()[0];
-  ASSERT_EQ(s.entities[guard2].hand1.displayName, "Guard Pistol");
+  ASSERT_EQ(s.entities[guard2].hand1->displayName, "Guard Pistol");
 
   // Play: pick up the rifle on the ground, loot the crate, wear a vest and hold a rifle, take
   // a wound and walk off; one guard dies, the other drops his pistol.
@@ -67,9 +67,9 @@ TEST(WorldSave, APlayedMissionComesBackEntityByEntity) {
   h.hand1 = h.inventory[0].weapon;
   h.hand1Natural = false;
   h.loadedRounds = 3;
-  h.armour.valid = true;
-  h.armour.displayName = "Vest";
-  h.armour.entPath = "entities/armour/vest.ent";
+  h.armour.Edit().valid = true;
+  h.armour.Edit().displayName = "Vest";
+  h.armour.Edit().entPath = "entities/armour/vest.ent";
   h.hitPoints = 17;
   s.PlaceEntity(hero, 10, 40);
   s.entities[guard].dead = true;
@@ -101,13 +101,13 @@ TEST(WorldSave, APlayedMissionComesBackEntityByEntity) {
     EXPECT_EQ(after.locked, before.locked);
     EXPECT_EQ(PackNames(after), PackNames(before));
     if (!before.isCombatant) continue;
-    EXPECT_EQ(after.hand1.valid, before.hand1.valid);
-    EXPECT_EQ(after.hand1.displayName, before.hand1.displayName);
+    EXPECT_EQ(after.hand1->valid, before.hand1->valid);
+    EXPECT_EQ(after.hand1->displayName, before.hand1->displayName);
     EXPECT_EQ(after.hand1Natural, before.hand1Natural);
-    EXPECT_EQ(after.hand2.displayName, before.hand2.displayName);
-    EXPECT_EQ(after.armour.valid, before.armour.valid);
-    EXPECT_EQ(after.armour.displayName, before.armour.displayName);
-    if (before.hand1.valid && !before.hand1Natural) {
+    EXPECT_EQ(after.hand2->displayName, before.hand2->displayName);
+    EXPECT_EQ(after.armour->valid, before.armour->valid);
+    EXPECT_EQ(after.armour->displayName, before.armour->displayName);
+    if (before.hand1->valid && !before.hand1Natural) {
       EXPECT_EQ(after.loadedRounds, before.loadedRounds);
     }
   }
@@ -150,8 +150,8 @@ TEST(WorldSave, TheBlocksTheWriterDecides) {
     ASSERT_TRUE(club) << m;
     LiveEntity& e = s.entities[who];
     e.hand1 = WeaponDef();
-    ASSERT_TRUE(ReadWeapon(club->block.properties, &e.hand1));
-    e.hand1.entPath = "entities/weapons/club.ent";
+    ASSERT_TRUE(ReadWeapon(club->block.properties, &e.hand1.Edit()));
+    e.hand1.Edit().entPath = "entities/weapons/club.ent";
     e.hand1Natural = false;
   }
   s.entities[guard].dead = true;

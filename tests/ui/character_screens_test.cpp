@@ -58,7 +58,7 @@ TEST(CharacterScreen, RaiseButtonsSpendOnlyPointsThereAndStopAtTheLimit) {
   game::Ui& ui = s->ui;
   const int hero = s->Index("mapHero");
   scene.SelectOnly(hero);
-  game::Attributes& sheet = scene.entities[hero].attributes;
+  game::Attributes& sheet = scene.entities[hero].attributes.Edit();
   const game::Ui::Rect r = ui.CharacterRaiseRect(game::kLockpick);
   const int px = (r.x0 + r.x1) / 2, py = (r.y0 + r.y1) / 2;
 
@@ -125,9 +125,9 @@ TEST(CharacterScreen, DrawsTheSheetMarksAndTheRealLevel) {
   const int hero = s->Index("mapHero");
   scene.SelectOnly(hero);
   game::LiveEntity& e = scene.entities[hero];
-  e.attributes.tagged[game::kSneak] = 1;
-  e.attributes.skillPoints = 4;
-  e.attributes.skills[game::kScience] = 300;
+  e.attributes.Edit().tagged[game::kSneak] = 1;
+  e.attributes.Edit().skillPoints = 4;
+  e.attributes.Edit().skills[game::kScience] = 300;
   e.rank = "sergeant";
   e.level = 1;
   e.experience = 4000;  // earns level 4; the next threshold is 7000
@@ -212,7 +212,7 @@ TEST(Knackbook, DigitsTooltipAndNoFocus) {
   game::Ui& ui = s->ui;
   const int hero = s->Index("mapHero");
   scene.SelectOnly(hero);
-  game::Attributes& sheet = scene.entities[hero].attributes;
+  game::Attributes& sheet = scene.entities[hero].attributes.Edit();
   sheet.skills[game::kSneak] = 5;
   sheet.skills[game::kLockpick] = 1234;
   sheet.skills[game::kSteal] = -3;

@@ -67,7 +67,7 @@ int64_t Pieces(const game::Scene& scene) {
   int64_t n = 0;
   for (const game::LiveEntity& e : scene.entities) {
     for (const auto& item : e.inventory) n += item.count;
-    n += (e.hand1.valid && !e.hand1Natural) + (e.hand2.valid && !e.hand2Natural) + e.armour.valid;
+    n += (e.hand1->valid && !e.hand1Natural) + (e.hand2->valid && !e.hand2Natural) + e.armour->valid;
     if (e.isGroundItem && !e.removed) n += e.groundItem->count;
   }
   return n;
@@ -76,9 +76,9 @@ int64_t Pieces(const game::Scene& scene) {
 // "right|left|armour|pack entries", '-' for an empty or natural slot.
 std::string Loadout(const game::Scene& scene, int entity) {
   const game::LiveEntity& e = scene.entities[entity];
-  std::string text = (e.hand1.valid && !e.hand1Natural ? e.hand1.displayName : "-") + "|" +
-                     (e.hand2.valid && !e.hand2Natural ? e.hand2.displayName : "-") + "|" +
-                     (e.armour.valid ? e.armour.displayName : "-") + "|";
+  std::string text = (e.hand1->valid && !e.hand1Natural ? e.hand1->displayName : "-") + "|" +
+                     (e.hand2->valid && !e.hand2Natural ? e.hand2->displayName : "-") + "|" +
+                     (e.armour->valid ? e.armour->displayName : "-") + "|";
   for (size_t i = 0; i < e.inventory.size(); ++i) {
     text += (i ? ", " : "") + e.inventory[i].displayName;
     if (e.inventory[i].count != 1) text += " x" + std::to_string(e.inventory[i].count);
@@ -337,7 +337,7 @@ TEST(InventoryScreen, DragsBetweenPackHandsAndArmour) {
     scene.entities[focus].inventory.clear();
     c.setUp(scene, focus);
     scene.SelectOnly(focus);
-    const int armourClass = scene.entities[focus].attributes.armorClass;
+    const int armourClass = scene.entities[focus].attributes->armorClass;
     const int64_t pieces = Pieces(scene);
     ui.screen = 1;
     Draw(*s);
@@ -348,8 +348,8 @@ TEST(InventoryScreen, DragsBetweenPackHandsAndArmour) {
     EXPECT_EQ(Loadout(scene, focus), c.loadout);
     EXPECT_EQ(Pieces(scene), pieces);
     // A large race wears armour without its values on the sheet.
-    const bool worn = scene.entities[focus].armour.valid;
-    EXPECT_EQ(scene.entities[focus].attributes.armorClass, armourClass + (worn && focus != Find(scene, "big") ? 5 : 0));
+    const bool worn = scene.entities[focus].armour->valid;
+    EXPECT_EQ(scene.entities[focus].attributes->armorClass, armourClass + (worn && focus != Find(scene, "big") ? 5 : 0));
   }
 }
 
