@@ -110,8 +110,8 @@ void Deploy(Scene& scene, int index, RosterMember& m) {
   }
   e.experience = m.xp;
   e.level = m.level;
-  if (m.nameKey.empty()) m.nameKey = e.displayNameKey;
-  if (m.rank.empty()) m.rank = e.rank;
+  if (m.nameKey.empty()) m.nameKey = e.persona->displayNameKey;
+  if (m.rank.empty()) m.rank = e.persona->rank;
   GiveQuietly(scene, index, m.hand1, 0, 1);
   GiveQuietly(scene, index, m.hand2, 1, 1);
   GiveQuietly(scene, index, m.armour, 2, 1);
@@ -195,8 +195,8 @@ void TakeResults(const LiveEntity& e, int32_t share, RosterMember& m) {
   m.hp = e.dead ? 0 : e.hitPoints;
   m.maxHp = e.maxHitPoints;
   m.xp = SaturatingSum(e.experience, share);
-  m.nameKey = e.displayNameKey;
-  m.rank = e.rank;
+  m.nameKey = e.persona->displayNameKey;
+  m.rank = e.persona->rank;
   // A gunner at a turret keeps his own weapon aside; a natural weapon is no item.
   const WeaponDef& hand1 = e.holdsTurret ? *e.ownHand1 : *e.hand1;
   const bool natural1 = e.holdsTurret ? e.ownHand1Natural : e.hand1Natural;
@@ -288,12 +288,12 @@ void MissionStarted() {
   Scene& scene = *g.scene;
   if (InterfaceReady()) {
     for (LiveEntity& e : scene.entities) {
-      if (e.displayNameKey.empty()) continue;
-      const std::string key = "name_" + e.displayNameKey;
+      if (e.persona->displayNameKey.empty()) continue;
+      const std::string key = "name_" + e.persona->displayNameKey;
       if (g.ui.locale.Has(key)) {
         e.displayName = g.ui.locale.Get(key);
       } else if (e.tag.empty()) {
-        e.displayName = e.displayNameKey;
+        e.displayName = e.persona->displayNameKey;
       }
     }
   }

@@ -34,10 +34,10 @@ game::LiveEntity TintedEntity(const Frames& frames) {
   for (int l = 0; l < 4; ++l) {
     e.layers[l].on = true;
     e.layers[l].frame = &frames.layers[l];
-    e.tints[l].enabled = l > 0;
-    e.tints[l].strength = 0.5f;
-    e.tints[l].saturationBlend = 0.3f;
-    e.tints[l].colour[0] = 0.8f;
+    e.tints.Edit()[l].enabled = l > 0;
+    e.tints.Edit()[l].strength = 0.5f;
+    e.tints.Edit()[l].saturationBlend = 0.3f;
+    e.tints.Edit()[l].colour[0] = 0.8f;
   }
   return e;
 }

@@ -111,10 +111,10 @@ void Scene::KillEntity(int entity, const std::string& damageTypeName, int damage
   e.pathIndex = 0;
   e.attackTarget = -1;
 
-  e.deathStyle = DeathKind(DamageTypeFromName(damageTypeName), damage, e.maxHitPoints);
-  if (!SetAnimationType(e, "Death" + e.deathStyle)) {
+  e.persona.Edit().deathStyle = DeathKind(DamageTypeFromName(damageTypeName), damage, e.maxHitPoints);
+  if (!SetAnimationType(e, "Death" + e.persona->deathStyle)) {
     SetAnimationType(e, "Death");
-    e.deathStyle.clear();
+    e.persona.Edit().deathStyle.clear();
   }
   e.action = "Death";
   e.nextFrameMs = tickCount * 70;

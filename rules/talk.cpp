@@ -32,7 +32,7 @@ const std::string& Scene::ClickSpeech(int entity) const {
   static const std::string kNone;
   if (!IsIndex(entities, entity)) return kNone;
   const auto it = script.clickSpeech.find(entity);
-  return it != script.clickSpeech.end() ? it->second : entities[entity].clickSpeech;
+  return it != script.clickSpeech.end() ? it->second : entities[entity].persona->clickSpeech;
 }
 
 bool Scene::TalkTarget(int entity) const {

@@ -28,6 +28,8 @@ struct DrawTint {
   float strength = 0;           // 0: the input colour is kept
   float saturationBlend = 0;    // 0: full colour, 1: grey
   float light[3] = {1, 1, 1};   // final per-channel multipliers
+
+  bool operator==(const DrawTint&) const = default;
 };
 
 // The four layer tints of an entity: layer L takes colour map[L] (L without a map) of the

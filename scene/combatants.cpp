@@ -114,8 +114,9 @@ void Scene::LoadCombatant(LiveEntity& e, const qs::Esh& own, const qs::EntProto*
     }
   }
   if (gained > 0 && !e.dead) e.hitPoints = e.maxHitPoints;
-  source.GetString("Display Name", &e.displayNameKey);
-  source.GetString("Rank", &e.rank);
+  std::string text;
+  if (source.GetString("Display Name", &text)) e.persona.Edit().displayNameKey = text;
+  if (source.GetString("Rank", &text)) e.persona.Edit().rank = text;
 
   ReadHand(own, protoBlock, "Hand1_", "Hand1", &e.hand1);
   ReadHand(own, protoBlock, "Hand2_", "Hand2", &e.hand2);

@@ -34,7 +34,7 @@ void Scene::BakeEntity(LiveEntity& entity) {
       layer.baked = &found->second;
       continue;
     }
-    qs::DrawTint tint = entity.tints[l];
+    qs::DrawTint tint = (*entity.tints)[l];
     for (int c = 0; c < 3; ++c) tint.light[c] *= light[c];
     layer.baked = &bakedLayers.emplace(key, Recoloured(*layer.frame, tint)).first->second;
   }

@@ -98,6 +98,19 @@ void ReadVehicle(const PropertySource& source, LiveEntity& e) {
   e.driveDone = true;
 }
 
+// The instance's own speech nodes, else the prototype's; a persona record only when there are any.
+void ReadSpeech(const qs::Esh& own, const qs::Esh* proto, LiveEntity& e) {
+  std::string click, random;
+  own.GetString("Click Speech", &click);
+  if (click.empty() && proto) proto->GetString("Click Speech", &click);
+  own.GetString("Random Speech", &random);
+  if (random.empty() && proto) proto->GetString("Random Speech", &random);
+  if (click.empty() && random.empty()) return;
+  LiveEntity::Persona& persona = e.persona.Edit();
+  persona.clickSpeech = std::move(click);
+  persona.randomSpeech = std::move(random);
+}
+
 }  // namespace
 
 std::string SquadEntPath(const std::string& path) {
@@ -232,10 +245,7 @@ void Scene::ResolveEntities() {
     e.spriteName = copy.sprite;
     e.tag = copy.tagName;
     const qs::Esh* protoBlock = proto ? &proto->block.properties : nullptr;
-    copy.properties.GetString("Click Speech", &e.clickSpeech);
-    if (e.clickSpeech.empty() && protoBlock) protoBlock->GetString("Click Speech", &e.clickSpeech);
-    copy.properties.GetString("Random Speech", &e.randomSpeech);
-    if (e.randomSpeech.empty() && protoBlock) protoBlock->GetString("Random Speech", &e.randomSpeech);
+    ReadSpeech(copy.properties, protoBlock, e);
     e.name = !copy.tagName.empty() ? copy.tagName : copy.displayName;
     if (e.name.empty()) e.name = !copy.internalName.empty() ? copy.internalName : copy.className;
 
@@ -270,7 +280,9 @@ void Scene::ResolveEntities() {
       e.voice = qs::snd::ActorVoice(e.spriteName, e.name, "", VoiceVariants(audio, set));
     }
     e.box = {ClampToInt(x - 2), e.cellY, ClampToInt(z - 2), ClampToInt(x + 2), ClampToInt(y + 12), ClampToInt(z + 2)};
-    qs::BuildLayerTints(copy, options.renderFactors.data(), nullptr, true, e.tints.data());
+    std::array<qs::DrawTint, 4> tints = {};
+    qs::BuildLayerTints(copy, options.renderFactors.data(), nullptr, true, tints.data());
+    if (tints != *e.tints) e.tints = tints;
     e.posture = copy.posture.empty() ? "Stand" : copy.posture;
     e.program = RawTable(e, e.sequence);
     e.programPos = -1;

@@ -39,6 +39,19 @@ struct LiveEntity {
     bool operator==(const InvItem&) const = default;
   };
 
+  // What a person says and how it is shown, read from the entity's file; most entities have
+  // none, and a crowd of one kind shares one.
+  struct Persona {
+    std::string clickSpeech;
+    std::string randomSpeech;
+    std::string deathStyle;
+    std::string displayNameKey;
+    std::string rank;
+    std::string portrait;  // the picture "gui/char/" + portrait + ".zar"; empty: none
+
+    bool operator==(const Persona&) const = default;
+  };
+
   // One drawn image layer; the bitmaps live in the scene's caches.
   struct Layer {
     bool on = false;
@@ -118,9 +131,8 @@ struct LiveEntity {
   int spareRounds = 0;
   int team = -1;
   std::string tag;
-  std::string clickSpeech;
-  std::string randomSpeech;
   bool sneaking = false;
+  LazyRecord<Persona> persona;
   int pendingTalk = -1;
   int pendingSkillTarget = -1;
   std::string pendingSkill;
@@ -129,12 +141,9 @@ struct LiveEntity {
   int level = 1;
   bool dead = false;
   bool knockedDown = false;
-  std::string deathStyle;
   std::string voice;
   int deferredSound = -1;
   std::string entPath;
-  std::string displayNameKey;
-  std::string rank;
   std::string displayName;
   LazyRecord<WeaponDef> hand2;
   int activeHand = 0;  // 0: hand 1, 1: hand 2
@@ -218,7 +227,7 @@ struct LiveEntity {
   std::array<int, 6> box = {};         // x0, y0, z0, x1, y1, z1 in cells
   std::array<int, 2> screenBase = {};  // 6 (x - z), -7 y - 3 (x + z)
   std::array<int, 2> spriteOrigin = {};
-  std::array<qs::DrawTint, 4> tints = {};
+  LazyRecord<std::array<qs::DrawTint, 4>> tints;
   std::array<int, 2> anchor = {};
   std::array<int, 4> screenBox = {};  // left, top, right, bottom
   std::array<Layer, 4> layers = {};
@@ -227,8 +236,6 @@ struct LiveEntity {
   std::array<float, 3> prevWorld = {0, 0, 0};
   bool smallStep = false;
   bool interpolating = false;
-  // Interface: the portrait picture ("gui/char/" + portrait + ".zar", empty: none).
-  std::string portrait;
 };
 
 }  // namespace game

@@ -130,6 +130,12 @@ void Scene::DrawDecals(int64_t cameraX, int64_t cameraY, int32_t width, int32_t 
 
 void Scene::AddDecalSteps(int64_t cameraX, int64_t cameraY, std::vector<DrawStep>* steps) {
   if (!sprites) return;
+  // Marks are untinted: one record of plain tints under the render factors serves them all.
+  std::array<qs::DrawTint, 4> plain = {};
+  for (qs::DrawTint& tint : plain) {
+    for (int c = 0; c < 3; ++c) tint.light[c] = options.renderFactors[c];
+  }
+  const LazyRecord<std::array<qs::DrawTint, 4>> plainTints = plain;
   for (const Decal& decal : decals) {
     const char* name = kDecalSprites[decal.kind >= 0 && decal.kind <= 3 ? decal.kind : 0];
     qs::LoadedSprite* sprite = sprites->Get(name);
@@ -147,10 +153,7 @@ void Scene::AddDecalSteps(int64_t cameraX, int64_t cameraY, std::vector<DrawStep
     mark.frame = static_cast<int>(spread % static_cast<uint32_t>(collection.frames));
     mark.screenBase = {decal.screenX, decal.screenY};
     mark.spriteOrigin = {sprite->sprite.OriginX(), sprite->sprite.OriginY()};
-    for (qs::DrawTint& tint : mark.tints) {
-      tint = qs::DrawTint{};
-      for (int c = 0; c < 3; ++c) tint.light[c] = options.renderFactors[c];
-    }
+    mark.tints = plainTints;
     RefreshEntityFrame(mark);
     BakeEntity(mark);
     for (const LiveEntity::Layer& layer : mark.layers) {

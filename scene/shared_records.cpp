@@ -37,12 +37,16 @@ void ShareEqualRecords(std::vector<LiveEntity>& entities) {
   RecordPool<WeaponDef> weapons;
   RecordPool<ArmourDef> armours;
   RecordPool<LiveEntity::InvItem> items;
+  RecordPool<std::array<qs::DrawTint, 4>> tints;
+  RecordPool<LiveEntity::Persona> personas;
   for (LiveEntity& e : entities) {
     sheets.Share(e.entPath, &e.attributes);
     weapons.Share(e.entPath, &e.hand1);
     weapons.Share(e.entPath, &e.hand2);
     armours.Share(e.entPath, &e.armour);
     items.Share(e.entPath, &e.groundItem);
+    tints.Share(e.entPath, &e.tints);
+    personas.Share(e.entPath, &e.persona);
   }
 }
 

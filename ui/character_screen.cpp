@@ -122,7 +122,7 @@ void Ui::DrawCharacter(Scene* scene, Canvas& canvas) {
 
   style.large.DrawAligned(canvas, x0 + 620, y0 + 10, x0 + 795, y0 + 40, e.ShownName(), style.buttonText, 2);
 
-  const Art* portrait = &root->Image("gui/char/" + (e.portrait.empty() ? std::string("no_char") : e.portrait) + ".zar");
+  const Art* portrait = &root->Image("gui/char/" + (e.persona->portrait.empty() ? std::string("no_char") : e.persona->portrait) + ".zar");
   if (!portrait->valid) portrait = &root->Image("gui/char/no_char.zar");
   if (portrait->valid) {
     const int w = portrait->width, h = portrait->height;
@@ -133,9 +133,9 @@ void Ui::DrawCharacter(Scene* scene, Canvas& canvas) {
     }
   }
 
-  if (!e.rank.empty()) {
-    canvas.Blit(root->Image("gui/rank/" + e.rank + ".zar"), x0 + 700, y0 + 170);
-    style.normal.DrawAligned(canvas, x0 + 610, y0 + 175, x0 + 695, y0 + 190, locale.Get("name_rank") + ": " + e.rank,
+  if (!e.persona->rank.empty()) {
+    canvas.Blit(root->Image("gui/rank/" + e.persona->rank + ".zar"), x0 + 700, y0 + 170);
+    style.normal.DrawAligned(canvas, x0 + 610, y0 + 175, x0 + 695, y0 + 190, locale.Get("name_rank") + ": " + e.persona->rank,
                              style.windowText, 1);
   }
 

@@ -86,7 +86,7 @@ void Ui::DrawGameBar(Scene* scene, Canvas& canvas) {
   const bool hasFocus = ValidEntity(scene, focus);
   if (hasFocus) {
     const LiveEntity& f = scene->entities[focus];
-    const Art* portrait = &root->Image("gui/char/" + (f.portrait.empty() ? std::string("no_char") : f.portrait) + ".zar");
+    const Art* portrait = &root->Image("gui/char/" + (f.persona->portrait.empty() ? std::string("no_char") : f.persona->portrait) + ".zar");
     if (!portrait->valid) portrait = &root->Image("gui/char/no_char.zar");
     if (portrait->valid) {
       const int w = static_cast<int>(portrait->width * 0.85), h = static_cast<int>(portrait->height * 0.85);
@@ -95,7 +95,7 @@ void Ui::DrawGameBar(Scene* scene, Canvas& canvas) {
       if (h >= 2)
         for (int row = y + 1; row < y + h; row += 2) canvas.Fill(x, row, x + w, row + 1, 0x000000, 16);
     }
-    if (!f.rank.empty()) canvas.Blit(root->Image("gui/rank/" + f.rank + ".zar"), barX + 308, H - 81);
+    if (!f.persona->rank.empty()) canvas.Blit(root->Image("gui/rank/" + f.persona->rank + ".zar"), barX + 308, H - 81);
     style.normal.DrawAligned(canvas, barX + 273, H - 26, barX + 346, H - 16,
                              Fmt("%d%s", f.hitPoints, locale.Get("bar_hitPoints").c_str()), style.buttonText, 0);
     style.normal.DrawAligned(canvas, barX + 273, H - 16, barX + 346, H - 6,

@@ -93,7 +93,7 @@ void Ui::DrawInventory(Scene* scene, Canvas& canvas) {
     if (hovered) tooltip = item.name;
   }
 
-  const Art* portrait = &root->Image("gui/char/" + (f.portrait.empty() ? std::string("no_char") : f.portrait) + ".zar");
+  const Art* portrait = &root->Image("gui/char/" + (f.persona->portrait.empty() ? std::string("no_char") : f.persona->portrait) + ".zar");
   if (!portrait->valid) portrait = &root->Image("gui/char/no_char.zar");
   if (portrait->valid) {
     BlitScaled(canvas, *portrait, x0 + 421 + (179 - 2 * portrait->width) / 2, y0 + 40, 2 * portrait->width,

@@ -232,7 +232,7 @@ TEST(Death, CorpsePackAndDraws) {
   EXPECT_EQ(t.inventory[2].className, "Armour");
   EXPECT_TRUE(t.hand1->valid);  // the hands stay as they are
   EXPECT_EQ(t.attackTarget, -1);
-  EXPECT_EQ(t.deathStyle, "");  // no sprite, so the plain death
+  EXPECT_EQ(t.persona->deathStyle, "");  // no sprite, so the plain death
   ASSERT_EQ(d.s.scene->decals.size(), 3u);
   EXPECT_EQ(d.s.scene->decals.back().kind, 3);
 
@@ -288,7 +288,7 @@ TEST(Death, RiddledByDamageBeyondTheMaximum) {
   Duel d;
   d.s.scene->KillEntity(d.t, "normal", 101);
   // Without the sequence the plain death plays and the kind is forgotten.
-  EXPECT_EQ(d.s[d.t].deathStyle, "");
+  EXPECT_EQ(d.s[d.t].persona->deathStyle, "");
   EXPECT_EQ(d.s[d.t].action, "Death");
 }
 

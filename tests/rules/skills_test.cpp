@@ -334,7 +334,7 @@ TEST(Repair, NeedsAToolAndChangesNothing) {
 
 TEST(Talk, TargetsSelectionAndTheTalkItself) {
   Pair p(Unit("Bob"));
-  p.t().clickSpeech = "hello";
+  p.t().persona.Edit().clickSpeech = "hello";
   p.t().team = 2;
   p.s.playerTeam = 0;
   p.s.selection = {0};

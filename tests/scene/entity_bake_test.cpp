@@ -95,7 +95,7 @@ TEST(EntityBake, CacheSharesOnlyIdenticalFrameLightAndLayer) {
 
   // The same frame on another layer, with its own tint, is its own bake.
   game::LiveEntity tinted = EntityShowing(&frameA, 2);
-  tinted.tints[2].light[0] = 2.0f;
+  tinted.tints.Edit()[2].light[0] = 2.0f;
   scene.BakeEntity(tinted);
   EXPECT_NE(tinted.layers[2].baked, first.layers[0].baked);
   EXPECT_EQ(tinted.layers[2].baked->pixels[0], 100);

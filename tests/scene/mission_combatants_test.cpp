@@ -68,7 +68,7 @@ TEST(MissionCombatants, SheetAndNaturalWeapons) {
   EXPECT_EQ(e.hitPoints, e.attributes->derivedMaxHitPoints);
   EXPECT_EQ(e.maxActionPoints, e.attributes->derivedMaxActionPoints);
   EXPECT_FLOAT_EQ(e.actionPoints, static_cast<float>(e.maxActionPoints));
-  EXPECT_EQ(e.displayNameKey, "Soldier");
+  EXPECT_EQ(e.persona->displayNameKey, "Soldier");
   EXPECT_EQ(e.race, "Human");
   // Bare hands: the race's punch and kick, named when their entity has no name.
   EXPECT_TRUE(e.punch->valid);

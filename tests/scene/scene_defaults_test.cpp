@@ -74,7 +74,7 @@ TEST(LiveEntity, NewEntityHasItsDefaults) {
   EXPECT_TRUE(e.rebake);
   EXPECT_EQ(e.disturbance, (std::array<int, 3>{0, -1, 0}));
   EXPECT_EQ(e.bakedLight, 0xFFFFFFFFu);
-  for (const qs::DrawTint& t : e.tints) {
+  for (const qs::DrawTint& t : *e.tints) {
     EXPECT_FALSE(t.enabled);
     EXPECT_EQ(t.strength, 0.0f);
     EXPECT_EQ(t.light[1], 1.0f);

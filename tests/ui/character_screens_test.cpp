@@ -128,7 +128,7 @@ TEST(CharacterScreen, DrawsTheSheetMarksAndTheRealLevel) {
   e.attributes.Edit().tagged[game::kSneak] = 1;
   e.attributes.Edit().skillPoints = 4;
   e.attributes.Edit().skills[game::kScience] = 300;
-  e.rank = "sergeant";
+  e.persona.Edit().rank = "sergeant";
   e.level = 1;
   e.experience = 4000;  // earns level 4; the next threshold is 7000
   DrawScreen(*s, 2);
