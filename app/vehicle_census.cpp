@@ -34,13 +34,14 @@ int PrintVehicleCensus() {
     for (size_t i = 0; i < scene.entities.size(); ++i) {
       const LiveEntity& e = scene.entities[i];
       if (!e.isVehicle) continue;
+      const LiveEntity::Drive& d = *e.drive;
       const bool armed = e.mainWeapon->valid && !e.mainWeapon->itemType.empty();
       std::printf(
           "VEHICLE %-14s entity %3d  %-14s %-10s seats %d  accel %.1f  max %.1f/%.1f  turn %.0f  gunner %d  weapon %s  "
           "at %d,%d,%d\n",
-          name.c_str(), static_cast<int>(i), e.name.c_str(), e.vehicleType.c_str(), e.passengerSeats,
-          static_cast<double>(e.acceleration), static_cast<double>(e.maxSpeed), static_cast<double>(e.maxRunSpeed),
-          static_cast<double>(e.turningRate), e.gunnerEnabled ? 1 : 0,
+          name.c_str(), static_cast<int>(i), e.name.c_str(), d.vehicleType.c_str(), d.passengerSeats,
+          static_cast<double>(d.acceleration), static_cast<double>(d.maxSpeed), static_cast<double>(d.maxRunSpeed),
+          static_cast<double>(d.turningRate), d.gunnerEnabled ? 1 : 0,
           armed ? e.mainWeapon->itemType.c_str() : "-", e.cellX, e.cellY, e.cellZ);
     }
   }

@@ -62,17 +62,17 @@ bool Scene::VehicleMount(int actor, int vehicle, std::string* error) {
   if (!v.isVehicle) return Refuse(error, "not a vehicle");
   if (a.dead) return Refuse(error, "dead");
   if (a.riding >= 0) return Refuse(error, "already aboard");
-  const size_t aboard = v.passengers.size() + (v.driver >= 0 ? 1 : 0) + (v.gunner >= 0 ? 1 : 0);
-  if (aboard >= static_cast<size_t>(std::max(1, v.passengerSeats))) return Refuse(error, "the vehicle is full");
+  const size_t aboard = v.drive->passengers.size() + (v.driver >= 0 ? 1 : 0) + (v.gunner >= 0 ? 1 : 0);
+  if (aboard >= static_cast<size_t>(std::max(1, v.drive->passengerSeats))) return Refuse(error, "the vehicle is full");
   const char* seat = "passenger";
   if (v.driver < 0) {
     v.driver = actor;
     seat = "driver";
-  } else if (v.gunner < 0 && v.gunnerEnabled) {
+  } else if (v.gunner < 0 && v.drive->gunnerEnabled) {
     v.gunner = actor;
     seat = "gunner";
   } else {
-    v.passengers.push_back(actor);
+    v.drive.Edit().passengers.push_back(actor);
   }
   a.riding = vehicle;
   a.moving = false;
@@ -99,7 +99,8 @@ bool Scene::VehicleDismount(int actor, std::string* error) {
   }
   if (v.driver == actor) v.driver = -1;
   if (v.gunner == actor) v.gunner = -1;
-  v.passengers.erase(std::remove(v.passengers.begin(), v.passengers.end(), actor), v.passengers.end());
+  std::vector<int>& riders = v.drive.Edit().passengers;
+  riders.erase(std::remove(riders.begin(), riders.end(), actor), riders.end());
   a.riding = -1;
   ReturnOwnWeapon(a);
   PlaceEntity(actor, x, z);
@@ -112,8 +113,8 @@ bool Scene::VehicleDrive(int vehicle, int cellX, int cellZ, std::string* error) 
   LiveEntity& v = entities[vehicle];
   if (!v.isVehicle) return Refuse(error, "not a vehicle");
   if (v.driver < 0) return Refuse(error, "no driver");
-  v.driveTarget = {static_cast<float>(cellX), static_cast<float>(v.cellY), static_cast<float>(cellZ)};
-  v.driveDone = false;
+  v.drive.Edit().driveTarget = {static_cast<float>(cellX), static_cast<float>(v.cellY), static_cast<float>(cellZ)};
+  v.drive.Edit().driveDone = false;
   Logf("%s drives to world (%d, %d)", v.name.c_str(), cellX, cellZ);
   return true;
 }

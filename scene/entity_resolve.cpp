@@ -75,13 +75,14 @@ void ReadContainer(const PropertySource& source, LiveEntity& e) {
 
 void ReadVehicle(const PropertySource& source, LiveEntity& e) {
   e.isVehicle = true;
-  source.GetNumber("Acceleration", &e.acceleration);
-  source.GetNumber("Max Speed", &e.maxSpeed);
-  source.GetNumber("Max Run Speed", &e.maxRunSpeed);
-  source.GetNumber("Turning Rate", &e.turningRate);
-  source.GetInt("Num Passangers", &e.passengerSeats);
-  source.GetBool("Gunner Enabled", &e.gunnerEnabled);
-  source.GetString("Vehicle Type", &e.vehicleType);
+  LiveEntity::Drive& d = e.drive.Edit();
+  source.GetNumber("Acceleration", &d.acceleration);
+  source.GetNumber("Max Speed", &d.maxSpeed);
+  source.GetNumber("Max Run Speed", &d.maxRunSpeed);
+  source.GetNumber("Turning Rate", &d.turningRate);
+  source.GetInt("Num Passangers", &d.passengerSeats);
+  source.GetBool("Gunner Enabled", &d.gunnerEnabled);
+  source.GetString("Vehicle Type", &d.vehicleType);
   const qs::Esh* block = source.For("Main Weapon");
   const qs::EshProp* weapon = block ? block->Find("Main Weapon") : nullptr;
   if (weapon && weapon->payload.size() > 4) {
@@ -95,7 +96,7 @@ void ReadVehicle(const PropertySource& source, LiveEntity& e) {
                    entity.properties.props.size());
     }
   }
-  e.driveDone = true;
+  d.driveDone = true;
 }
 
 // The instance's own speech nodes, else the prototype's; a persona record only when there are any.
@@ -357,7 +358,7 @@ void Scene::AttachTurrets() {
     }
     if (best < 0 || entities[best].mainWeapon->valid) continue;
     entities[best].mainWeapon = turret.mainWeapon;
-    entities[best].gunnerEnabled = true;
+    entities[best].drive.Edit().gunnerEnabled = true;
   }
 }
 

@@ -52,6 +52,21 @@ struct LiveEntity {
     bool operator==(const Persona&) const = default;
   };
 
+  // A vehicle's handling, its seats and its drive toward a target.
+  struct Drive {
+    std::string vehicleType;
+    float acceleration = 0;
+    float maxSpeed = 0;
+    float maxRunSpeed = 0;
+    float turningRate = 0;
+    int passengerSeats = 0;
+    bool gunnerEnabled = false;
+    std::vector<int> passengers;
+    std::array<float, 3> velocity = {0, 0, 0};  // cells per tick
+    bool driveDone = true;
+    std::array<float, 3> driveTarget = {0, 0, 0};  // cells
+  };
+
   // One drawn image layer; the bitmaps live in the scene's caches.
   struct Layer {
     bool on = false;
@@ -184,20 +199,10 @@ struct LiveEntity {
   // Vehicles
   bool isVehicle = false;
   bool isTurret = false;
-  std::string vehicleType;
-  float acceleration = 0;
-  float maxSpeed = 0;
-  float maxRunSpeed = 0;
-  float turningRate = 0;
-  int passengerSeats = 0;
-  bool gunnerEnabled = false;
+  LazyRecord<Drive> drive;  // vehicles only
   LazyRecord<WeaponDef> mainWeapon;
   int driver = -1;
   int gunner = -1;
-  std::vector<int> passengers;
-  std::array<float, 3> velocity = {0, 0, 0};  // cells per tick
-  bool driveDone = true;
-  std::array<float, 3> driveTarget = {0, 0, 0};  // cells
   int riding = -1;
 
   // Interaction: traps and locks on doors, containers and items, and the gunner's own weapon

@@ -129,39 +129,40 @@ void Scene::DoorThink(LiveEntity& door) {
 }
 
 bool Scene::VehicleStep(LiveEntity& v) {
-  if (v.driver < 0 || v.driveDone) return false;
+  if (v.driver < 0 || v.drive->driveDone) return false;
+  LiveEntity::Drive& d = v.drive.Edit();
   const int index = static_cast<int>(&v - entities.data());
   // Speeds are world units per second; the drive works in cells per tick.
-  const float top = v.maxSpeed > 0 ? v.maxSpeed * 4 * 70 / 1000 : 0.56f;
-  const float gain = v.acceleration > 0 ? v.acceleration * 4 * 70 / 1000 : 0.28f;
-  const float dx = v.driveTarget[0] - 4 * v.worldX;
-  const float dz = v.driveTarget[2] - 4 * v.worldZ;
+  const float top = d.maxSpeed > 0 ? d.maxSpeed * 4 * 70 / 1000 : 0.56f;
+  const float gain = d.acceleration > 0 ? d.acceleration * 4 * 70 / 1000 : 0.28f;
+  const float dx = d.driveTarget[0] - 4 * v.worldX;
+  const float dz = d.driveTarget[2] - 4 * v.worldZ;
   const float dist = std::sqrt(dx * dx + dz * dz);
-  const float speed = std::sqrt(v.velocity[0] * v.velocity[0] + v.velocity[2] * v.velocity[2]);
+  const float speed = std::sqrt(d.velocity[0] * d.velocity[0] + d.velocity[2] * d.velocity[2]);
   const float step = std::min(gain + speed, top);
   if (!std::isfinite(dist) || !std::isfinite(step)) {
     // A damaged target or speed: the drive ends where the vehicle stands.
-    v.driveDone = true;
-    v.velocity[0] = v.velocity[2] = 0;
+    d.driveDone = true;
+    d.velocity[0] = d.velocity[2] = 0;
     return false;
   }
   if (dist <= 1 || step >= dist) {
-    const int x = TruncateCell(v.driveTarget[0]), z = TruncateCell(v.driveTarget[2]);
+    const int x = TruncateCell(d.driveTarget[0]), z = TruncateCell(d.driveTarget[2]);
     PlaceEntity(index, x, z);
-    v.driveDone = true;
-    v.velocity[0] = v.velocity[2] = 0;
+    d.driveDone = true;
+    d.velocity[0] = d.velocity[2] = 0;
     Logf("%s arrives at world (%d, %d)", v.name.c_str(), x, z);
   } else {
-    v.velocity[0] = dx / dist * step;
-    v.velocity[2] = dz / dist * step;
+    d.velocity[0] = dx / dist * step;
+    d.velocity[2] = dz / dist * step;
     // The world position carries the fraction of a cell, so slow vehicles creep on; the cell
     // follows it.
-    const float worldX = v.worldX + v.velocity[0] * 0.25f;
-    const float worldZ = v.worldZ + v.velocity[2] * 0.25f;
+    const float worldX = v.worldX + d.velocity[0] * 0.25f;
+    const float worldZ = v.worldZ + d.velocity[2] * 0.25f;
     PlaceEntity(index, WorldToCell(worldX), WorldToCell(worldZ));
     v.worldX = worldX;
     v.worldZ = worldZ;
-    SetFacingFromVector(v, v.velocity[0], v.velocity[2]);
+    SetFacingFromVector(v, d.velocity[0], d.velocity[2]);
   }
   for (LiveEntity& rider : entities) {
     if (rider.riding != index) continue;

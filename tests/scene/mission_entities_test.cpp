@@ -136,12 +136,12 @@ TEST(MissionEntities, KindsOfEntities) {
   const LiveEntity* jeep = Named(s, "Vehicle");
   ASSERT_NE(jeep, nullptr);
   EXPECT_TRUE(jeep->isVehicle);
-  EXPECT_FLOAT_EQ(jeep->maxSpeed, 6.5f);
-  EXPECT_EQ(jeep->passengerSeats, 3);
+  EXPECT_FLOAT_EQ(jeep->drive->maxSpeed, 6.5f);
+  EXPECT_EQ(jeep->drive->passengerSeats, 3);
   EXPECT_EQ(jeep->footprintW, 8);
   EXPECT_TRUE(jeep->mainWeapon->valid);  // the turret two cells away
   EXPECT_EQ(jeep->mainWeapon->displayName, "Jeep Gun");
-  EXPECT_TRUE(jeep->gunnerEnabled);
+  EXPECT_TRUE(jeep->drive->gunnerEnabled);
   const LiveEntity* gun = Named(s, "Jeep Gun");
   ASSERT_NE(gun, nullptr);
   EXPECT_TRUE(gun->isTurret);

@@ -70,7 +70,7 @@ TEST(LiveEntity, NewEntityHasItsDefaults) {
   EXPECT_EQ(e.footprintH, 12);
   EXPECT_EQ(e.footprintD, 4);
   EXPECT_TRUE(e.lootable);
-  EXPECT_TRUE(e.driveDone);
+  EXPECT_TRUE(e.drive->driveDone);
   EXPECT_TRUE(e.rebake);
   EXPECT_EQ(e.disturbance, (std::array<int, 3>{0, -1, 0}));
   EXPECT_EQ(e.bakedLight, 0xFFFFFFFFu);

@@ -372,13 +372,13 @@ TEST(Vehicles, ADefaultVehicleCreepsBelowOneCellPerTickAndArrives) {
   LiveEntity& cart = s.entities[cartIndex];
   LiveEntity& driver = s.entities[IndexOf(s, "driver")];
   ASSERT_TRUE(cart.isVehicle);
-  ASSERT_EQ(cart.maxSpeed, 0.0f);
+  ASSERT_EQ(cart.drive->maxSpeed, 0.0f);
   s.Update(70);
   EXPECT_FLOAT_EQ(cart.worldX, 2.5f);  // no driver, no drive
   cart.driver = IndexOf(s, "driver");
   driver.riding = cartIndex;
-  cart.driveDone = false;
-  cart.driveTarget = {20, 0, 10};
+  cart.drive.Edit().driveDone = false;
+  cart.drive.Edit().driveTarget = {20, 0, 10};
 
   // 0.28 cells in the first tick, then 0.56 a tick at most.
   const float expected[] = {10.28f, 10.84f, 11.40f, 11.96f};
@@ -390,14 +390,14 @@ TEST(Vehicles, ADefaultVehicleCreepsBelowOneCellPerTickAndArrives) {
     EXPECT_FLOAT_EQ(cart.worldZ, 2.5f);
     EXPECT_EQ(driver.cellX, cart.cellX);  // riders go along
     EXPECT_TRUE(cart.smallStep);
-    EXPECT_FALSE(cart.driveDone);
+    EXPECT_FALSE(cart.drive->driveDone);
   }
   EXPECT_EQ(cart.facing, 2);
-  for (int t = 0; t < 20 && !cart.driveDone; ++t) s.Update(70);
-  EXPECT_TRUE(cart.driveDone);
+  for (int t = 0; t < 20 && !cart.drive->driveDone; ++t) s.Update(70);
+  EXPECT_TRUE(cart.drive->driveDone);
   EXPECT_EQ(cart.cellX, 20);
   EXPECT_FLOAT_EQ(cart.worldX, 5.0f);
-  EXPECT_EQ(cart.velocity[0], 0.0f);
+  EXPECT_EQ(cart.drive->velocity[0], 0.0f);
   EXPECT_EQ(driver.cellX, 20);
   EXPECT_EQ(s.log.back(), cart.name + " arrives at world (20, 10)");
 }

@@ -26,7 +26,7 @@ TEST(Vehicles, BoardDriveAndLeaveWithTheGunnersWeaponKept) {
   Scene& s = *loaded->scene;
   const int jeep = FirstVehicle(s);
   ASSERT_GE(jeep, 0);
-  ASSERT_TRUE(s.entities[jeep].gunnerEnabled);  // the gun beside it is its turret
+  ASSERT_TRUE(s.entities[jeep].drive->gunnerEnabled);  // the gun beside it is its turret
   const int hero = Index(s, Named(s, "mapHero"));
   const int guard = Index(s, Named(s, "guard1"));
   const std::string jeepName = s.entities[jeep].name;
@@ -58,8 +58,8 @@ TEST(Vehicles, BoardDriveAndLeaveWithTheGunnersWeaponKept) {
   ASSERT_TRUE(s.VehicleDrive(jeep, 36, 30, &m)) << m;
   EXPECT_TRUE(Logged(s, jeepName + " drives to world (36, 30)"));
   s.entities[guard].attackTarget = -1;  // the shot is not what this test watches
-  for (int i = 0; i < 200 && !s.entities[jeep].driveDone; ++i) s.Update(70);
-  EXPECT_TRUE(s.entities[jeep].driveDone);
+  for (int i = 0; i < 200 && !s.entities[jeep].drive->driveDone; ++i) s.Update(70);
+  EXPECT_TRUE(s.entities[jeep].drive->driveDone);
   EXPECT_TRUE(Logged(s, jeepName + " arrives at world (36, 30)"));
   EXPECT_EQ(s.entities[hero].cellX, 36);
   EXPECT_EQ(s.entities[guard].cellZ, 30);
@@ -85,17 +85,17 @@ TEST(Vehicles, SeatsAndRefusals) {
   LiveEntity& v = s.entities[jeep];
   std::string m;
 
-  v.passengerSeats = 0;  // room for one: the driver
+  v.drive.Edit().passengerSeats = 0;  // room for one: the driver
   ASSERT_TRUE(s.VehicleMount(hero, jeep, &m));
   EXPECT_EQ(v.driver, hero);
   EXPECT_FALSE(s.VehicleMount(guard, jeep, &m));
   EXPECT_EQ(m, "the vehicle is full");
 
-  v.passengerSeats = 3;
-  v.gunnerEnabled = false;  // without a turret the second rider is a passenger
+  v.drive.Edit().passengerSeats = 3;
+  v.drive.Edit().gunnerEnabled = false;  // without a turret the second rider is a passenger
   ASSERT_TRUE(s.VehicleMount(guard, jeep, &m));
   EXPECT_EQ(v.gunner, -1);
-  EXPECT_EQ(v.passengers, std::vector<int>{guard});
+  EXPECT_EQ(v.drive->passengers, std::vector<int>{guard});
   EXPECT_FALSE(s.VehicleFire(jeep, hero, &m));
   EXPECT_EQ(m, "no gunner");
 
