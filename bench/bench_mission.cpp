@@ -1,7 +1,8 @@
 // Loading a whole synthetic mission into a scene: 20,000 or 40,000 placed tiles of 300
 // prototypes, 2,000 or 8,000 entities drawn with 100 sprites, with the tables, over a host
-// folder. The heap in use after the load, set against the entity count of two runs, gives the
-// memory of one live entity.
+// folder. `live_entity_bytes` is what one live entity holds; the heap in use after the load,
+// set against the entity count of two runs, gives the whole mission's memory per entity (the
+// live entity and the mission file's own record of it).
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
@@ -10,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "scene/scene.h"
 #include "bench/peak_memory.h"
@@ -44,6 +46,18 @@ double HeapInUseMiB() {
   return static_cast<double>(info.uordblks + info.hblkhd) / (1024.0 * 1024.0);
 }
 
+// What one live entity holds: its slot in the scene's list and the records only it keeps,
+// found as the heap freed when the list goes. Records shared with the scene's caches stay.
+double LiveEntityBytes(const MissionFolder& folder, const game::SceneOptions& options) {
+  game::Scene scene;
+  std::string error;
+  if (!scene.Load(folder.mission, options, &error) || scene.entities.empty()) return 0;
+  const double count = static_cast<double>(scene.entities.size());
+  const double before = HeapInUseMiB();
+  std::vector<game::LiveEntity>().swap(scene.entities);
+  return (before - HeapInUseMiB()) * 1024.0 * 1024.0 / count;
+}
+
 void BM_LoadMission(benchmark::State& state) {
   const MissionFolder& folder = Folder(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
   game::SceneOptions options;
@@ -67,7 +81,8 @@ void BM_LoadMission(benchmark::State& state) {
   state.counters["placed_tiles"] = static_cast<double>(placed);
   state.counters["peak_rss_MiB"] = PeakRssMiB();
   state.counters["heap_MiB"] = heap;
-  state.counters["live_entity_bytes"] = static_cast<double>(sizeof(game::LiveEntity));
+  state.counters["live_entity_sizeof"] = static_cast<double>(sizeof(game::LiveEntity));
+  state.counters["live_entity_bytes"] = LiveEntityBytes(folder, options);
 }
 BENCHMARK(BM_LoadMission)
     ->Args({20000, 2000})
