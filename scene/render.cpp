@@ -1,6 +1,7 @@
 // Painting one frame of the mission: floor tiles, decals, then standing tiles and entities in
 // draw order.
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -129,7 +130,7 @@ void Scene::DrawDecals(int64_t cameraX, int64_t cameraY, int32_t width, int32_t 
 }
 
 void Scene::AddDecalSteps(int64_t cameraX, int64_t cameraY, std::vector<DrawStep>* steps) {
-  if (!sprites) return;
+  if (!sprites || decals.empty()) return;
   // Marks are untinted: one record of plain tints under the render factors serves them all.
   std::array<qs::DrawTint, 4> plain = {};
   for (qs::DrawTint& tint : plain) {
