@@ -125,6 +125,13 @@ struct App {
 
 extern App g;
 
+// "frame N: " before a line a scheduled command prints.
+void PrintFramePrefix();
+// Whether the interface is on and its art loaded.
+bool InterfaceReady();
+// Sets the campaign screens' status line, when they are up.
+void SetCampaignStatus(const std::string& text);
+
 // Trace switches of the shell, outside the application object.
 extern std::string gTraceScreen;  // text given to --trace-screen
 extern std::vector<int> gTraceScreenIds;  // entities whose screen position is traced

@@ -18,14 +18,6 @@
 namespace game {
 namespace {
 
-constexpr int64_t kTickMs = 70;
-
-bool InterfaceReady() { return g.uiOn && g.ui.ready; }
-
-void SetStatus(const std::string& text) {
-  if (g.campaignUi) g.campaignUi->status = text;
-}
-
 // Every roster member gets a link of its own; a copied member that shares one gets a new one.
 void LinkRoster(CampaignState& campaign) {
   std::unordered_set<uint64_t> seen;
@@ -176,7 +168,7 @@ std::string MissionFullPath(const std::string& missionPath) {
 
 void RefuseEnter(const std::string& missionPath, const std::string& fullPath, const std::string& error) {
   std::fprintf(stderr, "enter mission %s: %s\n", fullPath.c_str(), error.c_str());
-  SetStatus("cannot load " + missionPath + ": " + error);
+  SetCampaignStatus("cannot load " + missionPath + ": " + error);
 }
 
 const std::string& Localised(const std::string& key) {
@@ -371,7 +363,7 @@ void CampaignLeaveMission() {
 
   const int next = bunker ? kScreenRecruit : kScreenMap;
   g.screen = g.returnScreen = next;
-  SetStatus(bunker ? "Bunker. Pick your squad, then take the world map." : "Back on the world map.");
+  SetCampaignStatus(bunker ? "Bunker. Pick your squad, then take the world map." : "Back on the world map.");
   if (!page.text.empty()) {
     g.returnScreen = next;
     if (g.campaignUi) {

@@ -22,12 +22,6 @@ constexpr size_t kMaxPortraits = 6;
 // Far beyond any real save list; the search for a free name stops there.
 constexpr size_t kMaxSaveNumber = 100000;
 
-bool InterfaceReady() { return g.uiOn && g.ui.ready; }
-
-void SetStatus(const std::string& text) {
-  if (g.campaignUi) g.campaignUi->status = text;
-}
-
 std::string SlotName(size_t number) {
   char name[32];
   std::snprintf(name, sizeof name, "slot%02zu.sav", number);
@@ -181,11 +175,11 @@ void CampaignSaveAction() {
     saved = g.campaign.Save(g.saveDir + "/" + name, name, &error);
   }
   if (!saved) {
-    SetStatus("save failed: " + error);
+    SetCampaignStatus("save failed: " + error);
     std::fprintf(stderr, "campaign: save failed: %s\n", error.c_str());
     return;
   }
-  SetStatus("saved " + name);
+  SetCampaignStatus("saved " + name);
   std::printf("campaign: saved %s\n", name.c_str());
   RefreshSaveSlots();
 }
@@ -197,10 +191,10 @@ void CampaignLoadAction() {
   const std::string path = screens.saveSlots[screens.selectedSlot].path;
   std::string error;
   if (!g.campaign.LoadSave(path, &error)) {
-    SetStatus("load failed: " + error);
+    SetCampaignStatus("load failed: " + error);
     return;
   }
-  SetStatus("loaded");
+  SetCampaignStatus("loaded");
   if (!RestoreMissionSnapshot()) g.screen = kScreenMap;
 }
 

@@ -16,10 +16,6 @@ constexpr const char* kWeaponPrefixes[] = {"weapons/Rifles/", "weapons/SMG/", "w
 constexpr int kEncounterDelayFrames = 8;
 constexpr int kAmmoIssue = 50;
 
-void SetStatus(const std::string& text) {
-  if (g.campaignUi) g.campaignUi->status = text;
-}
-
 // The first stock entry, in key order, whose key holds `prefix` and whose count reaches
 // `least`; it loses `take`. Empty when none.
 std::string TakeFromStock(const std::string& prefix, int32_t least, int32_t take) {
@@ -79,7 +75,7 @@ bool CampaignBoot() {
   // The shell shows its own debrief when a mission ends.
   if (g.uiOn && g.ui.ready) g.ui.suppressDebrief = true;
   g.screen = kScreenTitle;
-  SetStatus("");
+  SetCampaignStatus("");
   return true;
 }
 
@@ -90,7 +86,7 @@ void CampaignNewGame() {
   g.campaign.SetMissionState("mission_name_01", kMissionUnCovered);
   g.campaign.RevealFog(g.campaign.posX, g.campaign.posY);
   g.screen = kScreenMap;
-  SetStatus("New campaign. Travel to a location and click it to enter.");
+  SetCampaignStatus("New campaign. Travel to a location and click it to enter.");
   std::printf("campaign: new game, squad %zu, pool %zu, stock %zu\n", g.campaign.DeployedPaths().size(),
               g.campaign.pool.size(), g.campaign.stock.size());
 }
@@ -120,7 +116,7 @@ void CampaignQuartermaster() {
       }
     }
   }
-  SetStatus("quartermaster: issued equipment to " + std::to_string(issued) + " unarmed squad members");
+  SetCampaignStatus("quartermaster: issued equipment to " + std::to_string(issued) + " unarmed squad members");
   std::printf("campaign: quartermaster issued to %d members\n", issued);
 }
 
@@ -149,7 +145,7 @@ void OpenBriefing(const std::string& missionPath, int coreIndex) {
     g.campaignUi->briefScroll = 0;
   }
   g.screen = kScreenBriefing;
-  SetStatus("");
+  SetCampaignStatus("");
   std::printf("campaign: briefing for %s (%zu chars)\n", missionPath.c_str(), page.text.size());
 }
 
@@ -179,11 +175,11 @@ void CampaignWorldStep(int64_t frameMs) {
         g.campaignUi->encounterX = c.posX;
         g.campaignUi->encounterY = c.posY;
       }
-      SetStatus("encounter: " + roll.name);
+      SetCampaignStatus("encounter: " + roll.name);
     } else if (!c.travelling) {
       const int index = CoreUnderSquad();
       if (index >= 0) {
-        SetStatus("arrived at " + LocalText(c.cores[static_cast<size_t>(index)].name) + " -- click it to enter");
+        SetCampaignStatus("arrived at " + LocalText(c.cores[static_cast<size_t>(index)].name) + " -- click it to enter");
       }
     }
   }

@@ -9,8 +9,6 @@
 namespace game {
 namespace {
 
-void PrintPrefix() { std::printf("frame %lld: ", static_cast<long long>(g.frameCount)); }
-
 bool UiLive() { return g.uiOn && g.ui.ready; }
 
 int ToInt(int64_t value) { return static_cast<int>(value); }
@@ -32,7 +30,7 @@ void OrderUseTarget(Scene& scene, const std::string& args) {
   bool lootOpened = false;
   const bool ok = scene.UseEntity(scene.focus, target, &message, &lootOpened);
   if (ok && lootOpened) ShowLoot();
-  PrintPrefix();
+  PrintFramePrefix();
   std::printf("use %d -> %d: %s%s\n", scene.focus, target, ok ? "ok" : message.c_str(),
               lootOpened ? " (loot window open)" : "");
 }
@@ -46,7 +44,7 @@ void OrderGive(Scene& scene, const std::string& args) {
   const int count = second == std::string::npos ? 1 : ToInt(std::atoll(args.c_str() + second + 1));
   std::string message;
   const bool ok = scene.GiveItemByPath(entity, path, -1, count, &message);
-  PrintPrefix();
+  PrintFramePrefix();
   std::printf("give %d %s x%d: %s\n", entity, path.c_str(), count, ok ? "ok" : message.c_str());
 }
 
@@ -55,7 +53,7 @@ void OrderTalkTo(Scene& scene, const std::string& args) {
   const int talker = scene.NearestSelected(target);
   std::string message;
   const bool ok = talker >= 0 && scene.OrderTalk(talker, target, &message);
-  PrintPrefix();
+  PrintFramePrefix();
   std::printf("talk %d -> %d: %s\n", talker, target, ok ? "speaking" : message.c_str());
 }
 
@@ -67,7 +65,7 @@ void OrderSkill(Scene& scene, const std::string& args) {
   std::string message;
   const bool ok = user >= 0 && scene.UseSkill(user, skill, target, &message);
   if (UiLive() && !message.empty()) g.ui.PushMessage(message);
-  PrintPrefix();
+  PrintFramePrefix();
   std::printf("skill %s by %d on %d: %s%s\n", skill.c_str(), user, target, ok ? "ok " : "refused ", message.c_str());
 }
 
@@ -75,7 +73,7 @@ void OrderLootTake(Scene& scene, const std::string& args) {
   const int row = ToInt(std::atoll(args.c_str()));
   std::string message;
   const bool ok = scene.TransferItem(scene.lootContainer, scene.lootLooter, row, 0, &message);
-  PrintPrefix();
+  PrintFramePrefix();
   std::printf("loot-take %d: %s\n", row, ok ? "ok" : message.c_str());
 }
 
@@ -83,14 +81,14 @@ void OrderLootPut(Scene& scene, const std::string& args) {
   const int row = ToInt(std::atoll(args.c_str()));
   std::string message;
   const bool ok = scene.TransferItem(scene.lootLooter, scene.lootContainer, row, 0, &message);
-  PrintPrefix();
+  PrintFramePrefix();
   std::printf("loot-put %d: %s\n", row, ok ? "ok" : message.c_str());
 }
 
 void OrderLootAll(Scene& scene, const std::string&) {
   std::string message;
   const int moved = scene.TakeAll(scene.lootContainer, scene.lootLooter, &message);
-  PrintPrefix();
+  PrintFramePrefix();
   std::printf("take all: %d items%s%s\n", moved, message.empty() ? "" : ", stopped: ", message.c_str());
 }
 
@@ -100,7 +98,7 @@ void OrderLootClose(Scene& scene, const std::string&) {
     g.ui.screen = 0;
     g.ui.dragging = false;
   }
-  PrintPrefix();
+  PrintFramePrefix();
   std::printf("loot window closed\n");
 }
 
@@ -119,7 +117,7 @@ void OrderVehicle(Scene& scene, const std::string& verb, const std::string& args
   } else {
     return;
   }
-  PrintPrefix();
+  PrintFramePrefix();
   std::printf("vehicle %s %s: %s\n", verb.c_str(), args.c_str(), ok ? "ok" : message.c_str());
 }
 

@@ -15,8 +15,6 @@
 namespace game {
 namespace {
 
-void PrintPrefix() { std::printf("frame %lld: ", static_cast<long long>(g.frameCount)); }
-
 bool Exists(const Scene& scene, int64_t index) {
   return index >= 0 && static_cast<uint64_t>(index) < scene.entities.size();
 }
@@ -31,7 +29,7 @@ void OrderSelect(Scene& scene, const std::string& args) {
     scene.focus = number;
     scene.selection.push_back(number);
   }
-  PrintPrefix();
+  PrintFramePrefix();
   std::printf("select %d%s%s\n", number, scene.focus >= 0 ? " " : "",
               scene.focus >= 0 ? scene.entities[number].name.c_str() : "");
 }
@@ -45,7 +43,7 @@ void OrderMoveTo(Scene& scene, const std::string& args, bool run) {
   int floor = 0;
   bool blocked = false;
   const bool inGrid = scene.CellState(x, z, &floor, &blocked);
-  PrintPrefix();
+  PrintFramePrefix();
   std::printf("%s %d -> world (%lld,%lld) [goal cell %s surface %d %s]: %s", run ? "run" : "move", scene.focus,
               static_cast<long long>(xz[0]), static_cast<long long>(xz[1]), inGrid ? "in grid" : "OFF GRID", floor,
               blocked ? "BLOCKED" : "free", ok ? (scene.lastPathComplete ? "exact path " : "PARTIAL path ") : "NO PATH");
@@ -63,7 +61,7 @@ void OrderRun(Scene& scene, const std::string& args) { OrderMoveTo(scene, args, 
 
 void OrderPosture(Scene& scene, const std::string& args) {
   const bool ok = scene.SetPosture(scene.focus, args);
-  PrintPrefix();
+  PrintFramePrefix();
   std::printf("posture %d -> %s: %s\n", scene.focus, args.c_str(), ok ? "ok" : "refused");
 }
 
@@ -73,7 +71,7 @@ void OrderPostureAt(Scene& scene, const std::string& args) {
   const size_t comma = args.find(',');
   const std::string posture = comma == std::string::npos ? "Stand" : args.substr(comma + 1);
   const bool ok = scene.SetPosture(entity, posture);
-  PrintPrefix();
+  PrintFramePrefix();
   std::printf("entity %d posture -> %s (%s)\n", entity, posture.c_str(), ok ? "ok" : "refused");
 }
 
@@ -83,7 +81,7 @@ void OrderPlace(Scene& scene, const std::string& args) {
   int64_t v[3] = {0, 0, 0};
   if (!qs::ParseInts(args.c_str(), 3, v)) return;
   const bool ok = scene.PlaceEntity(static_cast<int>(v[0]), static_cast<int>(v[1]), static_cast<int>(v[2]));
-  PrintPrefix();
+  PrintFramePrefix();
   std::printf("place %lld at world (%lld,%lld): %s\n", static_cast<long long>(v[0]), static_cast<long long>(v[1]),
               static_cast<long long>(v[2]), ok ? "ok" : "refused");
 }
@@ -94,7 +92,7 @@ void OrderEndTurn(Scene& scene, const std::string&) {
   scene.EndTurn();
   const int active = scene.ActiveTurnEntity();
   const bool named = Exists(scene, active);
-  PrintPrefix();
+  PrintFramePrefix();
   std::printf("end turn -> now %d%s%s\n", active, named ? " " : "", named ? scene.entities[active].name.c_str() : "");
 }
 
@@ -109,7 +107,7 @@ void OrderAttackTarget(Scene& scene, const std::string& args) {
   scene.ComputeHitChance(scene.focus, target, &terms);
   std::string message;
   const bool ok = scene.OrderAttack(scene.focus, target, &message);
-  PrintPrefix();
+  PrintFramePrefix();
   std::printf("attack %d -> %d (%s): chance %d%% [skill %d acc %d rangeClass %d rangePen %d close %d ac %d dodge %d "
               "cover %d down %d big %d dist %.2f]%s%s\n",
               scene.focus, target, NameOrUnknown(scene, target), terms.chance, terms.skill, terms.accuracy,
@@ -119,7 +117,7 @@ void OrderAttackTarget(Scene& scene, const std::string& args) {
 
 void OrderWeaponMode(Scene& scene, const std::string& args) {
   const bool ok = scene.SetWeaponMode(scene.focus, args);
-  PrintPrefix();
+  PrintFramePrefix();
   std::printf("weapon mode %d -> %s: %s\n", scene.focus, args.c_str(), ok ? "ok" : "refused");
 }
 
@@ -146,7 +144,7 @@ void OrderHurt(Scene& scene, const std::string& args) {
   const size_t comma = args.find(',');
   const int hp = comma == std::string::npos ? 1 : static_cast<int>(std::atoll(args.c_str() + comma + 1));
   const bool ok = scene.SetHitPoints(entity, hp);
-  PrintPrefix();
+  PrintFramePrefix();
   std::printf("hurt %d -> %d hp: %s\n", entity, hp, ok ? "ok" : "no such entity");
 }
 
@@ -157,14 +155,14 @@ void OrderSentry(Scene& scene, const std::string& args) {
   const std::string word = comma == std::string::npos ? std::string() : args.substr(comma + 1);
   const int mode = word == "off" ? kSentryOff : word == "on" ? kSentryOn : kSentryScout;
   scene.SetSentry(entity, mode);
-  PrintPrefix();
+  PrintFramePrefix();
   std::printf("entity %d sentry -> %s\n", entity, word.c_str());
 }
 
 void OrderKill(Scene& scene, const std::string& args) {
   const int entity = scene.FindByTag(args);
   const bool ok = scene.ScriptKill(entity);
-  PrintPrefix();
+  PrintFramePrefix();
   std::printf("kill '%s' (entity %d): %s\n", args.c_str(), entity, ok ? "dead" : "refused");
 }
 
@@ -180,7 +178,7 @@ void OrderTeleport(Scene& scene, const std::string& args) {
   } else {
     xz[0] = xz[1] = 0;
   }
-  PrintPrefix();
+  PrintFramePrefix();
   std::printf("teleport '%s' (entity %d) to (%lld,%lld): %s\n", tag.c_str(), entity, static_cast<long long>(xz[0]),
               static_cast<long long>(xz[1]), ok ? "ok" : "refused");
 }
@@ -192,7 +190,7 @@ void OrderSpeech(Scene& scene, const std::string& args) {
   const std::string node = equals == std::string::npos ? std::string() : args.substr(equals + 1);
   const int entity = scene.FindByTag(tag);
   scene.script.PlaySpeechNode(scene, entity, node);
-  PrintPrefix();
+  PrintFramePrefix();
   std::printf("speech '%s' by '%s' (entity %d)\n", node.c_str(), tag.c_str(), entity);
 }
 
@@ -203,7 +201,7 @@ void OrderSetVar(Scene& scene, const std::string& args) {
   const std::string name = args.substr(0, equals);
   const std::string value = args.substr(equals + 1);
   scene.script.SetVar(name, value);
-  PrintPrefix();
+  PrintFramePrefix();
   std::printf("%s = %s\n", name.c_str(), value.c_str());
 }
 

@@ -14,8 +14,6 @@
 namespace game {
 namespace {
 
-void PrintPrefix() { std::printf("frame %lld: ", static_cast<long long>(g.frameCount)); }
-
 // "x,y" followed by optional words: the numbers are the leading run of digits, '-' and ','
 // without its trailing commas.
 bool ClickPoint(const std::string& args, int64_t xy[2]) {
@@ -32,7 +30,7 @@ void InputClick(const std::string& args) {
   if (!ClickPoint(args, xy)) return;
   const bool shift = args.find("shift") != std::string::npos;
   const bool right = args.find("right") != std::string::npos;
-  PrintPrefix();
+  PrintFramePrefix();
   const int x = static_cast<int>(xy[0]), y = static_cast<int>(xy[1]);
   if (UiMouseDown(x, y, right)) {
     UiMouseUp(x, y, right);
@@ -45,7 +43,7 @@ void InputClick(const std::string& args) {
 void InputBand(const std::string& args) {
   int64_t v[4] = {0, 0, 0, 0};
   if (!qs::ParseInts(args.c_str(), 4, v)) return;
-  PrintPrefix();
+  PrintFramePrefix();
   BandSelect(static_cast<int>(v[0]), static_cast<int>(v[1]), static_cast<int>(v[2]), static_cast<int>(v[3]), false);
 }
 
@@ -55,7 +53,7 @@ void InputScroll(const std::string& args) {
   g.camFX += static_cast<double>(d[0]);
   g.camFY += static_cast<double>(d[1]);
   ClampCamera();
-  PrintPrefix();
+  PrintFramePrefix();
   std::printf("scroll by (%lld,%lld) -> cam (%lld,%lld)\n", static_cast<long long>(d[0]), static_cast<long long>(d[1]),
               static_cast<long long>(g.camX), static_cast<long long>(g.camY));
 }
@@ -75,7 +73,7 @@ void UiScreen(const std::string& args) {
     g.ui.screen = s.screen;
     g.ui.dragging = false;
   }
-  PrintPrefix();
+  PrintFramePrefix();
   std::printf("ui screen -> %s\n", args.c_str());
 }
 

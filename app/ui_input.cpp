@@ -11,8 +11,6 @@ namespace game {
 
 namespace {
 
-void PrintPrefix() { std::printf("frame %lld: ", static_cast<long long>(g.frameCount)); }
-
 bool Point(const std::string& args, int* x, int* y) {
   int64_t v[2] = {0, 0};
   if (!qs::ParseInts(args.c_str(), 2, v)) return false;
@@ -39,7 +37,7 @@ bool RunUiVerb(const std::string& verb, const std::string& args) {
   int x = 0, y = 0;
   if (verb == "action") {
     const bool ok = ui.Action(g.scene, args);
-    PrintPrefix();
+    PrintFramePrefix();
     std::printf("ui action %s: %s\n", args.c_str(), ok ? "ok" : "unhandled");
     return true;
   }
@@ -48,7 +46,7 @@ bool RunUiVerb(const std::string& verb, const std::string& args) {
     if (!qs::ParseInts(args.c_str(), 4, v)) return true;
     ui.SyntheticDrag(g.scene, static_cast<int>(v[0]), static_cast<int>(v[1]), static_cast<int>(v[2]),
                      static_cast<int>(v[3]));
-    PrintPrefix();
+    PrintFramePrefix();
     std::printf("ui drag (%lld,%lld) -> (%lld,%lld)\n", static_cast<long long>(v[0]), static_cast<long long>(v[1]),
                 static_cast<long long>(v[2]), static_cast<long long>(v[3]));
     return true;
@@ -59,7 +57,7 @@ bool RunUiVerb(const std::string& verb, const std::string& args) {
   if (verb == "click" || verb == "press") ui.MouseDown(g.scene, x, y, false);
   if (verb == "click" || verb == "release") ui.MouseUp(g.scene, x, y, false);
   if (verb == "click") {
-    PrintPrefix();
+    PrintFramePrefix();
     std::printf("ui click (%d,%d)\n", x, y);
   }
   return true;
@@ -80,7 +78,7 @@ void CursorOrder(const std::string& args) {
   g.ui.MouseMove(x, y);
   g.ui.cameraX = g.camX;
   g.ui.cameraY = g.camY;
-  PrintPrefix();
+  PrintFramePrefix();
   std::printf("cursor at (%d,%d) over '%s' -> %s\n", x, y, args.c_str(), g.ui.PickCursor(g.scene).c_str());
 }
 

@@ -16,11 +16,6 @@ std::string JoinPath(const std::string& folder, const std::string& relative) {
   return folder + "/" + relative;
 }
 
-bool Fail(std::string* error, const std::string& text) {
-  if (error) *error = text;
-  return false;
-}
-
 }  // namespace
 
 bool CampaignState::New(const std::string& folder, std::string* error) {
@@ -176,8 +171,8 @@ void CampaignState::Logf(const char* format, ...) {
 }
 
 bool CampaignState::Hire(int poolIndex, std::string* error) {
-  if (poolIndex < 0 || static_cast<size_t>(poolIndex) >= pool.size()) return Fail(error, "no such recruit");
-  if (DeployedCount() >= kMaxDeployed) return Fail(error, "the squad is full");
+  if (poolIndex < 0 || static_cast<size_t>(poolIndex) >= pool.size()) return qs::Fail(error, "no such recruit");
+  if (DeployedCount() >= kMaxDeployed) return qs::Fail(error, "the squad is full");
   RosterMember member;
   member.entityPath = pool[static_cast<size_t>(poolIndex)];
   roster.push_back(std::move(member));
@@ -186,17 +181,17 @@ bool CampaignState::Hire(int poolIndex, std::string* error) {
 }
 
 bool CampaignState::Dismiss(int rosterIndex, std::string* error) {
-  if (rosterIndex < 0 || static_cast<size_t>(rosterIndex) >= roster.size()) return Fail(error, "no such squad member");
+  if (rosterIndex < 0 || static_cast<size_t>(rosterIndex) >= roster.size()) return qs::Fail(error, "no such squad member");
   pool.push_back(roster[static_cast<size_t>(rosterIndex)].entityPath);
   roster.erase(roster.begin() + rosterIndex);
   return true;
 }
 
 bool CampaignState::SetDeployed(int rosterIndex, bool inSquad, std::string* error) {
-  if (rosterIndex < 0 || static_cast<size_t>(rosterIndex) >= roster.size()) return Fail(error, "no such squad member");
+  if (rosterIndex < 0 || static_cast<size_t>(rosterIndex) >= roster.size()) return qs::Fail(error, "no such squad member");
   RosterMember& member = roster[static_cast<size_t>(rosterIndex)];
   if (inSquad && !member.inSquad && !member.dead && DeployedCount() >= kMaxDeployed) {
-    return Fail(error, "the squad is full");
+    return qs::Fail(error, "the squad is full");
   }
   member.inSquad = inSquad;
   return true;

@@ -14,7 +14,7 @@ namespace {
 constexpr int kPortraitW = 89;
 constexpr int kPortraitH = 132;
 constexpr size_t kPoolRows = 11;
-constexpr size_t kStatusChars = 46;
+constexpr size_t kRecruitStatusChars = 46;
 
 std::string MemberLine(const RosterMember& member) {
   std::string state;
@@ -88,7 +88,7 @@ void CampaignUi::DrawRecruit(Canvas& canvas, int width, int height, const Campai
 
   style.medium.Draw(canvas, ox + 470, oy + ph - 96,
                     Fmt("%d of 6 deployed    %zu in the pool", deployed, campaign.pool.size()), style.textGold);
-  screen::DrawIn(canvas, style.lite, ox + 470, oy + ph - 74, width, status.substr(0, kStatusChars),
+  screen::DrawIn(canvas, style.lite, ox + 470, oy + ph - 74, width, status.substr(0, kRecruitStatusChars),
                  style.selectionFill);
 
   Button(canvas, ox + 470, oy + ph - 46, 100, 22, "Quarterm.", 7);

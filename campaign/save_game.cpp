@@ -16,11 +16,6 @@ using save::Writer;
 constexpr const char* kCampaignBlob = "user/$$current$$/save.cam";
 constexpr const char* kMissionBlob = "user/$$current$$/mission.sav";
 
-bool Fail(std::string* error, const std::string& text) {
-  if (error) *error = text;
-  return false;
-}
-
 // The file name without folder and last extension; the label when that leaves nothing.
 std::string SaveNameOf(const std::string& path, const std::string& label) {
   const std::string name = qs::FileStem(path);
@@ -78,7 +73,7 @@ bool ReadSave(const std::vector<uint8_t>& bytes, LoadedSave* out, std::string* e
   save::ReadSaveHeader(r, &out->header, &out->images);
   std::string tag;
   r.FormatToken(&tag, nullptr);
-  if (tag != "<campaign_save>") return Fail(error, "not a save: tag='" + tag + "'");
+  if (tag != "<campaign_save>") return qs::Fail(error, "not a save: tag='" + tag + "'");
 
   bool hasCampaign = false;
   uint32_t blobs = r.U32();
@@ -96,11 +91,11 @@ bool ReadSave(const std::vector<uint8_t>& bytes, LoadedSave* out, std::string* e
     const std::string extension = Extension(base);
     if (extension == ".cam") {
       qs::Reader blob(data, size);
-      if (!save::ReadCampaignSection(blob, &out->campaign)) return Fail(error, "bad campaign section in save");
+      if (!save::ReadCampaignSection(blob, &out->campaign)) return qs::Fail(error, "bad campaign section in save");
       hasCampaign = true;
     } else if (base == "roster.vx4k") {
       qs::Reader blob(data, size);
-      if (!save::ReadRoster(blob, &out->roster)) return Fail(error, "bad roster section in save");
+      if (!save::ReadRoster(blob, &out->roster)) return qs::Fail(error, "bad roster section in save");
       out->hasRoster = true;
     } else if (extension == ".sav") {
       out->snapshot.assign(data, data + size);
@@ -108,18 +103,18 @@ bool ReadSave(const std::vector<uint8_t>& bytes, LoadedSave* out, std::string* e
     }
   }
   // A blob list cut short is a damaged save, not a shorter one.
-  if (r.failed) return Fail(error, "truncated save: " + r.error);
+  if (r.failed) return qs::Fail(error, "truncated save: " + r.error);
 
   if (!out->hasRoster && r.Remaining() > 0) {
     const uint8_t* rest = r.data + r.position;
     const uint64_t restSize = r.Remaining();
     if (LooksLikeRoster(rest, restSize)) {
       qs::Reader tail(rest, restSize);
-      if (!save::ReadRoster(tail, &out->roster)) return Fail(error, "bad roster section in save");
+      if (!save::ReadRoster(tail, &out->roster)) return qs::Fail(error, "bad roster section in save");
       out->hasRoster = true;
     }
   }
-  if (!hasCampaign) return Fail(error, "save is missing its campaign section");
+  if (!hasCampaign) return qs::Fail(error, "save is missing its campaign section");
   return true;
 }
 
@@ -186,7 +181,7 @@ bool CampaignState::Save(const std::string& path, const std::string& label, std:
 bool CampaignState::LoadSave(const std::string& path, std::string* error) {
   std::vector<uint8_t> bytes;
   std::string readError;
-  if (!qs::ReadWholeFile(path, &bytes, &readError)) return Fail(error, readError);
+  if (!qs::ReadWholeFile(path, &bytes, &readError)) return qs::Fail(error, readError);
   return LoadSaveBytes(bytes, error);
 }
 
@@ -243,10 +238,10 @@ bool CampaignState::LoadSaveBytes(const std::vector<uint8_t>& bytes, std::string
 bool CampaignState::ReadHeaderOnly(const std::string& path, SaveGameHeader* header, std::string* error) {
   std::vector<uint8_t> bytes;
   std::string readError;
-  if (!qs::ReadWholeFile(path, &bytes, &readError)) return Fail(error, readError);
+  if (!qs::ReadWholeFile(path, &bytes, &readError)) return qs::Fail(error, readError);
   qs::Reader r(bytes.data(), bytes.size());
   SaveGameHeader read;
-  if (!save::ReadSaveHeader(r, &read, nullptr)) return Fail(error, "no <saveh> block");
+  if (!save::ReadSaveHeader(r, &read, nullptr)) return qs::Fail(error, "no <saveh> block");
   *header = std::move(read);
   return true;
 }

@@ -13,7 +13,7 @@ namespace game {
 namespace {
 
 constexpr size_t kMaxRows = 20;
-constexpr size_t kStatusChars = 44;
+constexpr size_t kSlotStatusChars = 44;
 constexpr uint32_t kDetailColour = 0x201808;
 // Right edges of the row's two columns and of the details, leaving a small gap before the
 // next thing on the page.
@@ -56,7 +56,7 @@ void CampaignUi::DrawSaveLoad(Canvas& canvas, int width, int height, bool saving
     screen::DrawIn(canvas, style.lite, ox + 448, oy + 134, right, header.dateLine, kDetailColour);
   }
 
-  screen::DrawIn(canvas, style.lite, ox + 30, oy + ph - 42, width, status.substr(0, kStatusChars), style.selectionFill);
+  screen::DrawIn(canvas, style.lite, ox + 30, oy + ph - 42, width, status.substr(0, kSlotStatusChars), style.selectionFill);
 
   if (saving) {
     Button(canvas, ox + 578, oy + ph - 46, 100, 22, "Save", 9);

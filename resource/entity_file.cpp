@@ -1,4 +1,5 @@
 #include "resource/entity_file.h"
+#include "resource/util.h"
 
 #include <cmath>
 #include <cstdint>
@@ -11,11 +12,6 @@ namespace {
 
 constexpr uint32_t kMaxClassNames = 4096;
 constexpr uint32_t kMaxSecondTable = 65536;
-
-bool Fail(std::string* error, const std::string& text) {
-  if (error) *error = text;
-  return false;
-}
 
 // The nearest cell to a world coordinate, halves away from zero. Values that no cell can
 // hold (a damaged frame) saturate instead of wrapping.

@@ -1,4 +1,5 @@
 #include "resource/esh.h"
+#include "resource/util.h"
 
 #include <algorithm>
 #include <cctype>
@@ -12,10 +13,6 @@ constexpr uint32_t kMaxRecords = 100000;
 constexpr uint32_t kMaxPayload = 16000000;
 // The smallest record: an empty name's header, the type code and the payload length.
 constexpr uint64_t kMinRecordBytes = 12;
-
-void SetError(std::string* error, const std::string& text) {
-  if (error) *error = text;
-}
 
 uint32_t LoadU32(const uint8_t* p) {
   return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |

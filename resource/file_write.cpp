@@ -16,7 +16,7 @@ namespace {
 // Links followed before a chain is taken for a loop, as the system does.
 constexpr int kMaxLinkHops = 40;
 
-bool Fail(WriteFailure* failure, WriteStage stage, int code) {
+bool StageFailed(WriteFailure* failure, WriteStage stage, int code) {
   if (failure) *failure = {stage, std::strerror(code)};
   return false;
 }
@@ -87,10 +87,10 @@ bool WriteAndClose(int fd, const std::function<bool(std::FILE*)>& write, WriteSt
 bool WriteInPlace(const std::string& target, const std::function<bool(std::FILE*)>& write,
                   WriteFailure* failure) {
   int fd = open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0) return Fail(failure, WriteStage::kOpen, errno);
+  if (fd < 0) return StageFailed(failure, WriteStage::kOpen, errno);
   WriteStage stage = WriteStage::kNone;
   int code = 0;
-  if (!WriteAndClose(fd, write, &stage, &code)) return Fail(failure, stage, code);
+  if (!WriteAndClose(fd, write, &stage, &code)) return StageFailed(failure, stage, code);
   return true;
 }
 
@@ -100,24 +100,24 @@ bool WriteFileAtomicWith(const std::string& path, const std::function<bool(std::
                          WriteFailure* failure) {
   // A link stays a link: the new content replaces the file it points to.
   std::string target;
-  if (!FinalTarget(path, &target)) return Fail(failure, WriteStage::kOpen, errno);
+  if (!FinalTarget(path, &target)) return StageFailed(failure, WriteStage::kOpen, errno);
   struct stat status;
   if (stat(target.c_str(), &status) == 0 && !S_ISREG(status.st_mode) && !S_ISDIR(status.st_mode)) {
     return WriteInPlace(target, write, failure);
   }
   std::string temporary;
   int fd = CreateTemporary(target, &temporary);
-  if (fd < 0) return Fail(failure, WriteStage::kOpen, errno);
+  if (fd < 0) return StageFailed(failure, WriteStage::kOpen, errno);
   WriteStage stage = WriteStage::kNone;
   int code = 0;
   if (!WriteAndClose(fd, write, &stage, &code)) {
     unlink(temporary.c_str());
-    return Fail(failure, stage, code);
+    return StageFailed(failure, stage, code);
   }
   if (std::rename(temporary.c_str(), target.c_str()) != 0) {
     code = errno;
     unlink(temporary.c_str());
-    return Fail(failure, WriteStage::kReplace, code);
+    return StageFailed(failure, WriteStage::kReplace, code);
   }
   return true;
 }

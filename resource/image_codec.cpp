@@ -1,4 +1,5 @@
 #include "resource/image_codec.h"
+#include "resource/util.h"
 
 #include "resource/jpeg_check.h"
 #include "resource/jpeg_stb.h"
@@ -9,7 +10,6 @@ namespace qs {
 
 namespace {
 
-const uint8_t kPngSignature[8] = {0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A};
 const uint8_t kZarToken[6] = {'<', 'z', 'a', 'r', '>', 0};
 
 // The decoder allocates a plane per component before it reads any scan data, so a header
@@ -19,10 +19,6 @@ const int64_t kMaxJpegPixels = int64_t{1} << 26;
 
 bool StartsWith(const uint8_t* bytes, const uint8_t* prefix, size_t count) {
   return std::memcmp(bytes, prefix, count) == 0;
-}
-
-void SetError(std::string* error, const std::string& text) {
-  if (error) *error = text;
 }
 
 // False when the header declares more pixels than we are willing to allocate for.

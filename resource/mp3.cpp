@@ -1,4 +1,5 @@
 #include "resource/mp3.h"
+#include "resource/util.h"
 
 #include <mpg123.h>
 
@@ -9,10 +10,6 @@
 namespace qs {
 
 namespace {
-
-void SetError(std::string* error, const char* text) {
-  if (error) *error = text;
-}
 
 // The library's global set-up must run exactly once, whichever thread decodes first.
 bool InitLibrary() {

@@ -1,4 +1,5 @@
 #include "resource/png_writer.h"
+#include "resource/util.h"
 
 #include "resource/file_write.h"
 
@@ -11,11 +12,6 @@ namespace qs {
 
 namespace {
 
-const uint8_t kPngSignature[8] = {0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A};
-
-void SetError(std::string* error, const std::string& text) {
-  if (error) *error = text;
-}
 
 void PutBE32(std::vector<uint8_t>& out, uint32_t value) {
   out.push_back(static_cast<uint8_t>(value >> 24));

@@ -19,11 +19,6 @@ constexpr uint64_t kMinSequenceBytes = 2 + 2 + 4 + 2;
 constexpr uint64_t kMinSpranimBytes = 12 + 4 + 4 + 4;  // token, offset, name length, frames
 constexpr uint64_t kRectBytes = 16;
 
-bool Fail(std::string* error, const std::string& text) {
-  if (error) *error = text;
-  return false;
-}
-
 // Splits the script words into frames: a word with low byte 0xFB, 0xFD or 0xFE takes one
 // argument word, 0xD5 takes three; arguments missing at the end stay 0.
 std::vector<Frame> BuildScript(const std::vector<int16_t>& words) {

@@ -17,11 +17,6 @@ constexpr uint64_t kRectBytes = 16;
 // Image-block offsets are signed 32-bit, so no sprite can grow beyond this.
 constexpr uint64_t kMaxSpriteBytes = INT32_MAX;
 
-bool Fail(std::string* error, const std::string& text) {
-  if (error) *error = text;
-  return false;
-}
-
 // Which collections keep their image blocks.
 std::vector<char> KeptCollections(const Sprite& sprite, const TrimOptions& options) {
   size_t count = sprite.collections.size();

@@ -1,13 +1,9 @@
 #include "resource/tile.h"
+#include "resource/util.h"
 
 namespace qs {
 
 namespace {
-
-bool Fail(std::string* error, const std::string& text) {
-  if (error) *error = text;
-  return false;
-}
 
 // Header bytes 1-3, values 1-4 and bytes 4-5: the part every version shares.
 void ReadCommonFields(Reader& r, TileHeader* h) {

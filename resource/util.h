@@ -7,6 +7,19 @@
 
 namespace qs {
 
+// Gives the caller the message when it asked for one (`error` may be null).
+inline void SetError(std::string* error, const std::string& text) {
+  if (error) *error = text;
+}
+// The same, false, for `return Fail(error, "...")`.
+inline bool Fail(std::string* error, const std::string& text) {
+  SetError(error, text);
+  return false;
+}
+
+// The eight bytes every PNG file begins with.
+inline constexpr uint8_t kPngSignature[8] = {0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A};
+
 // Every byte through the C library's tolower: only ASCII letters change.
 std::string Lower(std::string text);
 

@@ -1,4 +1,5 @@
 #include "resource/world.h"
+#include "resource/util.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -25,11 +26,6 @@ constexpr uint64_t kTileInstanceBytes = 56;
 
 const char kEntityFileMark[] = "<entity_file>";  // with its NUL: 14 bytes
 const char kMapManagerMark[] = "<mapManager>";   // with its NUL: 13 bytes
-
-bool Fail(std::string* error, const std::string& text) {
-  if (error) *error = text;
-  return false;
-}
 
 void ReadTileInstance(Reader& r, TileInstance* t) {
   t->proto = r.I16();

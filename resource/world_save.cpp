@@ -1,5 +1,6 @@
 // World saves: the save prefix and the save file built around a world's entity file.
 #include "resource/world.h"
+#include "resource/util.h"
 
 #include "resource/file_write.h"
 
@@ -11,11 +12,6 @@
 namespace qs {
 
 namespace {
-
-bool Fail(std::string* error, const std::string& text) {
-  if (error) *error = text;
-  return false;
-}
 
 // Appends a block token: the tag, a NUL, the version in decimal, a NUL.
 void PutToken(std::vector<uint8_t>* out, const std::string& tag, int version) {

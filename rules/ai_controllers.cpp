@@ -5,13 +5,13 @@
 #include <utility>
 
 #include "rules/ai_common.h"
+#include "scene/cell_math.h"
 #include "scene/scene.h"
 
 namespace game {
 
 namespace {
 
-constexpr double kTwoPi = 6.283185307179586;
 constexpr double kArrivedSquared = 36;        // within 6 cells of a waypoint
 constexpr double kCornerArrivedSquared = 64;  // within 8 cells of a perimeter corner
 constexpr double kFollowNearSquared = 100;    // within 10 cells of the followed unit
@@ -118,11 +118,7 @@ void Scene::RunWaypointAction(LiveEntity& unit, const WaypointNode& waypoint) {
     const float a = 2 * AiDraw(*this) - 1;
     const float b = 2 * AiDraw(*this) - 1;
     if (std::sqrt(a * a + b * b) <= 0.00001f) return;
-    double theta = std::atan2(static_cast<double>(a), static_cast<double>(b));
-    if (theta < 0) theta += kTwoPi;
-    const int n = std::max(unit.directions, 1);
-    int facing = static_cast<int>(std::floor(n * theta / kTwoPi + 0.5));
-    if (facing >= n) facing -= n;
+    const int facing = FacingFor(static_cast<double>(a), static_cast<double>(b), unit.directions);
     if (facing != unit.facing) {
       unit.facing = facing;
       RefreshEntityFrame(unit);

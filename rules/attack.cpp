@@ -5,18 +5,13 @@
 #include "audio/sound_naming.h"
 #include "rules/combat.h"
 #include "rules/weapons.h"
+#include "scene/cell_math.h"
 #include "scene/scene.h"
 
 namespace game {
 
 namespace {
 
-constexpr double kTwoPi = 6.283185307179586;
-
-const WeaponMode* ModeOf(const WeaponDef& weapon) {
-  if (weapon.currentMode < 0 || static_cast<size_t>(weapon.currentMode) >= weapon.modes.size()) return nullptr;
-  return &weapon.modes[static_cast<size_t>(weapon.currentMode)];
-}
 
 // Action points after paying `cost`; a crumb left over counts as none.
 float Pay(float points, float cost) {
@@ -27,11 +22,8 @@ float Pay(float points, float cost) {
 void FaceCell(LiveEntity& e, int cellX, int cellZ, bool* changed) {
   *changed = false;
   if (e.cellX == cellX && e.cellZ == cellZ) return;
-  double angle = std::atan2(static_cast<double>(cellX) - e.cellX, static_cast<double>(cellZ) - e.cellZ);
-  if (angle < 0) angle += kTwoPi;
-  const int directions = e.directions < 1 ? 1 : e.directions;
-  int facing = static_cast<int>(std::floor(directions * angle / kTwoPi + 0.5));
-  if (facing >= directions) facing = 0;
+  const int facing =
+      FacingFor(static_cast<double>(cellX) - e.cellX, static_cast<double>(cellZ) - e.cellZ, e.directions);
   if (facing != e.facing) {
     e.facing = facing;
     *changed = true;

@@ -4,20 +4,12 @@
 #include "audio/sound_naming.h"
 #include "rules/combat.h"
 #include "rules/weapons.h"
+#include "rules/rule_checks.h"
 #include "scene/scene.h"
 
 namespace game {
 
 namespace {
-
-const WeaponMode* ModeOf(const WeaponDef& weapon) {
-  if (weapon.currentMode < 0 || static_cast<size_t>(weapon.currentMode) >= weapon.modes.size()) return nullptr;
-  return &weapon.modes[static_cast<size_t>(weapon.currentMode)];
-}
-
-bool Valid(const std::vector<LiveEntity>& entities, int index) {
-  return index >= 0 && static_cast<size_t>(index) < entities.size();
-}
 
 // One end of the damage band: the base damage scaled by the mode, the wielder's bonus and the cone.
 int32_t BandEnd(const LiveEntity& e, int32_t base, float modeFactor, float cone) {
@@ -61,7 +53,7 @@ int Scene::RollHits(int chance, int shots, bool burst, int criticalChance, bool 
 
 void Scene::DamageBandOf(int entity, int* min, int* max, float* ammoMultiplier, float* armourFactor,
                          float distance) const {
-  if (!Valid(entities, entity)) {
+  if (!IsIndex(entities, entity)) {
     if (min) *min = 0;
     if (max) *max = 0;
     return;
@@ -85,7 +77,7 @@ void Scene::DamageBandOf(int entity, int* min, int* max, float* ammoMultiplier, 
 }
 
 void Scene::ApplyHit(int attacker, int target, int hits, int flags) {
-  if (!Valid(entities, attacker) || !Valid(entities, target)) return;
+  if (!IsIndex(entities, attacker) || !IsIndex(entities, target)) return;
   const WeaponMode* found = ModeOf(entities[attacker].hand1);
   if (!found) return;
   // A corpse takes no more hits: a second death would hand out its gear again.

@@ -7,15 +7,12 @@
 #include "rules/combat.h"
 #include "rules/weapons.h"
 #include "rules/inventory.h"
+#include "rules/rule_checks.h"
 #include "scene/scene.h"
 
 namespace game {
 
 namespace {
-
-bool Valid(const std::vector<LiveEntity>& entities, int index) {
-  return index >= 0 && static_cast<size_t>(index) < entities.size();
-}
 
 void PlaceDecal(Scene::Decal& d) {
   d.screenX = ClampToInt32(6 * (int64_t{d.cellX} - d.cellZ));
@@ -73,7 +70,7 @@ void Scene::AddDecal(const Decal& decal) {
 }
 
 void Scene::SpawnBlood(int entity, int damage) {
-  if (!Valid(entities, entity)) return;
+  if (!IsIndex(entities, entity)) return;
   const LiveEntity& e = entities[entity];
   const int kind = damage < 15 ? 0 : damage <= 30 ? 1 : 2;
   const Decal first = DecalAt(e, kind, tickCount);
@@ -94,7 +91,7 @@ void Scene::SpawnBlood(int entity, int damage) {
 }
 
 void Scene::KillEntity(int entity, const std::string& damageTypeName, int damage) {
-  if (!Valid(entities, entity) || entities[entity].dead) return;
+  if (!IsIndex(entities, entity) || entities[entity].dead) return;
   LiveEntity& e = entities[entity];
   e.dead = true;
   e.hitPoints = 0;
@@ -126,7 +123,7 @@ void Scene::KillEntity(int entity, const std::string& damageTypeName, int damage
 }
 
 bool Scene::ScriptKill(int entity) {
-  if (!Valid(entities, entity)) return false;
+  if (!IsIndex(entities, entity)) return false;
   const LiveEntity& e = entities[entity];
   if (e.dead || !e.isCombatant) return false;
   KillEntity(entity, "Normal", e.maxHitPoints);
@@ -134,13 +131,13 @@ bool Scene::ScriptKill(int entity) {
 }
 
 bool Scene::ScriptSetPlayer(int entity, int team) {
-  if (!Valid(entities, entity)) return false;
+  if (!IsIndex(entities, entity)) return false;
   entities[entity].team = team;
   return true;
 }
 
 bool Scene::SetHitPoints(int entity, int hitPoints) {
-  if (!Valid(entities, entity)) return false;
+  if (!IsIndex(entities, entity)) return false;
   LiveEntity& e = entities[entity];
   e.hitPoints = std::clamp(hitPoints, 0, std::max(0, e.maxHitPoints));
   return true;

@@ -4,13 +4,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include "rules/rule_checks.h"
 #include "scene/scene.h"
 
 namespace game {
 
 namespace {
 
-constexpr float kTwoPi = 6.2831855f;
+constexpr float kFullTurn = 6.2831855f;
 constexpr float kPi = 3.1415927f;
 constexpr float kDegrees = 57.29578f;
 constexpr float kProne = 0.6f;  // posture factor of a unit lying down
@@ -21,27 +22,23 @@ float LightOfColour(const float* rgb) {
   return std::clamp(level, 0.0f, 1.0f);
 }
 
-bool Valid(const std::vector<LiveEntity>& entities, int index) {
-  return index >= 0 && static_cast<size_t>(index) < entities.size();
-}
-
 // Degrees between where the observer faces and the direction of the target, 0..180.
 float FacingAngle(const LiveEntity& o, const LiveEntity& t) {
   const float a = std::atan2(static_cast<float>(t.cellX - o.cellX), static_cast<float>(t.cellZ - o.cellZ));
   const int n = o.directions > 0 ? o.directions : 8;
-  const float facing = static_cast<float>(o.facing) * kTwoPi / static_cast<float>(n);
+  const float facing = static_cast<float>(o.facing) * kFullTurn / static_cast<float>(n);
   float e = std::fabs(a - facing);
-  if (e > kTwoPi) e -= kTwoPi;
+  if (e > kFullTurn) e -= kFullTurn;
   // Only a damaged facing lies further out; the remainder stands for the many subtractions.
-  if (e > kTwoPi) e = std::fmod(e, kTwoPi);
+  if (e > kFullTurn) e = std::fmod(e, kFullTurn);
   if (!std::isfinite(e)) e = 0;
-  return (e > kPi ? kTwoPi - e : e) * kDegrees;
+  return (e > kPi ? kFullTurn - e : e) * kDegrees;
 }
 
 }  // namespace
 
 float Scene::EntityLightLevel(int entity) const {
-  if (!Valid(entities, entity)) return 0;
+  if (!IsIndex(entities, entity)) return 0;
   const LiveEntity& e = entities[static_cast<size_t>(entity)];
   const float point[3] = {e.worldX, e.worldY, e.worldZ};
   float rgb[3] = {0, 0, 0};
@@ -53,7 +50,7 @@ bool Scene::Detect(int observer, int target, DetectTerms* out, float actionFacto
   DetectTerms t;
   t.actionFactor = actionFactor;
   if (out) *out = t;
-  if (!Valid(entities, observer) || !Valid(entities, target) || observer == target) return false;
+  if (!IsIndex(entities, observer) || !IsIndex(entities, target) || observer == target) return false;
   const LiveEntity& o = entities[static_cast<size_t>(observer)];
   const LiveEntity& x = entities[static_cast<size_t>(target)];
   if (o.dead || x.dead) return false;
@@ -78,7 +75,7 @@ bool Scene::Detect(int observer, int target, DetectTerms* out, float actionFacto
 }
 
 bool Scene::SpotsCorpse(int observer, int corpse) const {
-  if (!Valid(entities, observer) || !Valid(entities, corpse) || observer == corpse) return false;
+  if (!IsIndex(entities, observer) || !IsIndex(entities, corpse) || observer == corpse) return false;
   const LiveEntity& o = entities[static_cast<size_t>(observer)];
   const LiveEntity& x = entities[static_cast<size_t>(corpse)];
   if (o.dead || !x.dead || x.removed) return false;

@@ -9,12 +9,8 @@ namespace game {
 
 namespace {
 
-const WeaponMode* ModeOf(const WeaponDef& weapon) {
-  if (!weapon.valid || weapon.currentMode < 0 || static_cast<size_t>(weapon.currentMode) >= weapon.modes.size()) {
-    return nullptr;
-  }
-  return &weapon.modes[static_cast<size_t>(weapon.currentMode)];
-}
+// The current mode of a weapon that has one.
+const WeaponMode* UsableMode(const WeaponDef& weapon) { return weapon.valid ? ModeOf(weapon) : nullptr; }
 
 int32_t SkillValue(const Attributes& sheet, const std::string& skillName) {
   const int skill = SkillIndexFromName(skillName);
@@ -38,7 +34,7 @@ bool Scene::ComputeHitChance(int attacker, int target, HitTerms* out) const {
   const LiveEntity& t = entities[target];
   if (!a.isCombatant || a.dead) return Refuse(&terms, "attacker cannot act");
   if (!t.isCombatant || t.dead) return Refuse(&terms, "target is not a legal target");
-  const WeaponMode* mode = ModeOf(a.hand1);
+  const WeaponMode* mode = UsableMode(a.hand1);
   if (!mode) return Refuse(&terms, "no weapon");
 
   terms.distance = BoxGapOf(a, t);

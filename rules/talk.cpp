@@ -10,7 +10,6 @@ namespace game {
 namespace {
 
 constexpr float kTalkReach = 4.0f;  // metres between the footprints
-constexpr float kUseReach = 1.0f;
 
 // Turns `who` toward the cell of `toward` by the nearest of its sprite directions.
 void TurnToward(Scene& scene, LiveEntity& who, const LiveEntity& toward) {

@@ -12,8 +12,6 @@
 namespace game {
 namespace {
 
-constexpr float kUseReach = 1.0f;  // metres between the footprints
-
 // The key of a locked container: a pack entry whose tag name is the container's tag, or the
 // weapon in hand named like it.
 bool HasKey(const LiveEntity& actor, const std::string& tag) {

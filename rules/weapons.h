@@ -70,6 +70,12 @@ struct WeaponDef {
   bool operator==(const WeaponDef&) const = default;
 };
 
+// The current mode, or null when it is not a valid index.
+inline const WeaponMode* ModeOf(const WeaponDef& weapon) {
+  if (weapon.currentMode < 0 || static_cast<size_t>(weapon.currentMode) >= weapon.modes.size()) return nullptr;
+  return &weapon.modes[static_cast<size_t>(weapon.currentMode)];
+}
+
 struct ArmourDef {
   bool valid = false;
   std::string entPath;  // filled by the caller

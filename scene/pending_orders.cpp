@@ -8,8 +8,6 @@
 namespace game {
 namespace {
 
-constexpr float kUseReach = 1.0f;   // world units between the two footprints
-
 bool IsEntity(const std::vector<LiveEntity>& entities, int index) {
   return index >= 0 && static_cast<size_t>(index) < entities.size();
 }

@@ -38,6 +38,11 @@ struct Audio;
 
 namespace game {
 
+// The length of one simulation tick.
+constexpr int64_t kTickMs = 70;
+// How near two footprints must come for one to use or talk to the other, in world units.
+constexpr float kUseReach = 1.0f;
+
 // The scene's combat random source: state 1 after construction.
 using Rng = qs::Lcg;
 

@@ -10,7 +10,6 @@
 namespace game {
 namespace {
 
-constexpr int64_t kTickMs = 70;
 // A slow frame feeds at most this much to the simulation: the world slows down under load
 // instead of running a spiral of catch-up ticks.
 constexpr int64_t kMaxFeedMs = 100;

@@ -11,10 +11,6 @@ namespace game {
 
 namespace {
 
-bool ValidEntity(const Scene* scene, int index) {
-  return scene && index >= 0 && static_cast<size_t>(index) < scene->entities.size();
-}
-
 bool StartsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
 
 const char* ActionSound(const std::string& name) {

@@ -42,7 +42,6 @@ inline constexpr StanceButton kStanceButtons[] = {
 // Tops of the sentry and stance rows below the bar's top.
 inline constexpr int kColY[] = {48, 72, 97};
 
-inline bool Inside(const Ui::Rect& r, int x, int y) { return x >= r.x0 && x < r.x1 && y >= r.y0 && y < r.y1; }
 inline Ui::Rect MakeRect(int x0, int y0, int x1, int y1) { return Ui::Rect{x0, y0, x1, y1}; }
 
 inline int BarX(int viewportWidth) { return (viewportWidth - kBarWidth) / 2; }

@@ -2,17 +2,13 @@
 // applies wins.
 #include "scene/scene.h"
 #include "ui/ui.h"
+#include "ui/bar_layout.h"
 
 namespace game {
 
 namespace {
 
-constexpr int kBarHeight = 128;
 constexpr int kEdge = 8;
-
-bool ValidEntity(const Scene& scene, int index) {
-  return index >= 0 && static_cast<size_t>(index) < scene.entities.size();
-}
 
 // The scroll cursor of a screen edge, or null away from the edges. The bottom edge is the band
 // just above the bar.
@@ -35,7 +31,7 @@ std::string Ui::PickCursor(const Scene* scene) const {
   if (const char* edge = EdgeCursor(x, y, viewportWidth, viewportHeight)) return edge;
   if (!scene) return "normal";
   int target = scene->Pick(cameraX, cameraY, x, y);
-  if (!ValidEntity(*scene, target)) target = -1;
+  if (!ValidEntity(scene, target)) target = -1;
   if (!armedSkill.empty()) return target >= 0 ? "skill" : "cancelUse";
   if (target >= 0) {
     const LiveEntity& e = scene->entities[target];

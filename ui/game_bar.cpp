@@ -15,10 +15,6 @@ namespace game {
 
 namespace {
 
-bool ValidEntity(const Scene* scene, int index) {
-  return scene && index >= 0 && static_cast<size_t>(index) < scene->entities.size();
-}
-
 std::string Upper(std::string text) {
   for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   return text;

@@ -5,6 +5,7 @@
 #include "ui/draw_util.h"
 #include "ui/text_lines.h"
 #include "ui/ui.h"
+#include "ui/bar_layout.h"
 
 namespace game {
 
@@ -14,7 +15,6 @@ constexpr const char* kMenuKeys[] = {"gameMenu_keysHelp", "gameMenu_saveGame", "
                                      "gameMenu_options",  "gameMenu_exit",     "gameMenu_done"};
 constexpr const char* kBus[] = {"optionsSound_master", "optionsSound_music", "optionsSound_sfx",
                                 "optionsSound_speech"};
-constexpr int kBarHeight = 128;
 
 // Top of a panel of height h centred above the bar; 0 when it does not fit.
 int PanelTop(int H, int h) {

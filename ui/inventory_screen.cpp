@@ -21,12 +21,8 @@ struct Well {
 constexpr Well kWell[3] = {{33, 172, "equipMenu_hand1"}, {32, 275, "equipMenu_hand2"}, {33, 378, "equipMenu_armor"}};
 constexpr int kWellW = 139;
 constexpr int kWellH = 68;
-constexpr int kRowH = 28;
-constexpr int kLastRowTop = 434;  // below the panel top: rows 0 to 14
+constexpr int kPackLastRowTop = 434;  // below the panel top: rows 0 to 14
 constexpr int kPackRows = 15;
-constexpr uint32_t kGrey = 0x606060;
-
-bool Holds(const Ui::Rect& r, int x, int y) { return x >= r.x0 && x < r.x1 && y >= r.y0 && y < r.y1; }
 
 bool IconUsable(const Bitmap* icon) {
   return icon && icon->width > 0 && icon->height > 0 &&
@@ -74,7 +70,7 @@ void Ui::DrawInventory(Scene* scene, Canvas& canvas) {
   for (int i = 0; i < 3; ++i) {
     const Rect well{x0 + kWell[i].x, y0 + kWell[i].y, x0 + kWell[i].x + kWellW, y0 + kWell[i].y + kWellH};
     wellRects.push_back(well);
-    const bool hovered = Holds(well, pointerX, pointerY);
+    const bool hovered = Inside(well, pointerX, pointerY);
     if (hovered) canvas.Fill(well.x0, well.y0, well.x1, well.y1, style.selectionFill, 30);
     const WellItem item = ItemOfWell(f, i);
     if (!item.present) {
@@ -118,11 +114,11 @@ void Ui::DrawInventory(Scene* scene, Canvas& canvas) {
   packAreaRect = Rect{x0 + 225, y0 + 35, x0 + 393, y0 + 35 + kRowH * kPackRows};
   for (size_t i = 0; i < f.inventory.size(); ++i) {
     const int top = y0 + 35 + kRowH * static_cast<int>(i);
-    if (top > y0 + kLastRowTop) break;
+    if (top > y0 + kPackLastRowTop) break;
     const LiveEntity::InvItem& item = f.inventory[i];
     const Rect row{x0 + 225, top, x0 + 393, top + kRowH};
     packRowRects.push_back(row);
-    const bool hovered = Holds(row, pointerX, pointerY);
+    const bool hovered = Inside(row, pointerX, pointerY);
     if (hovered) {
       canvas.Fill(row.x0, row.y0, row.x1, row.y1, style.selectionFill, 40);
       tooltip = PackRowTooltip(item);

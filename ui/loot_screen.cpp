@@ -14,17 +14,9 @@ namespace {
 
 constexpr int kHalfW = 400;
 constexpr int kPanelH = 472;
-constexpr int kRowH = 28;
-constexpr int kLastRowTop = 458;  // below the panel top: rows 0 to 15
-constexpr uint32_t kGrey = 0x606060;
+constexpr int kLootLastRowTop = 458;  // below the panel top: rows 0 to 15
 constexpr uint32_t kEmptyHalf = 0x201c14;
 constexpr uint32_t kWarning = 0xc04040;
-
-bool Holds(const Ui::Rect& r, int x, int y) { return x >= r.x0 && x < r.x1 && y >= r.y0 && y < r.y1; }
-
-bool ValidEntity(const Scene* scene, int index) {
-  return scene && index >= 0 && static_cast<size_t>(index) < scene->entities.size();
-}
 
 // Count x weight over a pack; entries of no pieces or damaged weights add nothing.
 double PackWeight(const std::vector<LiveEntity::InvItem>& items) {
@@ -42,11 +34,11 @@ void DrawLootRows(Ui& ui, Scene* scene, Canvas& canvas, int x0, int y0, int xo,
   const int rx0 = x0 + xo + 211, rx1 = x0 + xo + 391;
   for (size_t i = 0; i < items.size(); ++i) {
     const int bottom = y0 + 48 + kRowH * static_cast<int>(i);
-    if (bottom - kRowH > y0 + kLastRowTop) break;
+    if (bottom - kRowH > y0 + kLootLastRowTop) break;
     const LiveEntity::InvItem& item = items[i];
     const Ui::Rect row{rx0, bottom - kRowH, rx1, bottom};
     rects->push_back(row);
-    const bool hovered = Holds(row, ui.pointerX, ui.pointerY);
+    const bool hovered = Inside(row, ui.pointerX, ui.pointerY);
     if (hovered) {
       canvas.Fill(row.x0, row.y0, row.x1, row.y1, style.selectionFill, 40);
       ui.tooltip = PackRowTooltip(item);

@@ -13,10 +13,6 @@ namespace {
 
 constexpr int kDragRadiusSquared = 100;
 
-bool ValidEntity(const Scene* scene, int index) {
-  return scene && index >= 0 && static_cast<size_t>(index) < scene->entities.size();
-}
-
 // The first rectangle of the list holding the point, or -1.
 int FirstHit(const std::vector<Ui::Rect>& rects, int x, int y) {
   for (size_t i = 0; i < rects.size(); ++i)

@@ -3,14 +3,14 @@
 #include <cstdio>
 
 #include "resource/util.h"
+#include "scene/scene.h"
+#include "ui/bar_layout.h"
 
 namespace game {
 
 namespace {
 
 constexpr size_t kMaxMessages = 64;
-constexpr int kBarHeight = 128;
-constexpr int kBarWidth = 800;
 
 std::string FontHeights(const Style& style) {
   return std::to_string(style.normal.height) + "/" + std::to_string(style.lite.height) + "/" +
@@ -77,6 +77,10 @@ std::string Ui::TraceLayout() const {
                 viewportHeight - kBarHeight, pointerX, pointerY, dragging ? 1 : 0, cursorName.c_str(),
                 armedSkill.c_str(), tooltip.c_str());
   return line + frameTrace;
+}
+
+bool ValidEntity(const Scene* scene, int index) {
+  return scene && index >= 0 && static_cast<size_t>(index) < scene->entities.size();
 }
 
 }  // namespace game

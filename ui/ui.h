@@ -216,4 +216,11 @@ class Ui {
   bool MenuClick(int x, int y);
 };
 
+// Whether the point lies in the rectangle (right and bottom edges outside).
+inline bool Inside(const Ui::Rect& r, int x, int y) { return x >= r.x0 && x < r.x1 && y >= r.y0 && y < r.y1; }
+
+// Whether `index` names one of the scene's entities (false without a scene): the interface keeps
+// entity indices across frames and checks them before every use.
+bool ValidEntity(const Scene* scene, int index);
+
 }  // namespace game

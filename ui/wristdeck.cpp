@@ -28,10 +28,6 @@ constexpr uint32_t kSelectedColour = 0xf0f0f0;
 constexpr uint32_t kSquadColour = 0x969696;
 constexpr uint32_t kHostileColour = 0xe01818;
 
-bool ValidEntity(const Scene* scene, int index) {
-  return scene && index >= 0 && static_cast<size_t>(index) < scene->entities.size();
-}
-
 // Whether the cell's scenery rises at least 6 above its floor (no floor counts as 0).
 bool TallObstacle(const NavGrid& nav, size_t index) {
   if (index >= nav.obstacleTop.size() || nav.obstacleTop[index] == kNoFloor) return false;

@@ -26,8 +26,6 @@ namespace {
 
 using game::g;
 
-fixture::ScriptObjSpec Obj(const std::string &kind, const fixture::EshBuilder &props = {}) { return {kind, props, {}}; }
-
 // The depot campaign with the ridge close by (a short march) and a depot
 // script: "won" adds a debrief line, experience and reputation, uncovers the
 // ridge and ends the mission for the map.
@@ -48,13 +46,13 @@ void WriteGame(const std::string &core) {
   fixture::TriggerSpec won;
   won.name = "won";
   won.period = 0.1f;
-  won.conditions.push_back(Obj("Variable", fixture::EshBuilder().String("Variable", "won").String("is Value", "1")));
+  won.conditions.push_back(fixture::ScriptObj("Variable", fixture::EshBuilder().String("Variable", "won").String("is Value", "1")));
   won.actions = {
-      Obj("Add text to Debrief text list", fixture::EshBuilder().Int("Position", 1).String("Keyname", "deb_won")),
-      Obj("Add Experience", fixture::EshBuilder().Int("XP amount", 300)),
-      Obj("Add Reputation", fixture::EshBuilder().Int("Reputation Amount", 2)),
-      Obj("Set Mission State", fixture::EshBuilder().String("Set Mission", "Ridge").String("State", "UnCovered")),
-      Obj("End Mission", fixture::EshBuilder().String("Exit to", "World Map"))};
+      fixture::ScriptObj("Add text to Debrief text list", fixture::EshBuilder().Int("Position", 1).String("Keyname", "deb_won")),
+      fixture::ScriptObj("Add Experience", fixture::EshBuilder().Int("XP amount", 300)),
+      fixture::ScriptObj("Add Reputation", fixture::EshBuilder().Int("Reputation Amount", 2)),
+      fixture::ScriptObj("Set Mission State", fixture::EshBuilder().String("Set Mission", "Ridge").String("State", "UnCovered")),
+      fixture::ScriptObj("End Mission", fixture::EshBuilder().String("Exit to", "World Map"))};
   fixture::ScriptBuilder script;
   script.Triggers({won});
   depot.sections.push_back(script.Build());

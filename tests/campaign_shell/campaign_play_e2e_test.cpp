@@ -91,14 +91,12 @@ TEST(CampaignPlay, NewGameMissionTravelSaveAndLoad) {
   EXPECT_EQ(resumedUnits.size(), units.size()) << r.out;
 }
 
-fixture::ScriptObjSpec Obj(const std::string& kind, const fixture::EshBuilder& props = {}) { return {kind, props, {}}; }
-
 // A trigger that runs its actions once the variable is "1".
 fixture::TriggerSpec When(const std::string& variable, std::vector<fixture::ScriptObjSpec> actions) {
   fixture::TriggerSpec t;
   t.name = variable;
   t.period = 0.1f;
-  t.conditions.push_back(Obj("Variable", fixture::EshBuilder().String("Variable", variable).String("is Value", "1")));
+  t.conditions.push_back(fixture::ScriptObj("Variable", fixture::EshBuilder().String("Variable", variable).String("is Value", "1")));
   t.actions = std::move(actions);
   return t;
 }
@@ -111,12 +109,12 @@ TEST(CampaignPlay, TheMissionScriptEndsTheMissionWithADebriefOrTheEndScreen) {
   // reputation; "lost" ends it with the death screen.
   fixture::MissionBuilder depot = game::DepotMission();
   fixture::ScriptBuilder script;
-  script.Triggers({When("won", {Obj("Add text to Debrief text list",
+  script.Triggers({When("won", {fixture::ScriptObj("Add text to Debrief text list",
                                     fixture::EshBuilder().Int("Position", 1).String("Keyname", "deb_won")),
-                                Obj("Add Experience", fixture::EshBuilder().Int("XP amount", 300)),
-                                Obj("Add Reputation", fixture::EshBuilder().Int("Reputation Amount", 2)),
-                                Obj("End Mission", fixture::EshBuilder().String("Exit to", "World Map"))}),
-                   When("lost", {Obj("End Mission", fixture::EshBuilder().String("Exit to", "Death Screen"))})});
+                                fixture::ScriptObj("Add Experience", fixture::EshBuilder().Int("XP amount", 300)),
+                                fixture::ScriptObj("Add Reputation", fixture::EshBuilder().Int("Reputation Amount", 2)),
+                                fixture::ScriptObj("End Mission", fixture::EshBuilder().String("Exit to", "World Map"))}),
+                   When("lost", {fixture::ScriptObj("End Mission", fixture::EshBuilder().String("Exit to", "Death Screen"))})});
   depot.sections.push_back(script.Build());
   depot.Write(core);
 
@@ -155,7 +153,7 @@ TEST(CampaignPlay, EnteringFromAMissionFrameGoesOnWithTheNewMission) {
   shell_fixture::WriteDepotCampaign(core);
   fixture::MissionBuilder depot = game::DepotMission();
   fixture::ScriptBuilder script;
-  script.Triggers({When("lost", {Obj("End Mission", fixture::EshBuilder().String("Exit to", "Death Screen"))})});
+  script.Triggers({When("lost", {fixture::ScriptObj("End Mission", fixture::EshBuilder().String("Exit to", "Death Screen"))})});
   depot.sections.push_back(script.Build());
   depot.Write(core);
   // Entered at frame 3 (a campaign frame) and again at frame 10 (a mission frame), whose two

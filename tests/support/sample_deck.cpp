@@ -7,8 +7,6 @@ namespace fixture {
 
 namespace {
 
-ScriptObjSpec Obj(const std::string& kind, const EshBuilder& props) { return {kind, props, {}}; }
-
 TriggerSpec Trigger(const std::string& name) {
   TriggerSpec t;
   t.name = name;
@@ -17,33 +15,33 @@ TriggerSpec Trigger(const std::string& name) {
 }
 
 ScriptObjSpec VariableIs(const std::string& name) {
-  return Obj("Variable", EshBuilder().String("Variable", name).String("is Value", "1"));
+  return ScriptObj("Variable", EshBuilder().String("Variable", name).String("is Value", "1"));
 }
 
 }  // namespace
 
 void AddDeckScreens(MissionBuilder& m) {
   TriggerSpec briefing = Trigger("briefing");
-  briefing.conditions.push_back(Obj("Always", {}));
-  briefing.actions.push_back(Obj("Add Objective", EshBuilder().String("Add Objective", "sample_obj_pen")));
-  briefing.actions.push_back(Obj("Add Objective", EshBuilder().String("Add Objective", "sample_obj_raiders")));
+  briefing.conditions.push_back(ScriptObj("Always", {}));
+  briefing.actions.push_back(ScriptObj("Add Objective", EshBuilder().String("Add Objective", "sample_obj_pen")));
+  briefing.actions.push_back(ScriptObj("Add Objective", EshBuilder().String("Add Objective", "sample_obj_raiders")));
 
   TriggerSpec welcome = Trigger("welcome");
   welcome.conditions.push_back(VariableIs("show_welcome"));
-  welcome.actions.push_back(Obj("Display World Text", EshBuilder().String("Text Label", "sample_welcome")));
+  welcome.actions.push_back(ScriptObj("Display World Text", EshBuilder().String("Text Label", "sample_welcome")));
 
   TriggerSpec ending = Trigger("ending");
   ending.conditions.push_back(VariableIs("mission_over"));
-  ending.actions.push_back(Obj("Complete Objective", EshBuilder().String("Complete Objective", "sample_obj_pen")));
+  ending.actions.push_back(ScriptObj("Complete Objective", EshBuilder().String("Complete Objective", "sample_obj_pen")));
   ending.actions.push_back(
-      Obj("Add text to Debrief text list", EshBuilder().Int("Position", 2).String("Keyname", "sample_debrief_raiders")));
+      ScriptObj("Add text to Debrief text list", EshBuilder().Int("Position", 2).String("Keyname", "sample_debrief_raiders")));
   ending.actions.push_back(
-      Obj("Add text to Debrief text list", EshBuilder().Int("Position", 1).String("Keyname", "sample_debrief_pen")));
-  ending.actions.push_back(Obj("Add Experience", EshBuilder().Int("XP amount", 250)));
-  ending.actions.push_back(Obj("Add Reputation", EshBuilder().Int("Reputation Amount", 3)));
-  ending.actions.push_back(Obj("Display Debrief window and text", {}));
+      ScriptObj("Add text to Debrief text list", EshBuilder().Int("Position", 1).String("Keyname", "sample_debrief_pen")));
+  ending.actions.push_back(ScriptObj("Add Experience", EshBuilder().Int("XP amount", 250)));
+  ending.actions.push_back(ScriptObj("Add Reputation", EshBuilder().Int("Reputation Amount", 3)));
+  ending.actions.push_back(ScriptObj("Display Debrief window and text", {}));
   // In a campaign the yard is won: back to the world map.
-  ending.actions.push_back(Obj("End Mission", EshBuilder().String("Exit to", "World Map")));
+  ending.actions.push_back(ScriptObj("End Mission", EshBuilder().String("Exit to", "World Map")));
 
   SpeechNodeSpec hail;
   hail.name = "sample_hail";

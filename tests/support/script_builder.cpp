@@ -7,13 +7,6 @@ namespace {
 // Length-prefixed string: int32 byte count, then the bytes.
 ByteWriter& Str(ByteWriter& w, const std::string& s) { return w.Prefixed(s); }
 
-ScriptObjSpec Obj(const std::string& kind, const EshBuilder& props) {
-  ScriptObjSpec spec;
-  spec.kind = kind;
-  spec.props = props;
-  return spec;
-}
-
 void AppendObj(ByteWriter& out, const ScriptObjSpec& obj) {
   Str(out, obj.kind);
   if (obj.rawProps) {
@@ -34,12 +27,12 @@ Bytes StringPairPayload(const std::string& first, const std::string& second) {
 Bytes PlayerRefPayload(uint8_t player) { return ByteWriter().U8(0xEE).U8(player).bytes; }
 
 TriggerSpec& TriggerSpec::If(const std::string& kind, const EshBuilder& props) {
-  conditions.push_back(Obj(kind, props));
+  conditions.push_back(ScriptObj(kind, props));
   return *this;
 }
 
 TriggerSpec& TriggerSpec::Do(const std::string& kind, const EshBuilder& props) {
-  actions.push_back(Obj(kind, props));
+  actions.push_back(ScriptObj(kind, props));
   return *this;
 }
 
@@ -159,6 +152,13 @@ ScriptBuilder& ScriptBuilder::Triggers(const std::vector<TriggerSpec>& triggers,
 ScriptBuilder& ScriptBuilder::Raw(const Bytes& bytes) {
   out.Raw(bytes);
   return *this;
+}
+
+ScriptObjSpec ScriptObj(const std::string& kind, const EshBuilder& props) {
+  ScriptObjSpec spec;
+  spec.kind = kind;
+  spec.props = props;
+  return spec;
 }
 
 }  // namespace fixture

@@ -98,6 +98,9 @@ struct ScriptObjSpec {
   std::optional<Bytes> rawProps;  // written in place of the block when set (damaged files)
 };
 
+// A condition or action of one kind with its properties.
+ScriptObjSpec ScriptObj(const std::string& kind, const EshBuilder& props = {});
+
 struct TriggerSpec {
   std::string name;
   float period = 1;
