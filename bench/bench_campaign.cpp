@@ -16,7 +16,7 @@ namespace {
 
 constexpr int kRoster = 30;
 constexpr int kStock = 200;
-constexpr int kEntities = 2000;
+constexpr int kCampaignEntities = 2000;
 
 game::CampaignState BigCampaign() {
   game::CampaignState s;
@@ -60,7 +60,7 @@ game::CampaignState BigCampaign() {
     s.portraits.push_back(p);
   }
   qs::World world;
-  world.LoadFromMemory(fixture::SyntheticWorld(300, 20000, kEntities).Build(), "synthetic.mis", &error);
+  world.LoadFromMemory(fixture::SyntheticWorld(300, 20000, kCampaignEntities).Build(), "synthetic.mis", &error);
   world.BuildSaveWorld(&s.snapshot, qs::World::BuildSavePrefix("synthetic", 70.0f, 1000, 70.0f, {}, {}), &error);
   s.snapshotName = "user/$$current$$/synthetic.sav";
   return s;

@@ -10,11 +10,10 @@
 #include "support/gui_tree.h"
 #include "ui/canvas.h"
 #include "ui/ui.h"
+#include "bench/view_size.h"
 
 namespace {
 
-constexpr int kWidth = 1024;
-constexpr int kHeight = 768;
 
 struct Deck {
   std::unique_ptr<game::LoadedMission> mission;

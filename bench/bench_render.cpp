@@ -12,11 +12,10 @@
 #include "scene/scene.h"
 #include "support/files.h"
 #include "support/mission_builder.h"
+#include "bench/view_size.h"
 
 namespace {
 
-constexpr int kWidth = 1024;
-constexpr int kHeight = 768;
 
 // A square town of `size` cells: floors everywhere, rows of walls, figures between them, and
 // when `lamps` a grid of lamps whose light reaches every tile.

@@ -11,11 +11,10 @@
 #include "ui/canvas.h"
 #include "ui/font.h"
 #include "ui/resource_root.h"
+#include "bench/view_size.h"
 
 namespace {
 
-constexpr int kWidth = 1024;
-constexpr int kHeight = 768;
 
 struct Frame {
   std::vector<uint8_t> bytes = std::vector<uint8_t>(static_cast<size_t>(kWidth) * kHeight * 4, 40);

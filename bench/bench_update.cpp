@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr int kSize = 256;
+constexpr int kGrid = 256;
 constexpr int kLanes = 40;
 constexpr int kPerLane = 5;
 constexpr int kLeg = 40;  // cells walked before turning back
@@ -21,7 +21,7 @@ struct Walkers {
   Walkers() {
     game::WalkerLook look;
     look.footprint = 4;
-    fixture::MissionBuilder m = game::WalkMission(kSize, look);
+    fixture::MissionBuilder m = game::WalkMission(kGrid, look);
     for (int lane = 0; lane < kLanes; ++lane) {
       for (int k = 0; k < kPerLane; ++k) {
         game::AddWalker(m, "w" + std::to_string(units.size()), {8 + lane * 6, 0, 8 + k * 48});

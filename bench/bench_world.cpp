@@ -12,12 +12,12 @@
 
 namespace {
 
-constexpr int kProtos = 300;
+constexpr int kTileProtos = 300;
 constexpr int kTiles = 20000;
-constexpr int kEntities = 2000;
+constexpr int kWorldEntities = 2000;
 
 const fixture::Bytes& MissionBytes() {
-  static const fixture::Bytes bytes = fixture::SyntheticWorld(kProtos, kTiles, kEntities).Build();
+  static const fixture::Bytes bytes = fixture::SyntheticWorld(kTileProtos, kTiles, kWorldEntities).Build();
   return bytes;
 }
 

@@ -10,11 +10,11 @@
 
 namespace {
 
-constexpr int kEntities = 2000;
+constexpr int kSaveEntities = 2000;
 constexpr int kItems = 5000;
 
 void BM_WriteWorldSave2000Entities5000Items(benchmark::State& state) {
-  fixture::MissionBuilder m = fixture::SyntheticMission(8, 400, kEntities, 8);
+  fixture::MissionBuilder m = fixture::SyntheticMission(8, 400, kSaveEntities, 8);
   auto loaded = game::LoadMission(m);
   if (!loaded->ok) {
     state.SkipWithError(loaded->error.c_str());

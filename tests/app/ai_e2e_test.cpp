@@ -13,14 +13,6 @@ namespace {
 
 #if defined(KORVANE_BIN)
 
-std::vector<std::string> LinesStarting(const std::string& text, const std::string& prefix) {
-  std::vector<std::string> found;
-  for (const std::string& line : fixture::Lines(text)) {
-    if (line.compare(0, prefix.size(), prefix) == 0) found.push_back(line);
-  }
-  return found;
-}
-
 struct Battlefield {
   fixture::TempDir dir;
   std::string mission;
@@ -48,13 +40,13 @@ TEST(AiE2E, DumpShowsTheTableControllersAndStates) {
   ASSERT_EQ(r.exit_code, 0) << r.err;
   EXPECT_NE(r.out.find("aitable: 2 natures, 9 events, 10 demeanours\nstarting_demeanours: Attack=0 "), std::string::npos)
       << r.out;
-  EXPECT_EQ(LinesStarting(r.out, "  player ").size(), 2u);
-  const std::vector<std::string> states = LinesStarting(r.out, "  red0 ");
+  EXPECT_EQ(fixture::Matching(r.out, "  player ").size(), 2u);
+  const std::vector<std::string> states = fixture::Matching(r.out, "  red0 ");
   ASSERT_EQ(states.size(), 1u) << r.out;
   EXPECT_EQ(states[0],
             "  red0                   plr 1   nature Default    tactic Advance  cover=0 sneak=0 sleep=0 PE 6 "
             "sneakSkill 18 -> - (0.00)");
-  EXPECT_TRUE(LinesStarting(r.out, "wrote ").empty());  // the run ended with the dump
+  EXPECT_TRUE(fixture::Matching(r.out, "wrote ").empty());  // the run ended with the dump
 }
 
 TEST(AiE2E, TraceAtScreenshotsAndAtTheEndOrdersAndRandomMoves) {
@@ -70,7 +62,7 @@ TEST(AiE2E, TraceAtScreenshotsAndAtTheEndOrdersAndRandomMoves) {
   EXPECT_NE(r.out.find("--- ai, frame 3 (tick "), std::string::npos);
   const size_t end = r.out.find("--- ai, end of run (tick 2) ---\n");
   ASSERT_NE(end, std::string::npos) << r.out;
-  const std::vector<std::string> lines = LinesStarting(r.out.substr(end), "AI tick=2 ");
+  const std::vector<std::string> lines = fixture::Matching(r.out.substr(end), "AI tick=2 ");
   ASSERT_EQ(lines.size(), 6u);
   EXPECT_EQ(lines[0].substr(0, 60), "AI tick=2 red0                   nature=Default    tactic=Ad");
 }
@@ -82,9 +74,9 @@ TEST(AiE2E, ASeededBattleRepeatsExactly) {
   const fixture::RunResult b = field.Korvane(args);
   ASSERT_EQ(a.exit_code, 0) << a.err;
   // Everything but the timing of the render report.
-  EXPECT_EQ(LinesStarting(a.out, "[tick "), LinesStarting(b.out, "[tick "));
-  EXPECT_EQ(LinesStarting(a.out, "AI tick="), LinesStarting(b.out, "AI tick="));
-  EXPECT_GT(LinesStarting(a.out, "[tick ").size(), 20u);
+  EXPECT_EQ(fixture::Matching(a.out, "[tick "), fixture::Matching(b.out, "[tick "));
+  EXPECT_EQ(fixture::Matching(a.out, "AI tick="), fixture::Matching(b.out, "AI tick="));
+  EXPECT_GT(fixture::Matching(a.out, "[tick ").size(), 20u);
   // The battle was fought to an end: only the coward that fled is left of its side.
   EXPECT_NE(a.out.find(" is killed by "), std::string::npos) << a.out.substr(0, 4000);
 }

@@ -28,21 +28,13 @@ struct SampleGame {
   }
 };
 
-std::vector<std::string> LinesStarting(const std::string& text, const std::string& prefix) {
-  std::vector<std::string> found;
-  for (const std::string& line : fixture::Lines(text)) {
-    if (line.compare(0, prefix.size(), prefix) == 0) found.push_back(line);
-  }
-  return found;
-}
-
 TEST(CombatE2E, HitCalculations) {
   SampleGame game;
   const fixture::RunResult r = game.Korvane({"--hitcalc", "ranger1,raider1,-,10", "--hitcalc", "#0,raider,-,3,Burst",
                                              "--hitcalc", "a,b", "--hitcalc", "nobody,raider1,-,3", "--hitcalc",
                                              "ranger1,ranger1,-,3"});
   ASSERT_EQ(r.exit_code, 0) << r.err;
-  const std::vector<std::string> lines = LinesStarting(r.out, "HITCALC ");
+  const std::vector<std::string> lines = fixture::Matching(r.out, "HITCALC ");
   ASSERT_EQ(lines.size(), 5u) << r.out;
   // Rings of cells round the attacker: 11.5 m centre to centre is the nearest to a 10 m gap.
   EXPECT_EQ(lines[0],
@@ -61,7 +53,7 @@ TEST(CombatE2E, TraceEveryFrame) {
   SampleGame game;
   const fixture::RunResult r = game.Korvane({"--headless", "--frames", "3", "--trace-combat"});
   ASSERT_EQ(r.exit_code, 0) << r.err;
-  const std::vector<std::string> lines = LinesStarting(r.out, "COMBAT tick=");
+  const std::vector<std::string> lines = fixture::Matching(r.out, "COMBAT tick=");
   ASSERT_EQ(lines.size(), 12u) << r.out;  // four combatants, three frames
   EXPECT_EQ(lines[0].substr(0, 102),
             "COMBAT tick=0 i=0 ranger1                player=0 hp=18/18 ap=8.0/8 ac=7 weapon=Sarn Rifle mode=Single");

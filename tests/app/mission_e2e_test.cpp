@@ -37,14 +37,6 @@ std::string SummaryOf(const fixture::RunResult& r, const std::string& missionPat
   return "(no summary) " + r.out + r.err;
 }
 
-std::vector<std::string> LinesStarting(const std::string& text, const std::string& prefix) {
-  std::vector<std::string> found;
-  for (const std::string& line : fixture::Lines(text)) {
-    if (line.compare(0, prefix.size(), prefix) == 0) found.push_back(line);
-  }
-  return found;
-}
-
 MissionBuilder WithTiles(void (*add)(MissionBuilder&)) {
   MissionBuilder m = fixture::SampleMission();
   add(m);
@@ -131,7 +123,7 @@ TEST(MissionE2E, SpawnAndSquadReport) {
   fixture::TempDir dir;
   const fixture::RunResult r = RunMission(dir, fixture::SampleMission(), {"--squad", "rook,ghost,rook"});
   EXPECT_EQ(r.exit_code, 0) << r.err;
-  EXPECT_EQ(LinesStarting(r.out, "spawn point"),
+  EXPECT_EQ(fixture::Matching(r.out, "spawn point"),
             std::vector<std::string>{
                 "spawn point         world (24, 0, 24); squad 2 placed [6] Soldier @24,0,18 [7] Soldier @30,0,24"});
   EXPECT_NE(r.err.find("  SQUAD ghost: "), std::string::npos) << r.err;
@@ -141,8 +133,8 @@ TEST(MissionE2E, EntityDumpShowsTheSquadInPlaceOfTheMapsActors) {
   fixture::TempDir dir;
   const fixture::RunResult r = RunMission(dir, fixture::SampleMission(), {"--squad", "rook", "--entity-dump"});
   EXPECT_EQ(r.exit_code, 0) << r.err;
-  EXPECT_EQ(LinesStarting(r.out, "entity_file")[0], "entity_file v3: 13 slots, 11 live");
-  const std::vector<std::string> slots = LinesStarting(r.out, "slot ");
+  EXPECT_EQ(fixture::Matching(r.out, "entity_file")[0], "entity_file v3: 13 slots, 11 live");
+  const std::vector<std::string> slots = fixture::Matching(r.out, "slot ");
   ASSERT_EQ(slots.size(), 11u);
   EXPECT_EQ(slots.back().substr(0, 50), "slot   12 id     0/    0  Actor          entities/");
   EXPECT_NE(slots.back().find("frame=1 world=(24,0,18)"), std::string::npos) << slots.back();
@@ -153,14 +145,14 @@ TEST(MissionE2E, EntityDumpShowsTheSquadInPlaceOfTheMapsActors) {
 
   fixture::TempDir filtered;
   const fixture::RunResult f = RunMission(filtered, fixture::SampleMission(), {"--entity-dump", "vehicles"});
-  EXPECT_EQ(LinesStarting(f.out, "slot ").size(), 2u) << f.out;
+  EXPECT_EQ(fixture::Matching(f.out, "slot ").size(), 2u) << f.out;
 }
 
 TEST(MissionE2E, CombatantRecords) {
   fixture::TempDir dir;
   const fixture::RunResult r = RunMission(dir, fixture::SampleMission(), {"--entities", "--stats"});
   EXPECT_EQ(r.exit_code, 0) << r.err;
-  const std::vector<std::string> lines = LinesStarting(r.out, "ENT ");
+  const std::vector<std::string> lines = fixture::Matching(r.out, "ENT ");
   ASSERT_EQ(lines.size(), 2u) << r.out;
   EXPECT_EQ(lines[0].rfind("ENT index=0 internal=- tag=guard1 race=Human ent=entities/units/soldier.ent class=Actor "
                            "race_index=0 hp=18 maxhp=18 hp_bonus=0 ac=6 ac_base=6 armour_ac=0 ap=8 maxap=8 ",
@@ -173,7 +165,7 @@ TEST(MissionE2E, CombatantRecords) {
       << lines[0];
   const std::string skills = lines[0].substr(lines[0].find(" skills=") + 8);
   EXPECT_EQ(std::count(skills.begin(), skills.end(), ','), 17);
-  EXPECT_EQ(LinesStarting(r.out, "spawn point").size(), 0u);  // the dump ends the run first
+  EXPECT_EQ(fixture::Matching(r.out, "spawn point").size(), 0u);  // the dump ends the run first
 }
 
 TEST(MissionE2E, TriggersDump) {

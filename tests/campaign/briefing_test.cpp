@@ -3,13 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "campaign/screens_fixture.h"
+#include "campaign/page_origin.h"
 
 namespace {
 
 using screens_test::Screens;
 
-constexpr int kOx = 112, kOy = 84;
-constexpr uint32_t kGreen = 0x3CF800;
 
 using Lines = std::vector<std::string>;
 

@@ -6,6 +6,7 @@
 
 #include "campaign/screens_fixture.h"
 #include "support/sample_game.h"
+#include "campaign/page_origin.h"
 
 namespace {
 
@@ -14,7 +15,7 @@ using screens_test::Screens;
 
 constexpr uint32_t kMedium = 0x484038;  // gui/btn/med/0.zar of the interface art
 constexpr uint32_t kFace = 0x404040, kLight = 0x808080, kDark = 0x000000;
-constexpr uint32_t kGold = 0xE0D078, kHighlight = 0x00FF00;
+constexpr uint32_t kHighlight = 0x00FF00;
 
 TEST(CampaignButtons, PictureFollowsTheButtonWidth) {
   struct Case {

@@ -4,14 +4,13 @@
 #include <gtest/gtest.h>
 
 #include "campaign/screens_fixture.h"
+#include "campaign/page_origin.h"
 
 namespace {
 
 using screens_test::Near;
 using screens_test::Screens;
 
-constexpr int kOx = 112, kOy = 84;
-constexpr uint32_t kGreen = 0x3CF800, kGold = 0xE0D078;
 
 game::PrefabChar Character(const std::string& key) {
   game::PrefabChar who;

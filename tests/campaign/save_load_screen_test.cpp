@@ -4,6 +4,7 @@
 
 #include "screen_fixture.h"
 #include "support/campaign_builder.h"
+#include "campaign/page_origin.h"
 
 namespace {
 
@@ -14,7 +15,6 @@ using campaign_test::RGB;
 using campaign_test::ScreenUi;
 using campaign_test::ShowsText;
 
-constexpr int kOx = 112, kOy = 84;  // the plain 800 x 600 page in a 1024 x 768 frame
 constexpr uint32_t kDetail = 0x201808;
 
 game::SaveSlot Slot(int i, const std::string& title = "", const std::string& location = "Depot") {

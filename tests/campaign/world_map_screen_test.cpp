@@ -50,7 +50,7 @@ game::CampaignState SmallWithArt() {
   return Load(cam);
 }
 
-game::CampaignTile& Tile(game::CampaignState& s, int c, int r) {
+game::CampaignTile& MapTile(game::CampaignState& s, int c, int r) {
   return s.file.tiles[static_cast<size_t>(c * s.file.rows + r)];
 }
 
@@ -58,9 +58,9 @@ TEST(WorldMapScreen, SmallMapTilesMarkersPanelAndHotAreas) {
   ScreenUi s;
   game::CampaignState state = SmallWithArt();
   ASSERT_EQ(state.cores.size(), 2u);  // Depot UnCovered at (100, 50), Bunker Covered at (20, 80)
-  Tile(state, 0, 0).revealState = 1;  // no art
-  Tile(state, 1, 1).revealState = 1;  // art
-  Tile(state, 2, 0).revealState = 1;  // art that fails
+  MapTile(state, 0, 0).revealState = 1;  // no art
+  MapTile(state, 1, 1).revealState = 1;  // art
+  MapTile(state, 2, 0).revealState = 1;  // art that fails
   state.posX = 60;
   state.posY = 70;
   state.clock = 86400000 + 3600000 + 60000 + 1000;

@@ -110,26 +110,8 @@ std::map<std::string, std::string> Buttons(const std::string &core, const std::s
   return at;
 }
 
-std::vector<std::string> Matching(const std::string &text, const std::string &prefix) {
-  std::vector<std::string> found;
-  for (const std::string &line : fixture::Lines(text)) {
-    if (line.rfind(prefix, 0) == 0) found.push_back(line);
-  }
-  return found;
-}
-
 // The campaign lines of the n-th dump (roster, cores and pool; no mission runs
 // at the dumps).
-std::vector<std::string> Dump(const std::string &out, size_t n) {
-  std::vector<std::string> block;
-  size_t seen = 0;
-  for (const std::string &line : fixture::Lines(out)) {
-    if (line.rfind("STATE mission=", 0) == 0) ++seen;
-    if (seen == n + 1 && line.rfind("STATE ", 0) == 0) block.push_back(line);
-  }
-  return block;
-}
-
 TEST(CampaignClickThrough, FromTheTitleToTheLastMissionByClicks) {
   fixture::TempDir dir;
   const std::string core = dir / "core";
@@ -192,21 +174,21 @@ TEST(CampaignClickThrough, FromTheTitleToTheLastMissionByClicks) {
   EXPECT_FALSE(fixture::Crashed(r)) << r.err;
 
   // The new game and the medic taken at the front of the squad.
-  EXPECT_EQ(Matching(r.out, "campaign: new game, squad 2, pool 1").size(), 1u) << r.out;
-  EXPECT_EQ(Matching(r.out, "campaign: took prefab ").size(), 1u) << r.out;
-  const std::vector<std::string> picked = Dump(r.out, 0);
+  EXPECT_EQ(fixture::Matching(r.out, "campaign: new game, squad 2, pool 1").size(), 1u) << r.out;
+  EXPECT_EQ(fixture::Matching(r.out, "campaign: took prefab ").size(), 1u) << r.out;
+  const std::vector<std::string> picked = fixture::StateDump(r.out, 0);
   ASSERT_GE(picked.size(), 4u) << r.out;
   EXPECT_EQ(picked[1].rfind("STATE roster 0 " + game::kMedic + " ", 0), 0u) << picked[1];
   EXPECT_NE(picked[1].find(" squad=1 "), std::string::npos) << picked[1];
 
   // The briefing of the depot, then the mission with the three members.
-  EXPECT_EQ(Matching(r.out, "campaign: briefing for " + game::kDepot).size(), 2u) << r.out;
-  EXPECT_EQ(Matching(r.out, "campaign: entered " + game::kDepot + " (squad 3)").size(), 1u) << r.out;
+  EXPECT_EQ(fixture::Matching(r.out, "campaign: briefing for " + game::kDepot).size(), 2u) << r.out;
+  EXPECT_EQ(fixture::Matching(r.out, "campaign: entered " + game::kDepot + " (squad 3)").size(), 1u) << r.out;
 
   // Won: the debrief, the experience shared by the three, the depot visited,
   // the ridge known.
-  EXPECT_EQ(Matching(r.out, "campaign: debrief page (7 chars)").size(), 2u) << r.out;
-  const std::vector<std::string> won = Dump(r.out, 1);
+  EXPECT_EQ(fixture::Matching(r.out, "campaign: debrief page (7 chars)").size(), 2u) << r.out;
+  const std::vector<std::string> won = fixture::StateDump(r.out, 1);
   ASSERT_GE(won.size(), 6u) << r.out;
   EXPECT_EQ(won[0].rfind("STATE mission= pos=40.0,200.0 ", 0), 0u) << won[0];
   EXPECT_NE(won[0].find(" rep=2 "), std::string::npos) << won[0];
@@ -215,29 +197,29 @@ TEST(CampaignClickThrough, FromTheTitleToTheLastMissionByClicks) {
   EXPECT_NE(std::find(won.begin(), won.end(), "STATE core 1 Ridge 1"), won.end()) << r.out;
 
   // The march ends at the ridge.
-  const std::vector<std::string> marched = Dump(r.out, 2);
+  const std::vector<std::string> marched = fixture::StateDump(r.out, 2);
   ASSERT_FALSE(marched.empty());
   EXPECT_EQ(marched[0].rfind("STATE mission= pos=90.0,200.0 ", 0), 0u) << marched[0];
 
   // The recruit joins at the end of the roster; the save lands in the save
   // folder.
-  const std::vector<std::string> saved = Dump(r.out, 3);
+  const std::vector<std::string> saved = fixture::StateDump(r.out, 3);
   ASSERT_GE(saved.size(), 5u) << r.out;
   EXPECT_EQ(saved[4].rfind("STATE roster 3 " + game::kMedic + " hp=0/0 xp=0 lvl=1 dead=0 squad=1 ", 0), 0u) << saved[4];
-  EXPECT_EQ(Matching(r.out, "campaign: saved ").size(), 1u) << r.out;
+  EXPECT_EQ(fixture::Matching(r.out, "campaign: saved ").size(), 1u) << r.out;
   size_t files = 0;
   for (const auto &entry : std::filesystem::directory_iterator(dir / "saves")) files += entry.is_regular_file();
   EXPECT_EQ(files, 1u);
 
   // The march back changed the campaign; loading the slot gives back what was
   // saved.
-  EXPECT_NE(Dump(r.out, 4), saved);
-  EXPECT_EQ(Dump(r.out, 5), saved);
+  EXPECT_NE(fixture::StateDump(r.out, 4), saved);
+  EXPECT_EQ(fixture::StateDump(r.out, 5), saved);
 
   // The last mission, entered from the loaded campaign, won with all four
   // members.
-  EXPECT_EQ(Matching(r.out, "campaign: entered " + game::kDepot + " (squad 4)").size(), 1u) << r.out;
-  const std::vector<std::string> last = Dump(r.out, 6);
+  EXPECT_EQ(fixture::Matching(r.out, "campaign: entered " + game::kDepot + " (squad 4)").size(), 1u) << r.out;
+  const std::vector<std::string> last = fixture::StateDump(r.out, 6);
   ASSERT_GE(last.size(), 7u) << r.out;
   EXPECT_EQ(last[0].rfind("STATE mission= pos=90.0,200.0 ", 0), 0u) << last[0];
   EXPECT_NE(last[0].find(" rep=4 "), std::string::npos) << last[0];
@@ -248,7 +230,7 @@ TEST(CampaignClickThrough, FromTheTitleToTheLastMissionByClicks) {
   for (size_t i = 1; i <= 3; ++i) EXPECT_NE(last[i].find(" xp=175 "), std::string::npos) << last[i];
   EXPECT_EQ(last[4].rfind("STATE roster 3 " + game::kMedic + " hp=18/18 xp=75 ", 0), 0u) << last[4];
   // The debrief closed back to the map.
-  EXPECT_EQ(Dump(r.out, 7), last);
+  EXPECT_EQ(fixture::StateDump(r.out, 7), last);
 }
 
 }  // namespace

@@ -19,16 +19,6 @@ namespace {
 using fixture::Matching;
 
 // The dump lines printed in one frame: the block that starts with the n-th "STATE mission=".
-std::vector<std::string> Dump(const std::string& out, size_t n) {
-  std::vector<std::string> block;
-  size_t seen = 0;
-  for (const std::string& line : fixture::Lines(out)) {
-    if (line.rfind("STATE mission=", 0) == 0) ++seen;
-    if (seen == n + 1 && line.rfind("STATE ", 0) == 0) block.push_back(line);
-  }
-  return block;
-}
-
 TEST(CampaignPlay, NewGameMissionTravelSaveAndLoad) {
   fixture::TempDir dir;
   const std::string core = dir / "core";
@@ -53,7 +43,7 @@ TEST(CampaignPlay, NewGameMissionTravelSaveAndLoad) {
 
   // In the mission: the campaign's three members stand in for the map's own squad, the first
   // with the rifle and vest the quartermaster issued.
-  const std::vector<std::string> inside = Dump(r.out, 0);
+  const std::vector<std::string> inside = fixture::StateDump(r.out, 0);
   ASSERT_FALSE(inside.empty()) << r.out;
   EXPECT_EQ(inside[0].rfind("STATE mission=" + game::kDepot + " ", 0), 0u) << inside[0];
   std::vector<std::string> units;
@@ -65,23 +55,23 @@ TEST(CampaignPlay, NewGameMissionTravelSaveAndLoad) {
   EXPECT_EQ(Matching(r.out, "STATE objectives ").size(), 2u);
 
   // Back on the map the depot is visited and the members carry what they had.
-  const std::vector<std::string> back = Dump(r.out, 1);
+  const std::vector<std::string> back = fixture::StateDump(r.out, 1);
   ASSERT_GE(back.size(), 5u) << r.out;
   EXPECT_EQ(back[0].rfind("STATE mission= pos=40.0,200.0 ", 0), 0u) << back[0];
   EXPECT_NE(std::find(back.begin(), back.end(), "STATE core 0 Depot 2"), back.end()) << r.out;
   EXPECT_NE(back[1].find(" h1=" + game::kRifle + " arm=" + game::kVest), std::string::npos) << back[1];
 
   // Travel moved the squad; loading the map save gives back the state saved.
-  const std::vector<std::string> travelled = Dump(r.out, 2);
+  const std::vector<std::string> travelled = fixture::StateDump(r.out, 2);
   ASSERT_FALSE(travelled.empty());
   EXPECT_NE(travelled[0], back[0]);
-  EXPECT_EQ(Dump(r.out, 3), back);
+  EXPECT_EQ(fixture::StateDump(r.out, 3), back);
   EXPECT_EQ(Matching(r.out, "campaign: saved "),
             (std::vector<std::string>{"campaign: saved " + onMap, "campaign: saved " + inMission}));
 
   // The save made in the mission resumes it.
   EXPECT_EQ(Matching(r.out, "campaign: resumed mission " + game::kDepot).size(), 1u) << r.out << r.err;
-  const std::vector<std::string> resumed = Dump(r.out, 4);
+  const std::vector<std::string> resumed = fixture::StateDump(r.out, 4);
   ASSERT_FALSE(resumed.empty());
   EXPECT_EQ(resumed[0].rfind("STATE mission=" + game::kDepot + " ", 0), 0u) << resumed[0];
   std::vector<std::string> resumedUnits;
@@ -131,7 +121,7 @@ TEST(CampaignPlay, TheMissionScriptEndsTheMissionWithADebriefOrTheEndScreen) {
       << r.out;
   // The won mission's debrief: its one line, the key itself (the locale has no text for it).
   EXPECT_EQ(Matching(r.out, "campaign: debrief page "), std::vector<std::string>{"campaign: debrief page (7 chars)"});
-  const std::vector<std::string> won = Dump(r.out, 0);
+  const std::vector<std::string> won = fixture::StateDump(r.out, 0);
   ASSERT_GE(won.size(), 4u) << r.out;
   EXPECT_EQ(won[0].rfind("STATE mission= pos=40.0,200.0 ", 0), 0u) << won[0];
   EXPECT_NE(won[0].find(" rep=2 "), std::string::npos) << won[0];

@@ -17,7 +17,7 @@ namespace {
 using fixture::Matching;
 
 // The campaign lines of the n-th dump.
-std::vector<std::string> Dump(const std::string& out, size_t n) {
+std::vector<std::string> CampaignDump(const std::string& out, size_t n) {
   std::vector<std::string> block;
   size_t seen = 0;
   for (const std::string& line : fixture::Lines(out)) {
@@ -59,7 +59,7 @@ TEST(SampleCampaign, PlaysToItsEndHeadless) {
   EXPECT_EQ(Matching(r.out, "campaign: new game, squad 2, pool ").size(), 1u) << r.out;
 
   // The march, slowed by the marsh, ends at the outpost, whose mission "enter" then finds under the squad.
-  const std::vector<std::string> arrived = Dump(r.out, 0);
+  const std::vector<std::string> arrived = CampaignDump(r.out, 0);
   ASSERT_FALSE(arrived.empty()) << r.out;
   EXPECT_EQ(arrived[0].rfind("STATE mission= pos=120.0,250.0 ", 0), 0u) << arrived[0];
   EXPECT_EQ(Matching(r.out, "campaign: entered campaigns/missions/sample.mis (squad ").size(), 4u) << r.out;
@@ -70,26 +70,26 @@ TEST(SampleCampaign, PlaysToItsEndHeadless) {
             (std::vector<std::string>{"campaign: left mission, reputation 3", "campaign: left mission, reputation 6",
                                       "campaign: left mission, reputation 9", "campaign: left mission, reputation 9"}))
       << r.out;
-  const std::vector<std::string> outpost = Dump(r.out, 1);
+  const std::vector<std::string> outpost = CampaignDump(r.out, 1);
   ASSERT_GE(outpost.size(), 3u) << r.out;
   EXPECT_TRUE(Has(outpost, "STATE core 0 Outpost 2")) << r.out;
   EXPECT_NE(outpost[1].find(" xp=125 "), std::string::npos) << outpost[1];  // 250 shared by two
 
-  const std::vector<std::string> ridge = Dump(r.out, 2);
+  const std::vector<std::string> ridge = CampaignDump(r.out, 2);
   ASSERT_FALSE(ridge.empty());
   EXPECT_EQ(ridge[0].rfind("STATE mission= pos=300.0,120.0 ", 0), 0u) << ridge[0];
   EXPECT_TRUE(Has(ridge, "STATE core 1 Ridge 2")) << r.out;
 
   // Saved after the ridge; the bunker changes the campaign; the load gives the saved one back.
   EXPECT_EQ(Matching(r.out, "campaign: saved " + save).size(), 1u) << r.out;
-  EXPECT_EQ(Dump(r.out, 3), ridge);
-  const std::vector<std::string> bunker = Dump(r.out, 4);
+  EXPECT_EQ(CampaignDump(r.out, 3), ridge);
+  const std::vector<std::string> bunker = CampaignDump(r.out, 4);
   EXPECT_TRUE(Has(bunker, "STATE core 2 Bunker 2")) << r.out;
   EXPECT_NE(bunker, ridge);
-  EXPECT_EQ(Dump(r.out, 5), ridge);
+  EXPECT_EQ(CampaignDump(r.out, 5), ridge);
 
   // The end: every location visited, the squad in the bunker.
-  const std::vector<std::string> end = Dump(r.out, 6);
+  const std::vector<std::string> end = CampaignDump(r.out, 6);
   ASSERT_FALSE(end.empty());
   EXPECT_EQ(end[0].rfind("STATE mission= pos=440.0,320.0 ", 0), 0u) << end[0];
   for (const char* line : {"STATE core 0 Outpost 2", "STATE core 1 Ridge 2", "STATE core 2 Bunker 2"}) {

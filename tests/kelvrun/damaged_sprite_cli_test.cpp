@@ -17,13 +17,6 @@ namespace fs = std::filesystem;
 using Bytes = std::vector<uint8_t>;
 using fixture::RunResult;
 
-std::vector<std::string> FolderEntries(const std::string& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename());
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 void ExpectCleanRefusal(const RunResult& r, const std::string& errorStart, const std::string& message) {
   EXPECT_FALSE(fixture::Crashed(r)) << r.err;
   EXPECT_EQ(r.exit_code, 1) << r.err;
@@ -69,14 +62,14 @@ TEST(KelvrunDamagedSprite, EveryModeRefusesWithTheReadersMessage) {
 
     // Trim to a new file, over an old one, and in place.
     ExpectCleanRefusal(fixture::Run(KELVRUN_BIN, {in, out}), "kelvrun: " + in + ": ", c.message);
-    EXPECT_EQ(FolderEntries(dir.path), (std::vector<std::string>{"in.spr"}));
+    EXPECT_EQ(fixture::FolderEntries(dir.path), (std::vector<std::string>{"in.spr"}));
     fixture::WriteFile(out, std::string("old output"));
     ExpectCleanRefusal(fixture::Run(KELVRUN_BIN, {"--drop-unreferenced", in, out}), "kelvrun: " + in + ": ",
                        c.message);
     ExpectCleanRefusal(fixture::Run(KELVRUN_BIN, {in, in}), "kelvrun: " + in + ": ", c.message);
     EXPECT_EQ(fixture::ReadText(out), "old output");
     EXPECT_EQ(fixture::ReadFile(in), c.file);
-    EXPECT_EQ(FolderEntries(dir.path), (std::vector<std::string>{"in.spr", "out.spr"}));
+    EXPECT_EQ(fixture::FolderEntries(dir.path), (std::vector<std::string>{"in.spr", "out.spr"}));
 
     // The self-test counts the file as bad and says why.
     RunResult selftest = fixture::Run(KELVRUN_BIN, {"--selftest", in});

@@ -40,13 +40,6 @@ std::string Format(const char* format, auto... values) {
   return line;
 }
 
-std::vector<std::string> FolderEntries(const std::string& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename());
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 std::vector<size_t> KeptCollections(const Bytes& bytes) {
   qs::Sprite sprite;
   std::string error;
@@ -123,7 +116,7 @@ TEST(KelvrunCli, TrimsToTheManifest) {
     std::string error;
     EXPECT_TRUE(qs::VerifyTrim(input, output, &error)) << error;
   }
-  EXPECT_EQ(FolderEntries(dir.path), (std::vector<std::string>{"keep.txt", "out.spr", "unit.spr"}));
+  EXPECT_EQ(fixture::FolderEntries(dir.path), (std::vector<std::string>{"keep.txt", "out.spr", "unit.spr"}));
 }
 
 TEST(KelvrunCli, TrimFailuresWriteNothing) {
@@ -157,7 +150,7 @@ TEST(KelvrunCli, TrimFailuresWriteNothing) {
 
   for (const RunResult* r : {&noManifest, &noInput, &notSprite, &noVerify}) EXPECT_EQ(r->out, "");
   EXPECT_EQ(fixture::ReadText(out), "old output");
-  EXPECT_EQ(FolderEntries(dir.path), (std::vector<std::string>{"in.spr", "junk.spr", "out.spr"}));
+  EXPECT_EQ(fixture::FolderEntries(dir.path), (std::vector<std::string>{"in.spr", "junk.spr", "out.spr"}));
 }
 
 TEST(KelvrunCli, FailedWriteLeavesFilesUntouched) {
@@ -191,7 +184,7 @@ TEST(KelvrunCli, FailedWriteLeavesFilesUntouched) {
     EXPECT_EQ(fixture::ReadText(out), "old output");
     EXPECT_TRUE(fs::is_directory(folder));
     EXPECT_TRUE(fs::is_empty(folder));
-    EXPECT_EQ(FolderEntries(dir.path), (std::vector<std::string>{"folder", "in.spr", "out.spr"}));
+    EXPECT_EQ(fixture::FolderEntries(dir.path), (std::vector<std::string>{"folder", "in.spr", "out.spr"}));
   }
   // The same trim without the limit goes through, in place too.
   RunResult inPlace = Kelvrun({in, in});

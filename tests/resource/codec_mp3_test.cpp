@@ -9,6 +9,7 @@
 
 #include "resource/mp3.h"
 #include "support/mp3_fixture.h"
+#include "support/files.h"
 
 namespace {
 
@@ -26,12 +27,6 @@ Decoded Decode(const Bytes& file) {
   Decoded d;
   d.ok = qs::DecodeMp3Buffer(file, &d.rate, &d.channels, &d.samples, &d.error);
   return d;
-}
-
-Bytes Join(std::initializer_list<Bytes> parts) {
-  Bytes all;
-  for (const Bytes& p : parts) all.insert(all.end(), p.begin(), p.end());
-  return all;
 }
 
 // Tones are made once per test program: lame takes a moment per file.
@@ -94,20 +89,20 @@ TEST(Mp3, TagsAroundTheAudioAreSkipped) {
   ASSERT_TRUE(bare.ok) << bare.error;
   // Tag contents that are themselves valid MPEG audio: decoded as sound if not skipped.
   const Bytes& blip = Tone(44100, 2, 0.1);
-  Bytes apeItems = Join({blip, Bytes(7, 'x')});
-  Bytes ape = Join({apeItems, fixture::ApeFooter(static_cast<uint32_t>(apeItems.size() + 32))});
+  Bytes apeItems = fixture::Join({blip, Bytes(7, 'x')});
+  Bytes ape = fixture::Join({apeItems, fixture::ApeFooter(static_cast<uint32_t>(apeItems.size() + 32))});
   struct Case {
     const char* name;
     Bytes file;
   };
   const std::vector<Case> cases = {
-      {"id3v2", Join({fixture::Id3v2Tag(Bytes(300, 0), false), tone})},
-      {"id3v2 with footer", Join({fixture::Id3v2Tag(blip, true), tone})},
-      {"id3v1", Join({tone, fixture::Id3v1Tag("tone")})},
-      {"ape", Join({tone, ape})},
-      {"ape before id3v1", Join({tone, ape, fixture::Id3v1Tag("tone")})},
+      {"id3v2", fixture::Join({fixture::Id3v2Tag(Bytes(300, 0), false), tone})},
+      {"id3v2 with footer", fixture::Join({fixture::Id3v2Tag(blip, true), tone})},
+      {"id3v1", fixture::Join({tone, fixture::Id3v1Tag("tone")})},
+      {"ape", fixture::Join({tone, ape})},
+      {"ape before id3v1", fixture::Join({tone, ape, fixture::Id3v1Tag("tone")})},
       {"all of them",
-       Join({fixture::Id3v2Tag(Bytes(40, 0), true), tone, ape, fixture::Id3v1Tag("all")})},
+       fixture::Join({fixture::Id3v2Tag(Bytes(40, 0), true), tone, ape, fixture::Id3v1Tag("all")})},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -144,11 +139,11 @@ TEST(Mp3, TagsOnlyAndUndecodableFiles) {
       {"id3v2 size past the end", hugeId3, tagsOnly},
       {"id3v1 tag", fixture::Id3v1Tag("only"), tagsOnly},
       {"ape footer", fixture::ApeFooter(32), tagsOnly},
-      {"ape tag and id3v1", Join({Bytes(20, 'i'), fixture::ApeFooter(52), fixture::Id3v1Tag("x")}), tagsOnly},
-      {"id3v2 and id3v1", Join({fixture::Id3v2Tag(Bytes(10, 0), false), fixture::Id3v1Tag("x")}), tagsOnly},
+      {"ape tag and id3v1", fixture::Join({Bytes(20, 'i'), fixture::ApeFooter(52), fixture::Id3v1Tag("x")}), tagsOnly},
+      {"id3v2 and id3v1", fixture::Join({fixture::Id3v2Tag(Bytes(10, 0), false), fixture::Id3v1Tag("x")}), tagsOnly},
       {"random bytes", noSync, noFrames},
-      {"ape size larger than the file", Join({smallJunk, fixture::ApeFooter(100000)}), noFrames},
-      {"ape tag after junk", Join({smallJunk, fixture::ApeFooter(32)}), noFrames},
+      {"ape size larger than the file", fixture::Join({smallJunk, fixture::ApeFooter(100000)}), noFrames},
+      {"ape tag after junk", fixture::Join({smallJunk, fixture::ApeFooter(32)}), noFrames},
       {"nine bytes that start like id3v2", {'I', 'D', '3', 3, 0, 0, 0, 0, 0x7F}, noFrames},
   };
   for (const Case& c : cases) {
@@ -178,7 +173,7 @@ TEST(Mp3, StopsAtTheFirstChangeOfRateOrChannels) {
                  std::to_string(c.rate2) + "/" + std::to_string(c.channels2));
     Decoded first = Decode(Tone(c.rate1, c.channels1));
     ASSERT_TRUE(first.ok) << first.error;
-    Decoded joined = Decode(Join({Tone(c.rate1, c.channels1), Tone(c.rate2, c.channels2)}));
+    Decoded joined = Decode(fixture::Join({Tone(c.rate1, c.channels1), Tone(c.rate2, c.channels2)}));
     ASSERT_TRUE(joined.ok) << joined.error;
     EXPECT_EQ(joined.rate, c.rate1);
     EXPECT_EQ(joined.channels, c.channels1);
@@ -187,7 +182,7 @@ TEST(Mp3, StopsAtTheFirstChangeOfRateOrChannels) {
   }
   // Two parts of one format are one sound.
   Decoded one = Decode(Tone(44100, 2));
-  Decoded two = Decode(Join({Tone(44100, 2), Tone(44100, 2)}));
+  Decoded two = Decode(fixture::Join({Tone(44100, 2), Tone(44100, 2)}));
   ASSERT_TRUE(two.ok) << two.error;
   EXPECT_EQ(two.samples.size(), 2 * one.samples.size());
 }

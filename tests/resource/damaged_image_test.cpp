@@ -26,17 +26,17 @@ using Bytes = std::vector<uint8_t>;
 using fixture::ZarRuns;
 using fixture::ZarSpec;
 
-struct Outcome {
+struct ImageOutcome {
   bool ok = false;
   std::string error;
 };
 
 // Every truncation must be refused when `cutsAreFatal`; every refusal must carry a message.
 void CheckDamage(const Bytes& good, int mutations, bool cutsAreFatal,
-                 const std::function<Outcome(const Bytes&)>& attempt) {
+                 const std::function<ImageOutcome(const Bytes&)>& attempt) {
   ASSERT_TRUE(attempt(good).ok) << attempt(good).error;
   for (const Bytes& cut : fixture::Truncations(good)) {
-    Outcome o = attempt(cut);
+    ImageOutcome o = attempt(cut);
     if (cutsAreFatal) {
       EXPECT_FALSE(o.ok) << "cut to " << cut.size() << " of " << good.size() << " bytes";
     }
@@ -46,7 +46,7 @@ void CheckDamage(const Bytes& good, int mutations, bool cutsAreFatal,
   }
   int index = 0;
   for (const Bytes& damaged : fixture::Mutations(good, mutations, 11)) {
-    Outcome o = attempt(damaged);
+    ImageOutcome o = attempt(damaged);
     if (!o.ok) {
       EXPECT_FALSE(o.error.empty()) << "mutation " << index;
     }
@@ -69,8 +69,8 @@ ZarSpec GoodZar(int version) {
   return zar;
 }
 
-Outcome ReadAndDecodeZar(const Bytes& bytes) {
-  Outcome o;
+ImageOutcome ReadAndDecodeZar(const Bytes& bytes) {
+  ImageOutcome o;
   qs::ZarImage image;
   qs::Reader reader(bytes.data(), bytes.size());
   std::vector<uint8_t> rgba;
@@ -130,7 +130,7 @@ TEST(DamagedZar, HostileFieldsAreRefused) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Outcome o = ReadAndDecodeZar(fixture::ZarBytes(c.zar));
+    ImageOutcome o = ReadAndDecodeZar(fixture::ZarBytes(c.zar));
     EXPECT_FALSE(o.ok);
     EXPECT_EQ(o.error, c.message);
   }
@@ -148,8 +148,8 @@ Bytes GoodTile(int version) {
   return fixture::TileBytes(tile);
 }
 
-Outcome LoadAndDecodeTile(const Bytes& bytes) {
-  Outcome o;
+ImageOutcome LoadAndDecodeTile(const Bytes& bytes) {
+  ImageOutcome o;
   qs::Tile tile;
   o.ok = tile.Load(bytes, &o.error);
   for (size_t i = 0; o.ok && i < tile.frames.size(); ++i) {
@@ -225,8 +225,8 @@ Bytes GoodJpeg(int width, int height) {
   return fixture::EncodeJpeg(width, height, rgb, 80);
 }
 
-Outcome DecodeJpeg(const Bytes& bytes) {
-  Outcome o;
+ImageOutcome DecodeJpeg(const Bytes& bytes) {
+  ImageOutcome o;
   int width = 0, height = 0;
   std::vector<uint8_t> pixels;
   o.ok = qs::DecodeJpegToRGBA(bytes.data(), bytes.size(), &width, &height, &pixels, &o.error);
@@ -275,7 +275,7 @@ TEST(DamagedJpeg, FuzzFindingsDecodeOrFailCleanly) {
       "\x45\x17\x16\x0f\xff\x00\xe4\xbe\x99\xff\x00\xc5\xff\xff\xd9";
   const Bytes early(kEarlyMarker, kEarlyMarker + sizeof kEarlyMarker - 1);
   ASSERT_EQ(early.size(), 471u);
-  Outcome o = DecodeJpeg(early);
+  ImageOutcome o = DecodeJpeg(early);
   if (!o.ok) {
     EXPECT_EQ(o.error.rfind("jpeg decode failed: ", 0), 0u) << o.error;
   }
@@ -310,14 +310,14 @@ TEST(DamagedJpeg, HostileSegmentsAreRefused) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Outcome o = DecodeJpeg(c.file);
+    ImageOutcome o = DecodeJpeg(c.file);
     EXPECT_FALSE(o.ok);
     EXPECT_EQ(o.error.rfind("jpeg decode failed: ", 0), 0u) << o.error;
   }
 }
 
-Outcome DecodeMp3(const Bytes& bytes) {
-  Outcome o;
+ImageOutcome DecodeMp3(const Bytes& bytes) {
+  ImageOutcome o;
   std::vector<int16_t> samples;
   int rate = 0, channels = 0;
   o.ok = qs::DecodeMp3Buffer(bytes, &rate, &channels, &samples, &o.error);
@@ -327,12 +327,6 @@ Outcome DecodeMp3(const Bytes& bytes) {
     EXPECT_FALSE(samples.empty());
   }
   return o;
-}
-
-Bytes Join(std::initializer_list<Bytes> parts) {
-  Bytes all;
-  for (const Bytes& p : parts) all.insert(all.end(), p.begin(), p.end());
-  return all;
 }
 
 #define REQUIRE_LAME()                                                              \
@@ -345,7 +339,7 @@ TEST(DamagedMp3, TaggedFilesCutAndMutatedFailCleanly) {
   std::string error;
   const Bytes tone = fixture::LameTone(22050, 1, 0.15, 440.0, &error);
   ASSERT_FALSE(tone.empty()) << error;
-  const Bytes tagged = Join({fixture::Id3v2Tag(Bytes(40, 'a'), true), tone, Bytes(12, 'i'),
+  const Bytes tagged = fixture::Join({fixture::Id3v2Tag(Bytes(40, 'a'), true), tone, Bytes(12, 'i'),
                              fixture::ApeFooter(44), fixture::Id3v1Tag("tone")});
   CheckDamage(tagged, 300, false, DecodeMp3);
   // Cuts that keep nothing but the leading tag have no sound to give.
@@ -361,22 +355,22 @@ TEST(DamagedMp3, HostileTagSizesAreRefused) {
   ASSERT_FALSE(tone.empty()) << error;
   Bytes id3 = fixture::Id3v2Tag(Bytes(16, 0), true);
   for (int i = 6; i < 10; ++i) id3[i] = 0xFF;  // the top bits are not part of the size
-  Bytes apeAll = Join({tone, fixture::ApeFooter(static_cast<uint32_t>(tone.size() + 32))});
+  Bytes apeAll = fixture::Join({tone, fixture::ApeFooter(static_cast<uint32_t>(tone.size() + 32))});
   struct Case {
     const char* name;
     Bytes file;
     std::string message;
   };
   const std::vector<Case> cases = {
-      {"id3v2 size with every bit set", Join({id3, tone}), "no audio frames (tags only)"},
+      {"id3v2 size with every bit set", fixture::Join({id3, tone}), "no audio frames (tags only)"},
       {"ape tag claiming the whole file", apeAll, "no audio frames (tags only)"},
-      {"ape size 0xFFFFFFFF before garbage", Join({Bytes(200, 0x11), fixture::ApeFooter(0xFFFFFFFFu)}),
+      {"ape size 0xFFFFFFFF before garbage", fixture::Join({Bytes(200, 0x11), fixture::ApeFooter(0xFFFFFFFFu)}),
        "no decodable MPEG audio frames"},
       {"frame syncs with nothing behind them", Bytes(4096, 0xFF), "no decodable MPEG audio frames"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Outcome o = DecodeMp3(c.file);
+    ImageOutcome o = DecodeMp3(c.file);
     EXPECT_FALSE(o.ok);
     EXPECT_EQ(o.error, c.message);
   }

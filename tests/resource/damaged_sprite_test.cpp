@@ -19,15 +19,15 @@ using fixture::Packing;
 using fixture::SpriteCollectionSpec;
 using fixture::SpriteSpec;
 
-struct Outcome {
+struct SpriteOutcome {
   bool ok = false;
   std::string error;
 };
 
 // Loads the tables, then every collection's images and every layer picture; the first
 // failure ends the attempt.
-Outcome LoadEverything(const Bytes& bytes) {
-  Outcome o;
+SpriteOutcome LoadEverything(const Bytes& bytes) {
+  SpriteOutcome o;
   qs::Sprite sprite;
   testing::internal::CaptureStderr();  // damaged rectangles only warn
   o.ok = sprite.Load(bytes, false, &o.error);
@@ -59,8 +59,8 @@ Outcome LoadEverything(const Bytes& bytes) {
 }
 
 // Trims to every used collection and verifies the result against the damaged input.
-Outcome TrimAndVerify(const Bytes& bytes) {
-  Outcome o;
+SpriteOutcome TrimAndVerify(const Bytes& bytes) {
+  SpriteOutcome o;
   Bytes out;
   testing::internal::CaptureStderr();
   o.ok = qs::TrimSprite(bytes, {}, &out, nullptr, &o.error) && qs::VerifyTrim(bytes, out, &o.error);
@@ -81,7 +81,7 @@ Bytes GoodSprite() {
   return fixture::SpriteBytes(spec);
 }
 
-void ExpectRefusalsSayWhy(const char* what, size_t size, const Outcome& o) {
+void ExpectRefusalsSayWhy(const char* what, size_t size, const SpriteOutcome& o) {
   if (!o.ok) {
     EXPECT_FALSE(o.error.empty()) << what << " of " << size << " bytes";
   }
@@ -92,7 +92,7 @@ TEST(DamagedSprite, CutCopiesFailBeforeAnyPictureIsShown) {
   ASSERT_TRUE(LoadEverything(good).ok) << LoadEverything(good).error;
   ASSERT_TRUE(TrimAndVerify(good).ok) << TrimAndVerify(good).error;
   for (const Bytes& cut : fixture::Truncations(good)) {
-    Outcome o = LoadEverything(cut);
+    SpriteOutcome o = LoadEverything(cut);
     EXPECT_FALSE(o.ok) << "cut to " << cut.size() << " of " << good.size();
     ExpectRefusalsSayWhy("cut", cut.size(), o);
     ExpectRefusalsSayWhy("trimmed cut", cut.size(), TrimAndVerify(cut));
@@ -148,11 +148,11 @@ TEST(DamagedSprite, HostileTablesAreRefused) {
     SCOPED_TRACE(c.name);
     Bytes bytes = fixture::SpriteBytes(c.spec);
     qs::Sprite sprite;
-    Outcome o;
+    SpriteOutcome o;
     o.ok = sprite.Load(bytes, true, &o.error);
     EXPECT_FALSE(o.ok);
     EXPECT_EQ(o.error, c.message);
-    Outcome trimmed = TrimAndVerify(bytes);
+    SpriteOutcome trimmed = TrimAndVerify(bytes);
     EXPECT_FALSE(trimmed.ok);
     EXPECT_EQ(trimmed.error, c.message);
   }
@@ -192,7 +192,7 @@ TEST(DamagedSprite, HostileImageBlocksAreRefused) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Outcome o = LoadEverything(fixture::SpriteBytes(c.spec));
+    SpriteOutcome o = LoadEverything(fixture::SpriteBytes(c.spec));
     EXPECT_FALSE(o.ok);
     EXPECT_EQ(o.error.substr(0, c.message.size()), c.message) << o.error;
   }

@@ -78,13 +78,13 @@ WorldBuilder GoodSave() {
   return world;
 }
 
-struct Loaded {
+struct WorldLoad {
   bool ok = false;
   std::string error;
   qs::World world;
 };
 
-void LoadInto(const Bytes& bytes, Loaded* out) { out->ok = out->world.LoadFromMemory(bytes, "damaged.mis", &out->error); }
+void LoadInto(const Bytes& bytes, WorldLoad* out) { out->ok = out->world.LoadFromMemory(bytes, "damaged.mis", &out->error); }
 
 // What every world that loaded must hold to, whatever its file looked like.
 void ExpectConsistent(const qs::World& w, const std::string& what) {
@@ -109,7 +109,7 @@ void ExpectSaveReloads(const qs::World& w, const std::string& what) {
   Bytes save;
   std::string error;
   ASSERT_TRUE(w.BuildSaveWorld(&save, {}, &error)) << what << ": " << error;
-  Loaded again;
+  WorldLoad again;
   LoadInto(save, &again);
   ASSERT_TRUE(again.ok) << what << ": " << again.error;
   EXPECT_TRUE(again.world.entities.error.empty()) << what << ": " << again.world.entities.error;
@@ -121,7 +121,7 @@ void ExpectSaveReloads(const qs::World& w, const std::string& what) {
 void LoadEach(const std::vector<Bytes>& copies, const std::string& what, bool saveRoundTrip) {
   for (size_t i = 0; i < copies.size(); ++i) {
     const std::string label = what + " #" + std::to_string(i);
-    Loaded l;
+    WorldLoad l;
     LoadInto(copies[i], &l);
     if (!l.ok) {
       EXPECT_FALSE(l.error.empty()) << label;
@@ -141,7 +141,7 @@ std::vector<Bytes> InContainers(const std::vector<Bytes>& streams) {
 TEST(DamagedWorld, EveryCutOfTheFileIsRefused) {
   for (const WorldBuilder& good : {GoodMission(), GoodSave()}) {
     for (const Bytes& cut : fixture::Truncations(good.Build())) {
-      Loaded l;
+      WorldLoad l;
       LoadInto(cut, &l);
       EXPECT_FALSE(l.ok) << cut.size();
       EXPECT_FALSE(l.error.empty()) << cut.size();
@@ -158,7 +158,7 @@ TEST(DamagedWorld, CutStreamsKeepOnlyWhatIsWhole) {
   const std::vector<Bytes> files = InContainers(cuts);
   for (size_t i = 0; i < cuts.size(); ++i) {
     const Bytes& cut = cuts[i];
-    Loaded l;
+    WorldLoad l;
     LoadInto(files[i], &l);
     if (cut.size() < mapEnd) {
       EXPECT_FALSE(l.ok) << cut.size();
@@ -178,7 +178,7 @@ TEST(DamagedWorld, CutStreamsKeepOnlyWhatIsWhole) {
   for (const Bytes& cut : saveCuts) saveFiles.push_back(fixture::WorldContainer(cut, 1, {}, save.saveHeader));
   for (size_t i = 0; i < saveCuts.size(); ++i) {
     const Bytes& cut = saveCuts[i];
-    Loaded l;
+    WorldLoad l;
     LoadInto(saveFiles[i], &l);
     if (cut.size() < nameEnd) {
       EXPECT_FALSE(l.ok) << cut.size();
@@ -301,7 +301,7 @@ TEST(DamagedWorld, HostileFields) {
        "", "slot 1 (Actor): implausible <esh> record count"},
   };
   for (const Case& c : cases) {
-    Loaded l;
+    WorldLoad l;
     LoadInto(c.file, &l);
     if (c.error.empty()) {
       ASSERT_TRUE(l.ok) << c.what << ": " << l.error;
@@ -325,7 +325,7 @@ TEST(DamagedWorld, MadeUpTagsDoNotGrowTheSectionTable) {
   }
   WorldBuilder world;
   world.MapManager(GoodMap()).Entities(GoodEntities()).Section(tags.bytes);
-  Loaded l;
+  WorldLoad l;
   LoadInto(world.Build(), &l);
   ASSERT_TRUE(l.ok) << l.error;
   EXPECT_EQ(l.world.sections.size(), 4096u);

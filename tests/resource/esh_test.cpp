@@ -18,7 +18,7 @@ bool ReadEsh(const Bytes& bytes, qs::Esh* esh, std::string* error) {
   return esh->Read(reader, error);
 }
 
-qs::Esh MustRead(const Bytes& bytes) {
+qs::Esh MustReadEsh(const Bytes& bytes) {
   qs::Esh esh;
   std::string error;
   EXPECT_TRUE(ReadEsh(bytes, &esh, &error)) << error;
@@ -63,7 +63,7 @@ EshBuilder EveryKind() {
 
 TEST(Esh, EveryKindReadsAndWritesBackByteForByte) {
   Bytes bytes = EveryKind().Build();
-  qs::Esh esh = MustRead(bytes);
+  qs::Esh esh = MustReadEsh(bytes);
   EXPECT_EQ(esh.version, 12);
   ASSERT_EQ(esh.props.size(), 16u);
   EXPECT_EQ(Written(esh), bytes);
@@ -82,7 +82,7 @@ TEST(Esh, EveryKindReadsAndWritesBackByteForByte) {
 }
 
 TEST(Esh, TypedGettersReadEveryKind) {
-  qs::Esh esh = MustRead(EveryKind().Build());
+  qs::Esh esh = MustReadEsh(EveryKind().Build());
   bool flag = false;
   EXPECT_TRUE(esh.GetBool("Enabled", &flag));
   EXPECT_TRUE(flag);
@@ -137,7 +137,7 @@ TEST(Esh, GettersCheckTypeAndExactSize) {
       .Raw("Wide Odd", 4, fixture::ByteWriter().U32(0x80000002u).U16('a').U8('b').bytes)
       .Raw("Huge Wide", 4, fixture::ByteWriter().U32(0xFFFFFFFFu).U16('a').bytes)
       .Raw("Not String", 5, fixture::ByteWriter().U32(0).bytes);
-  qs::Esh esh = MustRead(b.Build());
+  qs::Esh esh = MustReadEsh(b.Build());
 
   int32_t value = 99;
   EXPECT_FALSE(esh.GetInt("Long Int", &value));
@@ -175,7 +175,7 @@ TEST(Esh, StringTypeCodes) {
 }
 
 TEST(Esh, LookupPrefersExactNameThenFirstCaseInsensitive) {
-  qs::Esh esh = MustRead(EshBuilder().Float("Weight", 1.5f).Int("weight", 3).Int("Dup", 1).Int("dup", 2)
+  qs::Esh esh = MustReadEsh(EshBuilder().Float("Weight", 1.5f).Int("weight", 3).Int("Dup", 1).Int("dup", 2)
                              .Int("DUP", 3).Int("Dup", 4).Build());
   int32_t value = 0;
   EXPECT_TRUE(esh.GetInt("weight", &value));
@@ -198,7 +198,7 @@ TEST(Esh, InPlaceSettersChangeOnlyMatchingProperties) {
   b.Int("Level", 1).Float("Speed", 1).Frame("frame").Raw("Long Int", 3, Bytes(8)).Nested("Stats", EshBuilder())
       .Int("Int Frame", 0);
   Bytes original = b.Build();
-  qs::Esh esh = MustRead(original);
+  qs::Esh esh = MustReadEsh(original);
 
   float moved[12] = {0, 0, 1, 0, 1, 0, -1, 0, 0, 4, 5, 6};
   EXPECT_FALSE(esh.SetInt("Speed", 5));
@@ -221,8 +221,8 @@ TEST(Esh, InPlaceSettersChangeOnlyMatchingProperties) {
 }
 
 TEST(Esh, SetNestedThenGetNestedGivesTheSameBlock) {
-  qs::Esh esh = MustRead(EshBuilder().Raw("Stats", 11, {}).Int("After", 1).Build());
-  qs::Esh stats = MustRead(EveryKind().Build());
+  qs::Esh esh = MustReadEsh(EshBuilder().Raw("Stats", 11, {}).Int("After", 1).Build());
+  qs::Esh stats = MustReadEsh(EveryKind().Build());
   ASSERT_TRUE(esh.SetNested("Stats", stats));
   qs::Esh back;
   std::string error;
@@ -247,7 +247,7 @@ TEST(Esh, GetNestedRefusesBadLengthsAndReportsStreamErrors) {
       .Raw("Longer", 11, fixture::ByteWriter().U32(static_cast<uint32_t>(stream.size()) + 1).Raw(stream).bytes)
       .Raw("Wrong Type", 4, fixture::ByteWriter().U32(static_cast<uint32_t>(stream.size())).Raw(stream).bytes)
       .Raw("Damaged", 11, damaged.bytes);
-  qs::Esh esh = MustRead(b.Build());
+  qs::Esh esh = MustReadEsh(b.Build());
   for (const char* name : {"Negative", "Zero", "Short", "Longer", "Wrong Type", "Missing"}) {
     qs::Esh out;
     std::string error = "untouched";
@@ -261,7 +261,7 @@ TEST(Esh, GetNestedRefusesBadLengthsAndReportsStreamErrors) {
 }
 
 TEST(Esh, PutOperationsReplaceInPlaceOrAppend) {
-  qs::Esh esh = MustRead(EshBuilder().Int("Count", 1).Float("Mixed", 2).Int("Ammo Type", 5).WideName()
+  qs::Esh esh = MustReadEsh(EshBuilder().Int("Count", 1).Float("Mixed", 2).Int("Ammo Type", 5).WideName()
                              .Raw("Odd", 3, Bytes(2)).Build());
   float frame[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 2, 3, 4};
   esh.PutInt("count", 10);       // overwrites through case-insensitive lookup
@@ -287,7 +287,7 @@ TEST(Esh, PutOperationsReplaceInPlaceOrAppend) {
 }
 
 TEST(Esh, PutStringOverAWideStringWritesNarrow) {
-  qs::Esh esh = MustRead(EshBuilder().WideString("Name", "old", 26).Build());
+  qs::Esh esh = MustReadEsh(EshBuilder().WideString("Name", "old", 26).Build());
   esh.PutString("Name", "new text", 26);
   EXPECT_EQ(Written(esh), EshBuilder().String("Name", "new text", 26).Build());
 }
@@ -357,7 +357,7 @@ TEST(Esh, TruncatedPayloadAlsoFailsTheReader) {
 }
 
 TEST(Esh, FailuresKeepOldPropertiesOrThoseReadSoFar) {
-  qs::Esh esh = MustRead(EshBuilder().Int("old", 1).Build());
+  qs::Esh esh = MustReadEsh(EshBuilder().Int("old", 1).Build());
   std::string error;
   EXPECT_FALSE(ReadEsh(Header(200000), &esh, &error));
   ASSERT_EQ(esh.props.size(), 1u);
@@ -373,7 +373,7 @@ TEST(Esh, RecordCountLimitAndReservationBoundedByData) {
   // Exactly 100000 records is accepted.
   EshBuilder many;
   for (int i = 0; i < 100000; ++i) many.Int("", i);
-  qs::Esh esh = MustRead(many.Build());
+  qs::Esh esh = MustReadEsh(many.Build());
   EXPECT_EQ(esh.props.size(), 100000u);
 
   // A plausible count over a few bytes reserves no more than those bytes could hold.
@@ -389,7 +389,7 @@ TEST(Esh, NestedPayloadMayExceedTheSizeLimit) {
   fixture::ByteWriter w;
   w.Token("<esh>", 1).U32(1).Tagged("Big").U32(11).U32(size);
   w.bytes.resize(w.bytes.size() + size, 0xAB);
-  qs::Esh esh = MustRead(w.bytes);
+  qs::Esh esh = MustReadEsh(w.bytes);
   ASSERT_EQ(esh.props.size(), 1u);
   EXPECT_EQ(esh.props[0].payload.size(), size);
   EXPECT_EQ(Written(esh), w.bytes);

@@ -47,15 +47,15 @@ SpriteCollectionSpec DotCollection(const std::string& name, int frames, int dire
   return col;
 }
 
-struct Loaded {
+struct SprLoad {
   Bytes bytes;
   qs::Sprite sprite;
   bool ok = false;
   std::string error;
 };
 
-Loaded LoadSprite(const SpriteSpec& spec, bool images = false) {
-  Loaded l;
+SprLoad LoadSprite(const SpriteSpec& spec, bool images = false) {
+  SprLoad l;
   l.bytes = fixture::SpriteBytes(spec);
   l.ok = l.sprite.Load(l.bytes, images, &l.error);
   return l;
@@ -63,7 +63,7 @@ Loaded LoadSprite(const SpriteSpec& spec, bool images = false) {
 
 // Loads collection `index` of a sprite and returns its recorded error ("" when loaded).
 std::string CollectionError(const SpriteSpec& spec, int index = 0) {
-  Loaded l = LoadSprite(spec);
+  SprLoad l = LoadSprite(spec);
   EXPECT_TRUE(l.ok) << l.error;
   if (!l.ok) return "not loaded";
   bool ok = l.sprite.LoadCollectionImages(l.bytes, index);
@@ -84,7 +84,7 @@ TEST(Sprite, ParsesHeaderSequencesAndCollections) {
   spec.collections.push_back(DotCollection("stand", 1, 2));
   spec.collections.push_back(DotCollection("run", 2, 3));
   spec.collections[1].rects[4] = {-5, -6, 7, 8};
-  Loaded l = LoadSprite(spec);
+  SprLoad l = LoadSprite(spec);
   ASSERT_TRUE(l.ok) << l.error;
   const qs::Sprite& s = l.sprite;
   EXPECT_EQ(s.version, 4);
@@ -145,7 +145,7 @@ TEST(Sprite, SlotOrderFollowsTheBlockType) {
     col.slots.resize(frames * directions * 4);
     SpriteSpec spec;
     spec.collections.push_back(col);
-    Loaded l = LoadSprite(spec);
+    SprLoad l = LoadSprite(spec);
     ASSERT_TRUE(l.ok) << l.error;
     ASSERT_TRUE(l.sprite.LoadCollectionImages(l.bytes, 0)) << l.sprite.collections[0].error;
     const qs::Collection& c = l.sprite.collections[0];
@@ -178,7 +178,7 @@ TEST(Sprite, FigureSpritesDecodeToTheirPictures) {
   for (Packing packing : {Packing::kPlain, Packing::kGzip}) {
     const int frames = 2, directions = 3;
     SpriteSpec spec = fixture::FigureSprite(2, frames, directions, 24, 36, packing);
-    Loaded l = LoadSprite(spec, true);
+    SprLoad l = LoadSprite(spec, true);
     ASSERT_TRUE(l.ok) << l.error;
     for (int ci = 0; ci < 2; ++ci) {
       qs::Collection& c = l.sprite.collections[ci];
@@ -208,7 +208,7 @@ TEST(Sprite, CollectionWithoutFrames) {
   SpriteCollectionSpec empty;
   empty.name = "none";
   spec.collections.push_back(empty);
-  Loaded l = LoadSprite(spec);
+  SprLoad l = LoadSprite(spec);
   ASSERT_TRUE(l.ok) << l.error;
   // Token (9 + 1 + 1 + 1), offset, name length and name, frame count: nothing else.
   EXPECT_EQ(l.bytes.size(), l.sprite.tablePos + 12 + 4 + 4 + 4 + 4);
@@ -223,7 +223,7 @@ TEST(Sprite, ImageListEndMarker) {
   col.slots.resize(1);
   col.endMarker = true;
   spec.collections.push_back(col);
-  Loaded l = LoadSprite(spec);
+  SprLoad l = LoadSprite(spec);
   ASSERT_TRUE(l.sprite.LoadCollectionImages(l.bytes, 0)) << l.sprite.collections[0].error;
   const qs::Collection& c = l.sprite.collections[0];
   ASSERT_EQ(c.images.size(), 16u);
@@ -290,7 +290,7 @@ TEST(Sprite, FailedCollectionKeepsFailing) {
   Bytes badZar = fixture::ZarBytes(Dot());
   badZar[3] = 'X';
   spec.collections[0].slots[5].raw = fixture::ByteWriter().U8(1).I32(0).I32(0).Raw(badZar).bytes;
-  Loaded l = LoadSprite(spec);
+  SprLoad l = LoadSprite(spec);
   for (int call = 0; call < 2; ++call) {
     EXPECT_FALSE(l.sprite.LoadCollectionImages(l.bytes, 0));
     const qs::Collection& c = l.sprite.collections[0];
@@ -372,7 +372,7 @@ TEST(Sprite, NegativeFrameCountStoresNoFrame) {
   odd.directions = 2;
   spec.collections.push_back(odd);
   spec.collections.push_back(DotCollection("walk_c", 1, 2));
-  Loaded l = LoadSprite(spec, true);
+  SprLoad l = LoadSprite(spec, true);
   ASSERT_TRUE(l.ok) << l.error;
   ASSERT_EQ(l.sprite.collections.size(), 2u);
   const qs::Collection& none = l.sprite.collections[0];
@@ -423,7 +423,7 @@ TEST(Sprite, TableErrors) {
     spec.sequences.push_back({"walk", 0, {1, 2}, {}, {}});
     spec.collections.push_back(DotCollection("c", 1, 2));
     c.change(spec);
-    Loaded l = LoadSprite(spec);
+    SprLoad l = LoadSprite(spec);
     EXPECT_FALSE(l.ok) << c.what;
     EXPECT_EQ(l.error, c.message) << c.what;
   }
@@ -458,7 +458,7 @@ TEST(Sprite, BadScreenExtentsOnlyWarn) {
   spec.collections.push_back(DotCollection("crooked", 1, 2));
   spec.collections[0].rects[1] = {5, 0, 4, 1};
   testing::internal::CaptureStderr();
-  Loaded l = LoadSprite(spec);
+  SprLoad l = LoadSprite(spec);
   std::string err = testing::internal::GetCapturedStderr();
   EXPECT_TRUE(l.ok) << l.error;
   EXPECT_EQ(err, "warning: crooked: sprite with bad screen extents\n");
@@ -483,7 +483,7 @@ TEST(Sprite, BadScreenExtentsOnlyWarn) {
 TEST(Sprite, CollectionIndexOutOfRange) {
   SpriteSpec spec;
   spec.collections.push_back(DotCollection("c", 1, 1));
-  Loaded l = LoadSprite(spec);
+  SprLoad l = LoadSprite(spec);
   EXPECT_FALSE(l.sprite.LoadCollectionImages(l.bytes, 1));
   EXPECT_FALSE(l.sprite.LoadCollectionImages(l.bytes, -1));
   EXPECT_TRUE(l.sprite.LoadCollectionImages(l.bytes, 0));
@@ -494,7 +494,7 @@ TEST(Sprite, LoadImagesFlagAndRelease) {
   spec.collections.push_back(DotCollection("good", 1, 1));
   spec.collections.push_back(DotCollection("bad", 1, 1));
   spec.collections[1].blockVersion = 9;
-  Loaded l = LoadSprite(spec, true);
+  SprLoad l = LoadSprite(spec, true);
   ASSERT_TRUE(l.ok) << l.error;
   EXPECT_TRUE(l.sprite.collections[0].loaded);
   EXPECT_EQ(l.sprite.collections[1].error, "unknown spranim_img type 9");
@@ -513,7 +513,7 @@ TEST(Sprite, UsageLog) {
   spec.sequences.push_back({"walk", 2, {0}, {}, {}});
   spec.sequences.push_back({"idle", 0, {0}, {}, {}});
   spec.sequences.push_back({"run", 2, {0}, {}, {}});
-  Loaded l = LoadSprite(spec);
+  SprLoad l = LoadSprite(spec);
   qs::SprSetUsageLog(true);
   l.sprite.LoadCollectionImages(l.bytes, 2);
   l.sprite.LoadCollectionImages(l.bytes, 2);

@@ -33,20 +33,20 @@ class VfsRead : public ::testing::Test {
   fixture::TempDir dir;
 };
 
-struct Outcome {
+struct ReadOutcome {
   bool ok = false;
   Bytes bytes;
   std::string error;
 };
 
-Outcome Read(const std::string& name) {
-  Outcome o;
+ReadOutcome Read(const std::string& name) {
+  ReadOutcome o;
   o.ok = qs::VfsRead(name, &o.bytes, &o.error);
   return o;
 }
 
-Outcome ReadWhole(const std::string& name) {
-  Outcome o;
+ReadOutcome ReadWhole(const std::string& name) {
+  ReadOutcome o;
   o.ok = qs::ReadWholeFile(name, &o.bytes, &o.error);
   return o;
 }
@@ -78,11 +78,11 @@ TEST_F(VfsRead, StoredAndDeflatedMembers) {
   Mount(zip);
 
   EXPECT_EQ(Read("stored.bin").bytes, big);
-  Outcome deflated = Read("deflated.bin");
+  ReadOutcome deflated = Read("deflated.bin");
   EXPECT_TRUE(deflated.ok) << deflated.error;
   EXPECT_EQ(deflated.bytes, big);
   EXPECT_EQ(Read("EXTRA.BIN").bytes, extra.data);
-  Outcome empty = Read("empty.bin");
+  ReadOutcome empty = Read("empty.bin");
   EXPECT_TRUE(empty.ok);
   EXPECT_TRUE(empty.bytes.empty());
 
@@ -110,25 +110,25 @@ TEST_F(VfsRead, InflateOutcomes) {
   Mount(ZipBuilder().Add(short_stream).Add(longer_stream).Add(corrupt).Add(nothing).Add(truncated_stream));
   std::string archive = dir / "a.iwk";
 
-  Outcome s = Read("short.bin");
+  ReadOutcome s = Read("short.bin");
   EXPECT_FALSE(s.ok);
   EXPECT_EQ(s.error, "short.bin in " + archive + ": short inflate: 5000 of 6000");
   EXPECT_TRUE(s.bytes.empty());
 
-  Outcome l = Read("longer.bin");
+  ReadOutcome l = Read("longer.bin");
   EXPECT_TRUE(l.ok) << l.error;
   EXPECT_EQ(l.bytes, Bytes(text.begin(), text.begin() + 4000));
 
-  Outcome c = Read("corrupt.bin");
+  ReadOutcome c = Read("corrupt.bin");
   EXPECT_FALSE(c.ok);
   EXPECT_EQ(c.error, "corrupt.bin in " + archive + ": inflate failed (-3)");
   EXPECT_TRUE(c.bytes.empty());
 
-  Outcome n = Read("nothing.bin");
+  ReadOutcome n = Read("nothing.bin");
   EXPECT_TRUE(n.ok) << n.error;
   EXPECT_TRUE(n.bytes.empty());
 
-  Outcome t = Read("truncated.bin");
+  ReadOutcome t = Read("truncated.bin");
   EXPECT_FALSE(t.ok);
   EXPECT_EQ(t.error.rfind("truncated.bin in " + archive + ": short inflate: ", 0), 0u) << t.error;
 }
@@ -177,7 +177,7 @@ TEST_F(VfsRead, DamagedMembers) {
       {"bad_offset.bin", "bad_offset.bin: bad local header in " + archive},
   };
   for (const Case& c : cases) {
-    Outcome o = Read(c.name);
+    ReadOutcome o = Read(c.name);
     EXPECT_FALSE(o.ok) << c.name;
     EXPECT_EQ(o.error, c.message);
     EXPECT_TRUE(o.bytes.empty()) << c.name;
@@ -199,7 +199,7 @@ TEST_F(VfsRead, EmptyMembersReadWhereverTheirDataWouldStart) {
   std::string error;
   ASSERT_TRUE(qs::VfsMountArchive(dir / "e.iwk", &error)) << error;
   for (const char* name : {"stored.bin", "deflated.bin"}) {
-    Outcome o = Read(name);
+    ReadOutcome o = Read(name);
     EXPECT_TRUE(o.ok) << name << ": " << o.error;
     EXPECT_TRUE(o.bytes.empty()) << name;
   }
@@ -217,10 +217,10 @@ TEST_F(VfsRead, ArchiveCutAfterMount) {
   ASSERT_TRUE(qs::VfsMountArchive(archive, &error)) << error;
   std::filesystem::resize_file(archive, layout.data_offsets[0] + 10);
 
-  Outcome cut = Read("cut.bin");
+  ReadOutcome cut = Read("cut.bin");
   EXPECT_FALSE(cut.ok);
   EXPECT_EQ(cut.error, "cut.bin: short read in " + archive);
-  Outcome gone = Read("gone.bin");
+  ReadOutcome gone = Read("gone.bin");
   EXPECT_FALSE(gone.ok);
   EXPECT_EQ(gone.error, "gone.bin: bad local header in " + archive);
 }
@@ -240,7 +240,7 @@ TEST_F(VfsRead, HandleErrors) {
   EXPECT_TRUE(qs::VfsReadHandle("\x01"
                                 "a.txt",
                                 &bytes, &error));
-  Outcome missing = Read("Missing\\Thing.TXT");
+  ReadOutcome missing = Read("Missing\\Thing.TXT");
   EXPECT_FALSE(missing.ok);
   EXPECT_EQ(missing.error, "not in the resource layer: Missing\\Thing.TXT");
 
@@ -255,7 +255,7 @@ TEST_F(VfsRead, HandleFollowsALaterLooseMount) {
   ASSERT_TRUE(qs::VfsResolve("art/x.spr", &handle));
   fixture::WriteFile(dir / "loose/art/x.spr", "loose");
   EXPECT_EQ(qs::VfsMountDir(dir / "loose"), 1u);
-  Outcome o = ReadWhole(handle);
+  ReadOutcome o = ReadWhole(handle);
   EXPECT_TRUE(o.ok) << o.error;
   EXPECT_EQ(o.bytes, ToBytes("loose"));
 }
@@ -264,7 +264,7 @@ TEST_F(VfsRead, HostFilesAndTheFallback) {
   fixture::WriteFile(dir / "host.txt", "host");
   fixture::WriteFile(dir / "empty.txt", "");
   EXPECT_EQ(ReadWhole(dir / "host.txt").bytes, ToBytes("host"));
-  Outcome empty = ReadWhole(dir / "empty.txt");
+  ReadOutcome empty = ReadWhole(dir / "empty.txt");
   EXPECT_TRUE(empty.ok);
   EXPECT_TRUE(empty.bytes.empty());
 
@@ -273,14 +273,14 @@ TEST_F(VfsRead, HostFilesAndTheFallback) {
   EXPECT_EQ(ReadWhole(missing).error, "cannot open " + missing);
 
   Mount(ZipBuilder().Stored("art/x.spr", "mounted").Stored("x.txt", "short tail").Stored("z/whole", "whole"));
-  Outcome tail = ReadWhole(missing);
+  ReadOutcome tail = ReadWhole(missing);
   EXPECT_TRUE(tail.ok) << tail.error;
   EXPECT_EQ(tail.bytes, ToBytes("mounted"));
   EXPECT_EQ(ReadWhole("Z\\WHOLE").bytes, ToBytes("whole"));  // the whole name resolves first
   EXPECT_EQ(ReadWhole("no/such/dir/x.txt").bytes, ToBytes("short tail"));
 
   std::string nowhere = "/nowhere/art/y.spr";
-  Outcome none = ReadWhole(nowhere);
+  ReadOutcome none = ReadWhole(nowhere);
   EXPECT_FALSE(none.ok);
   EXPECT_EQ(none.error, "cannot open " + nowhere);
 
@@ -303,12 +303,12 @@ TEST_F(VfsRead, FallbackDoesNotChaseVanishedLooseFiles) {
   std::filesystem::remove(one + "/x");
   std::filesystem::remove(two + "/one/x");
 
-  Outcome first = ReadWhole(one + "/x");
+  ReadOutcome first = ReadWhole(one + "/x");
   EXPECT_FALSE(first.ok);
   EXPECT_EQ(first.error, "cannot open " + one + "/x");
-  Outcome handle = Read("x");
+  ReadOutcome handle = Read("x");
   EXPECT_FALSE(handle.ok);
-  Outcome second = ReadWhole(two + "/one/x");
+  ReadOutcome second = ReadWhole(two + "/one/x");
   EXPECT_FALSE(second.ok);
   EXPECT_EQ(second.error, "cannot open " + two + "/one/x");
 }

@@ -11,7 +11,7 @@
 namespace game {
 namespace {
 
-qs::Esh Parse(const fixture::EshBuilder& builder) {
+qs::Esh ParseSheet(const fixture::EshBuilder& builder) {
   fixture::Bytes bytes = builder.Build();
   qs::Reader reader(bytes.data(), bytes.size());
   qs::Esh esh;
@@ -34,7 +34,7 @@ TEST(ReadSheet, DocumentedSheetFromNamedBlocks) {
   attributes.Nested("Stats", Stats(5, 6, 5, 4, 7, 8, 5)).Nested("OTraits", fixture::EshBuilder().Bool("Human", true));
   attributes.Nested("Skills", skills);
   Attributes a;
-  ASSERT_TRUE(ReadAttributes(Parse(attributes), &a, false));
+  ASSERT_TRUE(ReadAttributes(ParseSheet(attributes), &a, false));
   EXPECT_EQ(a.tagged[kSmallGuns], 1);
   EXPECT_EQ(a.tagged[kBigGuns], 0);
   a.Derive();
@@ -68,7 +68,7 @@ TEST(ReadSheet, EveryNamedKeyLandsInItsMember) {
   attributes.Nested("Skills", skills).Nested("Perks", perks).Nested("OTraits", otraits);
 
   Attributes a;
-  ASSERT_TRUE(ReadAttributes(Parse(attributes), &a, false));
+  ASSERT_TRUE(ReadAttributes(ParseSheet(attributes), &a, false));
   EXPECT_EQ(a.levSincePerk, 9);
   const int32_t got[13] = {a.armorClass,      a.fallover,        a.meleeDamage,  a.criticalChance, a.maxHitPoints,
                            a.maxActionPoints, a.radiationResist, a.poisonResist, a.maxCarryWeight, a.healRate,
@@ -94,13 +94,13 @@ TEST(ReadSheet, ModifiersAddAndAbsentKeysStay) {
   Attributes a;
   fixture::EshBuilder base;
   base.Nested("Stats", Stats(5, 5, 5, 5, 5, 5, 5)).Nested("OTraits", fixture::EshBuilder().Bool("bruiser", true));
-  ASSERT_TRUE(ReadAttributes(Parse(base), &a, false));
+  ASSERT_TRUE(ReadAttributes(ParseSheet(base), &a, false));
 
   fixture::EshBuilder mods;
   mods.Nested("Stats", fixture::EshBuilder().Int("strength", 2).Int("luck", -1));
   mods.Nested("OTraits", fixture::EshBuilder().Bool("bruiser", false).Bool("gifted", true));
   mods.Int("levSincePerk", 1);
-  ASSERT_TRUE(ReadAttributes(Parse(mods), &a, true));
+  ASSERT_TRUE(ReadAttributes(ParseSheet(mods), &a, true));
   EXPECT_EQ(a.strength, 7);
   EXPECT_EQ(a.luck, 4);
   EXPECT_EQ(a.agility, 5);
@@ -111,7 +111,7 @@ TEST(ReadSheet, ModifiersAddAndAbsentKeysStay) {
 
   // Replacing keeps members the block does not name.
   ASSERT_TRUE(
-      ReadAttributes(Parse(fixture::EshBuilder().Nested("Stats", fixture::EshBuilder().Int("luck", 9))), &a, false));
+      ReadAttributes(ParseSheet(fixture::EshBuilder().Nested("Stats", fixture::EshBuilder().Int("luck", 9))), &a, false));
   EXPECT_EQ(a.luck, 9);
   EXPECT_EQ(a.strength, 7);
 }
@@ -121,13 +121,13 @@ TEST(ReadSheet, NothingFoundGivesFalse) {
   a.strength = 4;
   fixture::EshBuilder none;
   none.Int("strength", 9).Int("levSincePerk", 2).Raw("Stats", fixture::kTypeNested, {1, 2, 3});
-  EXPECT_FALSE(ReadAttributes(Parse(none), &a, false));
+  EXPECT_FALSE(ReadAttributes(ParseSheet(none), &a, false));
   EXPECT_EQ(a.strength, 4);
   EXPECT_EQ(a.levSincePerk, 2);
   // Wrong types are absent too.
   fixture::EshBuilder wrong;
   wrong.Nested("Stats", fixture::EshBuilder().Float("strength", 8.0f).Bool("luck", true));
-  EXPECT_TRUE(ReadAttributes(Parse(wrong), &a, false));
+  EXPECT_TRUE(ReadAttributes(ParseSheet(wrong), &a, false));
   EXPECT_EQ(a.strength, 4);
 }
 
@@ -214,7 +214,7 @@ TEST(ReadSheet, BinaryRecordFillsEveryMemberAtItsOffset) {
   // Named blocks are not read once the record is used.
   block.Nested("Stats", Stats(1, 1, 1, 1, 1, 1, 1));
   Attributes a;
-  ASSERT_TRUE(ReadAttributes(Parse(block), &a, false));
+  ASSERT_TRUE(ReadAttributes(ParseSheet(block), &a, false));
   ExpectFullRecord(a);
 }
 
@@ -228,7 +228,7 @@ TEST(ReadSheet, BinaryRecordAddsAndKeepsFlags) {
   a.skills[kSneak] = 10;
   a.traits[kDog] = 1;
   a.tagged[kRepair] = 1;
-  ASSERT_TRUE(ReadAttributes(Parse(block), &a, true));
+  ASSERT_TRUE(ReadAttributes(ParseSheet(block), &a, true));
   EXPECT_EQ(a.strength, 7);
   EXPECT_EQ(a.skills[kSneak], 5);
   EXPECT_EQ(a.traits[kDog], 1);
@@ -266,7 +266,7 @@ TEST(ReadSheet, RecordPlacementAndDamage) {
     block.Raw("esbin", fixture::kTypeString, r.Build());
     block.Nested("Stats", fixture::EshBuilder().Int("strength", 3));
     Attributes a;
-    ASSERT_TRUE(ReadAttributes(Parse(block), &a, false));
+    ASSERT_TRUE(ReadAttributes(ParseSheet(block), &a, false));
     EXPECT_EQ(a.strength, c.usesRecord ? 8 : 3);
   }
   // Tiny payloads are no record and no crash.
@@ -274,7 +274,7 @@ TEST(ReadSheet, RecordPlacementAndDamage) {
     fixture::EshBuilder block;
     block.Raw("esbin", fixture::kTypeString, fixture::Bytes(size, '<'));
     Attributes a;
-    EXPECT_FALSE(ReadAttributes(Parse(block), &a, false)) << size;
+    EXPECT_FALSE(ReadAttributes(ParseSheet(block), &a, false)) << size;
   }
 }
 

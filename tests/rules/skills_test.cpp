@@ -16,7 +16,7 @@ constexpr uint32_t kRoll1 = 19;   // then v = 15331
 constexpr uint32_t kRoll5 = 112;  // then v = 31893
 constexpr uint32_t kRoll50 = 34;  // then v = 12717
 
-LiveEntity Unit(const std::string& name) {
+LiveEntity SkillUnit(const std::string& name) {
   LiveEntity e;
   e.name = name;
   e.isActor = e.isCombatant = true;
@@ -30,7 +30,7 @@ LiveEntity Unit(const std::string& name) {
 struct Pair {
   Scene s;
   Pair(LiveEntity target) {
-    s.entities.push_back(Unit("Alice"));
+    s.entities.push_back(SkillUnit("Alice"));
     target.worldX = 2.5f;
     s.entities.push_back(std::move(target));
   }
@@ -61,7 +61,7 @@ LiveEntity::InvItem Helper(const std::string& skill, int uses, int count) {
 }
 
 TEST(Sneak, TogglesForFreeInRealTimeAndCostsItsPointsInTurns) {
-  Pair p(Unit("Bob"));
+  Pair p(SkillUnit("Bob"));
   std::string m;
   p.a().running = true;
   EXPECT_TRUE(p.s.UseSkill(0, "sneak", -1, &m));
@@ -152,7 +152,7 @@ TEST(Lockpick, UnlocksLocksAndFails) {
 }
 
 TEST(FirstAid, FullHealthNeedsNothingAndAHurtTargetNeedsAKit) {
-  Pair p(Unit("Bob"));
+  Pair p(SkillUnit("Bob"));
   std::string m;
   p.s.turnBased = true;
   p.s.turnQueue = {0};
@@ -189,7 +189,7 @@ TEST(FirstAid, HealsByTheRollAndCriticalsDoubleTheRange) {
       {"critical failure never kills", kRoll1, 0, 2, 30, false, 1, "Bob was injured."},
   };
   for (const Case& c : cases) {
-    Pair p(Unit("Bob"));
+    Pair p(SkillUnit("Bob"));
     p.a().inventory.push_back(Helper("firstAid", 2, 1));
     p.Skill(kFirstAid, c.skill);
     p.t().hitPoints = c.hp;
@@ -204,7 +204,7 @@ TEST(FirstAid, HealsByTheRollAndCriticalsDoubleTheRange) {
 }
 
 TEST(Doctor, CriticalHealsFullyAndCripplesAreHealed) {
-  Pair p(Unit("Bob"));
+  Pair p(SkillUnit("Bob"));
   p.a().inventory.push_back(Helper("doctor", 5, 1));
   p.Skill(kDoctor, 60);
   p.t().hitPoints = 3;
@@ -221,7 +221,7 @@ TEST(Doctor, CriticalHealsFullyAndCripplesAreHealed) {
 
 TEST(ConsumeHelper, AStackOfKitsUsesUpOneKitAtATime) {
   Scene s;
-  s.entities.push_back(Unit("Alice"));
+  s.entities.push_back(SkillUnit("Alice"));
   LiveEntity& a = s.entities[0];
   a.inventory = {Helper("firstAid", 2, 3), Helper("repair", 1, 1)};
   s.ConsumeHelper(a, 0);
@@ -239,7 +239,7 @@ TEST(ConsumeHelper, AStackOfKitsUsesUpOneKitAtATime) {
 }
 
 TEST(Steal, TakesTheFirstItemOrIsCaught) {
-  Pair p(Unit("Bob"));
+  Pair p(SkillUnit("Bob"));
   std::string m;
   EXPECT_FALSE(p.Use("steal", kRoll42, &m));
   EXPECT_EQ(m, "Bob has nothing to steal.");
@@ -333,7 +333,7 @@ TEST(Repair, NeedsAToolAndChangesNothing) {
 }
 
 TEST(Talk, TargetsSelectionAndTheTalkItself) {
-  Pair p(Unit("Bob"));
+  Pair p(SkillUnit("Bob"));
   p.t().persona.Edit().clickSpeech = "hello";
   p.t().team = 2;
   p.s.playerTeam = 0;
@@ -363,7 +363,7 @@ TEST(Talk, TargetsSelectionAndTheTalkItself) {
 
 TEST(Selection, BestSkilledAndNearestAmongTheLiving) {
   Scene s;
-  for (const char* name : {"A", "B", "C"}) s.entities.push_back(Unit(name));
+  for (const char* name : {"A", "B", "C"}) s.entities.push_back(SkillUnit(name));
   s.entities[0].attributes.Edit().skills[kDoctor] = 30;
   s.entities[1].attributes.Edit().skills[kDoctor] = 50;
   s.entities[2].attributes.Edit().skills[kDoctor] = 50;

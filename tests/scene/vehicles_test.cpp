@@ -16,7 +16,7 @@ int FirstVehicle(const Scene& s) {
   return v.empty() ? -1 : v.front();
 }
 
-bool Logged(const Scene& s, const std::string& line) {
+bool InLog(const Scene& s, const std::string& line) {
   return std::find(s.log.begin(), s.log.end(), line) != s.log.end();
 }
 
@@ -35,7 +35,7 @@ TEST(Vehicles, BoardDriveAndLeaveWithTheGunnersWeaponKept) {
   EXPECT_FALSE(s.VehicleDrive(jeep, 36, 30, &m));
   EXPECT_EQ(m, "no driver");
   ASSERT_TRUE(s.VehicleMount(hero, jeep, &m)) << m;
-  EXPECT_TRUE(Logged(s, "mapHero boards " + jeepName + " (driver)"));
+  EXPECT_TRUE(InLog(s, "mapHero boards " + jeepName + " (driver)"));
   EXPECT_FALSE(s.VehicleMount(hero, jeep, &m));
   EXPECT_EQ(m, "already aboard");
   ASSERT_TRUE(s.VehicleMount(guard, jeep, &m)) << m;
@@ -56,11 +56,11 @@ TEST(Vehicles, BoardDriveAndLeaveWithTheGunnersWeaponKept) {
   EXPECT_EQ(s.entities[guard].hand1->displayName, fired ? "Jeep Gun" : "Own Rifle") << m;
 
   ASSERT_TRUE(s.VehicleDrive(jeep, 36, 30, &m)) << m;
-  EXPECT_TRUE(Logged(s, jeepName + " drives to world (36, 30)"));
+  EXPECT_TRUE(InLog(s, jeepName + " drives to world (36, 30)"));
   s.entities[guard].attackTarget = -1;  // the shot is not what this test watches
   for (int i = 0; i < 200 && !s.entities[jeep].drive->driveDone; ++i) s.Update(70);
   EXPECT_TRUE(s.entities[jeep].drive->driveDone);
-  EXPECT_TRUE(Logged(s, jeepName + " arrives at world (36, 30)"));
+  EXPECT_TRUE(InLog(s, jeepName + " arrives at world (36, 30)"));
   EXPECT_EQ(s.entities[hero].cellX, 36);
   EXPECT_EQ(s.entities[guard].cellZ, 30);
 
@@ -69,7 +69,7 @@ TEST(Vehicles, BoardDriveAndLeaveWithTheGunnersWeaponKept) {
   EXPECT_EQ(s.entities[jeep].gunner, -1);
   EXPECT_EQ(s.entities[guard].hand1->displayName, "Own Rifle");  // given back on leaving the seat
   EXPECT_EQ(s.entities[guard].loadedRounds, 4);
-  EXPECT_TRUE(Logged(s, "guard1 leaves " + jeepName + " at world (32, 26)"));
+  EXPECT_TRUE(InLog(s, "guard1 leaves " + jeepName + " at world (32, 26)"));
   EXPECT_EQ(s.entities[guard].cellX, 32);
   EXPECT_FALSE(s.VehicleDismount(guard, &m));
   EXPECT_EQ(m, "not aboard");

@@ -59,7 +59,7 @@ std::vector<TriggerSpec> GoodTriggers() {
   return {start, end};
 }
 
-struct Loaded {
+struct DamagedLoad {
   game::MissionScript script;
   bool ok = false;
   std::string error;
@@ -67,14 +67,14 @@ struct Loaded {
 
 class DamagedScriptTest : public ::testing::Test {
  protected:
-  void Load(const Bytes& file, Loaded* out) {
+  void Load(const Bytes& file, DamagedLoad* out) {
     fixture::WriteFile(dir / "m.mis", file);
     out->ok = out->script.Load(dir / "m.mis", &out->error);
   }
 
   // A refusal says why; a script that loaded keeps every bound its reader promises.
   void Check(const Bytes& file, const std::string& what) {
-    Loaded l;
+    DamagedLoad l;
     Load(file, &l);
     if (!l.ok) {
       EXPECT_FALSE(l.error.empty()) << what;
@@ -99,7 +99,7 @@ class DamagedScriptTest : public ::testing::Test {
 TEST_F(DamagedScriptTest, EveryCutOfTheFileIsRefused) {
   const Bytes good = fixture::WorldContainer(Records().Triggers(GoodTriggers()).Build());
   for (const Bytes& cut : fixture::Truncations(good, 200)) {
-    Loaded l;
+    DamagedLoad l;
     Load(cut, &l);
     EXPECT_FALSE(l.ok) << cut.size();
     EXPECT_FALSE(l.error.empty()) << cut.size();
@@ -116,7 +116,7 @@ TEST_F(DamagedScriptTest, CutStreamsFailOnlyInTheTriggers) {
   for (const Bytes& cut : cuts) files.push_back(fixture::WorldContainer(cut));
   for (size_t i = 0; i < cuts.size(); ++i) {
     const Bytes& cut = cuts[i];
-    Loaded l;
+    DamagedLoad l;
     Load(files[i], &l);
     EXPECT_EQ(l.ok, cut.size() < countEnd) << cut.size() << ": " << l.error;
     if (l.ok) {
@@ -195,7 +195,7 @@ TEST_F(DamagedScriptTest, HostileFields) {
        0, 0, 0},
   };
   for (const Case& c : cases) {
-    Loaded l;
+    DamagedLoad l;
     Load(c.file, &l);
     EXPECT_EQ(l.ok, c.error.empty()) << c.what;
     EXPECT_EQ(l.error, c.error) << c.what;
@@ -212,7 +212,7 @@ TEST_F(DamagedScriptTest, HostileFields) {
 TEST_F(DamagedScriptTest, RecordsOfOneKindAreBounded) {
   ByteWriter w;
   for (int i = 0; i < 100001; ++i) w.Token("<Team>", 1).Prefixed("").U8(0);
-  Loaded l;
+  DamagedLoad l;
   Load(fixture::WorldContainer(w.bytes), &l);
   ASSERT_TRUE(l.ok) << l.error;
   EXPECT_EQ(l.script.teams.size(), 100000u);

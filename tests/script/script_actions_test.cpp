@@ -12,7 +12,7 @@ using fixture::TriggerSpec;
 
 // A trigger that is active from the start, so its actions run in the first tick.
 TriggerSpec Running(const std::string& name) {
-  TriggerSpec t = Trigger(name);
+  TriggerSpec t = TestTrigger(name);
   t.active = true;
   return t;
 }
@@ -119,9 +119,9 @@ TEST(ScriptActions, TimersSetReplacedAndStopped) {
       .Do("Set Timer", Props().String("to Timer", "zero"))
       .Do("Set Timer", Props().String("to Timer", "gone"))
       .Do("Stop Timer", Props().String("Timer", "gone"));
-  TriggerSpec fuse = Trigger("fuse low", 0, true);
+  TriggerSpec fuse = TestTrigger("fuse low", 0, true);
   fuse.If("Timer", Qual(Props().String("Timer", "fuse"), "is", 0, 7));
-  TriggerSpec below = Trigger("zero below", 0, true);
+  TriggerSpec below = TestTrigger("zero below", 0, true);
   below.If("Timer", Qual(Props().String("Timer", "zero"), "is", 0, -1));
   ScriptScene s = BuildScene({t, fuse, below});
   s.Tick();
@@ -185,7 +185,7 @@ TEST(ScriptActions, UnitActionsFindTheirEntities) {
 }
 
 TEST(ScriptActions, MissingNamesInRepeatingTriggersLogOnce) {
-  TriggerSpec t = Trigger("again", 0, true);
+  TriggerSpec t = TestTrigger("again", 0, true);
   t.If("Always").Do("Kill Entity", Props().String("Unit", "ghost")).Do("Force Speech",
                                                                       Props().String("Unit", "ghost").String("will use speech node", "nothing"));
   ScriptScene s = BuildScene({t});

@@ -90,7 +90,7 @@ std::vector<Case> Cases() {
 TEST(ScriptConditions, TableOverABuiltScene) {
   const std::vector<Case> cases = Cases();
   std::vector<fixture::TriggerSpec> triggers;
-  for (const Case& c : cases) triggers.push_back(Trigger(c.label).If(c.kind, c.props));
+  for (const Case& c : cases) triggers.push_back(TestTrigger(c.label).If(c.kind, c.props));
   ScriptScene s = BuildScene(triggers);
   ASSERT_EQ(s.script().triggers.size(), cases.size());
 
@@ -125,7 +125,7 @@ TEST(ScriptConditions, TableOverABuiltScene) {
 TEST(ScriptConditions, ExitGridNeedsTheStartPointZone) {
   fixture::ScriptBuilder script;
   script.Zone("Camp", {0, -1, 0}, {5, 5, 5}).Player("Nature", 0, 0).Player("Hero", 2, 1);
-  script.Triggers({Trigger("exit").If("All Alive at Exit Grid", PlayerRef(Props(), "Players at Exit Grid", 1))});
+  script.Triggers({TestTrigger("exit").If("All Alive at Exit Grid", PlayerRef(Props(), "Players at Exit Grid", 1))});
   ScriptScene s = BuildScene(script);
   EXPECT_FALSE(s.script().EvaluateCondition(s.scene(), s.script().triggers[0].conditions[0]));
 }
@@ -134,9 +134,9 @@ TEST(ScriptConditions, CanSeeAmongLivingUnits) {
   auto canSee = [](uint8_t a, uint8_t b) {
     return PlayerRef(PlayerRef(Props(), "Player1", a), "Player2", b);
   };
-  ScriptScene s = BuildScene({Trigger("heroes see raiders").If("Can See", canSee(1, 2)),
-                              Trigger("nature sees raiders").If("Can See", canSee(0, 2)),
-                              Trigger("nobody").If("Can See", canSee(1, 30))});
+  ScriptScene s = BuildScene({TestTrigger("heroes see raiders").If("Can See", canSee(1, 2)),
+                              TestTrigger("nature sees raiders").If("Can See", canSee(0, 2)),
+                              TestTrigger("nobody").If("Can See", canSee(1, 30))});
   MissionScript& script = s.script();
   auto holds = [&](size_t i) { return script.EvaluateCondition(s.scene(), script.triggers[i].conditions[0]); };
   EXPECT_TRUE(holds(0));

@@ -27,7 +27,7 @@ std::string Pad(const std::string& text, size_t width) {
   return text.size() >= width ? text : text + std::string(width - text.size(), ' ');
 }
 
-TriggerSpec Trigger(const std::string& name, int version, float period, bool repeatable) {
+TriggerSpec DumpTrigger(const std::string& name, int version, float period, bool repeatable) {
   TriggerSpec t;
   t.name = name;
   t.version = version;
@@ -37,10 +37,10 @@ TriggerSpec Trigger(const std::string& name, int version, float period, bool rep
 }
 
 TEST(ScriptDump, ThreeTeamsEveryPropertyKindAndBothTriggerVersions) {
-  TriggerSpec open = Trigger("Open gate", 1, 1, true);  // version 1 stores no repeatable flag
+  TriggerSpec open = DumpTrigger("Open gate", 1, 1, true);  // version 1 stores no repeatable flag
   open.If("Variable", EshBuilder().String("Variable", "door").Bool("Campaign", false))
       .Do("Wait", EshBuilder().Float("Seconds", 2.5f).Bool("blocking", true).Int("Count", -3));
-  TriggerSpec talk = Trigger("Talk", 3, 0.5f, true);
+  TriggerSpec talk = DumpTrigger("Talk", 3, 0.5f, true);
   talk.note = "skipped";
   talk.If("Speech Occured", EshBuilder().WideString("Speech Event was", "hello", 21))
       .If("Quantity", EshBuilder()
@@ -144,7 +144,7 @@ TEST(ScriptDump, MatrixShowsOnlyTheNineTeamsItHolds) {
 
 TEST(ScriptDump, LongNamesKeepTheirLineBreaks) {
   std::string name(700, 'n');
-  TriggerSpec t = Trigger(name, 2, 1, false);
+  TriggerSpec t = DumpTrigger(name, 2, 1, false);
   t.If("Speech Occured", EshBuilder().String("Speech Event was", std::string(2000, 'e')));
   ScriptBuilder s;
   s.Team(name).Player(name, 1, 0).Zone(name, {0, 0, 0}, {1, 1, 1}).Triggers({t});
@@ -158,10 +158,10 @@ TEST(ScriptDump, LongNamesKeepTheirLineBreaks) {
 }
 
 TEST(ScriptDump, FailedLoadStillPrintsWhatWasRead) {
-  TriggerSpec bad = Trigger("bad", 3, 1, false);
+  TriggerSpec bad = DumpTrigger("bad", 3, 1, false);
   bad.actionCount = 10001;
   ScriptBuilder s;
-  s.Team("Squad").Triggers({Trigger("good", 3, 2, false), bad});
+  s.Team("Squad").Triggers({DumpTrigger("good", 3, 2, false), bad});
   fixture::TempDir dir;
   fixture::WriteFile(dir / "m.mis", fixture::WorldContainer(s.Build()));
   game::MissionScript script;

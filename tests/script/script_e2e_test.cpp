@@ -23,14 +23,14 @@ fixture::MissionBuilder StoryMission() {
   greet.lines = {"greet_line", "", "", "", "", ""};
   greet.events = {"Greeted", "", "", "", "", ""};
   script.SpeechNode(greet);
-  TriggerSpec briefing = Trigger("briefing");
+  TriggerSpec briefing = TestTrigger("briefing");
   briefing.If("Always")
       .Do("Add Objective", Props().String("Add Objective", "obj_escape"))
       .Do("Force Speech", Props().String("Unit", "hero1").String("will use speech node", "Greet"));
-  TriggerSpec heard = Trigger("heard");
+  TriggerSpec heard = TestTrigger("heard");
   heard.If("Speech Occured", Props().String("Speech Event was", "greeted"))
       .Do("Set Variable", Props().String("Variable", "stage").String("Value", "2"));
-  TriggerSpec leave = Trigger("leave");
+  TriggerSpec leave = TestTrigger("leave");
   leave.If("Variable", Props().String("Variable", "stage").String("is Value", "2"))
       .Do("Wait", Props().Int("Duration (secs)", 1).Bool("blocking", true))
       .Do("End Mission", Props().String("Exit to", "World Map"));

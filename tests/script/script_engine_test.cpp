@@ -22,7 +22,7 @@ fixture::EshBuilder WaitFor(int seconds, bool blocking) {
 }
 
 TEST(ScriptEngine, PolledTriggerOnItsPeriod) {
-  TriggerSpec polled = Trigger("every two seconds", 2, true);
+  TriggerSpec polled = TestTrigger("every two seconds", 2, true);
   polled.If("Always").Do("Add Experience", Xp(1));
   ScriptScene s = BuildScene({polled});
   std::vector<int64_t> fired;
@@ -37,11 +37,11 @@ TEST(ScriptEngine, PolledTriggerOnItsPeriod) {
 }
 
 TEST(ScriptEngine, OneShotAndRepeatableTriggers) {
-  TriggerSpec once = Trigger("once");
+  TriggerSpec once = TestTrigger("once");
   once.If("Always").Do("Add Experience", Xp(1));
-  TriggerSpec again = Trigger("again", 0, true);
+  TriggerSpec again = TestTrigger("again", 0, true);
   again.If("Always").Do("Add Reputation", Props().Int("Reputation Amount", 1));
-  TriggerSpec bare = Trigger("no conditions", 0, true);
+  TriggerSpec bare = TestTrigger("no conditions", 0, true);
   bare.Do("Add Experience", Xp(100));
   ScriptScene s = BuildScene({once, again, bare});
   s.Tick(10);
@@ -53,7 +53,7 @@ TEST(ScriptEngine, OneShotAndRepeatableTriggers) {
 }
 
 TEST(ScriptEngine, BlockingWaitHoldsTheActionsBehindIt) {
-  TriggerSpec t = Trigger("wait");
+  TriggerSpec t = TestTrigger("wait");
   t.If("Always").Do("Set Variable", SetVar("a", "1")).Do("Wait", WaitFor(3, true)).Do("Set Variable", SetVar("b", "1"));
   ScriptScene s = BuildScene({t});
   MissionScript& script = s.script();
@@ -69,7 +69,7 @@ TEST(ScriptEngine, BlockingWaitHoldsTheActionsBehindIt) {
 }
 
 TEST(ScriptEngine, NonBlockingWaitDelaysOnlyTheFiring) {
-  TriggerSpec t = Trigger("wait");
+  TriggerSpec t = TestTrigger("wait");
   t.If("Always").Do("Set Variable", SetVar("a", "1")).Do("Wait", WaitFor(3, false)).Do("Set Variable", SetVar("b", "1"));
   ScriptScene s = BuildScene({t});
   s.Tick();
@@ -82,7 +82,7 @@ TEST(ScriptEngine, NonBlockingWaitDelaysOnlyTheFiring) {
 }
 
 TEST(ScriptEngine, RepeatableTriggerRunsItsActionsAgainFromTheFirst) {
-  TriggerSpec t = Trigger("cycle", 0, true);
+  TriggerSpec t = TestTrigger("cycle", 0, true);
   t.If("Always").Do("Add Experience", Xp(1)).Do("Wait", WaitFor(1, true)).Do("Add Reputation",
                                                                              Props().Int("Reputation Amount", 1));
   ScriptScene s = BuildScene({t});
@@ -92,10 +92,10 @@ TEST(ScriptEngine, RepeatableTriggerRunsItsActionsAgainFromTheFirst) {
 }
 
 TEST(ScriptEngine, EventTriggerOnASpeechEvent) {
-  TriggerSpec heard = Trigger("heard");
+  TriggerSpec heard = TestTrigger("heard");
   heard.If("Speech Occured", Props().String("Speech Event was", "GREETED")).Do("Set Variable", SetVar("heard", "1"));
   // Needs the event and the gate in one tick.
-  TriggerSpec gated = Trigger("gated");
+  TriggerSpec gated = TestTrigger("gated");
   gated.If("Speech Occured", Props().String("Speech Event was", "greeted"))
       .If("Variable", Props().String("Variable", "gate").String("is Value", "open"))
       .Do("Set Variable", SetVar("gated", "1"));
@@ -117,9 +117,9 @@ TEST(ScriptEngine, EventTriggerOnASpeechEvent) {
 }
 
 TEST(ScriptEngine, ExitCodeEndsThePolledPass) {
-  TriggerSpec end = Trigger("end");
+  TriggerSpec end = TestTrigger("end");
   end.If("Always").Do("End Mission", Props().String("Exit to", "World Map"));
-  TriggerSpec later = Trigger("later");
+  TriggerSpec later = TestTrigger("later");
   later.If("Always").Do("Set Variable", SetVar("later", "1"));
   ScriptScene s = BuildScene({end, later});
   s.Tick();
@@ -128,7 +128,7 @@ TEST(ScriptEngine, ExitCodeEndsThePolledPass) {
 }
 
 TEST(ScriptEngine, NothingRunsUnlessLoaded) {
-  TriggerSpec t = Trigger("t");
+  TriggerSpec t = TestTrigger("t");
   t.If("Always").Do("Add Experience", Xp(1));
   ScriptScene s = BuildScene({t});
   s.script().loaded = false;
@@ -187,7 +187,7 @@ TEST(ScriptSpeech, NodesShowTheirFirstLineAndRaiseItsEvent) {
 }
 
 TEST(ScriptSpeech, ForceSpeechWithoutItsUnitSpeaksForNobody) {
-  TriggerSpec t = Trigger("say");
+  TriggerSpec t = TestTrigger("say");
   t.If("Always").Do("Force Speech", Props().String("Unit", "ghost").String("will use speech node", "Greet"));
   ScriptScene s = BuildScene(SpeechScript({t}));
   s.Tick();
@@ -199,10 +199,10 @@ TEST(ScriptSpeech, ForceSpeechWithoutItsUnitSpeaksForNobody) {
 // Two repeatable triggers that answer each other's speech: the chain advances one step per
 // tick, so no tick can run it without end.
 TEST(ScriptSpeech, TriggersSpeakingToEachOtherAdvanceOneStepPerTick) {
-  TriggerSpec onPing = Trigger("on ping", 0, true);
+  TriggerSpec onPing = TestTrigger("on ping", 0, true);
   onPing.If("Speech Occured", Props().String("Speech Event was", "ping"))
       .Do("Force Speech", Props().String("will use speech node", "Pong"));
-  TriggerSpec onPong = Trigger("on pong", 0, true);
+  TriggerSpec onPong = TestTrigger("on pong", 0, true);
   onPong.If("Speech Occured", Props().String("Speech Event was", "pong"))
       .Do("Force Speech", Props().String("will use speech node", "Ping"));
   ScriptScene s = BuildScene(SpeechScript({onPing, onPong}));
@@ -259,7 +259,7 @@ namespace game {
 namespace {
 
 TEST(ScriptEngine, TheSceneTickRunsTheScriptWhileItIsOn) {
-  TriggerSpec t = Trigger("each tick", 0, true);
+  TriggerSpec t = TestTrigger("each tick", 0, true);
   t.If("Always").Do("Add Experience", Xp(1));
   ScriptScene on = BuildScene({t});
   on.scene().Update(100);  // one whole tick, 30 ms left over

@@ -16,21 +16,21 @@ using fixture::EshBuilder;
 using fixture::ScriptBuilder;
 using fixture::TriggerSpec;
 
-struct Loaded {
+struct ScriptLoad {
   game::MissionScript script;
   bool ok = false;
   std::string error;
 };
 
-Loaded LoadFile(const Bytes& file) {
+ScriptLoad LoadFile(const Bytes& file) {
   fixture::TempDir dir;
   fixture::WriteFile(dir / "m.mis", file);
-  Loaded out;
+  ScriptLoad out;
   out.ok = out.script.Load(dir / "m.mis", &out.error);
   return out;
 }
 
-Loaded LoadScript(const ScriptBuilder& script) { return LoadFile(fixture::WorldContainer(script.Build())); }
+ScriptLoad LoadScript(const ScriptBuilder& script) { return LoadFile(fixture::WorldContainer(script.Build())); }
 
 // Something other than script records in front, as in a real world body.
 Bytes Filler() { return fixture::ByteWriter().Token("<mapManager>", 50).U32(0).U32(0).bytes; }
@@ -43,7 +43,7 @@ TriggerSpec Trigger(const std::string& name, int version = 3) {
 }
 
 TEST(ScriptLoad, WorldWithoutScriptSectionsLoadsEmpty) {
-  Loaded r = LoadFile(fixture::SyntheticWorld(4, 40, 8).Build());
+  ScriptLoad r = LoadFile(fixture::SyntheticWorld(4, 40, 8).Build());
   ASSERT_TRUE(r.ok) << r.error;
   EXPECT_TRUE(r.script.loaded);
   EXPECT_EQ(r.script.summary,
@@ -128,7 +128,7 @@ TEST(ScriptLoad, ReadsEveryKindOfRecord) {
   std::string world_error;
   ASSERT_TRUE(loaded_world.Load(dir / "m.mis", &world_error)) << world_error;
   EXPECT_EQ(loaded_world.tiles.size(), 40u);
-  Loaded r = LoadFile(mis);
+  ScriptLoad r = LoadFile(mis);
   ASSERT_TRUE(r.ok) << r.error;
   const game::MissionScript& m = r.script;
   EXPECT_EQ(m.summary, "script: 3 triggers, 2 zones, 3 players, 3 teams, 1 speech nodes, 2 minimap objectives");
@@ -245,7 +245,7 @@ TEST(ScriptLoad, FileAndContainerErrors) {
       {"no stream at all", header_only, "zlib inflate error"},
   };
   for (const Case& c : cases) {
-    Loaded r = LoadFile(c.file);
+    ScriptLoad r = LoadFile(c.file);
     EXPECT_FALSE(r.ok) << c.what;
     EXPECT_FALSE(r.script.loaded) << c.what;
     EXPECT_EQ(r.error, c.error) << c.what;
@@ -264,7 +264,7 @@ TEST(ScriptLoad, SizeHintOnlySuggestsTheBufferSize) {
   // A hint far beyond what a few hundred bytes can inflate to must not be allocated up front;
   // a hint below 1 and a hint too small both grow the buffer.
   for (int32_t hint : {INT32_MAX, 0, -5, 1, 7}) {
-    Loaded r = LoadFile(fixture::WorldContainer(s.Build(), 1, hint));
+    ScriptLoad r = LoadFile(fixture::WorldContainer(s.Build(), 1, hint));
     ASSERT_TRUE(r.ok) << hint << ": " << r.error;
     EXPECT_EQ(r.script.triggers.size(), 1u) << hint;
     EXPECT_EQ(r.script.teams.size(), 1u) << hint;
@@ -321,7 +321,7 @@ TEST(ScriptLoad, TriggerCounts) {
       {{}, {Trigger("a"), Trigger("b")}, true, 2, ""},
   };
   for (const Case& c : cases) {
-    Loaded r = LoadScript(ScriptBuilder().Raw(Filler()).Triggers(c.triggers, c.count));
+    ScriptLoad r = LoadScript(ScriptBuilder().Raw(Filler()).Triggers(c.triggers, c.count));
     EXPECT_EQ(r.ok, c.ok) << r.error;
     EXPECT_EQ(r.error, c.error);
     EXPECT_EQ(r.script.triggers.size(), c.loaded);
@@ -329,7 +329,7 @@ TEST(ScriptLoad, TriggerCounts) {
   // A manager cut before its count means no triggers, not an error.
   Bytes stream = ScriptBuilder().Triggers({}).Build();
   stream.resize(stream.size() - 2);
-  Loaded cut = LoadFile(fixture::WorldContainer(stream));
+  ScriptLoad cut = LoadFile(fixture::WorldContainer(stream));
   EXPECT_TRUE(cut.ok) << cut.error;
   EXPECT_TRUE(cut.script.triggers.empty());
 }
@@ -373,7 +373,7 @@ TEST(ScriptLoad, DamagedTriggersFailTheLoadAndKeepWhatWasRead) {
        "trigger 'con' condition 0: expected <esh>, got <esx>"},
   };
   for (const Case& c : cases) {
-    Loaded r = LoadScript(ScriptBuilder().Team("Squad").Triggers({Trigger("first"), c.second, Trigger("third")}));
+    ScriptLoad r = LoadScript(ScriptBuilder().Team("Squad").Triggers({Trigger("first"), c.second, Trigger("third")}));
     EXPECT_FALSE(r.ok) << c.what;
     EXPECT_EQ(r.error, c.error) << c.what;
     EXPECT_FALSE(r.script.loaded) << c.what;
@@ -415,7 +415,7 @@ TEST(ScriptLoad, TriggersCutShort) {
   for (const Case& c : cases) {
     ASSERT_LT(c.keep, full.size());
     Bytes stream(full.begin(), full.begin() + static_cast<ptrdiff_t>(c.keep));
-    Loaded r = LoadFile(fixture::WorldContainer(stream));
+    ScriptLoad r = LoadFile(fixture::WorldContainer(stream));
     EXPECT_FALSE(r.ok) << c.keep;
     EXPECT_EQ(r.error, c.error) << c.keep;
   }
@@ -428,7 +428,7 @@ TEST(ScriptLoad, PlayersTakeTheirTeamFromThePairedInfoRecord) {
       .Player("second", 1, 3)
       .PlayerOnly("third", 2)  // pairs with the info record cut at the end
       .Raw(fixture::ByteWriter().Token("<PInfoH>", 1).U8(0).bytes);
-  Loaded r = LoadScript(s);
+  ScriptLoad r = LoadScript(s);
   ASSERT_TRUE(r.ok) << r.error;
   ASSERT_EQ(r.script.players.size(), 3u);
   EXPECT_EQ(r.script.players[0].team, 0);
@@ -454,7 +454,7 @@ TEST(ScriptLoad, SearchedRecordsCutAtTheEndAreDropped) {
   for (const Case& c : cases) {
     Bytes stream = c.script.Build();
     stream.pop_back();
-    Loaded r = LoadFile(fixture::WorldContainer(stream));
+    ScriptLoad r = LoadFile(fixture::WorldContainer(stream));
     ASSERT_TRUE(r.ok) << c.what << ": " << r.error;
     EXPECT_EQ(r.script.zones.size(), c.zones) << c.what;
     EXPECT_EQ(r.script.players.size(), c.players) << c.what;
@@ -468,7 +468,7 @@ TEST(ScriptLoad, SearchedRecordsCutAtTheEndAreDropped) {
                      .Raw(fixture::ByteWriter().Token("<world_zone>", 1).U32(0).U32(0).U32(0).I32(-1).bytes)
                      .Zone("c", {}, {})
                      .Build();
-  Loaded r = LoadFile(fixture::WorldContainer(stream));
+  ScriptLoad r = LoadFile(fixture::WorldContainer(stream));
   ASSERT_TRUE(r.ok) << r.error;
   ASSERT_EQ(r.script.zones.size(), 1u);
   EXPECT_EQ(r.script.zones[0].name, "a");
@@ -479,7 +479,7 @@ TEST(ScriptLoad, AlignmentIsTheBytesBeforeTheSpeechList) {
   rel.Set(0, 0, 1).Set(2, 7, -3).Set(8, 8, 9);
   // Inside another record: the 81 bytes are whatever precedes the tag.
   Bytes inside = ScriptBuilder().Team("a").Raw(Bytes(30, 0xFF)).SpeechList(rel).Build();
-  Loaded r = LoadFile(fixture::WorldContainer(inside));
+  ScriptLoad r = LoadFile(fixture::WorldContainer(inside));
   ASSERT_TRUE(r.ok) << r.error;
   EXPECT_EQ(r.script.alignment[0][0], 1);
   EXPECT_EQ(r.script.alignment[2][7], -3);
@@ -488,13 +488,13 @@ TEST(ScriptLoad, AlignmentIsTheBytesBeforeTheSpeechList) {
   // Only 80 bytes before the tag: nothing is taken.
   Bytes short_prefix =
       ScriptBuilder().Raw(Bytes(80, 0x05)).Raw(fixture::ByteWriter().Token("<speechList>", 1).bytes).Build();
-  Loaded s = LoadFile(fixture::WorldContainer(short_prefix));
+  ScriptLoad s = LoadFile(fixture::WorldContainer(short_prefix));
   ASSERT_TRUE(s.ok) << s.error;
   EXPECT_EQ(s.script.alignment[0][0], 0);
 
   // A speech list before the last team is not the one: the search starts at that team.
   Bytes before = ScriptBuilder().SpeechList(fixture::Relations().Set(1, 1, 4)).Team("a").Build();
-  Loaded b = LoadFile(fixture::WorldContainer(before));
+  ScriptLoad b = LoadFile(fixture::WorldContainer(before));
   ASSERT_TRUE(b.ok) << b.error;
   EXPECT_EQ(b.script.alignment[1][1], 0);
   EXPECT_EQ(b.script.teams.size(), 1u);
@@ -534,7 +534,7 @@ TEST(ScriptLoad, AmbientCountsBoundTheRecord) {
   for (const Case& c : cases) {
     ScriptBuilder s;
     s.Ambient(Sound("first")).Music("kept").Ambient(c.bad).Ambient(Sound("after")).Music("later");
-    Loaded r = LoadScript(s);
+    ScriptLoad r = LoadScript(s);
     ASSERT_TRUE(r.ok) << c.what << ": " << r.error;
     EXPECT_EQ(r.script.ambientSounds.size(), c.kept) << c.what;
     // The music name is read after the last sound kept.
@@ -568,12 +568,12 @@ TEST(ScriptLoad, MusicName) {
   for (const Case& c : cases) {
     Bytes stream = ScriptBuilder().Ambient(Sound("a")).Music(c.name, c.extras, c.count).Build();
     if (c.cut) stream.resize(stream.size() - 2);
-    Loaded r = LoadFile(fixture::WorldContainer(stream));
+    ScriptLoad r = LoadFile(fixture::WorldContainer(stream));
     ASSERT_TRUE(r.ok) << c.what << ": " << r.error;
     EXPECT_EQ(r.script.musicName, c.expected ? std::string(c.expected) : c.name) << c.what;
   }
   // Without an ambient sound there is no music name, whatever follows.
-  Loaded none = LoadScript(ScriptBuilder().Music("swamp"));
+  ScriptLoad none = LoadScript(ScriptBuilder().Music("swamp"));
   EXPECT_EQ(none.script.musicName, "");
 }
 

@@ -108,7 +108,7 @@ inline fixture::EshBuilder PlayerRef(fixture::EshBuilder props, const std::strin
   return props.Raw(name, fixture::kTypePlayerRef, fixture::PlayerRefPayload(player));
 }
 
-inline fixture::TriggerSpec Trigger(const std::string& name, float period = 0, bool repeatable = false) {
+inline fixture::TriggerSpec TestTrigger(const std::string& name, float period = 0, bool repeatable = false) {
   fixture::TriggerSpec t;
   t.name = name;
   t.period = period;

@@ -86,6 +86,16 @@ std::vector<std::string> Matching(const std::string& text, const std::string& pr
   return found;
 }
 
+std::vector<std::string> StateDump(const std::string& out, size_t n) {
+  std::vector<std::string> block;
+  size_t seen = 0;
+  for (const std::string& line : Lines(out)) {
+    if (line.rfind("STATE mission=", 0) == 0) ++seen;
+    if (seen == n + 1 && line.rfind("STATE ", 0) == 0) block.push_back(line);
+  }
+  return block;
+}
+
 bool Crashed(const RunResult& r) {
   return r.exit_code < 0 || r.exit_code >= 128 || r.err.find("Sanitizer") != std::string::npos ||
          r.err.find("runtime error") != std::string::npos;

@@ -26,5 +26,7 @@ bool Crashed(const RunResult& r);
 std::vector<std::string> Lines(const std::string& text);
 // The lines of a text that begin with `prefix`, in order.
 std::vector<std::string> Matching(const std::string& text, const std::string& prefix);
+// The "STATE " lines of the n-th state dump (counted from 0) in korvane's output.
+std::vector<std::string> StateDump(const std::string& out, size_t n);
 
 }  // namespace fixture

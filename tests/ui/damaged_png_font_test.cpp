@@ -43,13 +43,13 @@ Bytes GoodRgbaPng() {
   return fixture::BuildPng(spec);
 }
 
-struct Outcome {
+struct FontOutcome {
   bool ok = false;
   std::string error;
 };
 
-Outcome Read(const Bytes& bytes) {
-  Outcome o;
+FontOutcome Read(const Bytes& bytes) {
+  FontOutcome o;
   game::Art art;
   o.ok = game::ReadPng(bytes, &art, &o.error);
   if (o.ok) {
@@ -67,7 +67,7 @@ TEST(DamagedPng, CutAndMutatedFilesFailWithAMessage) {
     // Only the closing chunk may go: everything before it carries the picture.
     const size_t end = good.size() - 12;
     for (const Bytes& cut : fixture::Truncations(good)) {
-      Outcome o = Read(cut);
+      FontOutcome o = Read(cut);
       if (cut.size() < end) {
         EXPECT_FALSE(o.ok) << "cut to " << cut.size() << " of " << good.size();
       }
@@ -77,7 +77,7 @@ TEST(DamagedPng, CutAndMutatedFilesFailWithAMessage) {
     }
     int index = 0;
     for (const Bytes& damaged : fixture::Mutations(good, 300, 3)) {
-      Outcome o = Read(damaged);
+      FontOutcome o = Read(damaged);
       if (!o.ok) {
         EXPECT_FALSE(o.error.empty()) << "mutation " << index;
       }
@@ -131,19 +131,19 @@ TEST(DamagedPng, HostileHeadersAndDataAreRefused) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Outcome o = Read(c.file);
+    FontOutcome o = Read(c.file);
     EXPECT_FALSE(o.ok);
     EXPECT_EQ(o.error, c.message);
   }
 }
 
 // Loads a strip file as a font and draws every byte; the font must stay usable or be refused.
-Outcome LoadAndDraw(const fixture::TempDir& dir, const Bytes& strip) {
+FontOutcome LoadAndDraw(const fixture::TempDir& dir, const Bytes& strip) {
   static int written = 0;
   const std::string path = dir / ("strip" + std::to_string(written++) + ".png");
   fixture::WriteFile(path, strip);
   game::Font font;
-  Outcome o;
+  FontOutcome o;
   o.ok = font.Load(path, -1, &o.error);
   if (o.ok) {
     EXPECT_FALSE(font.glyphs.empty());
@@ -161,7 +161,7 @@ TEST(DamagedFont, CutAndMutatedStripsAreRefusedOrDrawInBounds) {
   const Bytes good = fixture::FontStrip({3, 4, 5, 2, 6}, 7);
   ASSERT_TRUE(LoadAndDraw(dir, good).ok);
   for (const Bytes& cut : fixture::Truncations(good, 120)) {
-    Outcome o = LoadAndDraw(dir, cut);
+    FontOutcome o = LoadAndDraw(dir, cut);
     if (cut.size() < good.size() - 12) {
       EXPECT_FALSE(o.ok) << "cut to " << cut.size();
     }
@@ -170,7 +170,7 @@ TEST(DamagedFont, CutAndMutatedStripsAreRefusedOrDrawInBounds) {
     }
   }
   for (const Bytes& damaged : fixture::Mutations(good, 200, 9)) {
-    Outcome o = LoadAndDraw(dir, damaged);
+    FontOutcome o = LoadAndDraw(dir, damaged);
     if (!o.ok) {
       EXPECT_FALSE(o.error.empty());
     }

@@ -17,7 +17,7 @@ using fixture::EshBuilder;
 using fixture::kViewH;
 using fixture::kViewW;
 
-constexpr int kBarX = (kViewW - 800) / 2;
+using fixture::kBarX;
 // The inventory panel (800 x 600) centred above the bar, and the loot panel (800 x 472) whose
 // top is centred as if it were 600 high.
 constexpr int kInvX = 112, kInvY = 20;

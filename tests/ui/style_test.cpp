@@ -8,15 +8,15 @@
 
 namespace {
 
-struct Loaded {
+struct StyleLoad {
   game::Style style;
   bool ok = false;
   std::string error;
 };
 
-Loaded LoadTree(const fixture::TempDir& dir) {
+StyleLoad LoadTree(const fixture::TempDir& dir) {
   game::ResourceRoot root(dir.path);
-  Loaded out;
+  StyleLoad out;
   out.ok = out.style.Load(root, &out.error);
   return out;
 }
@@ -26,7 +26,7 @@ TEST(Style, WithoutAStyleFileTheDefaultsApply) {
   fixture::GuiTreeOptions options;
   options.styleFile = false;
   fixture::WriteGuiTree(dir.path, options);
-  Loaded l = LoadTree(dir);
+  StyleLoad l = LoadTree(dir);
   ASSERT_TRUE(l.ok) << l.error;
   EXPECT_EQ(l.style.normal.height, 10);
   EXPECT_EQ(l.style.console.height, 10);
@@ -60,7 +60,7 @@ TEST(Style, FileLinesSetColoursAndFonts) {
       "// color_panelLight = {Color(1,1,1)}\n"
       "color_panelShadow {Color(1,1,1)}\n";
   fixture::WriteGuiTree(dir.path, options);
-  Loaded l = LoadTree(dir);
+  StyleLoad l = LoadTree(dir);
   ASSERT_TRUE(l.ok) << l.error;
   EXPECT_EQ(l.style.windowText, 0x0A141Eu);  // the tree's line, with its "; // comment" tail
   EXPECT_EQ(l.style.panelFace, 0x2C0000u);
@@ -79,7 +79,7 @@ TEST(Style, ARequiredFontThatFailsFailsTheLoad) {
   fixture::GuiTreeOptions options;
   options.extraStyle = "font_medium = gui/font/none.png\n";
   fixture::WriteGuiTree(dir.path, options);
-  Loaded l = LoadTree(dir);
+  StyleLoad l = LoadTree(dir);
   EXPECT_FALSE(l.ok);
   EXPECT_EQ(l.error, "font: cannot open gui/font/none.png");
 
@@ -88,7 +88,7 @@ TEST(Style, ARequiredFontThatFailsFailsTheLoad) {
   fixture::GuiTreeOptions noOptional;
   noOptional.optionalFonts = false;
   fixture::WriteGuiTree(other.path, noOptional);
-  Loaded m = LoadTree(other);
+  StyleLoad m = LoadTree(other);
   EXPECT_TRUE(m.ok) << m.error;
   EXPECT_FALSE(m.style.tallThin.loaded);
   EXPECT_FALSE(m.style.consoleOutline.loaded);
@@ -101,7 +101,7 @@ TEST(Style, TheErrorNamesTheLastFailingFontEvenAnOptionalOne) {
   options.extraStyle = "font_lite = gui/font/broken.png\n";
   fixture::WriteGuiTree(dir.path, options);
   fixture::WriteFile(dir / "gui/font/broken.png", std::string("garbage"));
-  Loaded l = LoadTree(dir);
+  StyleLoad l = LoadTree(dir);
   EXPECT_FALSE(l.ok);
   EXPECT_EQ(l.error.rfind("font: cannot open ", 0), 0u) << l.error;
   EXPECT_NE(l.error.find("fnt_tallthin.png"), std::string::npos) << l.error;

@@ -12,7 +12,7 @@ namespace {
 
 using fixture::kViewH;
 using fixture::kViewW;
-constexpr int kBarX = (kViewW - 800) / 2;
+using fixture::kBarX;
 
 std::vector<int32_t> Sel(const game::Scene& scene) { return scene.selection; }
 

@@ -15,6 +15,7 @@ namespace fixture {
 
 constexpr int kViewW = 1024;
 constexpr int kViewH = 768;
+constexpr int kBarX = (kViewW - 800) / 2;  // the game bar's left edge
 
 struct UiScene {
   std::unique_ptr<game::LoadedMission> mission;

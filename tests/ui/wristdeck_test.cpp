@@ -13,7 +13,7 @@ namespace {
 
 using fixture::kViewH;
 using fixture::kViewW;
-constexpr int kBarX = (kViewW - 800) / 2;
+using fixture::kBarX;
 constexpr int kBarTop = kViewH - 128;
 
 // The view centred on the cell (30, 0, 30), whose screen point is (0, -180).
