@@ -229,7 +229,7 @@ void Loading(CampaignUi& ui, const std::string& args) {
   g.screen = kScreenLoading;
 }
 
-void Click(const std::string& args) {
+void ClickVerb(const std::string& args) {
   int64_t xy[2] = {0, 0};
   if (!qs::ParseInts(args.c_str(), 2, xy)) return;
   const int x = static_cast<int>(std::clamp<int64_t>(xy[0], INT32_MIN, INT32_MAX));
@@ -288,7 +288,7 @@ void Execute(CampaignUi& ui, const CamEntry& e) {
   } else if (v == "load") {
     Load(a);
   } else if (v == "click") {
-    Click(a);
+    ClickVerb(a);
   }
 }
 

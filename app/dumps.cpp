@@ -5,12 +5,11 @@
 #include "resource/esh.h"
 #include "resource/file_write.h"
 #include "scene/scene.h"
+#include "rules/fmt.h"
 
 namespace game {
 
 namespace {
-
-const char* OrDash(const std::string& text) { return text.empty() ? "-" : text.c_str(); }
 
 uint32_t LoadU32(const uint8_t* p) {
   return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |

@@ -10,6 +10,7 @@
 #include "app/dumps.h"
 #include "rules/combat.h"
 #include "scene/scene.h"
+#include "rules/fmt.h"
 
 namespace game {
 
@@ -26,8 +27,6 @@ std::vector<std::string> SplitCommas(const std::string& text) {
   }
   return pieces;
 }
-
-const char* OrDash(const std::string& text) { return text.empty() ? "-" : text.c_str(); }
 
 // "#n" names an index; anything else the first combatant (other than `skip`) whose shown name,
 // name, internal name or tag equals the text, or whose entity path contains it.

@@ -5,6 +5,7 @@
 
 #include "app/app.h"
 #include "resource/util.h"
+#include "rules/rule_checks.h"
 
 namespace game {
 namespace {
@@ -19,8 +20,6 @@ void ShowLoot() {
   g.ui.screen = 9;
   g.ui.dragging = false;
 }
-
-bool Exists(const Scene& scene, int index) { return index >= 0 && static_cast<size_t>(index) < scene.entities.size(); }
 
 }  // namespace
 
@@ -137,7 +136,7 @@ bool ClickArmedSkill(Scene& scene, int x, int y, int target) {
   if (g.ui.armedSkill.empty()) return false;
   const std::string skill = g.ui.armedSkill;
   g.ui.armedSkill.clear();
-  if (!Exists(scene, target)) {
+  if (!IsIndex(scene.entities, target)) {
     std::printf("click (%d,%d) -> %s cancelled\n", x, y, skill.c_str());
     return true;
   }
@@ -161,7 +160,7 @@ bool ClickTalk(Scene& scene, int x, int y, int target) {
 }
 
 bool ClickUse(Scene& scene, int x, int y, int target) {
-  if (!Exists(scene, target)) return false;
+  if (!IsIndex(scene.entities, target)) return false;
   const LiveEntity& t = scene.entities[target];
   if (!t.isContainer && !t.isGroundItem && !t.isDoor && !(t.isCombatant && t.dead)) return false;
   const std::string name = t.name;

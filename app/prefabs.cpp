@@ -15,7 +15,7 @@ namespace game {
 namespace {
 
 constexpr const char* kStems[] = {"tut1", "tut2a", "tut2b", "tut2c"};
-constexpr size_t kListMax = 10;
+constexpr size_t kPrefabListMax = 10;
 
 // The locale text of `prefix` + key, or `fallback` when the locale has no such key.
 std::string PrefixedText(const std::string& prefix, const std::string& key, const std::string& fallback) {
@@ -86,7 +86,7 @@ void BuildCustomList(bool campaigns) {
   qs::VfsEnumerate("campaigns/", campaigns ? ".cam" : ".mis", [&keys](const std::string& key) { keys.push_back(key); });
   std::sort(keys.begin(), keys.end());
   for (const std::string& key : keys) {
-    if (ui.listItems.size() >= kListMax) break;
+    if (ui.listItems.size() >= kPrefabListMax) break;
     std::string label = key.substr(key.rfind('/') + 1);
     if (const size_t dot = label.rfind('.'); dot != std::string::npos) label.erase(dot);
     for (char& c : label) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));

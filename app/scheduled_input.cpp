@@ -64,11 +64,11 @@ struct ScreenName {
 };
 
 // "debrief" lets a run look at the debriefing without playing the mission to its end.
-constexpr ScreenName kScreenNames[] = {{"none", 0},      {"inventory", 1}, {"character", 2}, {"wristdeck", 3},
+constexpr ScreenName kUiScreenNames[] = {{"none", 0},      {"inventory", 1}, {"character", 2}, {"wristdeck", 3},
                                        {"knackbook", 4}, {"menu", 5},      {"debrief", 6}};
 
 void UiScreen(const std::string& args) {
-  for (const ScreenName& s : kScreenNames) {
+  for (const ScreenName& s : kUiScreenNames) {
     if (args != s.name) continue;
     g.ui.screen = s.screen;
     g.ui.dragging = false;

@@ -7,6 +7,7 @@
 
 #include "app/app.h"
 #include "app/interact_orders.h"
+#include "rules/rule_checks.h"
 
 namespace game {
 namespace {
@@ -20,18 +21,16 @@ struct Click {
   bool shift = false;
 };
 
-bool Exists(const Scene& scene, int index) { return index >= 0 && static_cast<size_t>(index) < scene.entities.size(); }
-
 // A living combatant of the player's team.
 bool IsSquadMember(const Scene& scene, int index) {
-  if (!Exists(scene, index)) return false;
+  if (!IsIndex(scene.entities, index)) return false;
   const LiveEntity& e = scene.entities[index];
   return e.isCombatant && !e.dead && e.team == scene.playerTeam;
 }
 
 // A living combatant of another team.
 bool IsAttackable(const Scene& scene, int index) {
-  if (!Exists(scene, index)) return false;
+  if (!IsIndex(scene.entities, index)) return false;
   const LiveEntity& e = scene.entities[index];
   return e.isCombatant && !e.dead && e.team != scene.playerTeam;
 }
@@ -95,7 +94,7 @@ bool GroundMove(const Click& c) {
   bool anyRun = false;
   for (size_t k = 0; k < members.size(); ++k) {
     const int m = members[k];
-    if (!Exists(scene, m)) continue;
+    if (!IsIndex(scene.entities, m)) continue;
     const bool run = RunsOnGroundMove(scene.entities[m], shift, g.runMode);
     anyRun = anyRun || run;
     const auto& offset = kRing[k % kRing.size()];

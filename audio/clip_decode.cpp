@@ -13,7 +13,7 @@ uint16_t U16At(const std::vector<uint8_t>& b, uint64_t at) {
   return static_cast<uint16_t>(b[at] | (b[at + 1] << 8));
 }
 
-uint32_t U32At(const std::vector<uint8_t>& b, uint64_t at) {
+uint32_t ClipU32At(const std::vector<uint8_t>& b, uint64_t at) {
   return static_cast<uint32_t>(b[at]) | (static_cast<uint32_t>(b[at + 1]) << 8) |
          (static_cast<uint32_t>(b[at + 2]) << 16) | (static_cast<uint32_t>(b[at + 3]) << 24);
 }
@@ -44,7 +44,7 @@ bool DecodeSamples(const std::vector<uint8_t>& b, uint64_t at, uint64_t length, 
   if (f.tag == 3 && f.bits == 32) {
     out->resize(length / 4);
     for (uint64_t i = 0; i < out->size(); ++i) {
-      uint32_t bits = U32At(b, at + 4 * i);
+      uint32_t bits = ClipU32At(b, at + 4 * i);
       float v;
       std::memcpy(&v, &bits, 4);
       if (v != v) v = 0.0f;  // NaN has no sample value
@@ -78,11 +78,11 @@ bool DecodeWav(const std::vector<uint8_t>& b, AudioClip* clip, int64_t* rate) {
   while (true) {
     if (at + 8 > size) return false;
     const uint64_t body = at + 8;
-    const uint64_t bodySize = U32At(b, at + 4);
+    const uint64_t bodySize = ClipU32At(b, at + 4);
     if (IdAt(b, at, "fmt ") && bodySize >= 16 && body + 16 <= size) {
       format.tag = U16At(b, body);
       format.channels = U16At(b, body + 2);
-      format.rate = U32At(b, body + 4);
+      format.rate = ClipU32At(b, body + 4);
       format.bits = U16At(b, body + 14);
     } else if (IdAt(b, at, "data")) {
       if (format.channels == 0 || static_cast<int32_t>(format.rate) <= 0) return false;

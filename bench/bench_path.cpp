@@ -11,7 +11,7 @@
 namespace {
 
 // An open field of floor at height 0.
-std::unique_ptr<game::NavGrid> Field(int32_t width, int32_t depth) {
+std::unique_ptr<game::NavGrid> OpenGrid(int32_t width, int32_t depth) {
   auto grid = std::make_unique<game::NavGrid>();
   grid->Reset(0, 0, width - 1, depth - 1);
   std::fill(grid->floor.begin(), grid->floor.end(), int16_t{0});
@@ -51,7 +51,7 @@ void RunSearches(benchmark::State& state, const game::NavGrid& grid, const game:
 // a partial path is returned. Footprint 1 and 3 (the footprint test reads W x D cells).
 void BM_PathUnreachableLargestGridCapped(benchmark::State& state) {
   static const std::unique_ptr<game::NavGrid> grid = [] {
-    auto g = Field(4096, 4096);
+    auto g = OpenGrid(4096, 4096);
     WallIn(*g, 4000, 4000);
     return g;
   }();
@@ -71,7 +71,7 @@ BENCHMARK(BM_PathUnreachableLargestGridCapped)->Arg(1)->Arg(3)->Unit(benchmark::
 // expanded, many of them more than once.
 void BM_PathUnreachableFieldUncapped(benchmark::State& state) {
   const int32_t side = static_cast<int32_t>(state.range(0));
-  const std::unique_ptr<game::NavGrid> grid = Field(side, side);
+  const std::unique_ptr<game::NavGrid> grid = OpenGrid(side, side);
   WallIn(*grid, side - side / 12, side / 2);
   game::PathRequest req;
   req.startX = side / 12;
@@ -89,7 +89,7 @@ BENCHMARK(BM_PathUnreachableFieldUncapped)->Arg(256)->Arg(600)->Unit(benchmark::
 // movement orders ends it with a partial path.
 void BM_PathAroundWall(benchmark::State& state) {
   static const std::unique_ptr<game::NavGrid> grid = [] {
-    auto g = Field(600, 600);
+    auto g = OpenGrid(600, 600);
     for (int32_t z = 0; z < 500; ++z) Block(*g, 300, z);
     return g;
   }();

@@ -18,11 +18,6 @@ constexpr int32_t kMaxTileArray = 100000;
 // arrays and the art flag. A grid asking for more tiles than that is cut inside the tiles.
 constexpr uint64_t kMinTileBytes = sizeof("<campaign_tile>") + 1 + 3 * 4 + 1;
 
-bool Fail(std::string* error, const std::string& text) {
-  if (error) *error = text;
-  return false;
-}
-
 // An int32 count followed by that many int32 values.
 std::vector<int32_t> ReadTileArray(qs::Reader& r) {
   int32_t count = r.I32();
@@ -95,40 +90,40 @@ bool ReadTiles(qs::Reader& r, CampaignFile* file, std::string* error) {
   file->columns = r.I32();
   file->rows = r.I32();
   file->tilePixels = r.I32();
-  if (r.failed) return Fail(error, "truncated campaign file");
+  if (r.failed) return qs::Fail(error, "truncated campaign file");
   if (file->columns < 1 || file->columns > kMaxGridEdge || file->rows < 1 || file->rows > kMaxGridEdge) {
-    return Fail(error, "implausible campaign grid");
+    return qs::Fail(error, "implausible campaign grid");
   }
   const uint64_t count = static_cast<uint64_t>(file->columns) * static_cast<uint64_t>(file->rows);
-  if (count > r.Remaining() / kMinTileBytes) return Fail(error, "truncated campaign tiles");
+  if (count > r.Remaining() / kMinTileBytes) return qs::Fail(error, "truncated campaign tiles");
   file->tiles.assign(count, CampaignTile{});
   for (int32_t c = 0; c < file->columns; ++c) {
     for (int32_t row = 0; row < file->rows; ++row) {
       CampaignTile& tile = file->tiles[static_cast<size_t>(c) * file->rows + row];
       std::string tag;
       r.FormatToken(&tag, nullptr);
-      if (r.failed) return Fail(error, "truncated campaign tiles");
+      if (r.failed) return qs::Fail(error, "truncated campaign tiles");
       if (tag != "<campaign_tile>") {
-        return Fail(error, "expected <campaign_tile> at " + std::to_string(c) + "," + std::to_string(row) +
+        return qs::Fail(error, "expected <campaign_tile> at " + std::to_string(c) + "," + std::to_string(row) +
                                " got '" + tag + "'");
       }
       tile.forceWeights = ReadTileArray(r);
       tile.specialChances = ReadTileArray(r);
       tile.landscapeWeights = ReadTileArray(r);
       tile.hasArt = r.U8() != 0;
-      if (tile.hasArt && !r.failed && !MeasureTileArt(r, &tile)) return Fail(error, "bad <zar> in campaign tile");
-      if (r.failed) return Fail(error, "truncated campaign tiles");
+      if (tile.hasArt && !r.failed && !MeasureTileArt(r, &tile)) return qs::Fail(error, "bad <zar> in campaign tile");
+      if (r.failed) return qs::Fail(error, "truncated campaign tiles");
     }
   }
   return true;
 }
 
 bool ReadBitmap(qs::Reader& r, CampaignFile* file, std::string* error) {
-  if (r.Remaining() < 6) return Fail(error, "truncated world map bitmap");
+  if (r.Remaining() < 6) return qs::Fail(error, "truncated world map bitmap");
   const uint8_t* p = r.data + r.position;
   uint32_t size = static_cast<uint32_t>(p[2]) | static_cast<uint32_t>(p[3]) << 8 |
                   static_cast<uint32_t>(p[4]) << 16 | static_cast<uint32_t>(p[5]) << 24;
-  if (p[0] != 'B' || p[1] != 'M' || size > r.Remaining()) return Fail(error, "world map bitmap is not a BMP");
+  if (p[0] != 'B' || p[1] != 'M' || size > r.Remaining()) return qs::Fail(error, "world map bitmap is not a BMP");
   DecodeBmpGrey(p, size, &file->terrain);
   r.Skip(size);
   return true;
@@ -157,7 +152,7 @@ bool ReadCores(qs::Reader& r, CampaignFile* file, std::string* error) {
   for (int32_t i = 0; i < count && !r.failed; ++i) {
     qs::Esh block;
     std::string blockError;
-    if (!block.Read(r, &blockError)) return Fail(error, "core mission " + std::to_string(i) + ": " + blockError);
+    if (!block.Read(r, &blockError)) return qs::Fail(error, "core mission " + std::to_string(i) + ": " + blockError);
     CoreMission core;
     block.GetString("Name", &core.name);
     block.GetString("MissionFile", &core.missionFile);
@@ -179,7 +174,7 @@ bool ReadSpecials(qs::Reader& r, CampaignFile* file, std::string* error) {
   for (int32_t i = 0; i < count && !r.failed; ++i) {
     qs::Esh block;
     std::string blockError;
-    if (!block.Read(r, &blockError)) return Fail(error, "special mission " + std::to_string(i) + ": " + blockError);
+    if (!block.Read(r, &blockError)) return qs::Fail(error, "special mission " + std::to_string(i) + ": " + blockError);
     SpecialMission special;
     block.GetString("Name", &special.name);
     block.GetString("MissionFile", &special.missionFile);
@@ -196,7 +191,7 @@ bool ReadForces(qs::Reader& r, CampaignFile* file, std::string* error) {
   for (int32_t i = 0; i < count && !r.failed; ++i) {
     std::string tag;
     r.FormatToken(&tag, nullptr);
-    if (tag != "<random_force>") return Fail(error, "expected <random_force>, got '" + tag + "'");
+    if (tag != "<random_force>") return qs::Fail(error, "expected <random_force>, got '" + tag + "'");
     ForceDef force;
     force.name = r.LengthPrefixedString();
     force.note = r.LengthPrefixedString();
@@ -275,7 +270,7 @@ int CoreIndexAt(const std::vector<CoreMission>& cores, int32_t x, int32_t y) {
 bool CampaignFile::Load(const std::string& path, std::string* error) {
   std::vector<uint8_t> data;
   std::string readError;
-  if (!qs::ReadWholeFile(path, &data, &readError)) return Fail(error, readError);
+  if (!qs::ReadWholeFile(path, &data, &readError)) return qs::Fail(error, readError);
   return LoadFromMemory(std::move(data), error);
 }
 
@@ -283,7 +278,7 @@ bool CampaignFile::LoadFromMemory(std::vector<uint8_t> data, std::string* error)
   qs::Reader r(data.data(), data.size());
   std::string tag;
   r.FormatToken(&tag, &version);
-  if (tag != "<campaign>") return Fail(error, "not a campaign file: tag='" + tag + "'");
+  if (tag != "<campaign>") return qs::Fail(error, "not a campaign file: tag='" + tag + "'");
 
   if (r.U8() != 0) {
     r.LengthPrefixedString();  // a reference to another campaign: no grid follows
@@ -296,7 +291,7 @@ bool CampaignFile::LoadFromMemory(std::vector<uint8_t> data, std::string* error)
   for (int i = 0; i < 4; ++i) r.I32();
 
   r.FormatToken(&tag, nullptr);
-  if (tag != "varTableHeader") return Fail(error, "expected varTableHeader, got '" + tag + "'");
+  if (tag != "varTableHeader") return qs::Fail(error, "expected varTableHeader, got '" + tag + "'");
   std::vector<std::string> values = ReadStringList(r);
   std::vector<std::string> names = ReadStringList(r);
   varValues.insert(varValues.end(), values.begin(), values.end());
@@ -313,7 +308,7 @@ bool CampaignFile::LoadFromMemory(std::vector<uint8_t> data, std::string* error)
   prefabs.insert(prefabs.end(), chars.begin(), chars.end());
   ReadRules(r, this);
 
-  if (r.failed) return Fail(error, "truncated campaign file");
+  if (r.failed) return qs::Fail(error, "truncated campaign file");
   summary = Summary(*this);
   bytes = std::move(data);
   return true;

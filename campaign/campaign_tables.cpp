@@ -10,7 +10,7 @@ namespace game {
 
 namespace {
 
-using Row = std::vector<std::string>;
+using TableRow = std::vector<std::string>;
 
 // Drops every "//" comment outside a quoted string, leaving one line feed in its place.
 std::string StripComments(std::string_view text) {
@@ -52,9 +52,9 @@ bool SectionContent(const std::string& text, const std::string& name, std::strin
 }
 
 // Brace groups of quoted strings first, then every loose quoted string as an entry of its own.
-std::vector<Row> SectionRows(const std::string& content) {
-  std::vector<Row> rows;
-  Row loose, current;
+std::vector<TableRow> SectionRows(const std::string& content) {
+  std::vector<TableRow> rows;
+  TableRow loose, current;
   int depth = 0;
   for (size_t i = 0; i < content.size(); ++i) {
     char c = content[i];
@@ -73,18 +73,18 @@ std::vector<Row> SectionRows(const std::string& content) {
       --depth;
     }
   }
-  for (std::string& s : loose) rows.push_back(Row{std::move(s)});
+  for (std::string& s : loose) rows.push_back(TableRow{std::move(s)});
   return rows;
 }
 
 // The plain form of a rule section: each "{" and the first "}" after it enclose one entry.
-std::vector<Row> RawRows(const std::string& content) {
-  std::vector<Row> rows;
+std::vector<TableRow> RawRows(const std::string& content) {
+  std::vector<TableRow> rows;
   size_t at = 0;
   while ((at = content.find('{', at)) != std::string::npos) {
     size_t close = content.find('}', at + 1);
     if (close == std::string::npos) break;
-    rows.push_back(Row{content.substr(at + 1, close - at - 1)});
+    rows.push_back(TableRow{content.substr(at + 1, close - at - 1)});
     at = close + 1;
   }
   return rows;
@@ -132,7 +132,7 @@ int32_t StateWord(const std::string& field) {
   return kMissionCovered;
 }
 
-void AddForce(const Row& row, CampaignTables* t) {
+void AddForce(const TableRow& row, CampaignTables* t) {
   std::vector<std::string> f = Fields(row[0]);
   if (f.size() < 6) return;
   ForceDef force;
@@ -150,7 +150,7 @@ void AddForce(const Row& row, CampaignTables* t) {
   t->forces.push_back(std::move(force));
 }
 
-void AddCore(const Row& row, CampaignTables* t) {
+void AddCore(const TableRow& row, CampaignTables* t) {
   std::vector<std::string> f = Fields(row[0]);
   if (f.size() < 5) return;
   CoreMission core;
@@ -162,7 +162,7 @@ void AddCore(const Row& row, CampaignTables* t) {
   t->cores.push_back(std::move(core));
 }
 
-void AddSpecial(const Row& row, CampaignTables* t) {
+void AddSpecial(const TableRow& row, CampaignTables* t) {
   std::vector<std::string> f = Fields(row[0]);
   if (f.size() < 5) return;
   SpecialMission special;
@@ -174,13 +174,13 @@ void AddSpecial(const Row& row, CampaignTables* t) {
   t->specials.push_back(std::move(special));
 }
 
-void AddStock(const Row& row, CampaignTables* t) {
+void AddStock(const TableRow& row, CampaignTables* t) {
   std::vector<std::string> f = Fields(row[0]);
   if (f.size() < 3) return;
   t->stock.push_back(StockEntry{f[0], f[2], Number(f[1])});
 }
 
-void AddRecruit(const Row& row, CampaignTables* t) {
+void AddRecruit(const TableRow& row, CampaignTables* t) {
   std::vector<std::string> f = Fields(row[0]);
   if (f.size() < 3) return;
   t->recruits.push_back(RecruitEntry{f[0], f[1], f[2]});
@@ -190,14 +190,14 @@ template <typename Add>
 void ReadSection(const std::string& text, const char* name, CampaignTables* t, Add add) {
   std::string content;
   if (!SectionContent(text, name, &content)) return;
-  for (const Row& row : SectionRows(content)) add(row, t);
+  for (const TableRow& row : SectionRows(content)) add(row, t);
 }
 
 template <typename Add>
 void ReadRawSection(const std::string& text, const char* name, CampaignTables* t, Add add) {
   std::string content;
   if (!SectionContent(text, name, &content)) return;
-  for (const Row& row : RawRows(content)) add(row, t);
+  for (const TableRow& row : RawRows(content)) add(row, t);
 }
 
 }  // namespace
@@ -220,8 +220,8 @@ void CampaignTables::Parse(std::string_view source) {
   ReadSection(text, "forces", this, AddForce);
   ReadSection(text, "cores", this, AddCore);
   ReadSection(text, "specials", this, AddSpecial);
-  ReadSection(text, "landscapes", this, [](const Row& row, CampaignTables* t) { t->landscapes.push_back(Trim(row[0])); });
-  ReadSection(text, "prefabs", this, [](const Row& row, CampaignTables* t) { t->prefabs.push_back(Trim(row[0])); });
+  ReadSection(text, "landscapes", this, [](const TableRow& row, CampaignTables* t) { t->landscapes.push_back(Trim(row[0])); });
+  ReadSection(text, "prefabs", this, [](const TableRow& row, CampaignTables* t) { t->prefabs.push_back(Trim(row[0])); });
   ReadSection(text, "quarterMaster", this, AddStock);
   ReadSection(text, "recruitsPool", this, AddRecruit);
   if (stock.empty()) ReadRawSection(text, "quarterMaster", this, AddStock);

@@ -17,7 +17,6 @@ namespace {
 // Smallest sizes of a record in the file, to keep a hostile count from reserving memory.
 constexpr uint64_t kMinSequenceBytes = 2 + 2 + 4 + 2;
 constexpr uint64_t kMinSpranimBytes = 12 + 4 + 4 + 4;  // token, offset, name length, frames
-constexpr uint64_t kRectBytes = 16;
 
 // Splits the script words into frames: a word with low byte 0xFB, 0xFD or 0xFE takes one
 // argument word, 0xD5 takes three; arguments missing at the end stay 0.

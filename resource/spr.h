@@ -33,6 +33,7 @@ struct Sequence {
 struct Rect {
   int32_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;
 };
+constexpr uint64_t kRectBytes = 16;  // one stored rectangle: four 32-bit edges
 
 struct LayerImage {
   bool present = false;

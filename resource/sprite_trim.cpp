@@ -13,7 +13,6 @@ namespace {
 // A collection record without its rectangles: "<spranim>" and "1" tokens, offset, name
 // length, frame count.
 constexpr uint64_t kRecordFixedBytes = 10 + 2 + 4 + 4 + 4;
-constexpr uint64_t kRectBytes = 16;
 // Image-block offsets are signed 32-bit, so no sprite can grow beyond this.
 constexpr uint64_t kMaxSpriteBytes = INT32_MAX;
 

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace qs {
@@ -19,6 +20,10 @@ inline bool Fail(std::string* error, const std::string& text) {
 
 // The eight bytes every PNG file begins with.
 inline constexpr uint8_t kPngSignature[8] = {0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A};
+
+inline bool EndsWith(std::string_view text, std::string_view tail) {
+  return text.size() >= tail.size() && text.substr(text.size() - tail.size()) == tail;
+}
 
 // Every byte through the C library's tolower: only ASCII letters change.
 std::string Lower(std::string text);

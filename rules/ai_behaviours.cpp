@@ -18,11 +18,6 @@ constexpr int kMaxBackoffDoublings = 3;
 constexpr float kFleeDistance = 40.0f;  // cells
 constexpr int kCoverReach = 12;         // cells each way from the unit
 
-const WeaponMode* CurrentMode(const WeaponDef& weapon) {
-  if (weapon.currentMode < 0 || static_cast<size_t>(weapon.currentMode) >= weapon.modes.size()) return nullptr;
-  return &weapon.modes[static_cast<size_t>(weapon.currentMode)];
-}
-
 // Whether a cell next to (x, z) offers cover: an obstacle of kind 2 or 3.
 bool BesideCover(const NavGrid& nav, int64_t x, int64_t z) {
   for (int dz = -1; dz <= 1; ++dz) {
@@ -76,7 +71,7 @@ float Scene::DemeanourAttack(BaseAiState& s) {
   float range = 0;
   {
     const LiveEntity& e = entities[static_cast<size_t>(unit)];
-    if (const WeaponMode* mode = CurrentMode(e.hand1)) {
+    if (const WeaponMode* mode = ModeOf(e.hand1)) {
       range = mode->maxRange;
       if (e.hand1->magazineCapacity > 0 && e.loadedRounds < mode->ammoUsage && ReloadWeapon(unit)) return 1;
     }

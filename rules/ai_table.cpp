@@ -2,6 +2,7 @@
 #include "rules/ai_table.h"
 
 #include "rules/brace_text.h"
+#include "resource/util.h"
 
 #include <cstdio>
 
@@ -18,10 +19,6 @@ const char* const kEventNames[kAiEventCount] = {
 };
 
 namespace {
-
-void SetError(std::string* error, const std::string& text) {
-  if (error) *error = text;
-}
 
 // The contents of the named block, empty when it is absent or unclosed.
 std::string Block(std::string_view text, std::string_view name) {
@@ -53,12 +50,12 @@ bool AiTable::Parse(std::string_view fileText, std::string* error) {
   if (demeanours.size() != kDemeanourCount) {
     char message[96];
     std::snprintf(message, sizeof message, "Only %zu of %d listed in AI Table", demeanours.size(), kDemeanourCount);
-    SetError(error, message);
+    qs::SetError(error, message);
     return false;
   }
   const std::vector<int32_t> starting = TextIntegers(Block(text, "starting_demeanours"));
   if (starting.size() < kDemeanourCount) {
-    SetError(error, "starting_demeanours is short");
+    qs::SetError(error, "starting_demeanours is short");
     return false;
   }
   for (int i = 0; i < kDemeanourCount; ++i) startingDemeanours[i] = starting[i];
@@ -67,7 +64,7 @@ bool AiTable::Parse(std::string_view fileText, std::string* error) {
   std::vector<DemeanourRow> byEvent;
   if (!Rows(TextIntegers(Block(text, "demeanours_versus_natures")), natures.size(), &byNature) ||
       !Rows(TextIntegers(Block(text, "demeanours_versus_events")), events.size(), &byEvent)) {
-    SetError(error, "a demeanour matrix is short");
+    qs::SetError(error, "a demeanour matrix is short");
     return false;
   }
   demeanoursVersusNatures = std::move(byNature);

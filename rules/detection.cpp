@@ -12,7 +12,7 @@ namespace game {
 namespace {
 
 constexpr float kFullTurn = 6.2831855f;
-constexpr float kPi = 3.1415927f;
+constexpr float kHalfTurn = 3.1415927f;
 constexpr float kDegrees = 57.29578f;
 constexpr float kProne = 0.6f;  // posture factor of a unit lying down
 
@@ -32,7 +32,7 @@ float FacingAngle(const LiveEntity& o, const LiveEntity& t) {
   // Only a damaged facing lies further out; the remainder stands for the many subtractions.
   if (e > kFullTurn) e = std::fmod(e, kFullTurn);
   if (!std::isfinite(e)) e = 0;
-  return (e > kPi ? kFullTurn - e : e) * kDegrees;
+  return (e > kHalfTurn ? kFullTurn - e : e) * kDegrees;
 }
 
 }  // namespace

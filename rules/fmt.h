@@ -18,4 +18,7 @@ inline std::string Fmt(const char* format, ...) {
   return line;
 }
 
+// The text, or "-" when it is empty (dump columns never stay blank).
+inline const char* OrDash(const std::string& text) { return text.empty() ? "-" : text.c_str(); }
+
 }  // namespace game

@@ -2,14 +2,11 @@
 #include "rules/inventory.h"
 
 #include "rules/sheet_math.h"
+#include "resource/util.h"
 
 namespace game {
 
 namespace {
-
-bool EndsWith(std::string_view text, std::string_view tail) {
-  return text.size() >= tail.size() && text.substr(text.size() - tail.size()) == tail;
-}
 
 }  // namespace
 
@@ -17,7 +14,7 @@ bool IsArmourClass(std::string_view itemClass) { return itemClass == "Armour" ||
 
 bool NeverStacks(std::string_view itemClass) { return itemClass == "Weapon" || IsArmourClass(itemClass); }
 
-bool ArmourCountsOnSheet(std::string_view race) { return !EndsWith(race, "Large") && !EndsWith(race, "Huge"); }
+bool ArmourCountsOnSheet(std::string_view race) { return !qs::EndsWith(race, "Large") && !qs::EndsWith(race, "Huge"); }
 
 void ApplyArmourToDerived(LiveEntity& entity, const ArmourDef& armour, int32_t sign) {
   if (!armour.valid || !ArmourCountsOnSheet(entity.race)) return;

@@ -5,6 +5,7 @@
 #include "resource/esh.h"
 #include "rules/inventory.h"
 #include "scene/scene.h"
+#include "resource/util.h"
 
 namespace game {
 
@@ -28,19 +29,15 @@ int GiftReceiver(const Scene& scene) {
   return -1;
 }
 
-void SetError(std::string* error, const std::string& text) {
-  if (error) *error = text;
-}
-
 // The prototype of an item path; null with the reason when there is none.
 const qs::EntProto* Prototype(qs::EntProtoCache* protos, const std::string& path, std::string* error) {
   if (!protos) {
-    SetError(error, "no entity index");
+    qs::SetError(error, "no entity index");
     return nullptr;
   }
   std::string message;
   const qs::EntProto* proto = protos->Get(path, &message);
-  if (!proto) SetError(error, message);
+  if (!proto) qs::SetError(error, message);
   return proto;
 }
 
@@ -114,11 +111,11 @@ LiveEntity::InvItem ArmourItem(const ArmourDef& armour) {
 
 bool Scene::GiveItemByPath(int actor, const std::string& path, int slot, int count, std::string* error) {
   if (!ValidIndex(*this, actor)) {
-    SetError(error, "no actor");
+    qs::SetError(error, "no actor");
     return false;
   }
   if (count < 1) {
-    SetError(error, "bad count");
+    qs::SetError(error, "bad count");
     return false;
   }
   const qs::EntProto* proto = Prototype(protos.get(), path, error);
@@ -150,14 +147,14 @@ bool Scene::GiveItemByPath(int actor, const std::string& path, int slot, int cou
 
 bool Scene::ForceEquipByPath(int actor, const std::string& path, std::string* error) {
   if (!ValidIndex(*this, actor)) {
-    SetError(error, "no actor");
+    qs::SetError(error, "no actor");
     return false;
   }
   const qs::EntProto* proto = Prototype(protos.get(), path, error);
   if (!proto) return false;
   WeaponDef weapon;
   if (!ReadWeapon(proto->block.properties, &weapon)) {
-    SetError(error, "not a weapon");
+    qs::SetError(error, "not a weapon");
     return false;
   }
   LiveEntity& e = entities[actor];

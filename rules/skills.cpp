@@ -9,6 +9,7 @@
 #include "rules/text.h"
 #include "rules/weapons.h"
 #include "scene/scene.h"
+#include "rules/combat.h"
 
 namespace game {
 namespace {
@@ -26,8 +27,6 @@ SkillRoll RollSkill(Rng& rng, int skill) {
   r.critical = r.success ? r.roll <= skill / 10 : r.roll <= 1 - skill / 10;
   return r;
 }
-
-int ClampInt(int64_t value) { return static_cast<int>(std::clamp<int64_t>(value, INT_MIN, INT_MAX)); }
 
 // Writes the message, and logs it when asked; returns `result`.
 struct Reply {
@@ -148,13 +147,13 @@ bool Scene::UseSkill(int a, const std::string& key, int t, std::string* message)
 
   int64_t value = actor.attributes->skills[skill];
   for (const LiveEntity::InvItem& item : actor.inventory) value += item.skillModifiers[skill];
-  int s = ClampInt(value);
+  int s = ClampToInt32(value);
   const std::string& who = actor.ShownName();
   const std::string whom = target.ShownName();
 
   switch (skill) {
     case kLockpick: {
-      s = ClampInt(int64_t{s} - target.lockDifficulty);
+      s = ClampToInt32(int64_t{s} - target.lockDifficulty);
       const SkillRoll r = RollSkill(rng, s);
       if (!target.lockable) return reply.Say("Cannot perform that action.", false, false);
       if (!r.success) {
@@ -184,7 +183,7 @@ bool Scene::UseSkill(int a, const std::string& key, int t, std::string* message)
         ConsumeHelper(actor, helper);
         return reply.Say(text, false, true);
       }
-      const int base = ClampInt(int64_t{s} * 35 / 100);
+      const int base = ClampToInt32(int64_t{s} * 35 / 100);
       int64_t low = doctor ? base : int64_t{base} * 75 / 100;
       int64_t high = doctor ? int64_t{base} * 166 / 100 : int64_t{base} * 125 / 100;
       low += int64_t{4} * actor.attributes->healer;
@@ -201,8 +200,8 @@ bool Scene::UseSkill(int a, const std::string& key, int t, std::string* message)
         int64_t heal = low;
         if (high > low) heal += rng.Next() % (high - low + 1);
         const int64_t room = std::max<int64_t>(0, int64_t{target.maxHitPoints} - target.hitPoints);
-        const int gain = ClampInt(std::min(heal, room));
-        target.hitPoints = ClampInt(int64_t{target.hitPoints} + gain);
+        const int gain = ClampToInt32(std::min(heal, room));
+        target.hitPoints = ClampToInt32(int64_t{target.hitPoints} + gain);
         if (doctor && target.knockedDown) {
           target.knockedDown = false;
           text = "Healed all cripples on " + whom + ".";
@@ -247,7 +246,7 @@ bool Scene::UseSkill(int a, const std::string& key, int t, std::string* message)
     }
     case kSteal: {
       if (target.inventory.empty()) return reply.Say(whom + " has nothing to steal.", false, true);
-      const SkillRoll r = RollSkill(rng, ClampInt(int64_t{s} - int64_t{5} * target.attributes->perception));
+      const SkillRoll r = RollSkill(rng, ClampToInt32(int64_t{s} - int64_t{5} * target.attributes->perception));
       if (!r.success) {
         // The victim takes it as an attack by the thief.
         AiRaiseEvent(static_cast<int>(&target - entities.data()), 0, static_cast<int>(&actor - entities.data()));

@@ -4,12 +4,11 @@
 #include <algorithm>
 
 #include "resource/util.h"
+#include "rules/fmt.h"
 
 namespace game {
 
 namespace {
-
-const char* OrDash(const std::string& text) { return text.empty() ? "-" : text.c_str(); }
 
 }  // namespace
 

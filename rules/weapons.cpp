@@ -71,11 +71,6 @@ const BodyPart kBodyParts[9] = {
 
 namespace {
 
-const WeaponMode* CurrentMode(const WeaponDef& weapon) {
-  if (weapon.currentMode < 0 || static_cast<size_t>(weapon.currentMode) >= weapon.modes.size()) return nullptr;
-  return &weapon.modes[static_cast<size_t>(weapon.currentMode)];
-}
-
 // Unknown and empty names are the torso, which costs nothing.
 int BodyPartIndex(std::string_view name) {
   for (int i = 0; i < 9; ++i) {
@@ -87,13 +82,13 @@ int BodyPartIndex(std::string_view name) {
 }  // namespace
 
 bool WeaponDef::IsMelee() const {
-  const WeaponMode* mode = CurrentMode(*this);
+  const WeaponMode* mode = ModeOf(*this);
   return mode && (SameNoCase(mode->skill, "meleeWeapons") || SameNoCase(mode->skill, "unarmed") ||
                   SameNoCase(mode->skill, "throwing"));
 }
 
 bool WeaponDef::IsUnarmed() const {
-  const WeaponMode* mode = CurrentMode(*this);
+  const WeaponMode* mode = ModeOf(*this);
   return mode && SameNoCase(mode->skill, "unarmed");
 }
 
@@ -109,7 +104,7 @@ void AttackAnimSuffixes(const WeaponDef& weapon, std::string* classSuffix, std::
                        SameNoCase(weapon.itemType, "Unarmed");
   *classSuffix = natural ? "Unarmed" : weapon.itemType;
   modeSuffix->clear();
-  const WeaponMode* mode = CurrentMode(weapon);
+  const WeaponMode* mode = ModeOf(weapon);
   if (!mode) return;
   *modeSuffix = mode->animation.empty() ? mode->name : mode->animation;
   if (!modeSuffix->empty() && (*modeSuffix)[0] >= 'a' && (*modeSuffix)[0] <= 'z') {

@@ -10,7 +10,7 @@
 namespace game {
 namespace {
 
-constexpr int kAmbientChannel = 5;
+constexpr int kAmbientVoice = 5;
 constexpr int64_t kCombatMusicHoldMs = 10000;
 constexpr int kNightPhase = 4;
 
@@ -66,7 +66,7 @@ void Scene::UpdateAmbient(int64_t) {
     qs::SoundRequest request;
     request.name = sound.sounds[static_cast<size_t>(pick)];
     request.entity = ~sound.id;  // ambient sounds are named apart from every entity
-    request.channel = kAmbientChannel;
+    request.channel = kAmbientVoice;
     request.loop = sound.loop;
     request.reason = "ambient";
     if (sound.positional) {

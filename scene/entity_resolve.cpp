@@ -13,6 +13,7 @@
 #include "scene/property_source.h"
 #include "scene/scene.h"
 #include "scene/squad_path.h"
+#include "rules/combat.h"
 
 namespace qs {
 
@@ -34,17 +35,13 @@ constexpr const char* kItemClasses[] = {"Weapon",     "Ammo", "Armour", "Armor",
                                         "GenericItem", "Lockpick", "Keys", "Collectable", "Money",      "Trap"};
 
 // Slot numbers are 16-bit: an entity file cannot hold more slot records than this.
-constexpr size_t kMaxSlots = 0xFFFE;
+constexpr size_t kMaxEntitySlots = 0xFFFE;
 
 bool IsItemClass(const std::string& className) {
   for (const char* name : kItemClasses) {
     if (className == name) return true;
   }
   return false;
-}
-
-int ClampToInt(int64_t value) {
-  return static_cast<int>(std::clamp<int64_t>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 void RebuildSlotMap(const qs::EntityFile& file, std::unordered_map<int, size_t>* bySlot) {
@@ -156,9 +153,9 @@ void Scene::ResolveEntities() {
       m.className = "Actor";
       m.entPath = SquadEntPath(options.squadPaths[i]);
       m.hasFrame = true;
-      m.cellX = ClampToInt(int64_t{spawnX} + kRing[i % 8][0]);
+      m.cellX = ClampToInt32(int64_t{spawnX} + kRing[i % 8][0]);
       m.cellY = spawnY;
-      m.cellZ = ClampToInt(int64_t{spawnZ} + kRing[i % 8][1]);
+      m.cellZ = ClampToInt32(int64_t{spawnZ} + kRing[i % 8][1]);
       m.frame[9] = static_cast<float>(m.cellX) * 0.25f;
       m.frame[10] = static_cast<float>(m.cellY) * 0.25f;
       m.frame[11] = static_cast<float>(m.cellZ) * 0.25f;
@@ -202,7 +199,7 @@ void Scene::ResolveEntities() {
     }
     firstSquad = file.instances.size();
     for (qs::EntityInstance& m : members) {
-      if (actorClass < 0 || file.slots.size() >= kMaxSlots) break;
+      if (actorClass < 0 || file.slots.size() >= kMaxEntitySlots) break;
       const qs::EntProto* proto = protos->Get(m.entPath, nullptr);
       if (!proto) continue;
       m.properties = proto->block.properties;
@@ -275,12 +272,12 @@ void Scene::ResolveEntities() {
     e.worldY = copy.frame[10];
     e.worldZ = copy.frame[11];
     const int64_t x = e.cellX, y = e.cellY, z = e.cellZ;
-    e.screenBase = {ClampToInt(6 * (x - z)), ClampToInt(-7 * y - 3 * (x + z))};
+    e.screenBase = {ClampToInt32(6 * (x - z)), ClampToInt32(-7 * y - 3 * (x + z))};
     if (e.isActor) {
       const std::string set = qs::snd::ActorVoiceSet(e.spriteName, "");
       e.voice = qs::snd::ActorVoice(e.spriteName, e.name, "", VoiceVariants(audio, set));
     }
-    e.box = {ClampToInt(x - 2), e.cellY, ClampToInt(z - 2), ClampToInt(x + 2), ClampToInt(y + 12), ClampToInt(z + 2)};
+    e.box = {ClampToInt32(x - 2), e.cellY, ClampToInt32(z - 2), ClampToInt32(x + 2), ClampToInt32(y + 12), ClampToInt32(z + 2)};
     std::array<qs::DrawTint, 4> tints = {};
     qs::BuildLayerTints(copy, options.renderFactors.data(), nullptr, true, tints.data());
     if (tints != *e.tints) e.tints = tints;
@@ -378,8 +375,8 @@ void Scene::RefreshEntityFrame(LiveEntity& e) {
   const int64_t cell = int64_t{e.frame} * collection.directions + e.facing;
   if (e.frame < 0 || e.facing < 0 || cell < 0 || cell >= static_cast<int64_t>(collection.rects.size())) return;
   const qs::Rect& rect = collection.rects[cell];
-  e.anchor = {ClampToInt(int64_t{e.screenBase[0]} + rect.x0 - e.spriteOrigin[0]),
-              ClampToInt(int64_t{e.screenBase[1]} + rect.y0 - e.spriteOrigin[1])};
+  e.anchor = {ClampToInt32(int64_t{e.screenBase[0]} + rect.x0 - e.spriteOrigin[0]),
+              ClampToInt32(int64_t{e.screenBase[1]} + rect.y0 - e.spriteOrigin[1])};
   bool any = false;
   for (int layer = 0; layer < 4; ++layer) {
     LiveEntity::Layer& out = e.layers[layer];
@@ -392,10 +389,10 @@ void Scene::RefreshEntityFrame(LiveEntity& e) {
     out.frame = bitmap;
     out.offsetX = slot->x;
     out.offsetY = slot->y;
-    const int left = ClampToInt(int64_t{e.anchor[0]} + slot->x);
-    const int top = ClampToInt(int64_t{e.anchor[1]} + slot->y);
-    const int right = ClampToInt(int64_t{left} + bitmap->width);
-    const int bottom = ClampToInt(int64_t{top} + bitmap->height);
+    const int left = ClampToInt32(int64_t{e.anchor[0]} + slot->x);
+    const int top = ClampToInt32(int64_t{e.anchor[1]} + slot->y);
+    const int right = ClampToInt32(int64_t{left} + bitmap->width);
+    const int bottom = ClampToInt32(int64_t{top} + bitmap->height);
     if (!any) {
       e.screenBox = {left, top, right, bottom};
       any = true;

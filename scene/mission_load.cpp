@@ -11,6 +11,7 @@
 #include "resource/vfs.h"
 #include "scene/scene.h"
 #include "scene/shared_records.h"
+#include "rules/combat.h"
 
 namespace game {
 
@@ -22,10 +23,6 @@ constexpr uint64_t kAnimatedTilePixelBudget = uint64_t{32} << 20;
 
 constexpr int64_t kBoundsStartMin = std::numeric_limits<int64_t>::max();
 constexpr int64_t kBoundsStartMax = std::numeric_limits<int64_t>::min();
-
-int32_t ClampToInt32(int64_t value) {
-  return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
-}
 
 struct Bounds {
   int64_t minX = kBoundsStartMin, minY = kBoundsStartMin;

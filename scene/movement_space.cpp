@@ -6,11 +6,10 @@
 
 #include "scene/cell_math.h"
 #include "scene/scene.h"
+#include "rules/combat.h"
 
 namespace game {
 namespace {
-
-int ClampInt(int64_t value) { return static_cast<int>(std::clamp<int64_t>(value, INT_MIN, INT_MAX)); }
 
 // The half-open box an actor's footprint covers around a cell; widths below 2 count as 1.
 struct FootBox {
@@ -50,8 +49,8 @@ void SetCellAndBox(LiveEntity& e, int x, int y, int z) {
   e.cellY = y;
   e.cellZ = z;
   const int64_t X = x, Y = y, Z = z;
-  e.screenBase = {ClampInt(6 * (X - Z)), ClampInt(-7 * Y - 3 * X - 3 * Z)};
-  e.box = {ClampInt(X - 2), y, ClampInt(Z - 2), ClampInt(X + 2), ClampInt(Y + 12), ClampInt(Z + 2)};
+  e.screenBase = {ClampToInt32(6 * (X - Z)), ClampToInt32(-7 * Y - 3 * X - 3 * Z)};
+  e.box = {ClampToInt32(X - 2), y, ClampToInt32(Z - 2), ClampToInt32(X + 2), ClampToInt32(Y + 12), ClampToInt32(Z + 2)};
 }
 
 bool Scene::ActorBoxFree(const LiveEntity& e, int cellX, int cellZ, bool ignoreActors) const {

@@ -9,6 +9,7 @@
 
 #include "scene/draw_order.h"
 #include "scene/scene.h"
+#include "rules/combat.h"
 
 namespace game {
 namespace {
@@ -21,8 +22,6 @@ const char* const kDecalSprites[4] = {
     "sprites/impactfx/BloodGushing.spr",
     "sprites/impactfx/BloodPools.spr",
 };
-
-int ClampToInt(int64_t v) { return static_cast<int>(std::clamp<int64_t>(v, INT_MIN, INT_MAX)); }
 
 // lroundf limited to the int range: positions come from the file unchecked.
 int RoundToInt(float v) {
@@ -110,8 +109,8 @@ void Scene::ApplyRenderInterpolation() {
       baseX = RoundToInt((p[0] - p[2]) * 6.0f);
       baseY = RoundToInt(-3.0f * (p[0] + p[2]) - 7.0f * p[1]);
     } else if (e.smallStep || e.interpolating) {
-      baseX = ClampToInt(6 * (int64_t{e.cellX} - e.cellZ));
-      baseY = ClampToInt(-7 * int64_t{e.cellY} - 3 * (int64_t{e.cellX} + e.cellZ));
+      baseX = ClampToInt32(6 * (int64_t{e.cellX} - e.cellZ));
+      baseY = ClampToInt32(-7 * int64_t{e.cellY} - 3 * (int64_t{e.cellX} + e.cellZ));
     } else {
       continue;
     }

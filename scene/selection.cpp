@@ -2,20 +2,16 @@
 #include <algorithm>
 
 #include "scene/scene.h"
+#include "rules/rule_checks.h"
 
 namespace game {
 
 namespace {
 
-// The selection may only ever hold existing entities.
-bool Exists(const Scene& scene, int entity) {
-  return entity >= 0 && static_cast<size_t>(entity) < scene.entities.size();
-}
-
 }  // namespace
 
 void Scene::SelectToggle(int entity) {
-  if (!Exists(*this, entity)) return;
+  if (!IsIndex(this->entities, entity)) return;
   auto it = std::find(selection.begin(), selection.end(), entity);
   if (it != selection.end()) {
     selection.erase(it);
@@ -30,13 +26,13 @@ void Scene::SelectMany(const std::vector<int32_t>& list) {
   if (&list != &selection) {
     selection.clear();
     for (int32_t e : list)
-      if (Exists(*this, e)) selection.push_back(e);
+      if (IsIndex(this->entities, e)) selection.push_back(e);
   }
   focus = selection.empty() ? -1 : selection.front();
 }
 
 void Scene::SelectOnly(int entity) {
-  if (entity >= 0 && !Exists(*this, entity)) return;
+  if (entity >= 0 && !IsIndex(this->entities, entity)) return;
   focus = entity;
   selection.clear();
   if (entity >= 0) selection.push_back(entity);

@@ -10,6 +10,7 @@
 #include "resource/reader.h"
 #include "resource/vfs.h"
 #include "script/mission_script.h"
+#include "resource/util.h"
 
 namespace game {
 
@@ -28,19 +29,14 @@ constexpr int32_t kMaxMusicExtras = 32;
 constexpr size_t kMaxMusicName = 63;
 constexpr size_t kAlignmentBytes = 81;
 
-bool Fail(std::string* error, const std::string& text) {
-  if (error) *error = text;
-  return false;
-}
-
 // Inflates one zlib stream. The buffer starts at the size the header promises and grows up
 // to `limit`.
 bool InflateBody(const uint8_t* data, uint64_t size, int32_t hint, uint64_t limit, Bytes* body, std::string* error) {
   uint64_t capacity = hint < 1 ? kDefaultBodySize : static_cast<uint64_t>(hint);
   qs::InflateResult result = qs::InflateGrowing(data, size, 15, capacity, limit, body);
-  if (result.status == qs::InflateStatus::kInitFailed) return Fail(error, "inflateInit failed");
-  if (result.produced > limit) return Fail(error, "world body larger than " + std::to_string(limit) + " bytes");
-  if (!result.ok()) return Fail(error, "zlib inflate error");
+  if (result.status == qs::InflateStatus::kInitFailed) return qs::Fail(error, "inflateInit failed");
+  if (result.produced > limit) return qs::Fail(error, "world body larger than " + std::to_string(limit) + " bytes");
+  if (!result.ok()) return qs::Fail(error, "zlib inflate error");
   return true;
 }
 
@@ -217,9 +213,9 @@ void ReadMinimap(const Bytes& body, std::vector<MinimapObj>* objectives) {
 
 bool ReadScriptObj(qs::Reader& r, ScriptObj* obj, std::string* error) {
   obj->kind = r.LengthPrefixedString();
-  if (r.failed) return Fail(error, "truncated script object name");
+  if (r.failed) return qs::Fail(error, "truncated script object name");
   std::string props_error;
-  if (!obj->props.Read(r, &props_error)) return Fail(error, props_error);
+  if (!obj->props.Read(r, &props_error)) return qs::Fail(error, props_error);
   bool blocking = false;
   obj->blocking = obj->props.GetBool("blocking", &blocking) && blocking;
   return true;
@@ -229,12 +225,12 @@ bool ReadScriptObj(qs::Reader& r, ScriptObj* obj, std::string* error) {
 bool ReadScriptObjs(qs::Reader& r, const std::string& trigger, const char* what, std::vector<ScriptObj>* out,
                     std::string* error) {
   uint32_t count = r.U32();
-  if (r.failed || count > kMaxScriptObjs) return Fail(error, "trigger '" + trigger + "': bad " + what + " count");
+  if (r.failed || count > kMaxScriptObjs) return qs::Fail(error, "trigger '" + trigger + "': bad " + what + " count");
   for (uint32_t i = 0; i < count; ++i) {
     ScriptObj obj;
     std::string obj_error;
     if (!ReadScriptObj(r, &obj, &obj_error)) {
-      return Fail(error, "trigger '" + trigger + "' " + what + " " + std::to_string(i) + ": " + obj_error);
+      return qs::Fail(error, "trigger '" + trigger + "' " + what + " " + std::to_string(i) + ": " + obj_error);
     }
     out->push_back(std::move(obj));
   }
@@ -245,7 +241,7 @@ bool ReadTrigger(qs::Reader& r, uint32_t index, Trigger* trigger, std::string* e
   std::string tag;
   int version = 0;
   if (!r.FormatToken(&tag, &version) || tag != "<Trigger>") {
-    return Fail(error, "trigger " + std::to_string(index) + ": expected <Trigger>, got '" + tag + "'");
+    return qs::Fail(error, "trigger " + std::to_string(index) + ": expected <Trigger>, got '" + tag + "'");
   }
   trigger->name = r.LengthPrefixedString();
   trigger->period = r.F32();
@@ -263,16 +259,16 @@ bool MissionScript::Load(const std::string& path, std::string* error) {
   missionPath = path;
   Bytes file;
   std::string read_error;
-  if (!qs::ReadWholeFile(path, &file, &read_error)) return Fail(error, read_error);
+  if (!qs::ReadWholeFile(path, &file, &read_error)) return qs::Fail(error, read_error);
 
   qs::Reader header(file.data(), file.size());
   std::string tag;
   int version = 0;
   header.FormatToken(&tag, &version);
-  if (tag != "<world>") return Fail(error, "not a world file");
+  if (tag != "<world>") return qs::Fail(error, "not a world file");
   int32_t hint = header.I32();
   header.Skip(4);
-  if (header.failed) return Fail(error, "truncated <world> header");
+  if (header.failed) return qs::Fail(error, "truncated <world> header");
 
   Bytes body;
   uint64_t packed = file.size() - header.position;
@@ -292,7 +288,7 @@ bool MissionScript::Load(const std::string& path, std::string* error) {
     qs::Reader r = RecordReader(body, at);
     uint32_t count = r.U32();
     if (!r.failed) {
-      if (count > kMaxTriggers) return Fail(error, "implausible trigger count");
+      if (count > kMaxTriggers) return qs::Fail(error, "implausible trigger count");
       for (uint32_t i = 0; i < count; ++i) {
         Trigger trigger;
         if (!ReadTrigger(r, i, &trigger, error)) return false;

@@ -9,7 +9,7 @@ namespace game {
 
 namespace {
 
-int32_t LoadI32(const uint8_t* p) {
+int32_t PropI32(const uint8_t* p) {
   uint32_t v = static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
                static_cast<uint32_t>(p[3]) << 24;
   return static_cast<int32_t>(v);
@@ -59,13 +59,13 @@ StringPair StringPair::FromPayload(const std::vector<uint8_t>& bytes) {
   StringPair pair;
   uint64_t size = bytes.size();
   if (size <= 3) return pair;
-  int32_t first_length = LoadI32(bytes.data());
+  int32_t first_length = PropI32(bytes.data());
   if (first_length < 0) return pair;
   uint64_t l1 = static_cast<uint64_t>(first_length);
   if (4 + l1 > size) return pair;
   pair.first.assign(reinterpret_cast<const char*>(bytes.data() + 4), l1);
   if (8 + l1 > size) return pair;
-  int32_t second_length = LoadI32(bytes.data() + 4 + l1);
+  int32_t second_length = PropI32(bytes.data() + 4 + l1);
   if (second_length < 0) return pair;
   uint64_t l2 = static_cast<uint64_t>(second_length);
   if (8 + l1 + l2 > size) return pair;

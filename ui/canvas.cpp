@@ -7,12 +7,12 @@ namespace game {
 namespace {
 
 // The part of a w x h block placed at (x, y) that lies inside the clip, in block coordinates.
-struct Span {
+struct RowSpan {
   int32_t sx0, sy0, sx1, sy1;
   bool empty() const { return sx0 >= sx1 || sy0 >= sy1; }
 };
 
-Span ClipBlock(const Canvas& c, int32_t x, int32_t y, int32_t w, int32_t h) {
+RowSpan ClipBlock(const Canvas& c, int32_t x, int32_t y, int32_t w, int32_t h) {
   int64_t sx0 = std::max<int64_t>(0, int64_t{c.clipX0} - x);
   int64_t sy0 = std::max<int64_t>(0, int64_t{c.clipY0} - y);
   int64_t sx1 = std::min<int64_t>(w, int64_t{c.clipX1} - x);
@@ -58,7 +58,7 @@ void Canvas::Blit(const Art& art, int32_t x, int32_t y) { BlitTinted(art, x, y, 
 void Canvas::BlitTinted(const Art& art, int32_t x, int32_t y, float r, float g, float b) {
   if (!art.valid || !pixels || art.width <= 0 || art.height <= 0) return;
   if (art.rgba.size() < static_cast<uint64_t>(art.width) * static_cast<uint64_t>(art.height) * 4) return;
-  Span s = ClipBlock(*this, x, y, art.width, art.height);
+  RowSpan s = ClipBlock(*this, x, y, art.width, art.height);
   if (s.empty()) return;
   bool plain = r == 1.0f && g == 1.0f && b == 1.0f;
   for (int32_t sy = s.sy0; sy < s.sy1; ++sy) {
@@ -78,7 +78,7 @@ void Canvas::BlitTinted(const Art& art, int32_t x, int32_t y, float r, float g, 
 
 void Canvas::BlitRGBA(const uint8_t* data, int32_t w, int32_t h, int32_t x, int32_t y) {
   if (!data || !pixels || w <= 0 || h <= 0) return;
-  Span s = ClipBlock(*this, x, y, w, h);
+  RowSpan s = ClipBlock(*this, x, y, w, h);
   if (s.empty()) return;
   for (int32_t sy = s.sy0; sy < s.sy1; ++sy) {
     const uint8_t* p = data + (static_cast<int64_t>(sy) * w + s.sx0) * 4;

@@ -17,7 +17,7 @@ constexpr int kPanelHeight = 472;
 
 constexpr const char* kPrimaryKeys[] = {"strength",     "perception", "endurance", "charisma",
                                         "intelligence", "agility",    "luck"};
-constexpr const char* kDerivedKeys[] = {"armorClass",      "meleeDamage",    "bonusDamage",    "normalResist",
+constexpr const char* kDerivedLabels[] = {"armorClass",      "meleeDamage",    "bonusDamage",    "normalResist",
                                         "poisonResist",    "radiationResist", "maxActionPoints", "maxCarryWeight",
                                         "healRate",        "criticalChance", "skillPerLevel",  "levelsPerPerk"};
 constexpr const char* kLevelKeys[] = {"name_level", "name_experience", "name_nextLevel", "name_skillPoints"};
@@ -97,7 +97,7 @@ void Ui::DrawCharacter(Scene* scene, Canvas& canvas) {
                            style.buttonText, 0);
   for (int j = 0; j < 12; ++j) {
     const int y = y0 + 174 + 11 * j;
-    style.normal.DrawAligned(canvas, x0 + 170, y, x0 + 257, y + 10, locale.Get(std::string("short_") + kDerivedKeys[j]),
+    style.normal.DrawAligned(canvas, x0 + 170, y, x0 + 257, y + 10, locale.Get(std::string("short_") + kDerivedLabels[j]),
                              style.windowText, 0);
     style.normal.DrawAligned(canvas, x0 + 257, y, x0 + 288, y + 10,
                              Fmt(PercentRow(j) ? "%d%%" : "%d", DerivedValue(a, j)), style.buttonText, 1);

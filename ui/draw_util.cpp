@@ -17,7 +17,7 @@ std::string Fmt(const char* format, ...) {
 
 namespace {
 
-uint32_t Scale(uint8_t channel, float factor) {
+uint32_t ScaleChannel(uint8_t channel, float factor) {
   const float v = static_cast<float>(channel) * factor;
   return v >= 255.0f ? 255u : v <= 0.0f ? 0u : static_cast<uint32_t>(v);
 }
@@ -36,7 +36,7 @@ void BlitScaled(Canvas& canvas, const Art& art, int x, int y, int w, int h, floa
       const int64_t col = int64_t{art.width} * i / w;
       const uint8_t* s = &art.rgba[(static_cast<size_t>(row) * art.width + col) * 4];
       if (s[3] == 0) continue;
-      const uint32_t colour = (Scale(s[0], red) << 16) | (uint32_t{s[1]} << 8) | Scale(s[2], blue);
+      const uint32_t colour = (ScaleChannel(s[0], red) << 16) | (uint32_t{s[1]} << 8) | ScaleChannel(s[2], blue);
       canvas.Pixel(x + i, y + j, colour, s[3]);
     }
   }

@@ -26,11 +26,6 @@ bool IconUsable(const Bitmap& icon) {
          icon.pixels.size() >= static_cast<size_t>(icon.width) * static_cast<size_t>(icon.height) * 4;
 }
 
-const WeaponMode* CurrentMode(const WeaponDef& weapon) {
-  if (weapon.currentMode < 0 || static_cast<size_t>(weapon.currentMode) >= weapon.modes.size()) return nullptr;
-  return &weapon.modes[weapon.currentMode];
-}
-
 }  // namespace
 
 void Ui::DrawGameBar(Scene* scene, Canvas& canvas) {
@@ -160,7 +155,7 @@ void Ui::DrawHandSlot(Scene* scene, Canvas& canvas, int entity, int x, int y, in
   const bool active = e.activeHand == hand;
   canvas.Blit(root->Image(hand == 0 ? "gui/btn/lhand_up.zar" : "gui/btn/rhand_up.zar"), x, y);
   if (!weapon.valid) return;
-  const WeaponMode* mode = CurrentMode(weapon);
+  const WeaponMode* mode = ModeOf(weapon);
   const std::string modeLabel = mode ? Upper(locale.Get("mode_" + mode->name)) : std::string();
   const Font& modeFont = style.medium.Measure(modeLabel) >= 131 ? style.lite : style.medium;
   modeFont.DrawAligned(canvas, x + 6, y + 6, x + 126, y + 22, modeLabel, active ? style.buttonYellow : style.windowText, 1);

@@ -24,7 +24,7 @@ constexpr int kWellH = 68;
 constexpr int kPackLastRowTop = 434;  // below the panel top: rows 0 to 14
 constexpr int kPackRows = 15;
 
-bool IconUsable(const Bitmap* icon) {
+bool IconDrawable(const Bitmap* icon) {
   return icon && icon->width > 0 && icon->height > 0 &&
          icon->pixels.size() >= static_cast<size_t>(icon->width) * static_cast<size_t>(icon->height) * 4;
 }
@@ -78,7 +78,7 @@ void Ui::DrawInventory(Scene* scene, Canvas& canvas) {
       continue;
     }
     const Bitmap* icon = nullptr;
-    if (!item.sprite.empty() && scene->ItemIcon(item.sprite, true, &icon) && IconUsable(icon)) {
+    if (!item.sprite.empty() && scene->ItemIcon(item.sprite, true, &icon) && IconDrawable(icon)) {
       canvas.BlitRGBA(icon->pixels.data(), icon->width, icon->height, well.x0 + (kWellW - icon->width) / 2,
                       well.y0 + (kWellH - icon->height) / 2);
     } else {

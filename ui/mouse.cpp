@@ -20,7 +20,7 @@ int FirstHit(const std::vector<Ui::Rect>& rects, int x, int y) {
   return -1;
 }
 
-const char* SlotName(int slot) {
+const char* SlotLabel(int slot) {
   switch (slot) {
     case 0: return "right hand";
     case 1: return "left hand";
@@ -280,7 +280,7 @@ bool Ui::MouseUp(Scene* scene, int x, int y, bool right) {
   if (screen != pressedOn || item.empty() || SlotItemKey(scene, entity, slot) != item) return true;
   std::string error;
   if (scene->MoveItem(entity, slot, target, &error))
-    PushMessage(label + " -> " + SlotName(target));
+    PushMessage(label + " -> " + SlotLabel(target));
   else
     PushMessage(error);
   return true;

@@ -23,10 +23,6 @@ std::string IndexKey(const std::string& name) {
   return key;
 }
 
-bool EndsWith(const std::string& text, const std::string& tail) {
-  return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
-}
-
 void IndexMounted(std::unordered_map<std::string, std::string>* index) {
   for (const char* prefix : {"gui/", "locale/", "tables/"}) {
     std::vector<std::string> keys;
@@ -126,7 +122,7 @@ std::vector<std::string> ResourceRoot::List(const std::string& prefix, const std
   std::string head = qs::Lower(prefix), tail = qs::Lower(suffix);
   std::vector<std::string> found;
   for (const auto& [key, location] : index)
-    if (key.compare(0, head.size(), head) == 0 && EndsWith(key, tail)) found.push_back(location);
+    if (key.compare(0, head.size(), head) == 0 && qs::EndsWith(key, tail)) found.push_back(location);
   std::sort(found.begin(), found.end());
   return found;
 }
@@ -136,7 +132,7 @@ const Art& ResourceRoot::Image(const std::string& name) {
   if (found != imageCache.end()) return found->second;
   Art& art = imageCache[name];
   std::string location = Resolve(name);
-  if (location.empty() && name.size() >= 5 && !EndsWith(name, ".zar") && !EndsWith(name, ".png"))
+  if (location.empty() && name.size() >= 5 && !qs::EndsWith(name, ".zar") && !qs::EndsWith(name, ".png"))
     location = Resolve(name + ".zar");
   if (location.empty()) return art;
   std::vector<uint8_t> bytes;

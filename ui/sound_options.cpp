@@ -12,7 +12,7 @@ namespace game {
 
 namespace {
 
-constexpr const char* kVolumeKeys[] = {"sound.masterVolume", "sound.musicVolume", "sound.sfxVolume",
+constexpr const char* kVolumeSettings[] = {"sound.masterVolume", "sound.musicVolume", "sound.sfxVolume",
                                        "sound.speechVolume"};
 
 }  // namespace
@@ -43,7 +43,7 @@ bool Ui::SetVolume(Scene* scene, int bus, int value, std::string* error) {
   // file (a run without sound shows the defaults).
   if (configPath.empty()) return true;
   std::string why;
-  if (qs::WriteConfigValues(configPath, {{kVolumeKeys[bus], std::to_string(v[bus])}}, &why)) return true;
+  if (qs::WriteConfigValues(configPath, {{kVolumeSettings[bus], std::to_string(v[bus])}}, &why)) return true;
   if (error) *error = "sound options not saved: " + why;
   return false;
 }

@@ -53,7 +53,7 @@ const FontKey kFontKeys[] = {
     {"font_tallThin", "gui/font/fnt_tallthin.png", 0, false, &Style::tallThin},
 };
 
-bool IsBlank(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
+bool IsSpaceChar(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
 
 // Key and value of each "key = value" line; a later line wins.
 std::map<std::string, std::string> ReadKeyTable(const ResourceRoot& root) {
@@ -69,9 +69,9 @@ std::map<std::string, std::string> ReadKeyTable(const ResourceRoot& root) {
     std::string key = line.substr(0, eq), value = line.substr(eq + 1);
     for (std::string* part : {&key, &value}) {
       size_t start = 0;
-      while (start < part->size() && IsBlank((*part)[start])) ++start;
+      while (start < part->size() && IsSpaceChar((*part)[start])) ++start;
       part->erase(0, start);
-      while (!part->empty() && (IsBlank(part->back()) || part->back() == ';')) part->pop_back();
+      while (!part->empty() && (IsSpaceChar(part->back()) || part->back() == ';')) part->pop_back();
     }
     if (!key.empty()) table[key] = value;
   }

@@ -13,7 +13,7 @@ namespace {
 
 #ifdef KORVANE_BIN
 
-fixture::RunResult RunSample(const fixture::TempDir& dir, const std::vector<std::string>& extra) {
+fixture::RunResult FightRunSample(const fixture::TempDir& dir, const std::vector<std::string>& extra) {
   const std::string mission = fixture::WriteSampleGame(dir.path);
   std::vector<std::string> args = {"--assets", dir / "core", mission, "--no-sound", "--no-ui", "--no-ai"};
   args.insert(args.end(), extra.begin(), extra.end());
@@ -39,7 +39,7 @@ TEST(FightE2E, ScheduledAttacksEndInAKillAndRepeatExactly) {
   std::string outputs[2];
   for (std::string& output : outputs) {
     fixture::TempDir dir;
-    const fixture::RunResult r = RunSample(dir, args);
+    const fixture::RunResult r = FightRunSample(dir, args);
     ASSERT_EQ(r.exit_code, 0) << r.err;
     for (const std::string& line : Starting(r.out, {"frame ", "[tick ", "COMBAT "})) output += line + "\n";
   }
@@ -71,7 +71,7 @@ TEST(FightE2E, ScheduledAttacksEndInAKillAndRepeatExactly) {
 
 TEST(FightE2E, HitCalculationEquipsTheNamedWeapon) {
   fixture::TempDir dir;
-  const fixture::RunResult r = RunSample(dir, {"--hitcalc", "ranger1,raider1,entities/weapons/hand_cannon.ent,10",
+  const fixture::RunResult r = FightRunSample(dir, {"--hitcalc", "ranger1,raider1,entities/weapons/hand_cannon.ent,10",
                                                "--hitcalc", "ranger2,raider1,entities/weapons/none.ent,10"});
   ASSERT_EQ(r.exit_code, 0) << r.err;
   const std::vector<std::string> lines = Starting(r.out, {"HITCALC "});

@@ -21,7 +21,7 @@ constexpr int kInvX = 112, kInvY = 20;
 constexpr int kLootX = 112, kLootY = 84;
 constexpr int kFootlocker = 6;  // the sample game's entity beside the first ranger
 
-std::unique_ptr<fixture::ShotRun> RunSample(const std::vector<std::string>& extra, int frames) {
+std::unique_ptr<fixture::ShotRun> InventoryRunSample(const std::vector<std::string>& extra, int frames) {
   std::vector<std::string> args = {"--select", "0:0"};
   args.insert(args.end(), extra.begin(), extra.end());
   return fixture::RunSampleShot(KORVANE_BIN, args, frames);
@@ -32,7 +32,7 @@ std::string Xy(int x, int y) { return std::to_string(x) + "," + std::to_string(y
 TEST(InventoryE2E, TheScreenOpensAndAWeaponIsDraggedIntoThePack) {
   const int wellX = kInvX + 90, wellY = kInvY + 200;   // the right-hand well
   const int rowX = kInvX + 300, row1Y = kInvY + 35 + 28 + 14;  // the second pack row
-  auto r = RunSample({"--ui-screen", "1:inventory", "--ui-drag", "2:" + Xy(wellX, wellY) + "," + Xy(rowX, row1Y),
+  auto r = InventoryRunSample({"--ui-screen", "1:inventory", "--ui-drag", "2:" + Xy(wellX, wellY) + "," + Xy(rowX, row1Y),
                       "--ui-hover", "3:" + Xy(rowX, row1Y)},
                      4);
   ASSERT_EQ(r->run.exit_code, 0) << r->run.out << r->run.err;
@@ -53,7 +53,7 @@ TEST(InventoryE2E, TheScreenOpensAndAWeaponIsDraggedIntoThePack) {
 TEST(InventoryE2E, LootScreenTakesPastTheWeightLimitAndCloses) {
   const int leftX = kLootX + 300, rightX = kLootX + 700;
   const int row3Y = kLootY + 20 + 28 * 3 + 14, row0Y = kLootY + 20 + 14;
-  auto r = RunSample({"--use", "1:" + std::to_string(kFootlocker), "--ui-drag",
+  auto r = InventoryRunSample({"--use", "1:" + std::to_string(kFootlocker), "--ui-drag",
                       "2:" + Xy(leftX, row3Y) + "," + Xy(rightX, row0Y), "--ui-click", "3:" + Xy(kLootX + 60, kLootY + 440),
                       "--ui-hover", "4:" + Xy(500, 700)},
                      5);
@@ -72,7 +72,7 @@ TEST(InventoryE2E, LootScreenTakesPastTheWeightLimitAndCloses) {
   EXPECT_TRUE(r->Any(kLootX + 432, kLootY + 80, kLootX + 580, kLootY + 96, 0xc04040));
 
   // The done button ends the looting: the screen is closed in the last frame.
-  auto done = RunSample({"--use", "1:" + std::to_string(kFootlocker), "--ui-click", "2:" + Xy(kLootX + 460, kLootY + 440)},
+  auto done = InventoryRunSample({"--use", "1:" + std::to_string(kFootlocker), "--ui-click", "2:" + Xy(kLootX + 460, kLootY + 440)},
                         3);
   ASSERT_EQ(done->run.exit_code, 0) << done->run.out << done->run.err;
   EXPECT_TRUE(done->Printed("ui: screen=0 ")) << done->run.out;

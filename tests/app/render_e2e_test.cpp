@@ -18,7 +18,7 @@ namespace {
 
 using fixture::MissionBuilder;
 
-struct Shot {
+struct RenderShot {
   fixture::RunResult run;
   fixture::PngFile png;
   uint32_t At(int x, int y) const {
@@ -57,14 +57,14 @@ fixture::PngFile ReadPng(const std::string& path) {
 }
 
 // Writes the mission and runs it headless for `frames` frames with a screenshot at the end.
-Shot RunShot(const fixture::TempDir& dir, const MissionBuilder& m, std::vector<std::string> extra = {},
+RenderShot RunShot(const fixture::TempDir& dir, const MissionBuilder& m, std::vector<std::string> extra = {},
              int frames = 1) {
   m.Write(dir.path);
   const std::string shot = dir / "shot.png";
   std::vector<std::string> args = {"--assets", dir.path, "--no-sound", "--no-ui", "--frames", std::to_string(frames),
                                    "--screenshot", shot, dir / m.missionPath};
   args.insert(args.end(), extra.begin(), extra.end());
-  Shot result;
+  RenderShot result;
   result.run = fixture::Run(KORVANE_BIN, args);
   EXPECT_EQ(result.run.exit_code, 0) << result.run.out << result.run.err;
   result.png = ReadPng(shot);
@@ -88,7 +88,7 @@ const std::vector<std::string> kWhite = {"--light-base", "white"};
 
 TEST(RenderE2E, AnEmptyViewIsAllZero) {
   fixture::TempDir dir;
-  Shot shot = RunShot(dir, MissionBuilder());
+  RenderShot shot = RunShot(dir, MissionBuilder());
   ASSERT_EQ(shot.png.width, 1024);
   ASSERT_EQ(shot.png.height, 768);
   EXPECT_EQ(shot.png.rgba, std::vector<uint8_t>(1024 * 768 * 4, 0));
@@ -100,7 +100,7 @@ TEST(RenderE2E, AnEmptyViewIsAllZero) {
 
 TEST(RenderE2E, WhiteLightCopiesTilePixelsExactly) {
   fixture::TempDir dir;
-  Shot shot = RunShot(dir, WhiteLit(Yard()), kWhite);
+  RenderShot shot = RunShot(dir, WhiteLit(Yard()), kWhite);
   const std::map<uint32_t, int> colours = shot.Colours();
   ASSERT_EQ(colours.size(), 2u);
   EXPECT_GT(colours.at(0x808060), 10000);
@@ -139,7 +139,7 @@ TEST(RenderE2E, TheClockScalesTheFloor) {
   };
   for (const Case& c : cases) {
     fixture::TempDir dir;
-    Shot shot = RunShot(dir, Yard(), c.args);
+    RenderShot shot = RunShot(dir, Yard(), c.args);
     float light[3];
     for (int i = 0; i < 3; ++i) light[i] = c.t[i] * c.d + c.t[i];
     EXPECT_EQ(shot.MostCommon(), Scaled(0x808060, light)) << (c.args.empty() ? "default" : c.args[1]);
@@ -160,8 +160,8 @@ MissionBuilder FigureBehindWall(bool wallInFront) {
 
 TEST(RenderE2E, AWallHidesTheFigureBehindIt) {
   fixture::TempDir behind, front;
-  Shot visible = RunShot(behind, FigureBehindWall(false), kWhite);
-  Shot hidden = RunShot(front, FigureBehindWall(true), kWhite);
+  RenderShot visible = RunShot(behind, FigureBehindWall(false), kWhite);
+  RenderShot hidden = RunShot(front, FigureBehindWall(true), kWhite);
   const uint32_t figure = 0x204080;
   EXPECT_GT(visible.Count(figure), 50);
   EXPECT_LT(hidden.Count(figure), visible.Count(figure));
@@ -183,8 +183,8 @@ MissionBuilder Hut() {
 
 TEST(RenderE2E, InsideHidesTheRoofInFrontOfThePoint) {
   fixture::TempDir whole, opened;
-  Shot roofed = RunShot(whole, Hut(), kWhite);
-  Shot inside = RunShot(opened, Hut(), {"--light-base", "white", "--inside", "20,20"});
+  RenderShot roofed = RunShot(whole, Hut(), kWhite);
+  RenderShot inside = RunShot(opened, Hut(), {"--light-base", "white", "--inside", "20,20"});
   EXPECT_NE(inside.run.out.find("(0 invisible, 4 roof)"), std::string::npos) << inside.run.out;
   EXPECT_GT(roofed.Count(0x8a3a2a), 0);
   EXPECT_LT(inside.Count(0x8a3a2a), roofed.Count(0x8a3a2a));
@@ -194,7 +194,7 @@ TEST(RenderE2E, InsideHidesTheRoofInFrontOfThePoint) {
 TEST(RenderE2E, ScheduledAndPeriodicShots) {
   fixture::TempDir dir;
   MissionBuilder m = WhiteLit(Yard());
-  Shot shot = RunShot(dir, m,
+  RenderShot shot = RunShot(dir, m,
                       {"--light-base", "white", "--shot-at", "2:" + (dir / "a.png"), "--shot-at",
                        "3:" + (dir / "out/b:c.png"), "--shot-at", "no colon", "--shot-every",
                        "10:" + (dir / "p")},
@@ -211,7 +211,7 @@ TEST(RenderE2E, ScheduledAndPeriodicShots) {
 
 TEST(RenderE2E, HudLineOverTheFrame) {
   fixture::TempDir dir;
-  Shot shot = RunShot(dir, WhiteLit(Yard()), {"--light-base", "white", "--hud"});
+  RenderShot shot = RunShot(dir, WhiteLit(Yard()), {"--light-base", "white", "--hud"});
   // "R" of "REAL-TIME" at (6, 6): its first column is lit on all seven rows.
   for (int y = 6; y < 13; ++y) EXPECT_EQ(shot.At(6, y), 0xFFDC78FFu) << y;
   // The gap column after it is backdrop: the black frame stays black, its alpha untouched.

@@ -17,7 +17,7 @@ namespace {
 #ifdef KORVANE_BIN
 
 constexpr int kBarX = 112;  // (1024 - 800) / 2
-constexpr int kH = 768;
+constexpr int kUiH = 768;
 
 std::unique_ptr<fixture::ShotRun> RunWithInterface(const std::vector<std::string>& extra, int frames) {
   auto r = std::make_unique<fixture::ShotRun>();
@@ -34,18 +34,18 @@ std::unique_ptr<fixture::ShotRun> RunWithInterface(const std::vector<std::string
   return r;
 }
 
-std::string At(int frame, int x, int y) {
+std::string UiAt(int frame, int x, int y) {
   return std::to_string(frame) + ":" + std::to_string(x) + "," + std::to_string(y);
 }
 
 // Screen button i of the bar: its top-left pixel plus (4, 4).
 int ButtonX() { return kBarX + 748; }
-int ButtonY(int i) { return kH - 121 + 23 * i + 4; }
+int ButtonY(int i) { return kUiH - 121 + 23 * i + 4; }
 
 TEST(UiE2E, BarButtonsActionsAndTheDrawnBar) {
-  auto r = RunWithInterface({"--ui-click", At(1, ButtonX(), ButtonY(1)),      // INV
+  auto r = RunWithInterface({"--ui-click", UiAt(1, ButtonX(), ButtonY(1)),      // INV
                              "--ui-action", "2:selectAll", "--ui-action", "2:endTurn",
-                             "--ui-click", At(3, kBarX + 236 + 81 + 10, kH - 110),  // the second tab
+                             "--ui-click", UiAt(3, kBarX + 236 + 81 + 10, kUiH - 110),  // the second tab
                              "--cursor", "0:0,0", "--cursor", "0:500,700"},
                             4);
   ASSERT_EQ(r->run.exit_code, 0) << r->run.out << r->run.err;
@@ -57,19 +57,19 @@ TEST(UiE2E, BarButtonsActionsAndTheDrawnBar) {
   EXPECT_TRUE(r->Printed("ui: screen=1 bar=(112,640,800x128) viewport=1024x640 mouse=(")) << r->run.out;
   ASSERT_EQ(r->png.width, 1024);
   // The bar, the pressed INV button, an unpressed one, a selected and an unselected tab.
-  EXPECT_EQ(r->At(kBarX + 120, kH - 4), 0x283c50u);
+  EXPECT_EQ(r->At(kBarX + 120, kUiH - 4), 0x283c50u);
   EXPECT_EQ(r->At(ButtonX(), ButtonY(1) + 15), 0xa08030u);
   EXPECT_EQ(r->At(ButtonX(), ButtonY(3) + 15), 0x606878u);
-  EXPECT_EQ(r->At(kBarX + 236 + 81 + 2, kH - 126 + 20), 0x708040u);  // the clicked tab alone
-  EXPECT_EQ(r->At(kBarX + 236 + 2, kH - 126 + 20), 0x404858u);
+  EXPECT_EQ(r->At(kBarX + 236 + 81 + 2, kUiH - 126 + 20), 0x708040u);  // the clicked tab alone
+  EXPECT_EQ(r->At(kBarX + 236 + 2, kUiH - 126 + 20), 0x404858u);
   // Above the bar the world shows, not the bar's colour.
-  EXPECT_NE(r->At(kBarX + 120, kH - 129), 0x283c50u);
+  EXPECT_NE(r->At(kBarX + 120, kUiH - 129), 0x283c50u);
 }
 
 TEST(UiE2E, MenuSoundOptionsWriteTheConfiguration) {
   // Menu, then options, then the music track at 40, then done, then the menu's done.
-  auto r = RunWithInterface({"--ui-click", At(1, ButtonX(), ButtonY(4)), "--ui-click", At(2, 500, 172 + 36 * 3 + 5),
-                             "--ui-click", At(3, 472 + 80, 146 + 26 - 4), "--ui-action", "4:menu"},
+  auto r = RunWithInterface({"--ui-click", UiAt(1, ButtonX(), ButtonY(4)), "--ui-click", UiAt(2, 500, 172 + 36 * 3 + 5),
+                             "--ui-click", UiAt(3, 472 + 80, 146 + 26 - 4), "--ui-action", "4:menu"},
                             5);
   ASSERT_EQ(r->run.exit_code, 0) << r->run.out << r->run.err;
   EXPECT_TRUE(r->Printed("frame 3: ui click (552,168)\n")) << r->run.out;
@@ -81,8 +81,8 @@ TEST(UiE2E, MenuSoundOptionsWriteTheConfiguration) {
 TEST(UiE2E, ClicksTheInterfaceTakesNeverReachTheWorld) {
   // An input-list click on the bar is the interface's; a key arms a skill and a right click
   // on the world cancels it.
-  auto r = RunWithInterface({"--click", At(1, ButtonX(), ButtonY(1)), "--ui-action", "1:repair", "--click",
-                             At(2, 500, 300) + ",right"},
+  auto r = RunWithInterface({"--click", UiAt(1, ButtonX(), ButtonY(1)), "--ui-action", "1:repair", "--click",
+                             UiAt(2, 500, 300) + ",right"},
                             3);
   ASSERT_EQ(r->run.exit_code, 0) << r->run.out << r->run.err;
   EXPECT_TRUE(r->Printed("frame 1: interface took click (860,674)\n")) << r->run.out;
@@ -91,11 +91,11 @@ TEST(UiE2E, ClicksTheInterfaceTakesNeverReachTheWorld) {
 }
 
 TEST(UiE2E, NoUiDrawsNoBar) {
-  auto r = RunWithInterface({"--no-ui", "--ui-click", At(1, ButtonX(), ButtonY(1))}, 2);
+  auto r = RunWithInterface({"--no-ui", "--ui-click", UiAt(1, ButtonX(), ButtonY(1))}, 2);
   ASSERT_EQ(r->run.exit_code, 0) << r->run.out << r->run.err;
   EXPECT_FALSE(r->Printed("ui click")) << r->run.out;
   EXPECT_FALSE(r->Printed("ui: screen=")) << r->run.out;
-  EXPECT_NE(r->At(kBarX + 120, kH - 4), 0x283c50u);
+  EXPECT_NE(r->At(kBarX + 120, kUiH - 4), 0x283c50u);
 }
 
 #endif

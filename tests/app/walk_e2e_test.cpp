@@ -22,7 +22,7 @@ struct SampleRun {
 };
 
 // Runs the sample game headless for `frames` frames without sound or interface.
-SampleRun RunSample(const fixture::TempDir& dir, int frames, const std::vector<std::string>& extra) {
+SampleRun WalkRunSample(const fixture::TempDir& dir, int frames, const std::vector<std::string>& extra) {
   const std::string mission = fixture::WriteSampleGame(dir.path);
   std::vector<std::string> args = {"--assets", dir / "core", mission, "--no-sound", "--no-ui", "--no-ai",
                                    "--frames", std::to_string(frames)};
@@ -33,7 +33,7 @@ SampleRun RunSample(const fixture::TempDir& dir, int frames, const std::vector<s
   return r;
 }
 
-std::vector<std::string> Starting(const std::vector<std::string>& lines, const std::string& prefix) {
+std::vector<std::string> WalkStarting(const std::vector<std::string>& lines, const std::string& prefix) {
   std::vector<std::string> found;
   for (const std::string& line : lines) {
     if (line.rfind(prefix, 0) == 0) found.push_back(line);
@@ -64,10 +64,10 @@ std::vector<std::vector<std::string>> TraceBlocks(const std::vector<std::string>
 
 TEST(WalkE2E, ARangerWalksToTheOrderedCellAndArrives) {
   fixture::TempDir dir;
-  const SampleRun r = RunSample(dir, 120, {"--select", "0:0", "--move", "0:22,36", "--trace-move", "--screenshot",
+  const SampleRun r = WalkRunSample(dir, 120, {"--select", "0:0", "--move", "0:22,36", "--trace-move", "--screenshot",
                                            dir / "end.png"});
   ASSERT_EQ(r.run.exit_code, 0) << r.run.err;
-  EXPECT_EQ(Starting(r.lines, "frame "), (std::vector<std::string>{
+  EXPECT_EQ(WalkStarting(r.lines, "frame "), (std::vector<std::string>{
                                              "frame 0: select 0 ranger1",
                                              "frame 0: move 0 -> world (22,36) [goal cell in grid surface 0 free]: "
                                              "exact path (17 nodes expanded) 2 waypoints: (22,0,20) (22,0,36)",
@@ -75,8 +75,8 @@ TEST(WalkE2E, ARangerWalksToTheOrderedCellAndArrives) {
       << r.run.out;
   // 16 cells are 4 world units: 40 steps of 0.1, one per 70 ms tick. The trace comes with the
   // screenshot after the last frame, when the scene has run 56 ticks.
-  EXPECT_EQ(Starting(r.lines, "--- move"), std::vector<std::string>{"--- move, frame 120 (tick 56) ---"});
-  EXPECT_EQ(Starting(r.lines, "  [0] "),
+  EXPECT_EQ(WalkStarting(r.lines, "--- move"), std::vector<std::string>{"--- move, frame 120 (tick 56) ---"});
+  EXPECT_EQ(WalkStarting(r.lines, "  [0] "),
             std::vector<std::string>{"  [0] ranger1              (idle)    world   22,  0,  36 cell  22, 36 Stand  dir "
                                      "0/8 seq StandBreathe   frame 3   step 0.000 node  2/0 blocked=0 floor=1 "
                                      "goaldist=0.0 arrived=40"})
@@ -101,9 +101,9 @@ TEST(WalkE2E, ABandAndAClickSendTheSquadToTheRing) {
     std::vector<std::string> args = {"--size", "320,240", "--centre", "30,30", "--band", "1:0,0,319,239",
                                       "--trace-every", "20"};
     args.insert(args.end(), c.args.begin(), c.args.end());
-    const SampleRun r = RunSample(dir, 201, args);
+    const SampleRun r = WalkRunSample(dir, 201, args);
     ASSERT_EQ(r.run.exit_code, 0) << r.run.err;
-    EXPECT_EQ(Starting(r.lines, "frame "),
+    EXPECT_EQ(WalkStarting(r.lines, "frame "),
               (std::vector<std::string>{"frame 1: band (0,0)-(319,239) -> 2 selected",
                                         std::string("frame 2: click (160,120) -> ") + c.gait +
                                             " to world (30,30): 2 of 2 moving"}))
@@ -125,11 +125,11 @@ TEST(WalkE2E, ABandAndAClickSendTheSquadToTheRing) {
 
 TEST(WalkE2E, ThePenDoorOpensForARangerAndClosesAfterHeLeaves) {
   fixture::TempDir dir;
-  const SampleRun r = RunSample(dir, 330, {"--size", "320,240", "--select", "0:0", "--move", "0:10,6", "--run",
+  const SampleRun r = WalkRunSample(dir, 330, {"--size", "320,240", "--select", "0:0", "--move", "0:10,6", "--run",
                                            "150:26,24", "--trace-every", "10"});
   ASSERT_EQ(r.run.exit_code, 0) << r.run.err;
   // Into the pen through its gate, and out again.
-  const std::vector<std::string> orders = Starting(r.lines, "frame ");
+  const std::vector<std::string> orders = WalkStarting(r.lines, "frame ");
   ASSERT_EQ(orders.size(), 3u) << r.run.out;
   EXPECT_EQ(orders[1].rfind("frame 0: move 0 -> world (10,6) [goal cell in grid surface 0 free]: exact path ", 0), 0u);
   EXPECT_EQ(orders[2].rfind("frame 150: run 0 -> world (26,24) [goal cell in grid surface 0 free]: exact path ", 0), 0u);
@@ -157,7 +157,7 @@ TEST(WalkE2E, TheSameCommandLineGivesTheSameOutputAndPictures) {
     std::vector<std::string> run = args;
     run.back() = "30:" + (dir / "mid.png");
     run.insert(run.end(), {"--screenshot", dir / "end.png"});
-    const SampleRun r = RunSample(dir, 60, run);
+    const SampleRun r = WalkRunSample(dir, 60, run);
     ASSERT_EQ(r.run.exit_code, 0) << r.run.err;
     for (const std::string& line : r.lines) {
       // Timings differ from run to run.
@@ -187,7 +187,7 @@ TEST(WalkE2E, ThePathOverlayFollowsTheFocusWhileItWalks) {
     std::vector<std::string> args = {"--size", "320,240", "--centre", "22,28", "--select", "0:0", "--move", "0:22,36",
                                      "--screenshot", dir / "shot.png"};
     if (c.path) args.push_back("--path");
-    const SampleRun r = RunSample(dir, c.frames, args);
+    const SampleRun r = WalkRunSample(dir, c.frames, args);
     ASSERT_EQ(r.run.exit_code, 0) << r.run.err;
     fixture::PngFile png;
     std::string error;
@@ -205,13 +205,13 @@ TEST(WalkE2E, ThePathOverlayFollowsTheFocusWhileItWalks) {
 
 TEST(WalkE2E, CombatAndPlacingOrdersPrintTheirLines) {
   fixture::TempDir dir;
-  const SampleRun r = RunSample(
+  const SampleRun r = WalkRunSample(
       dir, 4, {"--hurt", "0:2,5", "--hurt", "0:99", "--teleport", "0:raider2,30,40", "--teleport", "0:raider2",
                "--teleport", "0:raider2,x", "--kill", "1:raider1", "--kill", "1:nobody", "--place", "1:1,26,30",
                "--place", "1:1,2", "--select", "1:0", "--mode", "2:Single", "--mode", "2:Nope", "--hittest", "2:3,0",
                "--hittest", "2:3", "--attack", "3:77"});
   ASSERT_EQ(r.run.exit_code, 0) << r.run.err;
-  EXPECT_EQ(Starting(r.lines, "frame "),
+  EXPECT_EQ(WalkStarting(r.lines, "frame "),
             (std::vector<std::string>{
                 "frame 0: hurt 2 -> 5 hp: ok",
                 "frame 0: hurt 99 -> 1 hp: no such entity",
@@ -229,7 +229,7 @@ TEST(WalkE2E, CombatAndPlacingOrdersPrintTheirLines) {
             }))
       << r.run.out;
   // A count of 0 rolls nothing; the line has no frame prefix.
-  const std::vector<std::string> hittest = Starting(r.lines, "HITTEST ");
+  const std::vector<std::string> hittest = WalkStarting(r.lines, "HITTEST ");
   ASSERT_EQ(hittest.size(), 1u) << r.run.out;
   EXPECT_EQ(hittest[0].rfind("HITTEST attacker=0 target=3 n=0 dist=", 0), 0u) << hittest[0];
   EXPECT_NE(hittest[0].find(" shots=0 hits=0 observed=0.00% [skill "), std::string::npos) << hittest[0];

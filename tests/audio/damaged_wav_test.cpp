@@ -20,7 +20,7 @@ using fixture::Bytes;
 using fixture::RiffWave;
 using fixture::WavFormatBody;
 
-Bytes Pcm16(int count) {
+Bytes DamagedWavPcm16(int count) {
   fixture::ByteWriter w;
   for (int i = 0; i < count; ++i) w.I16(static_cast<int16_t>(i * 37));
   return w.bytes;
@@ -78,7 +78,7 @@ TEST(DamagedWav, HostileChunksAndFormats) {
   fmt17.push_back(0);
   std::vector<fixture::WavChunk> manyEmpty = {{"fmt ", fmt}};
   for (int i = 0; i < 100000; ++i) manyEmpty.push_back({"junk", {}});
-  manyEmpty.push_back({"data", Pcm16(4)});
+  manyEmpty.push_back({"data", DamagedWavPcm16(4)});
   // 8-bit mono at 1000 Hz whose 44.1-fold resampling would pass the clip bound.
   const size_t tooLong = (qs::kMaxClipSamples / 44) + 1000;
 
@@ -90,29 +90,29 @@ TEST(DamagedWav, HostileChunksAndFormats) {
     bool resamples;
   };
   const Case cases[] = {
-      {"data size 0xFFFFFFFF", RiffWave({{"fmt ", fmt}, {"data", Pcm16(6), 0xFFFFFFFF}}), true, 6, true},
-      {"data size 0x7FFFFFFF", RiffWave({{"fmt ", fmt}, {"data", Pcm16(6), 0x7FFFFFFF}}), true, 6, true},
+      {"data size 0xFFFFFFFF", RiffWave({{"fmt ", fmt}, {"data", DamagedWavPcm16(6), 0xFFFFFFFF}}), true, 6, true},
+      {"data size 0x7FFFFFFF", RiffWave({{"fmt ", fmt}, {"data", DamagedWavPcm16(6), 0x7FFFFFFF}}), true, 6, true},
       {"data of one odd byte", RiffWave({{"fmt ", fmt}, {"data", Bytes(1, 9)}, {"junk", Bytes(8, 0)}}), true, 0, true},
       {"an empty data chunk", RiffWave({{"fmt ", fmt}, {"data", {}}, {"junk", Bytes(8, 0)}}), true, 0, true},
-      {"fmt size 0xFFFFFFFF", RiffWave({{"fmt ", fmt, 0xFFFFFFFF}, {"data", Pcm16(6)}}), false, 0, false},
-      {"fmt size 0x7FFFFFFF", RiffWave({{"fmt ", fmt, 0x7FFFFFFF}, {"data", Pcm16(6)}}), false, 0, false},
-      {"fmt of odd size 17 and its pad", RiffWave({{"fmt ", fmt17}, {"data", Pcm16(6)}}), true, 6, true},
+      {"fmt size 0xFFFFFFFF", RiffWave({{"fmt ", fmt, 0xFFFFFFFF}, {"data", DamagedWavPcm16(6)}}), false, 0, false},
+      {"fmt size 0x7FFFFFFF", RiffWave({{"fmt ", fmt, 0x7FFFFFFF}, {"data", DamagedWavPcm16(6)}}), false, 0, false},
+      {"fmt of odd size 17 and its pad", RiffWave({{"fmt ", fmt17}, {"data", DamagedWavPcm16(6)}}), true, 6, true},
       {"an odd chunk missing its pad byte",
        [&] {
-         Bytes b = RiffWave({{"LIST", Bytes(3, 'x')}, {"fmt ", fmt}, {"data", Pcm16(6)}});
+         Bytes b = RiffWave({{"LIST", Bytes(3, 'x')}, {"fmt ", fmt}, {"data", DamagedWavPcm16(6)}});
          b.erase(b.begin() + 12 + 8 + 3);  // the walk now lands one byte into the next head
          return b;
        }(),
        false, 0, false},
       {"100000 empty chunks", RiffWave(manyEmpty), true, 4, true},
-      {"65535 channels", RiffWave({{"fmt ", WavFormatBody(1, 65535, 22050, 16)}, {"data", Pcm16(7)}}), true, 7, true},
-      {"rate 1", RiffWave({{"fmt ", WavFormatBody(1, 1, 1, 16)}, {"data", Pcm16(6)}}), true, 6, false},
-      {"rate 0x7FFFFFFF", RiffWave({{"fmt ", WavFormatBody(1, 2, 0x7FFFFFFF, 16)}, {"data", Pcm16(6)}}), true, 6,
+      {"65535 channels", RiffWave({{"fmt ", WavFormatBody(1, 65535, 22050, 16)}, {"data", DamagedWavPcm16(7)}}), true, 7, true},
+      {"rate 1", RiffWave({{"fmt ", WavFormatBody(1, 1, 1, 16)}, {"data", DamagedWavPcm16(6)}}), true, 6, false},
+      {"rate 0x7FFFFFFF", RiffWave({{"fmt ", WavFormatBody(1, 2, 0x7FFFFFFF, 16)}, {"data", DamagedWavPcm16(6)}}), true, 6,
        false},
       {"a clip that would resample past its bound",
        RiffWave({{"fmt ", WavFormatBody(1, 1, 1000, 8)}, {"data", Bytes(tooLong, 128)}}), true, tooLong, false},
-      {"32-bit PCM", RiffWave({{"fmt ", WavFormatBody(1, 1, 44100, 32)}, {"data", Pcm16(6)}}), false, 0, false},
-      {"float of 16 bits", RiffWave({{"fmt ", WavFormatBody(3, 1, 44100, 16)}, {"data", Pcm16(6)}}), false, 0, false},
+      {"32-bit PCM", RiffWave({{"fmt ", WavFormatBody(1, 1, 44100, 32)}, {"data", DamagedWavPcm16(6)}}), false, 0, false},
+      {"float of 16 bits", RiffWave({{"fmt ", WavFormatBody(3, 1, 44100, 16)}, {"data", DamagedWavPcm16(6)}}), false, 0, false},
       {"RIFF head only", Bytes{'R', 'I', 'F', 'F', 0xFF, 0xFF, 0xFF, 0xFF, 'W', 'A', 'V', 'E'}, false, 0, false},
   };
   for (const Case& c : cases) {
@@ -135,10 +135,10 @@ TEST(DamagedWav, RefusedClipsAreLoggedAndOddOnesMix) {
   const Bytes good = fixture::Wav16(fixture::Constant(300, 1, 4000), 1, 44100);
   tree.Add("sound/game/cut.wav", Bytes(good.begin(), good.begin() + 40))
       .Add("sound/game/junk.wav", Bytes(5000, 0xFF))
-      .Add("sound/game/slow.wav", RiffWave({{"fmt ", WavFormatBody(1, 1, 1, 16)}, {"data", Pcm16(6)}}))
-      .Add("sound/game/wide.wav", RiffWave({{"fmt ", WavFormatBody(1, 3, 44100, 16)}, {"data", Pcm16(7)}}))
+      .Add("sound/game/slow.wav", RiffWave({{"fmt ", WavFormatBody(1, 1, 1, 16)}, {"data", DamagedWavPcm16(6)}}))
+      .Add("sound/game/wide.wav", RiffWave({{"fmt ", WavFormatBody(1, 3, 44100, 16)}, {"data", DamagedWavPcm16(7)}}))
       .Add("sound/game/empty.wav", RiffWave({{"fmt ", WavFormatBody(1, 2, 44100, 16)}, {"data", {}}, {"junk", {}}}))
-      .Add("sound/game/long.wav", RiffWave({{"fmt ", WavFormatBody(1, 1, 44100, 16)}, {"data", Pcm16(40), 0xFFFFFFFF}}))
+      .Add("sound/game/long.wav", RiffWave({{"fmt ", WavFormatBody(1, 1, 44100, 16)}, {"data", DamagedWavPcm16(40), 0xFFFFFFFF}}))
       .Add("sound/game/\xff\xfe.wav", Bytes(64, 0));
   tree.WriteLoose(dir.path);
 

@@ -17,7 +17,7 @@ using campaign_test::ScreenUi;
 using campaign_test::ShowsText;
 using fixture::CampaignMapArt;
 
-game::RosterMember Member(const std::string& path, int hp, int maxHp, bool dead = false, bool inSquad = true) {
+game::RosterMember RecruitScreenMember(const std::string& path, int hp, int maxHp, bool dead = false, bool inSquad = true) {
   game::RosterMember m;
   m.entityPath = path;
   m.hp = hp;
@@ -33,14 +33,14 @@ game::RosterMember Member(const std::string& path, int hp, int maxHp, bool dead 
 // fifteen in the pool.
 game::CampaignState Bunker() {
   game::CampaignState s;
-  s.roster = {Member("entities/units/ranger.ent", 30, 40),
-              Member("entities/units/scout.ent", 0, 35, true),
-              Member("entities/units/medic.ent", 20, 20, false, false),
-              Member("entities/units/gunner.ent", 0, 0),
-              Member("Bob", 5, 9),
-              Member("a/b.c.d", 7, 9),
-              Member("x.y/Zed", 8, 9),
-              Member("entities/units/last.ent", 9, 9)};
+  s.roster = {RecruitScreenMember("entities/units/ranger.ent", 30, 40),
+              RecruitScreenMember("entities/units/scout.ent", 0, 35, true),
+              RecruitScreenMember("entities/units/medic.ent", 20, 20, false, false),
+              RecruitScreenMember("entities/units/gunner.ent", 0, 0),
+              RecruitScreenMember("Bob", 5, 9),
+              RecruitScreenMember("a/b.c.d", 7, 9),
+              RecruitScreenMember("x.y/Zed", 8, 9),
+              RecruitScreenMember("entities/units/last.ent", 9, 9)};
   for (int i = 0; i < 15; ++i) s.pool.push_back("entities/recruits/r" + std::to_string(i) + ".ent");
   return s;
 }
@@ -127,7 +127,7 @@ TEST(RecruitScreen, PlainPageRowsPortraitsSummaryAndHotAreas) {
 TEST(RecruitScreen, SeventeenRowsAtMostAndSevenLivingCounted) {
   ScreenUi s;
   game::CampaignState state;
-  for (int i = 0; i < 20; ++i) state.roster.push_back(Member("m" + std::to_string(i), 1, 2));
+  for (int i = 0; i < 20; ++i) state.roster.push_back(RecruitScreenMember("m" + std::to_string(i), 1, 2));
   state.pool = {"p"};
   s.screens.DrawRecruit(s.frame.canvas, kFrameW, kFrameH, state);
   std::vector<int32_t> want;

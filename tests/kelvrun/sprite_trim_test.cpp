@@ -37,7 +37,7 @@ qs::Sprite Parse(const Bytes& bytes) {
 }
 
 // Indices of the collections whose records still carry frames.
-std::vector<size_t> KeptCollections(const qs::Sprite& sprite) {
+std::vector<size_t> SpriteTrimKeptCollections(const qs::Sprite& sprite) {
   std::vector<size_t> kept;
   for (size_t k = 0; k < sprite.collections.size(); ++k) {
     if (sprite.collections[k].frames != 0) kept.push_back(k);
@@ -71,7 +71,7 @@ TEST(TrimSprite, RepackKeepsEveryCollectionWithFramesAndIsStable) {
   EXPECT_EQ(repack.stats.inputBytes, input.size());
   EXPECT_EQ(repack.stats.outputBytes, repack.bytes.size());
   qs::Sprite out = Parse(repack.bytes);
-  EXPECT_EQ(KeptCollections(out), (std::vector<size_t>{0, 1, 2, 3, 4}));
+  EXPECT_EQ(SpriteTrimKeptCollections(out), (std::vector<size_t>{0, 1, 2, 3, 4}));
   ExpectDroppedOffsetsPointAhead(out, repack.bytes.size());
   std::string error;
   EXPECT_TRUE(qs::VerifyTrim(input, repack.bytes, &error)) << error;
@@ -103,7 +103,7 @@ TEST(TrimSprite, KeepSetChoosesCollectionsBySequenceName) {
     ASSERT_TRUE(t.ok) << t.error;
     EXPECT_EQ(t.stats.copied, c.kept.size());
     qs::Sprite out = Parse(t.bytes);
-    EXPECT_EQ(KeptCollections(out), c.kept);
+    EXPECT_EQ(SpriteTrimKeptCollections(out), c.kept);
     ExpectDroppedOffsetsPointAhead(out, t.bytes.size());
     std::string error;
     EXPECT_TRUE(qs::VerifyTrim(input, t.bytes, &error)) << error;
@@ -123,7 +123,7 @@ TEST(TrimSprite, WantedCollectionWithoutDirectionsIsDropped) {
   Trimmed t = Trim(input, {"walk"}, false);
   ASSERT_TRUE(t.ok) << t.error;
   EXPECT_EQ(t.stats.copied, 0u);
-  EXPECT_TRUE(KeptCollections(Parse(t.bytes)).empty());
+  EXPECT_TRUE(SpriteTrimKeptCollections(Parse(t.bytes)).empty());
 }
 
 TEST(TrimSprite, WithoutCollectionsCopiesTheTablesOnly) {
@@ -159,7 +159,7 @@ TEST(TrimSprite, OffsetBeyondTheFileDoesNotStretchTheLastBlock) {
   Bytes input = fixture::SpriteBytes(spec);
   Trimmed t = Trim(input, {"death2"}, false);
   ASSERT_TRUE(t.ok) << t.error;
-  EXPECT_EQ(KeptCollections(Parse(t.bytes)), (std::vector<size_t>{4}));
+  EXPECT_EQ(SpriteTrimKeptCollections(Parse(t.bytes)), (std::vector<size_t>{4}));
   std::string error;
   EXPECT_TRUE(qs::VerifyTrim(input, t.bytes, &error)) << error;
 }

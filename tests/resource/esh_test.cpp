@@ -13,7 +13,7 @@ namespace {
 using fixture::Bytes;
 using fixture::EshBuilder;
 
-bool ReadEsh(const Bytes& bytes, qs::Esh* esh, std::string* error) {
+bool EshReadEsh(const Bytes& bytes, qs::Esh* esh, std::string* error) {
   qs::Reader reader(bytes.data(), bytes.size());
   return esh->Read(reader, error);
 }
@@ -21,11 +21,11 @@ bool ReadEsh(const Bytes& bytes, qs::Esh* esh, std::string* error) {
 qs::Esh MustReadEsh(const Bytes& bytes) {
   qs::Esh esh;
   std::string error;
-  EXPECT_TRUE(ReadEsh(bytes, &esh, &error)) << error;
+  EXPECT_TRUE(EshReadEsh(bytes, &esh, &error)) << error;
   return esh;
 }
 
-Bytes Written(const qs::Esh& esh) {
+Bytes EshWritten(const qs::Esh& esh) {
   Bytes out;
   esh.Write(&out);
   return out;
@@ -66,7 +66,7 @@ TEST(Esh, EveryKindReadsAndWritesBackByteForByte) {
   qs::Esh esh = MustReadEsh(bytes);
   EXPECT_EQ(esh.version, 12);
   ASSERT_EQ(esh.props.size(), 16u);
-  EXPECT_EQ(Written(esh), bytes);
+  EXPECT_EQ(EshWritten(esh), bytes);
 
   // The wide name and the '?' of a character above 0xFF.
   EXPECT_TRUE(esh.props[9].wideName);
@@ -78,7 +78,7 @@ TEST(Esh, EveryKindReadsAndWritesBackByteForByte) {
   std::string error;
   ASSERT_TRUE(esh.GetNested("Stats", &stats, &error)) << error;
   EXPECT_EQ(stats.version, 3);
-  EXPECT_EQ(Written(stats), Inner().Build());
+  EXPECT_EQ(EshWritten(stats), Inner().Build());
 }
 
 TEST(Esh, TypedGettersReadEveryKind) {
@@ -208,14 +208,14 @@ TEST(Esh, InPlaceSettersChangeOnlyMatchingProperties) {
   EXPECT_FALSE(esh.SetFrame("Int Frame", moved));
   EXPECT_FALSE(esh.SetNested("Level", qs::Esh()));
   EXPECT_FALSE(esh.SetNested("Missing", qs::Esh()));
-  EXPECT_EQ(Written(esh), original);
+  EXPECT_EQ(EshWritten(esh), original);
 
   EXPECT_TRUE(esh.SetInt("level", -7));
   EXPECT_TRUE(esh.SetFloat("Speed", 0.75f));
   EXPECT_TRUE(esh.SetFrame("frame", moved));
   std::array<float, 12> frame;
   std::copy(moved, moved + 12, frame.begin());
-  EXPECT_EQ(Written(esh), EshBuilder().Int("Level", -7).Float("Speed", 0.75f).Frame("frame", frame)
+  EXPECT_EQ(EshWritten(esh), EshBuilder().Int("Level", -7).Float("Speed", 0.75f).Frame("frame", frame)
                               .Raw("Long Int", 3, Bytes(8)).Nested("Stats", EshBuilder()).Int("Int Frame", 0)
                               .Build());
 }
@@ -227,7 +227,7 @@ TEST(Esh, SetNestedThenGetNestedGivesTheSameBlock) {
   qs::Esh back;
   std::string error;
   ASSERT_TRUE(esh.GetNested("Stats", &back, &error)) << error;
-  EXPECT_EQ(Written(back), Written(stats));
+  EXPECT_EQ(EshWritten(back), EshWritten(stats));
   EXPECT_EQ(esh.props[1].name, "After");
 
   // A block may be nested into itself.
@@ -277,7 +277,7 @@ TEST(Esh, PutOperationsReplaceInPlaceOrAppend) {
   expected.Int("Count", 10).Float("Mixed", 2).String("Ammo Type", "9mm", 9).WideName().Raw("Odd", 3, Bytes(2))
       .Int("Mixed", 20).Int("Odd", 30).Int("New", 40).String("EntPath", "a.ent", 4)
       .Frame("frame", {1, 0, 0, 0, 1, 0, 0, 0, 1, 2, 3, 4});
-  EXPECT_EQ(Written(esh), expected.Build());
+  EXPECT_EQ(EshWritten(esh), expected.Build());
 
   float mixed = 0;
   EXPECT_TRUE(esh.GetFloat("Mixed", &mixed));  // lookup still finds the float first
@@ -289,7 +289,7 @@ TEST(Esh, PutOperationsReplaceInPlaceOrAppend) {
 TEST(Esh, PutStringOverAWideStringWritesNarrow) {
   qs::Esh esh = MustReadEsh(EshBuilder().WideString("Name", "old", 26).Build());
   esh.PutString("Name", "new text", 26);
-  EXPECT_EQ(Written(esh), EshBuilder().String("Name", "new text", 26).Build());
+  EXPECT_EQ(EshWritten(esh), EshBuilder().String("Name", "new text", 26).Build());
 }
 
 // ----- damaged streams -----
@@ -339,10 +339,10 @@ TEST(Esh, EveryReadErrorHasItsMessage) {
   for (const ReadCase& c : cases) {
     qs::Esh esh;
     std::string error;
-    EXPECT_FALSE(ReadEsh(c.bytes, &esh, &error)) << c.what;
+    EXPECT_FALSE(EshReadEsh(c.bytes, &esh, &error)) << c.what;
     EXPECT_EQ(error, c.message) << c.what;
     qs::Esh quiet;
-    EXPECT_FALSE(ReadEsh(c.bytes, &quiet, nullptr)) << c.what;  // no error string needed
+    EXPECT_FALSE(EshReadEsh(c.bytes, &quiet, nullptr)) << c.what;  // no error string needed
   }
 }
 
@@ -359,12 +359,12 @@ TEST(Esh, TruncatedPayloadAlsoFailsTheReader) {
 TEST(Esh, FailuresKeepOldPropertiesOrThoseReadSoFar) {
   qs::Esh esh = MustReadEsh(EshBuilder().Int("old", 1).Build());
   std::string error;
-  EXPECT_FALSE(ReadEsh(Header(200000), &esh, &error));
+  EXPECT_FALSE(EshReadEsh(Header(200000), &esh, &error));
   ASSERT_EQ(esh.props.size(), 1u);
   EXPECT_EQ(esh.props[0].name, "old");
 
   Bytes partial = Concat(Header(3), fixture::ByteWriter().Tagged("a").U32(3).U32(4).I32(5).Tagged("b").bytes);
-  EXPECT_FALSE(ReadEsh(partial, &esh, &error));
+  EXPECT_FALSE(EshReadEsh(partial, &esh, &error));
   ASSERT_EQ(esh.props.size(), 1u);
   EXPECT_EQ(esh.props[0].name, "a");
 }
@@ -379,7 +379,7 @@ TEST(Esh, RecordCountLimitAndReservationBoundedByData) {
   // A plausible count over a few bytes reserves no more than those bytes could hold.
   qs::Esh small;
   std::string error;
-  EXPECT_FALSE(ReadEsh(Concat(Header(100000), Bytes(30)), &small, &error));
+  EXPECT_FALSE(EshReadEsh(Concat(Header(100000), Bytes(30)), &small, &error));
   EXPECT_EQ(error, "truncated <esh> record header");
   EXPECT_LE(small.props.capacity(), 8u);
 }
@@ -392,7 +392,7 @@ TEST(Esh, NestedPayloadMayExceedTheSizeLimit) {
   qs::Esh esh = MustReadEsh(w.bytes);
   ASSERT_EQ(esh.props.size(), 1u);
   EXPECT_EQ(esh.props[0].payload.size(), size);
-  EXPECT_EQ(Written(esh), w.bytes);
+  EXPECT_EQ(EshWritten(esh), w.bytes);
 }
 
 TEST(Esh, ReadStopsAtTheBlockEnd) {
@@ -406,7 +406,7 @@ TEST(Esh, ReadStopsAtTheBlockEnd) {
 
 // ----- entity blocks -----
 
-bool ReadEntity(const Bytes& bytes, qs::EntityBlock* entity, std::string* error) {
+bool EshReadEntity(const Bytes& bytes, qs::EntityBlock* entity, std::string* error) {
   qs::Reader reader(bytes.data(), bytes.size());
   return entity->Read(reader, error);
 }
@@ -418,7 +418,7 @@ TEST(EntityBlock, EntFileReadsAndWritesBackByteForByte) {
 
   qs::EntityBlock entity;
   std::string error;
-  ASSERT_TRUE(ReadEntity(bytes, &entity, &error)) << error;
+  ASSERT_TRUE(EshReadEntity(bytes, &entity, &error)) << error;
   EXPECT_EQ(entity.version, 4);
   EXPECT_EQ(entity.className, "Actor");
   EXPECT_EQ(entity.properties.version, 12);
@@ -439,7 +439,7 @@ TEST(EntityBlock, EntFileReadsAndWritesBackByteForByte) {
 TEST(EntityBlock, WideClassNameReadsAsBytesAndWritesNarrow) {
   qs::EntityBlock entity;
   std::string error;
-  ASSERT_TRUE(ReadEntity(fixture::EntityFileBytes("SpawnPoint", EshBuilder(), 1, true), &entity, &error)) << error;
+  ASSERT_TRUE(EshReadEntity(fixture::EntityFileBytes("SpawnPoint", EshBuilder(), 1, true), &entity, &error)) << error;
   EXPECT_EQ(entity.className, "SpawnPoint");
   Bytes out;
   entity.Write(&out);
@@ -463,7 +463,7 @@ TEST(EntityBlock, EveryReadErrorHasItsMessage) {
   for (const ReadCase& c : cases) {
     qs::EntityBlock entity;
     std::string error;
-    EXPECT_FALSE(ReadEntity(c.bytes, &entity, &error)) << c.what;
+    EXPECT_FALSE(EshReadEntity(c.bytes, &entity, &error)) << c.what;
     EXPECT_EQ(error, c.message) << c.what;
   }
 }

@@ -12,7 +12,7 @@ namespace {
 using qs::InflateGrowing;
 using qs::InflateStatus;
 
-std::vector<uint8_t> Sample(size_t size) {
+std::vector<uint8_t> InflateSample(size_t size) {
   std::vector<uint8_t> data(size);
   for (size_t i = 0; i < size; ++i) data[i] = static_cast<uint8_t>((i * 7 + i / 13) & 0xFF);
   return data;
@@ -20,7 +20,7 @@ std::vector<uint8_t> Sample(size_t size) {
 
 // A hint far too small (and one of zero) still gives the whole stream, zlib or gzip alike.
 TEST(InflateGrowing, GrowsFromATooSmallHint) {
-  std::vector<uint8_t> data = Sample(100000);
+  std::vector<uint8_t> data = InflateSample(100000);
   struct Case {
     std::vector<uint8_t> packed;
     int windowBits;
@@ -42,7 +42,7 @@ TEST(InflateGrowing, GrowsFromATooSmallHint) {
 // A stream of exactly `limit` bytes fits; one byte more is over the limit, reported with
 // limit + 1 bytes produced and no output kept.
 TEST(InflateGrowing, StopsOneBytePastTheLimit) {
-  std::vector<uint8_t> data = Sample(5000);
+  std::vector<uint8_t> data = InflateSample(5000);
   std::vector<uint8_t> packed = fixture::ZlibBytes(data);
   std::vector<uint8_t> out;
   qs::InflateResult fits = InflateGrowing(packed.data(), packed.size(), 15, 16, 5000, &out);
@@ -58,7 +58,7 @@ TEST(InflateGrowing, StopsOneBytePastTheLimit) {
 }
 
 TEST(InflateGrowing, ReportsADamagedOrCutStream) {
-  std::vector<uint8_t> data = Sample(5000);
+  std::vector<uint8_t> data = InflateSample(5000);
   std::vector<uint8_t> packed = fixture::ZlibBytes(data);
   std::vector<uint8_t> out;
 

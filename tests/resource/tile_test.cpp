@@ -12,7 +12,7 @@ namespace {
 using fixture::TileSpec;
 using Bytes = std::vector<uint8_t>;
 
-fixture::ZarSpec Dot(uint8_t index) {
+fixture::ZarSpec TileDot(uint8_t index) {
   fixture::ZarSpec z;
   z.width = 1;
   z.height = 1;
@@ -22,7 +22,7 @@ fixture::ZarSpec Dot(uint8_t index) {
 
 TileSpec OneFrameTile() {
   TileSpec tile;
-  tile.frames.push_back({Dot(1), 3, -4});
+  tile.frames.push_back({TileDot(1), 3, -4});
   tile.palette = {0x000000, 0x112233};
   return tile;
 }
@@ -107,7 +107,7 @@ TEST(Tile, NoFramesMeansNoPalette) {
 
 TEST(Tile, MostFramesAccepted) {
   TileSpec spec;
-  spec.frames.assign(qs::kTileMaxFrames, {Dot(0), 0, 0});
+  spec.frames.assign(qs::kTileMaxFrames, {TileDot(0), 0, 0});
   qs::Tile tile;
   std::string error;
   ASSERT_TRUE(tile.Load(fixture::TileBytes(spec), &error)) << error;
@@ -129,7 +129,7 @@ TEST(Tile, LoadErrors) {
       {"frame count", [](auto& t) { t.frameCount = 4097; }, "implausible tiledata frame count 4097"},
       {"huge frame count", [](auto& t) { t.frameCount = 0xFFFFFFFF; },
        "implausible tiledata frame count 4294967295"},
-      {"frame image", [](auto& t) { t.frames.push_back({Dot(0), 0, 0}), t.frames[1].image.width = -1; },
+      {"frame image", [](auto& t) { t.frames.push_back({TileDot(0), 0, 0}), t.frames[1].image.width = -1; },
        "frame 1: implausible zar dimensions"},
       {"frames short", [](auto& t) { t.frameCount = 3, t.palette.clear(); }, "frame 1: Unknown zar file type: tag=''"},
       {"palette", [](auto& t) { t.palette.assign(257, 0); }, "bad trailing palette"},
@@ -166,7 +166,7 @@ TEST(Tile, TruncatedFiles) {
 
 TEST(Tile, DecodeFramePalettes) {
   TileSpec spec = OneFrameTile();
-  fixture::ZarSpec own = Dot(1);
+  fixture::ZarSpec own = TileDot(1);
   own.hasPalette = true;
   own.palette = {0, 0xA1B2C3};
   spec.frames.push_back({own, 0, 0});

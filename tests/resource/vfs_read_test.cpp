@@ -52,7 +52,7 @@ ReadOutcome ReadWhole(const std::string& name) {
 }
 
 // Text that compresses but not trivially.
-Bytes Sample(size_t size, uint32_t seed) {
+Bytes VfsReadSample(size_t size, uint32_t seed) {
   qs::Lcg rng;
   rng.state = seed;
   Bytes out(size);
@@ -69,8 +69,8 @@ ZipMember Member(const std::string& name, const Bytes& data, uint16_t method) {
 }
 
 TEST_F(VfsRead, StoredAndDeflatedMembers) {
-  Bytes big = Sample(300000, 7);
-  ZipMember extra = Member("extra.bin", Sample(1000, 9), 8);
+  Bytes big = VfsReadSample(300000, 7);
+  ZipMember extra = Member("extra.bin", VfsReadSample(1000, 9), 8);
   extra.local_extra = Bytes(13, 0x55);  // the local header's own lengths place the data
   extra.central_extra = Bytes(4, 0x66);
   ZipBuilder zip;
@@ -94,7 +94,7 @@ TEST_F(VfsRead, StoredAndDeflatedMembers) {
 }
 
 TEST_F(VfsRead, InflateOutcomes) {
-  Bytes text = Sample(5000, 3);
+  Bytes text = VfsReadSample(5000, 3);
   Bytes stream = fixture::RawDeflate(text);
 
   ZipMember short_stream = Member("short.bin", text, 8);
@@ -135,7 +135,7 @@ TEST_F(VfsRead, InflateOutcomes) {
 
 // A damaged archive gives its message; nothing it states is trusted for an allocation.
 TEST_F(VfsRead, DamagedMembers) {
-  Bytes text = Sample(2000, 5);
+  Bytes text = VfsReadSample(2000, 5);
   ZipMember huge_stored = Member("huge_stored.bin", text, 0);
   huge_stored.stated_size = 0xFFFFFFF0u;
   ZipMember huge_deflated = Member("huge_deflated.bin", text, 8);
@@ -207,7 +207,7 @@ TEST_F(VfsRead, EmptyMembersReadWhereverTheirDataWouldStart) {
 
 // The archive shrinks after the mount: reads past its new end fail cleanly.
 TEST_F(VfsRead, ArchiveCutAfterMount) {
-  Bytes text = Sample(4000, 11);
+  Bytes text = VfsReadSample(4000, 11);
   ZipBuilder zip;
   zip.Deflated("cut.bin", text).Stored("gone.bin", text);
   fixture::ZipLayout layout;

@@ -19,7 +19,7 @@ using fixture::MapManagerBuilder;
 using fixture::WorldBuilder;
 
 // Bytes of a section the world does not model (a trigger script, say), kept through saves.
-Bytes ScriptSection() {
+Bytes WorldScriptSection() {
   return fixture::ByteWriter().Token("<trigger_script>", 4).U32(2).Tagged("on start").Tagged("say hello").bytes;
 }
 
@@ -60,7 +60,7 @@ WorldBuilder SampleWorld() {
   world.Section(fixture::ByteWriter().Token("<missionInfo>", 3).U32(7).bytes)
       .MapManager(SampleMap())
       .Entities(SampleEntities())
-      .Section(ScriptSection());
+      .Section(WorldScriptSection());
   return world;
 }
 
@@ -76,7 +76,7 @@ std::string LoadError(const Bytes& bytes, uint64_t limit = qs::kWorldStreamLimit
   return error;
 }
 
-Bytes Written(const qs::EntityFile& file) {
+Bytes WorldWritten(const qs::EntityFile& file) {
   Bytes out;
   file.Write(&out);
   return out;
@@ -139,7 +139,7 @@ TEST(World, LoadsAMissionWorld) {
   EXPECT_EQ(world.entityFileOffset, world.bytesBefore.size());
   EXPECT_EQ(world.entityFileEnd, world.entityFileOffset + ents.size());
   EXPECT_EQ(world.bytesBefore, Bytes(stream.begin(), stream.begin() + static_cast<ptrdiff_t>(world.entityFileOffset)));
-  EXPECT_EQ(world.bytesAfter, ScriptSection());
+  EXPECT_EQ(world.bytesAfter, WorldScriptSection());
 }
 
 TEST(World, ScansEveryBlockTokenOfTheStream) {
@@ -413,9 +413,9 @@ TEST(WorldSave, RoundTripsThroughAFile) {
   EXPECT_EQ(save.saveName, "mission04");
   EXPECT_TRUE(save.saveNameWide);
   EXPECT_EQ(save.bytesBefore, prefix);
-  EXPECT_EQ(save.bytesAfter, ScriptSection());
-  EXPECT_EQ(save.streamSize, prefix.size() + Written(copy.entities).size() + ScriptSection().size());
-  EXPECT_EQ(Written(save.entities), Written(copy.entities));
+  EXPECT_EQ(save.bytesAfter, WorldScriptSection());
+  EXPECT_EQ(save.streamSize, prefix.size() + WorldWritten(copy.entities).size() + WorldScriptSection().size());
+  EXPECT_EQ(WorldWritten(save.entities), WorldWritten(copy.entities));
   int32_t hp = 0;
   EXPECT_TRUE(save.entities.instances[0].properties.GetInt("Hit Points", &hp));
   EXPECT_EQ(hp, 12);
@@ -444,7 +444,7 @@ TEST(WorldSave, RoundTripsThroughAFile) {
   EXPECT_EQ(reloaded.saveHeaderName, "Slot 1");
   EXPECT_EQ(reloaded.saveName, "mission04");
   EXPECT_EQ(reloaded.bytesBefore, prefix);
-  EXPECT_EQ(Written(reloaded.entities), Written(copy.entities));
+  EXPECT_EQ(WorldWritten(reloaded.entities), WorldWritten(copy.entities));
 }
 
 TEST(WorldSave, RefusesSavesTheLoaderCouldNotRestore) {

@@ -11,7 +11,7 @@ using fixture::ZarRuns;
 using fixture::ZarSpec;
 using Bytes = std::vector<uint8_t>;
 
-struct Decoded {
+struct ZarDecoded {
   bool readOk = false;
   bool decodeOk = false;
   std::string error;
@@ -19,8 +19,8 @@ struct Decoded {
   qs::ZarImage image;
 };
 
-Decoded ReadAndDecode(const Bytes& bytes, const std::vector<uint32_t>& fallback = {}) {
-  Decoded d;
+ZarDecoded ReadAndDecode(const Bytes& bytes, const std::vector<uint32_t>& fallback = {}) {
+  ZarDecoded d;
   qs::Reader reader(bytes.data(), bytes.size());
   d.readOk = d.image.Read(reader, &d.error);
   if (d.readOk) d.decodeOk = d.image.DecodeToRGBA(fallback, &d.rgba, &d.error);
@@ -56,7 +56,7 @@ TEST(ZarImage, DecodesEveryRunKind) {
                .Raw({0x00})                          // an empty run adds nothing
                .Opaque({2, 0})
                .bytes;
-  Decoded d = ReadAndDecode(fixture::ZarBytes(z));
+  ZarDecoded d = ReadAndDecode(fixture::ZarBytes(z));
   ASSERT_TRUE(d.decodeOk) << d.error;
   EXPECT_EQ(d.rgba, Join({Px(0, 0, 0, 0), Px(0x11, 0x22, 0x33, 255), Px(0x44, 0x55, 0x66, 255),
                           Px(0x77, 0x88, 0x99, 0x40), Px(0x44, 0x55, 0x66, 0x80),
@@ -72,19 +72,19 @@ TEST(ZarImage, PaletteChoice) {
   ZarSpec none = Spec(3, 1, runs);
   none.version = 3;
   // Without a palette of its own the image uses the caller's; the shadow index is 0 then.
-  Decoded withFallback = ReadAndDecode(fixture::ZarBytes(none), fallback);
+  ZarDecoded withFallback = ReadAndDecode(fixture::ZarBytes(none), fallback);
   ASSERT_TRUE(withFallback.decodeOk) << withFallback.error;
   EXPECT_EQ(withFallback.rgba,
             Join({Px(1, 2, 3, 255), Px(0xA0, 0xB0, 0xC0, 0x20), Px(0xA0, 0xB0, 0xC0, 0x30)}));
 
-  Decoded empty = ReadAndDecode(fixture::ZarBytes(none), {});
+  ZarDecoded empty = ReadAndDecode(fixture::ZarBytes(none), {});
   ASSERT_TRUE(empty.decodeOk) << empty.error;
   EXPECT_EQ(empty.rgba, Join({Px(0, 0, 0, 255), Px(0, 0, 0, 0x20), Px(0, 0, 0, 0x30)}));
 
   ZarSpec own = none;
   own.hasPalette = true;
   own.palette = {0x0000FF, 0x00FF00};
-  Decoded ownWins = ReadAndDecode(fixture::ZarBytes(own), fallback);
+  ZarDecoded ownWins = ReadAndDecode(fixture::ZarBytes(own), fallback);
   ASSERT_TRUE(ownWins.decodeOk) << ownWins.error;
   EXPECT_EQ(ownWins.rgba, Join({Px(0, 255, 0, 255), Px(0, 0, 255, 0x20), Px(0, 0, 255, 0x30)}));
 }
@@ -123,7 +123,7 @@ TEST(ZarImage, PicturesRoundTrip) {
   for (bool shared : {false, true}) {
     std::vector<uint32_t> palette;
     ZarSpec z = fixture::ZarFromPicture(picture, shared ? &palette : nullptr);
-    Decoded d = ReadAndDecode(fixture::ZarBytes(z), palette);
+    ZarDecoded d = ReadAndDecode(fixture::ZarBytes(z), palette);
     ASSERT_TRUE(d.decodeOk) << d.error;
     EXPECT_EQ(d.rgba, picture.rgba);
   }
@@ -131,14 +131,14 @@ TEST(ZarImage, PicturesRoundTrip) {
 
 TEST(ZarImage, EmptyImagesDecodeToNothing) {
   for (auto [w, h] : {std::pair{0, 0}, std::pair{0, 5}, std::pair{5, 0}}) {
-    Decoded d = ReadAndDecode(fixture::ZarBytes(Spec(w, h, {0xFF, 0x13})));
+    ZarDecoded d = ReadAndDecode(fixture::ZarBytes(Spec(w, h, {0xFF, 0x13})));
     EXPECT_TRUE(d.decodeOk) << d.error;
     EXPECT_TRUE(d.rgba.empty());
   }
 }
 
 TEST(ZarImage, BytesAfterTheLastRowAreIgnored) {
-  Decoded d = ReadAndDecode(fixture::ZarBytes(Spec(2, 1, ZarRuns().Transparent(2).Raw({0xFF, 0x07}).bytes)));
+  ZarDecoded d = ReadAndDecode(fixture::ZarBytes(Spec(2, 1, ZarRuns().Transparent(2).Raw({0xFF, 0x07}).bytes)));
   EXPECT_TRUE(d.decodeOk) << d.error;
   EXPECT_EQ(d.rgba, Bytes(8, 0));
 }
@@ -188,7 +188,7 @@ TEST(ZarImage, ReadErrors) {
 
 TEST(ZarImage, LimitsThatAreAccepted) {
   ZarSpec wide = Spec(32768, 1, ZarRuns().Transparent(32768).bytes);
-  Decoded d = ReadAndDecode(fixture::ZarBytes(wide));
+  ZarDecoded d = ReadAndDecode(fixture::ZarBytes(wide));
   EXPECT_TRUE(d.decodeOk) << d.error;
   EXPECT_EQ(d.rgba.size(), 32768u * 4);
 
@@ -224,7 +224,7 @@ TEST(ZarImage, BadRunDataFailsEveryDecode) {
       {"zero runs", 2, 1, {0, 0, 0}, "ZAR run data exhausted before the last row"},
   };
   for (const Case& c : cases) {
-    Decoded d = ReadAndDecode(fixture::ZarBytes(Spec(c.width, c.height, c.runs)));
+    ZarDecoded d = ReadAndDecode(fixture::ZarBytes(Spec(c.width, c.height, c.runs)));
     ASSERT_TRUE(d.readOk) << c.what;
     EXPECT_FALSE(d.decodeOk) << c.what;
     EXPECT_EQ(d.error, c.message) << c.what;
@@ -255,7 +255,7 @@ TEST(ZarImage, DamagedBytesAreRefusedWithAMessageOrReadWhole) {
       }
     }
     // Refused with a message, or read whole: every pixel decoded; a cut image is refused.
-    Decoded d = ReadAndDecode(bytes, {1, 2, 3});
+    ZarDecoded d = ReadAndDecode(bytes, {1, 2, 3});
     const std::string what = round < static_cast<int>(good.size()) ? "cut to " + std::to_string(round)
                                                                    : "round " + std::to_string(round);
     if (round < static_cast<int>(good.size())) {

@@ -149,15 +149,15 @@ TEST(DamageBand, ConeBonusAndMeleeTable) {
 }
 
 // An attacker and a target 5 m apart; the gun does exactly 10 a hit.
-struct Duel {
+struct DamageDuel {
   CombatScene s;
   int a = s.Add(0, 0, 0, "Ann");
   int t = s.Add(5.5f, 0, 1, "Tom");
-  Duel() { s[a].attackTarget = t; }
+  DamageDuel() { s[a].attackTarget = t; }
 };
 
 TEST(ApplyHit, ThresholdResistanceAndTheLogLine) {
-  Duel d;
+  DamageDuel d;
   d.s[d.t].attributes.Edit().thresholds[kDamageNormal] = 2;
   d.s[d.t].attributes.Edit().resistances[kDamageNormal] = 50;
   d.s.scene->ApplyHit(d.a, d.t, 2, 0);
@@ -171,7 +171,7 @@ TEST(ApplyHit, ThresholdResistanceAndTheLogLine) {
 }
 
 TEST(ApplyHit, CriticalFlagOneIgnoresArmour) {
-  Duel d;
+  DamageDuel d;
   d.s[d.t].attributes.Edit().thresholds[kDamageNormal] = 10;
   d.s[d.t].attributes.Edit().resistances[kDamageNormal] = 50;
   d.s.scene->ApplyHit(d.a, d.t, 1, 1);
@@ -181,7 +181,7 @@ TEST(ApplyHit, CriticalFlagOneIgnoresArmour) {
 }
 
 TEST(ApplyHit, HeavyCriticalOnThePlayersSideIsFourfold) {
-  Duel d;
+  DamageDuel d;
   d.s.scene->playerTeam = 1;
   d.s.scene->ApplyHit(d.a, d.t, 1, 256);
   EXPECT_EQ(d.s[d.t].hitPoints, 60);
@@ -190,7 +190,7 @@ TEST(ApplyHit, HeavyCriticalOnThePlayersSideIsFourfold) {
 }
 
 TEST(ApplyHit, KnockDownWithoutAFallSequenceStillRecoilsByTheRules) {
-  Duel d;
+  DamageDuel d;
   d.s.scene->ApplyHit(d.a, d.t, 1, 64);
   EXPECT_TRUE(d.s[d.t].knockedDown);
   EXPECT_TRUE(d.s[d.t].attacked);
@@ -198,7 +198,7 @@ TEST(ApplyHit, KnockDownWithoutAFallSequenceStillRecoilsByTheRules) {
 }
 
 TEST(ApplyHit, KillsAndCountsTheKill) {
-  Duel d;
+  DamageDuel d;
   d.s[d.t].hitPoints = 5;
   d.s.scene->ApplyHit(d.a, d.t, 1, 0);
   EXPECT_TRUE(d.s[d.t].dead);
@@ -215,7 +215,7 @@ TEST(ApplyHit, KillsAndCountsTheKill) {
 }
 
 TEST(Death, CorpsePackAndDraws) {
-  Duel d;
+  DamageDuel d;
   LiveEntity& t = d.s[d.t];
   t.hand2 = testing::Blade();
   t.armour.Edit().valid = true;
@@ -236,7 +236,7 @@ TEST(Death, CorpsePackAndDraws) {
   ASSERT_EQ(d.s.scene->decals.size(), 3u);
   EXPECT_EQ(d.s.scene->decals.back().kind, 3);
 
-  Duel e;
+  DamageDuel e;
   LiveEntity& u = e.s[e.t];
   u.hand1Natural = true;
   for (int i = 0; i < 3; ++i) {
@@ -261,7 +261,7 @@ TEST(Death, LargeStacksKeepTheirShareWithoutOverflow) {
     share = probe.Next() % 100;
     if (share >= 2 && share <= keep) break;
   }
-  Duel d;
+  DamageDuel d;
   LiveEntity::InvItem ammo;
   ammo.displayName = "rounds";
   ammo.count = 2000000000;
@@ -274,7 +274,7 @@ TEST(Death, LargeStacksKeepTheirShareWithoutOverflow) {
 }
 
 TEST(Death, LeavesTheTurnQueue) {
-  Duel d;
+  DamageDuel d;
   const int third = d.s.Add(3.0f, 3.0f, 1, "Cy");
   d.s.scene->turnBased = true;
   d.s.scene->turnQueue = {d.t, third, d.a};
@@ -285,7 +285,7 @@ TEST(Death, LeavesTheTurnQueue) {
 }
 
 TEST(Death, RiddledByDamageBeyondTheMaximum) {
-  Duel d;
+  DamageDuel d;
   d.s.scene->KillEntity(d.t, "normal", 101);
   // Without the sequence the plain death plays and the kind is forgotten.
   EXPECT_EQ(d.s[d.t].persona->deathStyle, "");
@@ -293,7 +293,7 @@ TEST(Death, RiddledByDamageBeyondTheMaximum) {
 }
 
 TEST(Blood, DecalsAreCappedOldestFirst) {
-  Duel d;
+  DamageDuel d;
   for (int i = 0; i < 400; ++i) {
     d.s.scene->tickCount = i;
     d.s.scene->SpawnBlood(d.t, 40);
@@ -313,7 +313,7 @@ TEST(Blood, SplatsByDamage) {
     size_t decals;
   };
   for (const Case& c : std::vector<Case>{{3, 0, 2}, {14, 0, 2}, {15, 1, 3}, {30, 1, 3}, {31, 2, 3}, {100000, 2, 11}}) {
-    Duel d;
+    DamageDuel d;
     d.s[d.t].cellX = 10;
     d.s[d.t].cellZ = 4;
     d.s.scene->SpawnBlood(d.t, c.damage);

@@ -9,7 +9,7 @@
 namespace game {
 namespace {
 
-LiveEntity Unit(const std::string& name) {
+LiveEntity UseUnit(const std::string& name) {
   LiveEntity e;
   e.name = name;
   e.isActor = e.isCombatant = true;
@@ -33,7 +33,7 @@ LiveEntity::InvItem Item(const std::string& name, int count, float weight, const
 struct Use {
   Scene s;
   explicit Use(LiveEntity thing) {
-    s.entities.push_back(Unit("Alice"));
+    s.entities.push_back(UseUnit("Alice"));
     thing.worldX = 2.5f;
     s.entities.push_back(std::move(thing));
   }
@@ -173,7 +173,7 @@ TEST(UseEntity, ALidOpensAtOnceWithoutAnAnimationAndClosingShutsTheLootView) {
 }
 
 TEST(UseEntity, ACorpseOpensTheLootView) {
-  LiveEntity corpse = Unit("Bob");
+  LiveEntity corpse = UseUnit("Bob");
   corpse.dead = true;
   Use u(std::move(corpse));
   bool loot = false;
@@ -235,7 +235,7 @@ TEST(UseEntity, APickupThatOverloadsSaysSoOnce) {
 struct Loot {
   Scene s;
   Loot() {
-    s.entities.push_back(Unit("Alice"));
+    s.entities.push_back(UseUnit("Alice"));
     s.entities.push_back(Container(true));
   }
   LiveEntity& a() { return s.entities[0]; }

@@ -28,7 +28,7 @@ MissionBuilder TwoFigures() {
   return m;
 }
 
-std::unique_ptr<game::LoadedMission> Load(const MissionBuilder& m) {
+std::unique_ptr<game::LoadedMission> RenderSceneLoad(const MissionBuilder& m) {
   auto loaded = game::LoadMission(m, [](game::SceneOptions& o) { o.lightBase = 2; });
   EXPECT_TRUE(loaded->ok) << loaded->error;
   return loaded;
@@ -68,7 +68,7 @@ void CentreOn(int64_t X, int64_t Y, int64_t* camX, int64_t* camY) {
 }
 
 TEST(RenderScene, EmptyViewCountsNothing) {
-  auto loaded = Load(TwoFigures());
+  auto loaded = RenderSceneLoad(TwoFigures());
   game::Scene& scene = *loaded->scene;
   Frame f;
   std::fill(f.pixels.begin(), f.pixels.end(), 0xAB);
@@ -82,7 +82,7 @@ TEST(RenderScene, EmptyViewCountsNothing) {
 }
 
 TEST(RenderScene, PickFindsTheTopmostOpaqueFigure) {
-  auto loaded = Load(TwoFigures());
+  auto loaded = RenderSceneLoad(TwoFigures());
   game::Scene& scene = *loaded->scene;
   const int back = Index(scene, "back"), front = Index(scene, "front");
   ASSERT_GE(back, 0);
@@ -112,7 +112,7 @@ TEST(RenderScene, PickFindsTheTopmostOpaqueFigure) {
 }
 
 TEST(RenderScene, AnEntityAtTheLeftEdgeIsOutOfView) {
-  auto loaded = Load(TwoFigures());
+  auto loaded = RenderSceneLoad(TwoFigures());
   game::Scene& scene = *loaded->scene;
   const game::LiveEntity& e = scene.entities[Index(scene, "front")];
   Frame f;
@@ -124,7 +124,7 @@ TEST(RenderScene, AnEntityAtTheLeftEdgeIsOutOfView) {
 }
 
 TEST(RenderScene, SmallStepsAreDrawnBetweenTicks) {
-  auto loaded = Load(TwoFigures());
+  auto loaded = RenderSceneLoad(TwoFigures());
   game::Scene& scene = *loaded->scene;
   game::LiveEntity& e = scene.entities[Index(scene, "front")];
   // Moved from (1.0, 0, 1.5) to its cell (6, 0, 6) = (1.5, 0, 1.5) world units in the last tick.
@@ -158,7 +158,7 @@ TEST(RenderScene, DecalsDrawOpaqueFromTheSpurtingSprite) {
   blood.frames = 3;
   blood.directions = 1;
   m.Sprite("sprites/impactfx/BloodSpurting.spr", blood);
-  auto loaded = Load(m);
+  auto loaded = RenderSceneLoad(m);
   game::Scene& scene = *loaded->scene;
   game::Scene::Decal decal;
   decal.cellX = decal.cellZ = 2;

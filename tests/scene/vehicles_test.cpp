@@ -9,7 +9,7 @@
 namespace game {
 namespace {
 
-int Index(const Scene& s, const LiveEntity* e) { return static_cast<int>(e - s.entities.data()); }
+int VehiclesIndex(const Scene& s, const LiveEntity* e) { return static_cast<int>(e - s.entities.data()); }
 
 int FirstVehicle(const Scene& s) {
   const std::vector<int> v = s.Vehicles();
@@ -27,8 +27,8 @@ TEST(Vehicles, BoardDriveAndLeaveWithTheGunnersWeaponKept) {
   const int jeep = FirstVehicle(s);
   ASSERT_GE(jeep, 0);
   ASSERT_TRUE(s.entities[jeep].drive->gunnerEnabled);  // the gun beside it is its turret
-  const int hero = Index(s, Named(s, "mapHero"));
-  const int guard = Index(s, Named(s, "guard1"));
+  const int hero = VehiclesIndex(s, Named(s, "mapHero"));
+  const int guard = VehiclesIndex(s, Named(s, "guard1"));
   const std::string jeepName = s.entities[jeep].name;
 
   std::string m;
@@ -80,8 +80,8 @@ TEST(Vehicles, SeatsAndRefusals) {
   ASSERT_TRUE(loaded->ok) << loaded->error;
   Scene& s = *loaded->scene;
   const int jeep = FirstVehicle(s);
-  const int hero = Index(s, Named(s, "mapHero"));
-  const int guard = Index(s, Named(s, "guard1"));
+  const int hero = VehiclesIndex(s, Named(s, "mapHero"));
+  const int guard = VehiclesIndex(s, Named(s, "guard1"));
   LiveEntity& v = s.entities[jeep];
   std::string m;
 
@@ -123,7 +123,7 @@ TEST(Vehicles, LeavingTakesTheFirstFreeCellInPassOrder) {
   ASSERT_TRUE(loaded->ok) << loaded->error;
   Scene& s = *loaded->scene;
   const int jeep = FirstVehicle(s);
-  const int hero = Index(s, Named(s, "mapHero"));
+  const int hero = VehiclesIndex(s, Named(s, "mapHero"));
   const LiveEntity& v = s.entities[jeep];
   std::string m;
   ASSERT_TRUE(s.VehicleMount(hero, jeep, &m));

@@ -10,7 +10,7 @@
 namespace game {
 namespace {
 
-int Index(const Scene& s, const std::string& name) {
+int WorldSaveIndex(const Scene& s, const std::string& name) {
   const LiveEntity* e = Named(s, name);
   return e ? static_cast<int>(e - s.entities.data()) : -1;
 }
@@ -48,7 +48,7 @@ TEST(WorldSave, APlayedMissionComesBackEntityByEntity) {
   auto loaded = LoadMission(SaveMission());
   ASSERT_TRUE(loaded->ok) << loaded->error;
   Scene& s = *loaded->scene;
-  const int hero = Index(s, "mapHero"), guard = Index(s, "guard1"), guard2 = Index(s, "guard2");
+  const int hero = WorldSaveIndex(s, "mapHero"), guard = WorldSaveIndex(s, "guard1"), guard2 = WorldSaveIndex(s, "guard2");
   const std::vector<int> containers = s.Containers();
   ASSERT_EQ(containers.size(), 1u);
   const int crate = containers[0];
@@ -111,10 +111,10 @@ TEST(WorldSave, APlayedMissionComesBackEntityByEntity) {
       EXPECT_EQ(after.loadedRounds, before.loadedRounds);
     }
   }
-  EXPECT_EQ(PackNames(r.entities[static_cast<size_t>(Index(r, "mapHero"))]),
+  EXPECT_EQ(PackNames(r.entities[static_cast<size_t>(WorldSaveIndex(r, "mapHero"))]),
             (std::vector<std::string>{"Sarn Rifle x1", "Sarn Rifle x1"}));
   EXPECT_TRUE(r.GroundItems().empty());
-  EXPECT_TRUE(r.entities[static_cast<size_t>(Index(r, "guard2"))].hand1Natural);
+  EXPECT_TRUE(r.entities[static_cast<size_t>(WorldSaveIndex(r, "guard2"))].hand1Natural);
 }
 
 // The save's entity instances, read back by the world loader.
@@ -141,7 +141,7 @@ TEST(WorldSave, TheBlocksTheWriterDecides) {
   auto loaded = LoadMission(SaveMission());
   ASSERT_TRUE(loaded->ok) << loaded->error;
   Scene& s = *loaded->scene;
-  const int hero = Index(s, "mapHero"), guard = Index(s, "guard1");
+  const int hero = WorldSaveIndex(s, "mapHero"), guard = WorldSaveIndex(s, "guard1");
   std::string m;
   // Both hold a club (no magazine); the guard is dead; the hero stands between two cells.
   for (int who : {hero, guard}) {

@@ -41,7 +41,7 @@ TileSpec TileHeader(const TileLook& look) {
   return tile;
 }
 
-SpriteSequenceSpec Sequence(const std::string& name, int frames, bool loop) {
+SpriteSequenceSpec WalkSequence(const std::string& name, int frames, bool loop) {
   SpriteSequenceSpec seq;
   seq.name = name;
   for (int f = 0; f < frames; ++f) seq.words.push_back(static_cast<int16_t>(f));
@@ -241,9 +241,9 @@ MissionBuilder& MissionBuilder::Sprite(const std::string& path, const FigureLook
   sprite.headerBytes[1] = look.footprint[1];
   sprite.headerBytes[2] = look.footprint[2];
   sprite.sequences.clear();
-  sprite.sequences.push_back(Sequence("default", look.frames, true));
-  sprite.sequences.push_back(Sequence("StandBreathe", look.frames, true));
-  sprite.sequences.push_back(Sequence("Death", look.frames, false));
+  sprite.sequences.push_back(WalkSequence("default", look.frames, true));
+  sprite.sequences.push_back(WalkSequence("StandBreathe", look.frames, true));
+  sprite.sequences.push_back(WalkSequence("Death", look.frames, false));
   files[path] = SpriteBytes(sprite);
   spriteLooks[path] = look;
   return *this;

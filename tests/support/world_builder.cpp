@@ -78,7 +78,7 @@ Bytes EntityListBuilder::Build() const {
 
 namespace {
 
-uint32_t FloatBits(float v) {
+uint32_t BitsOf(float v) {
   uint32_t bits;
   std::memcpy(&bits, &v, 4);
   return bits;
@@ -95,16 +95,16 @@ void AppendPlacedTile(ByteWriter& out, const PlacedTile& t) {
 }  // namespace
 
 MapManagerBuilder& MapManagerBuilder::Ambient(float r, float g, float b) {
-  header[0] = FloatBits(r);
-  header[1] = FloatBits(g);
-  header[2] = FloatBits(b);
+  header[0] = BitsOf(r);
+  header[1] = BitsOf(g);
+  header[2] = BitsOf(b);
   return *this;
 }
 
 MapManagerBuilder& MapManagerBuilder::ExtraColour(float r, float g, float b) {
-  header[3] = FloatBits(r);
-  header[4] = FloatBits(g);
-  header[5] = FloatBits(b);
+  header[3] = BitsOf(r);
+  header[4] = BitsOf(g);
+  header[5] = BitsOf(b);
   return *this;
 }
 
