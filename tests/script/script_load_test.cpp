@@ -328,7 +328,7 @@ TEST(ScriptLoad, TriggerCounts) {
   }
   // A manager cut before its count means no triggers, not an error.
   Bytes stream = ScriptBuilder().Triggers({}).Build();
-  stream.resize(stream.size() - 2);
+  stream.erase(stream.end() - 2, stream.end());
   ScriptLoad cut = LoadFile(fixture::WorldContainer(stream));
   EXPECT_TRUE(cut.ok) << cut.error;
   EXPECT_TRUE(cut.script.triggers.empty());
@@ -567,7 +567,7 @@ TEST(ScriptLoad, MusicName) {
   };
   for (const Case& c : cases) {
     Bytes stream = ScriptBuilder().Ambient(Sound("a")).Music(c.name, c.extras, c.count).Build();
-    if (c.cut) stream.resize(stream.size() - 2);
+    if (c.cut) stream.erase(stream.end() - 2, stream.end());
     ScriptLoad r = LoadFile(fixture::WorldContainer(stream));
     ASSERT_TRUE(r.ok) << c.what << ": " << r.error;
     EXPECT_EQ(r.script.musicName, c.expected ? std::string(c.expected) : c.name) << c.what;
