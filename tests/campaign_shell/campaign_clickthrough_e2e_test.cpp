@@ -30,17 +30,7 @@ using game::g;
 // script: "won" adds a debrief line, experience and reputation, uncovers the
 // ridge and ends the mission for the map.
 void WriteGame(const std::string &core) {
-  shell_fixture::WriteDepotCampaign(core);
-  fixture::CampaignFileBuilder cam;
-  cam.Grid(4, 4, 64);
-  cam.startX = 40;
-  cam.startY = 200;
-  cam.Core(fixture::CoreProps("Depot", game::kDepot, 40, 200, 30, "UnCovered"));
-  cam.Core(fixture::CoreProps("Ridge", game::kDepot, 90, 200, 15, ""));
-  cam.prefabs = {game::kRanger, game::kMedic, game::kScout};
-  cam.recruits = {
-      {"mission00", game::kRanger, "add"}, {"mission00", game::kScout, "add"}, {"mission01", game::kMedic, "add"}};
-  fixture::WriteFile(core + "/campaigns/iwk.cam", cam.Build());
+  shell_fixture::WriteDepotCampaign(core, {90, 200, 15});
 
   fixture::MissionBuilder depot = game::DepotMission();
   fixture::TriggerSpec won;

@@ -66,7 +66,7 @@ void WriteShellGame(const std::string& core, const ShellGame& game) {
                                  "M02_MiniMap_03 = {Mill}\n"));
 }
 
-void WriteDepotCampaign(const std::string& core) {
+void WriteDepotCampaign(const std::string& core, MapSpot ridge) {
   game::DepotMission().Write(core);
   fixture::WriteGuiTree(core);
   fixture::CampaignFileBuilder cam;
@@ -74,7 +74,7 @@ void WriteDepotCampaign(const std::string& core) {
   cam.startX = 40;
   cam.startY = 200;
   cam.Core(fixture::CoreProps("Depot", game::kDepot, 40, 200, 30, "UnCovered"));
-  cam.Core(fixture::CoreProps("Ridge", game::kDepot, 200, 60, 20, ""));
+  cam.Core(fixture::CoreProps("Ridge", game::kDepot, ridge.x, ridge.y, ridge.radius, ""));
   cam.prefabs = {game::kRanger, game::kMedic, game::kScout};
   cam.recruits = {
       {"mission00", game::kRanger, "add"}, {"mission00", game::kScout, "add"}, {"mission01", game::kMedic, "add"}};

@@ -3,6 +3,7 @@
 // starting squad and pool, the quartermaster's stock and a few mission texts.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -29,8 +30,11 @@ void WriteShellGame(const std::string& core, const ShellGame& game = {});
 // The depot mission of the campaign mission tests as the one core mission "Depot" (the squad
 // starts in its circle) and a second one "Ridge" far off; the ranger, scout and medic are both
 // the pre-made characters and the squad and pool; the quartermaster has a rifle, a vest and
-// rounds.
-void WriteDepotCampaign(const std::string& core);
+// rounds. `ridge` places the second mission: x, y and radius on the map.
+struct MapSpot {
+  int32_t x, y, radius;
+};
+void WriteDepotCampaign(const std::string& core, MapSpot ridge = {200, 60, 20});
 
 // Starts the campaign shell inside the test program over a written game, as a 1024 x 768
 // campaign run with its interface: true when it shows the title screen.
