@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -150,6 +151,46 @@ TEST(UiE2E, ClicksTheInterfaceTakesNeverReachTheWorld) {
   EXPECT_TRUE(r->Printed("frame 1: interface took click (860,674)\n")) << r->run.out;
   EXPECT_TRUE(r->Printed("frame 2: click (500,300) -> repair cancelled\n")) << r->run.out;
   EXPECT_TRUE(r->Printed("skill=''")) << r->run.out;
+}
+
+// The index korvane gives the combatant with a tag, from its combatant dump; -1 when none.
+int CombatantIndex(const std::string& assets, const std::string& mission, const std::string& tag) {
+  const fixture::RunResult dump = fixture::Run(KORVANE_BIN, {"--assets", assets, "--entities", mission});
+  int index = -1;
+  for (const std::string& line : fixture::Lines(dump.out)) {
+    if (line.find(" tag=" + tag + " ") != std::string::npos) std::sscanf(line.c_str(), "ENT index=%d", &index);
+  }
+  return index;
+}
+
+TEST(UiE2E, TheCursorOverSomeoneToTalkToIsSpeech) {
+  fixture::TempDir game;
+  fixture::MissionBuilder m = UiMission();
+  m.Actor("entities/units/soldier.ent", {28, 0, 26}, 2,
+          fixture::EshBuilder().String("Tag Name", "villager").String("Click Speech", "villager_hail"));
+  const std::string mission = WriteUiGame(game.path, m);
+  const int villager = CombatantIndex(game.path, mission, "villager");
+  const int guard = CombatantIndex(game.path, mission, "guard1");
+  ASSERT_GE(villager, 0);
+  ASSERT_GE(guard, 0);
+  // With a squad member in focus the stranger is a foe to attack; with nobody in focus he is
+  // someone to talk to, and the guard, who has nothing to say, is used.
+  const std::string v = std::to_string(villager), gd = std::to_string(guard);
+  const fixture::RunResult r = fixture::Run(
+      KORVANE_BIN, {"--assets", game.path, "--no-sound", "--headless", "--frames", "4", "--cursor", "1:" + v, "--select",
+                    "2:-1", "--cursor", "3:" + v, "--cursor", "3:" + gd, mission});
+  ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
+  auto cursor = [&](int frame, const std::string& entity) {
+    const std::string head = "frame " + std::to_string(frame) + ": cursor at (";
+    for (const std::string& line : fixture::Lines(r.out)) {
+      const size_t over = line.find(") over '" + entity + "' -> ");
+      if (line.rfind(head, 0) == 0 && over != std::string::npos) return line.substr(line.find("-> ", over) + 3);
+    }
+    return std::string("<none>");
+  };
+  EXPECT_EQ(cursor(1, v), "attack") << r.out;
+  EXPECT_EQ(cursor(3, v), "speech") << r.out;
+  EXPECT_EQ(cursor(3, gd), "use") << r.out;
 }
 
 TEST(UiE2E, NoUiDrawsNoBar) {
