@@ -326,6 +326,9 @@ void CampaignLeaveMission() {
   // Only a running mission is left: a mission left already, or left behind by a load, must not
   // pay its reputation, clock and experience a second time.
   if (g.scene == nullptr || DropStaleMission() || g.missionPath.empty()) return;
+  // The mission's screens close with it: a game menu left open would go on reporting its
+  // buttons over the campaign screens.
+  g.ui.screen = 0;
   Scene& scene = *g.scene;
   const MissionScript& script = scene.script;
   const int32_t exitCode = script.exitCode;

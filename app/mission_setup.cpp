@@ -27,8 +27,6 @@ bool PrepareMission(const RunSettings& run) {
   const bool noMission = run.missionPath.empty() && (g.campaignMode || run.vehicleCensus || !g.imageDumps.empty());
   std::vector<uint8_t> bytes;
   std::string error;
-  // The sound options write their volumes back into the same file.
-  g.ui.configPath = g.assetRoot + "/iwk.cfg";
   if (qs::ReadWholeFile(g.assetRoot + "/iwk.cfg", &bytes, &error)) {
     ApplyMainConfig(std::string(bytes.begin(), bytes.end()), run.runModeGiven, g);
     if (g.uiOn) g.ui.formationMode = g.formationMode;

@@ -19,15 +19,6 @@ std::vector<ConfigEntry> ParseConfigEntries(const std::string& text);
 // Reads the file whole (host file first, then the resource layer); false when it cannot be read.
 bool ReadConfigFile(const std::string& path, std::vector<ConfigEntry>* entries);
 
-// Sets keys of a configuration text: each line whose key is given gets "{key} {value}" (its
-// carriage return kept), keys not found are appended; every other line stays as it was.
-std::string SetConfigValues(const std::string& text, const std::vector<ConfigEntry>& values);
-
-// Rewrites the file at `path` with SetConfigValues through a temporary file and a rename; a
-// file that cannot be read starts empty. On failure the old file is untouched and `error`
-// says why.
-bool WriteConfigValues(const std::string& path, const std::vector<ConfigEntry>& values, std::string* error);
-
 // A value read like atoi (blanks, a sign, the leading digits; 0 without any), held at the ends
 // of the 32-bit range instead of overflowing.
 int32_t ConfigInt(const std::string& value);

@@ -160,13 +160,6 @@ void AutoAllocateLevelUpPoints(Attributes* sheet);
 // Returns the points not spent.
 int SpendSkillPointsOnSkill(Attributes* sheet, int skill, int points);
 
-// Level-up spending by hand: one step of a skill (+1, +2 when tagged, never past kSkillLimit)
-// bought with the sheet's unspent points at the cost of the band the value lies in. Anything
-// but kBought leaves the sheet as it was: no debt, no value past the limit.
-constexpr int kSkillLimit = 300;
-enum class SkillStep { kBought, kNoPoints, kAtLimit, kNoSkill };
-SkillStep BuySkillStep(Attributes* sheet, int skill);
-
 int SkillIndexFromName(std::string_view name);
 const char* SkillName(int skill);
 const char* OTraitName(int trait);

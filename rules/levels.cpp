@@ -105,20 +105,6 @@ int SpendSkillPointsOnSkill(Attributes* sheet, int skill, int points) {
   return SpendOnSkill(sheet, skill, points, sheet->tagged[skill] != 0);
 }
 
-SkillStep BuySkillStep(Attributes* sheet, int skill) {
-  if (skill < 0 || skill >= kSkillCount) return SkillStep::kNoSkill;
-  const int64_t value = sheet->skills[skill];
-  int cost = 0;
-  int bound = 0;
-  if (value >= kSkillLimit || !SkillBand(value, &cost, &bound)) return SkillStep::kAtLimit;
-  // A sheet can arrive with a debt (the automatic allocation may overspend); it buys nothing.
-  if (sheet->skillPoints < cost) return SkillStep::kNoPoints;
-  const int64_t gain = sheet->tagged[skill] ? 2 : 1;
-  sheet->skills[skill] = static_cast<int32_t>(std::min<int64_t>(value + gain, kSkillLimit));
-  sheet->skillPoints -= cost;
-  return SkillStep::kBought;
-}
-
 void AutoAllocateLevelUpPoints(Attributes* sheet) {
   if (sheet->skillPoints < 4) return;
   const int budget = static_cast<int>(static_cast<int64_t>(sheet->skillPoints) * 5 / 18);

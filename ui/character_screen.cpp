@@ -1,6 +1,6 @@
 // The character screen: the focus entity's sheet with its primary and derived statistics,
-// skills and tag marks, portrait, name, rank and level, and the raise buttons that spend the
-// unspent skill points one step at a time.
+// skills and tag marks, portrait, name, rank and level. It only reads the sheet: it has no hot
+// areas, and a click on it changes nothing.
 #include <algorithm>
 
 #include "rules/attributes.h"
@@ -20,7 +20,7 @@ constexpr const char* kPrimaryKeys[] = {"strength",     "perception", "endurance
 constexpr const char* kDerivedLabels[] = {"armorClass",      "meleeDamage",    "bonusDamage",    "normalResist",
                                         "poisonResist",    "radiationResist", "maxActionPoints", "maxCarryWeight",
                                         "healRate",        "criticalChance", "skillPerLevel",  "levelsPerPerk"};
-constexpr const char* kLevelKeys[] = {"name_level", "name_experience", "name_nextLevel", "name_skillPoints"};
+constexpr const char* kLevelKeys[] = {"name_level", "name_experience", "name_nextLevel"};
 
 struct Origin {
   int x0;
@@ -65,12 +65,6 @@ void LevelLine(const LiveEntity& e, int values[3]) {
 
 }  // namespace
 
-Ui::Rect Ui::CharacterRaiseRect(int skill) const {
-  const Origin o = PanelOrigin(viewportWidth, viewportHeight);
-  const int b = SkillRowBottom(o.y0, skill);
-  return Rect{o.x0 + 580, b - 10, o.x0 + 594, b};
-}
-
 void Ui::DrawCharacter(Scene* scene, Canvas& canvas) {
   const Origin o = PanelOrigin(viewportWidth, viewportHeight);
   const int x0 = o.x0, y0 = o.y0;
@@ -104,7 +98,6 @@ void Ui::DrawCharacter(Scene* scene, Canvas& canvas) {
   }
 
   style.large.DrawAligned(canvas, x0 + 325, y0 + 36, x0 + 453, y0 + 63, locale.Get("name_skills"), style.buttonText, 0);
-  const bool canSpend = a.skillPoints > 0;
   for (int j = 0; j < kSkillCount; ++j) {
     const int b = SkillRowBottom(y0, j);
     const bool tagged = a.tagged[j] != 0;
@@ -112,12 +105,6 @@ void Ui::DrawCharacter(Scene* scene, Canvas& canvas) {
     style.normal.DrawAligned(canvas, x0 + 340, b - 10, x0 + 558, b, locale.Get(std::string("name_") + kSkillNames[j]),
                              tagged ? style.buttonText : style.windowText, 0);
     style.normal.DrawAligned(canvas, x0 + 340, b - 10, x0 + 575, b, Fmt("%d%%", a.skills[j]), style.buttonText, 1);
-    // The raise button: lit while a point can still buy something here.
-    const Rect raise = CharacterRaiseRect(j);
-    const bool live = canSpend && a.skills[j] < kSkillLimit;
-    canvas.Fill(raise.x0, raise.y0 + 1, raise.x1, raise.y1, live ? style.panelLight : style.panelShadow, 255);
-    style.normal.DrawAligned(canvas, raise.x0, raise.y0, raise.x1, raise.y1, "+",
-                             live ? style.buttonYellow : style.panelFace, 2);
   }
 
   style.large.DrawAligned(canvas, x0 + 620, y0 + 10, x0 + 795, y0 + 40, e.ShownName(), style.buttonText, 2);
@@ -141,36 +128,15 @@ void Ui::DrawCharacter(Scene* scene, Canvas& canvas) {
 
   int levels[3] = {0, 0, 0};
   LevelLine(e, levels);
-  const int lineValues[] = {levels[0], levels[1], levels[2], std::max(a.skillPoints, 0)};
-  for (int j = 0; j < 4; ++j) {
+  for (int j = 0; j < 3; ++j) {
     const int y = y0 + 275 + 11 * j;
     style.normal.DrawAligned(canvas, x0 + 22, y, x0 + 100, y + 10, locale.Get(kLevelKeys[j]), style.windowText, 0);
-    style.normal.DrawAligned(canvas, x0 + 100, y, x0 + 142, y + 10, Fmt("%d", lineValues[j]), style.buttonText, 1);
+    style.normal.DrawAligned(canvas, x0 + 100, y, x0 + 142, y + 10, Fmt("%d", levels[j]), style.buttonText, 1);
   }
 
   style.medium.DrawAligned(canvas, x0 + 320, y0 + 442, x0 + 450, y0 + 466, locale.Get("genericGui_done"), style.textGold,
                            0);
   canvas.SetClip(0, 0, canvas.width, canvas.height);
-}
-
-bool Ui::CharacterPress(Scene* scene, int x, int y) {
-  int skill = -1;
-  for (int j = 0; j < kSkillCount && skill < 0; ++j) {
-    const Rect r = CharacterRaiseRect(j);
-    if (x >= r.x0 && x < r.x1 && y >= r.y0 && y < r.y1) skill = j;
-  }
-  if (skill < 0) return false;
-  // The focus is read through the scene each time: the press may come after it changed.
-  if (!scene || scene->focus < 0 || static_cast<size_t>(scene->focus) >= scene->entities.size()) return true;
-  Attributes& sheet = scene->entities[static_cast<size_t>(scene->focus)].attributes.Edit();
-  const std::string& label = locale.Get(std::string("name_") + kSkillNames[skill]);
-  switch (BuySkillStep(&sheet, skill)) {
-    case SkillStep::kBought: PushMessage(label + " " + Fmt("%d%%", sheet.skills[skill])); break;
-    case SkillStep::kNoPoints: PushMessage("Not enough skill points."); break;
-    case SkillStep::kAtLimit: PushMessage(label + " is at its limit."); break;
-    case SkillStep::kNoSkill: break;
-  }
-  return true;
 }
 
 }  // namespace game

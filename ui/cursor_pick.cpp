@@ -40,8 +40,8 @@ std::string Ui::PickCursor(const Scene* scene) const {
       if (scene->focus >= 0 && scene->IsHostile(scene->focus, target)) return "attack";
       if (ctrlHeld) return "attackFriendly";
     }
-    // "speech" over someone who can be talked to comes with the talk rules (Scene::TalkTarget).
-    return "use";
+    // A left click talks to whoever the talk rules accept, so the cursor says so.
+    return scene->TalkTarget(target) ? "speech" : "use";
   }
   int cellX = 0, cellZ = 0;
   if (scene->ScreenToGround(cameraX, cameraY, x, y, &cellX, &cellZ)) return formationMode != 0 ? "moveFormation" : "move";

@@ -159,7 +159,6 @@ bool Ui::MouseDown(Scene* scene, int x, int y, bool right) {
   if (!right && MinimapZoomPress(x, y)) return true;
   if (!right && WorldTextPress(scene, x, y)) return true;
   if (!right && screen == 4 && KnackbookPress(scene, x, y)) return true;
-  if (!right && screen == 2 && CharacterPress(scene, x, y)) return true;
   if (right) return y >= barTop || screen != 0;
 
   if (y < barTop && screen == 9) {
@@ -204,12 +203,9 @@ bool Ui::MouseDown(Scene* scene, int x, int y, bool right) {
   int e = -1;
   const int s = HitSlot(scene, x, y, &e);
   if (s == -2 || e < 0) {
+    // The keys-help and sound-options pages answer their Done button only.
     if (screen == 7 || screen == 8) {
-      if (Inside(pageDoneRect, x, y)) {
-        screen = 5;
-        return true;
-      }
-      if (screen == 8) SoundOptionsPress(scene, x, y);
+      if (Inside(pageDoneRect, x, y)) screen = 5;
       return true;
     }
     if (screen == 5) return MenuClick(x, y);

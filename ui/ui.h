@@ -99,11 +99,6 @@ class Ui {
   void LoadHelpLines();
   // The locale text of a key without its markup, for tooltips.
   std::string HelpText(const std::string& key);
-  // A press on the sound-options page: a bus track sets that bus (sound_options.cpp).
-  bool SoundOptionsPress(Scene* scene, int x, int y);
-  // Sets one bus (0 master, 1 music, 2 effects, 3 speech) in the mixer (when there is one) and
-  // writes it into `configPath`; false with the reason when the file could not be written.
-  bool SetVolume(Scene* scene, int bus, int value, std::string* error);
 
   // Wristdeck with the objective list and the minimap (wristdeck.cpp), the debrief
   // (debrief.cpp), and the texts over the world with the tooltip (world_texts.cpp).
@@ -119,11 +114,8 @@ class Ui {
   // A left press on the minimap's zoom glyphs or the world text's close light; true when taken.
   bool MinimapZoomPress(int x, int y);
   bool WorldTextPress(Scene* scene, int x, int y);
-  // Character screen (character_screen.cpp): the focus entity's sheet. Each skill row has a
-  // raise button while there are unspent skill points; a press on it buys one step.
+  // Character screen (character_screen.cpp): the focus entity's sheet, for reading only.
   void DrawCharacter(Scene* scene, Canvas& canvas);
-  Rect CharacterRaiseRect(int skill) const;
-  bool CharacterPress(Scene* scene, int x, int y);
   // Knackbook (knackbook.cpp): eight skill buttons and a close button at the right edge; a
   // button performs the action of its skill. False for i outside 0..7 (outputs untouched).
   bool KnackbookButtonRect(int i, int* x0, int* y0, int* x1, int* y1);
@@ -181,6 +173,8 @@ class Ui {
   int centreRequest = -1;
   std::array<std::vector<int>, 5> groups;
   std::vector<std::string> helpLines;
+  // The mixer's four bus volumes, copied in by the shell every frame; the sound-options page
+  // shows them and changes nothing.
   std::array<int, 4> shownVolumes{100, 100, 100, 100};
   Rect pageDoneRect;
   std::map<std::string, CursorArt> cursors;
@@ -202,10 +196,6 @@ class Ui {
   // The inventory's pack column, rows and the free space under them: a drop there that hits no
   // row goes to the end of the pack, so that a pack with room left (or none yet) takes items.
   Rect packAreaRect;
-
-  // Where the sound options write the bus volumes (the game folder's iwk.cfg); set by the
-  // shell, empty: nowhere.
-  std::string configPath;
 
  private:
   // Ends a press and forgets what it held, loot row included.

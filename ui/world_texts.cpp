@@ -123,9 +123,12 @@ void Ui::DrawTooltip(Canvas& canvas) {
   if (tooltip.empty() || pointerX < 0) return;
   const Font& font = style.lite;
   // Widths add up glyph by glyph, so a line's width grows by the space and the word alone.
+  // Every space counts: an empty word between two spaces keeps both ("Name  x3"), so the text
+  // and its box come out as given.
   const int space = font.Measure(" ");
   std::vector<std::string> lines;
   std::string line;
+  bool started = false;  // a word (perhaps an empty one) is on the line
   int lineWidth = 0, widest = 0;
   size_t start = 0;
   while (start <= tooltip.size()) {
@@ -133,7 +136,6 @@ void Ui::DrawTooltip(Canvas& canvas) {
     if (end == std::string::npos) end = tooltip.size();
     const std::string word = tooltip.substr(start, end - start);
     start = end + 1;
-    if (word.empty()) continue;
     const int wordWidth = font.Measure(word);
     if (!line.empty() && lineWidth + space + wordWidth > kTooltipWidth) {
       lines.push_back(line);
@@ -141,10 +143,11 @@ void Ui::DrawTooltip(Canvas& canvas) {
       line = word;
       lineWidth = wordWidth;
     } else {
-      lineWidth = line.empty() ? wordWidth : lineWidth + space + wordWidth;
-      if (!line.empty()) line += ' ';
+      lineWidth = started ? lineWidth + space + wordWidth : wordWidth;
+      if (started) line += ' ';
       line += word;
     }
+    started = true;
   }
   if (!line.empty()) {
     lines.push_back(line);

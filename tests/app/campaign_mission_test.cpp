@@ -466,6 +466,42 @@ TEST_F(CampaignMissionTest, TheListsSaveAndLoadAndTheGameMenuOpensThem) {
   EXPECT_EQ(g.campaignUi->selectedSlot, 0);
 }
 
+// How often a piece of text occurs in another.
+size_t Occurrences(const std::string& text, const std::string& piece) {
+  size_t n = 0;
+  for (size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1)) ++n;
+  return n;
+}
+
+TEST_F(CampaignMissionTest, ExitFromTheGameMenuClosesItSoTheReportListsOnlyTheCampaignScreens) {
+  StartScreens();
+  g.campaign.roster = {Member(kRanger, 40, 60, 0)};
+  testing::internal::CaptureStdout();
+  ASSERT_TRUE(CampaignEnterMission(kDepot, 0));
+  // The game menu opened over the mission, and its Exit pressed.
+  ASSERT_TRUE(g.ui.Action(g.scene, "menu"));
+  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  ASSERT_TRUE(g.ui.MenuButtonRect(4, &x0, &y0, &x1, &y1));
+  EXPECT_TRUE(g.ui.MouseDown(g.scene, x0 + 4, y0 + 4, false));
+  EXPECT_EQ(g.ui.menuRequest, 4);
+  EXPECT_EQ(Occurrences(CampaignStateJson(), "{\"i\":"), 6u);
+  HandleMenuRequest();
+  testing::internal::GetCapturedStdout();
+  EXPECT_EQ(g.screen, kScreenMenu);
+  EXPECT_EQ(g.ui.screen, 0);
+
+  // The main menu, then the world map: each report lists that screen's own areas and no
+  // button of the game menu.
+  for (const int screen : {kScreenMenu, kScreenMap}) {
+    g.screen = screen;
+    DrawCampaignScreen();
+    const std::string report = CampaignStateJson();
+    ASSERT_FALSE(g.campaignUi->hots.empty()) << CampaignScreenName(screen);
+    EXPECT_EQ(Occurrences(report, "{\"id\":"), g.campaignUi->hots.size()) << report;
+    EXPECT_EQ(report.substr(report.size() - 10), "\"menu\":[]}") << report;
+  }
+}
+
 TEST_F(CampaignMissionTest, HeaderTitleAndPortraits) {
   for (int i = 0; i < 7; ++i) g.campaign.roster.push_back(Member(kScout, 10 + i, 40, 0));
   g.campaign.roster[0].inSquad = false;

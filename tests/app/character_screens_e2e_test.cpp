@@ -1,13 +1,17 @@
 // The character screen and the knackbook in real korvane runs on the sample game: each opened
-// by a scheduled screen command and checked in its screenshot, and a knackbook skill used on a
-// squad member through a world click.
+// by a scheduled screen command and checked in its screenshot, clicks over the character
+// screen that change nothing, and a knackbook skill used on a squad member through a world
+// click.
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "support/character_art.h"
 #include "support/files.h"
+#include "support/gui_tree.h"
+#include "support/mission_builder.h"
 #include "support/png_check.h"
 #include "support/shot_run.h"
 #include "support/process.h"
@@ -41,6 +45,70 @@ TEST(CharacterScreensE2E, CharacterScreenShowsTheFocusSheet) {
   EXPECT_EQ(r->At(x0 + 662, y0 + 60), 0x576028u);       // the tinted portrait
   EXPECT_NE(r->At(x0 + 40, y0 + 46), 0x2a3a2au);        // the strength value is drawn
   EXPECT_NE(r->At(x0 + 3, y0 + 473), 0x2a3a2au);        // nothing below the panel's clip
+}
+
+// A mission with a second squad member, "student", stored at level 5: the skill points of
+// four levels are his to spend, and none is spent for him (he has no tagged skill). Written
+// with the character screen's art; returns the mission's path.
+std::string WriteStudentGame(const std::string& root) {
+  fixture::MissionBuilder m = fixture::SampleMission();
+  m.Actor("entities/units/soldier.ent", {34, 0, 30}, 0,
+          fixture::EshBuilder().String("Tag Name", "student").Int("Level", 5));
+  m.Write(root);
+  fixture::WriteGuiTree(root);
+  fixture::WriteInterfaceArt(root);
+  fixture::WriteCharacterScreensArt(root);
+  return root + "/" + m.missionPath;
+}
+
+// The screen only reads the sheet: a table of left and right clicks over the whole page, where
+// raise buttons, tag marks, level lines and the label "Done" are drawn, is taken by the
+// interface and leaves the picture as it was with the pointer at the same place.
+TEST(CharacterScreensE2E, ClicksOverTheCharacterScreenChangeNothingButTheHover) {
+  fixture::TempDir game;
+  const std::string mission = WriteStudentGame(game.path);
+  const fixture::RunResult probe = fixture::Run(KORVANE_BIN, {"--assets", game.path, "--entities", "--stats", mission});
+  int student = -1;
+  for (const std::string& line : fixture::Lines(probe.out)) {
+    if (line.find(" tag=student ") != std::string::npos) std::sscanf(line.c_str(), "ENT index=%d", &student);
+  }
+  ASSERT_GE(student, 0) << probe.out << probe.err;
+
+  const int x0 = (kW - 800) / 2, y0 = (kH - 600) / 2;
+  std::vector<std::string> open = {"--assets", game.path, "--no-sound", "--frames", "4",
+                                   "--select", "0:" + std::to_string(student), "--ui-screen", "1:character",
+                                   "--ui-hover", At(3, x0 + 700, y0 + 400)};
+  std::vector<std::string> clicked = open;
+  int clicks = 0;
+  auto click = [&](int x, int y, bool right) {
+    clicked.insert(clicked.end(), {"--click", At(2, x, y) + (right ? ",right" : "")});
+    ++clicks;
+  };
+  for (int j = 0; j < 18; ++j) {
+    const int b = y0 + 78 + 10 * j;
+    for (const bool right : {false, true}) {
+      click(x0 + 587, b - 5, right);  // beside the skill value
+      click(x0 + 312, b - 5, right);  // the tag mark
+    }
+  }
+  for (int j = 0; j < 4; ++j) click(x0 + 120, y0 + 280 + 11 * j, false);  // the level lines and below
+  click(x0 + 340, y0 + 454, false);                                        // "Done"
+  for (int y = y0 + 4; y < y0 + 472; y += 24)
+    for (int x = x0 + 4; x < x0 + 800; x += 32) click(x, y, false);
+
+  open.push_back(mission);
+  clicked.push_back(mission);
+  fixture::ShotRun base, r;
+  fixture::RunForShot(base, KORVANE_BIN, open);
+  fixture::RunForShot(r, KORVANE_BIN, clicked);
+  ASSERT_EQ(r.run.exit_code, 0) << r.run.out << r.run.err;
+  size_t taken = 0;
+  for (const std::string& line : fixture::Lines(r.run.out)) taken += line.find("interface took click") != std::string::npos;
+  EXPECT_EQ(taken, static_cast<size_t>(clicks)) << r.run.out;
+  EXPECT_TRUE(r.Printed("ui: screen=2 ")) << r.run.out;
+  ASSERT_EQ(r.png.width, kW);
+  EXPECT_EQ(r.At(x0 + 3, y0 + 3), 0x2a3a2au);
+  EXPECT_TRUE(r.png.rgba == base.png.rgba);
 }
 
 TEST(CharacterScreensE2E, KnackbookShowsButtonsAndDigits) {

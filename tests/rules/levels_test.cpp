@@ -155,54 +155,6 @@ TEST(SkillPoints, AutoAllocationSharesTheStartingBudget) {
   EXPECT_EQ(few.skillPoints, 3);
 }
 
-// Spending by hand, one step a press: never more points than the sheet holds, never past the
-// limit, and a refusal changes nothing.
-TEST(SkillPoints, BuyingOneStepByHand) {
-  struct Case {
-    const char* name;
-    int value, points;
-    bool tagged;
-    SkillStep result;
-    int after, pointsAfter;
-  };
-  const Case cases[] = {
-      {"one point, one step", 40, 5, false, SkillStep::kBought, 41, 4},
-      {"tagged: two a point", 40, 1, true, SkillStep::kBought, 42, 0},
-      {"no points", 40, 0, false, SkillStep::kNoPoints, 40, 0},
-      {"a debt buys nothing", 40, -2, false, SkillStep::kNoPoints, 40, -2},
-      {"band cost 2 with 1 point", 100, 1, false, SkillStep::kNoPoints, 100, 1},
-      {"band cost 2 exactly", 100, 2, false, SkillStep::kBought, 101, 0},
-      {"last band", 250, 6, false, SkillStep::kBought, 251, 0},
-      {"tagged one below the limit stops at it", 299, 6, true, SkillStep::kBought, 300, 0},
-      {"at the limit", 300, 100, false, SkillStep::kAtLimit, 300, 100},
-      {"above the limit stays", 340, 100, true, SkillStep::kAtLimit, 340, 100},
-  };
-  for (const Case& c : cases) {
-    Attributes a;
-    a.skills[kLockpick] = c.value;
-    a.tagged[kLockpick] = c.tagged ? 1 : 0;
-    a.skillPoints = c.points;
-    EXPECT_EQ(BuySkillStep(&a, kLockpick), c.result) << c.name;
-    EXPECT_EQ(a.skills[kLockpick], c.after) << c.name;
-    EXPECT_EQ(a.skillPoints, c.pointsAfter) << c.name;
-  }
-
-  Attributes a;
-  a.skillPoints = 9;
-  EXPECT_EQ(BuySkillStep(&a, -1), SkillStep::kNoSkill);
-  EXPECT_EQ(BuySkillStep(&a, kSkillCount), SkillStep::kNoSkill);
-  EXPECT_EQ(a.skillPoints, 9);
-
-  // Pressing on and on from 295 with plenty of points ends at the limit, having paid for the
-  // five steps only.
-  Attributes b;
-  b.skills[kScience] = 295;
-  b.skillPoints = 100;
-  for (int i = 0; i < 20; ++i) BuySkillStep(&b, kScience);
-  EXPECT_EQ(b.skills[kScience], kSkillLimit);
-  EXPECT_EQ(b.skillPoints, 70);
-}
-
 TEST(Names, SkillsTraitsAndDamageTypes) {
   EXPECT_EQ(SkillIndexFromName("SMALLGUNS"), kSmallGuns);
   EXPECT_EQ(SkillIndexFromName("outdoorsman"), kOutdoorsman);

@@ -1,8 +1,9 @@
-// The character screen and the knackbook over the interface's test mission: spending skill
-// points by hand, the drawn sheet, the knackbook's buttons, digits and presses.
+// The character screen and the knackbook over the interface's test mission: the drawn sheet,
+// which clicks leave alone, and the knackbook's buttons, digits and presses.
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "rules/attributes.h"
 #include "support/character_art.h"
@@ -51,7 +52,23 @@ void DrawScreen(fixture::UiScene& s, int screen) {
   s.ui.Draw(&s.scene(), s.frame.data(), kViewW, kViewH);
 }
 
-TEST(CharacterScreen, RaiseButtonsSpendOnlyPointsThereAndStopAtTheLimit) {
+// Every number of the sheet and the entity that the screen could touch.
+std::vector<int> Statistics(const game::LiveEntity& e) {
+  const game::Attributes& a = e.attributes;
+  std::vector<int> v = {a.strength, a.perception, a.endurance,   a.charisma,   a.intelligence,
+                        a.agility,  a.luck,       a.skillPoints, a.experience, e.hitPoints,
+                        e.level,    e.experience};
+  for (int j = 0; j < game::kSkillCount; ++j) {
+    v.push_back(a.skills[j]);
+    v.push_back(a.tagged[j]);
+  }
+  return v;
+}
+
+// The screen only reads the sheet: with points to spend, a click anywhere on the page (where
+// raise buttons once stood, the tag marks, the level lines, the label "Done") is taken and
+// changes nothing, and the page looks as it did with the pointer at the same place.
+TEST(CharacterScreen, ClicksOverThePageChangeNothingButTheHover) {
   auto s = MakeScene();
   ASSERT_TRUE(s->mission->ok) << s->mission->error;
   game::Scene& scene = s->scene();
@@ -59,53 +76,47 @@ TEST(CharacterScreen, RaiseButtonsSpendOnlyPointsThereAndStopAtTheLimit) {
   const int hero = s->Index("mapHero");
   scene.SelectOnly(hero);
   game::Attributes& sheet = scene.entities[hero].attributes.Edit();
-  const game::Ui::Rect r = ui.CharacterRaiseRect(game::kLockpick);
-  const int px = (r.x0 + r.x1) / 2, py = (r.y0 + r.y1) / 2;
+  sheet.skillPoints = 40;
+  sheet.tagged[game::kLockpick] = 1;
+  const int x0 = (kViewW - 800) / 2, y0 = (kViewH - 600) / 2;
+  const int restX = x0 + 700, restY = y0 + 400;
+  ui.MouseMove(restX, restY);
+  DrawScreen(*s, 2);
+  const std::vector<uint8_t> before = s->frame;
+  const std::vector<int> stats = Statistics(scene.entities[hero]);
+  const size_t messages = ui.messages.size();
 
-  struct Case {
-    const char* name;
-    int value, points;
-    bool tagged;
-    int after, pointsAfter;
-    const char* message;
+  struct Spot {
+    const char* what;
+    int x, y;
   };
-  const Case cases[] = {
-      {"one step", 40, 3, false, 41, 2, "Lockpick 41%"},
-      {"tagged step", 40, 1, true, 42, 0, "Lockpick 42%"},
-      {"no points", 40, 0, false, 40, 0, "Not enough skill points."},
-      {"a debt", 40, -2, false, 40, -2, "Not enough skill points."},
-      {"too few for the band", 130, 2, false, 130, 2, "Not enough skill points."},
-      {"tagged below the limit", 299, 6, true, 300, 0, "Lockpick 300%"},
-      {"at the limit", 300, 50, false, 300, 50, "Lockpick is at its limit."},
-  };
-  for (const Case& c : cases) {
-    sheet.skills[game::kLockpick] = c.value;
-    sheet.tagged[game::kLockpick] = c.tagged ? 1 : 0;
-    sheet.skillPoints = c.points;
-    ui.screen = 2;
-    EXPECT_TRUE(ui.MouseDown(&scene, px, py, false)) << c.name;
-    EXPECT_TRUE(ui.MouseUp(&scene, px, py, false)) << c.name;
-    EXPECT_EQ(sheet.skills[game::kLockpick], c.after) << c.name;
-    EXPECT_EQ(sheet.skillPoints, c.pointsAfter) << c.name;
-    ASSERT_FALSE(ui.messages.empty());
-    EXPECT_EQ(ui.messages.back(), c.message) << c.name;
-    EXPECT_EQ(ui.screen, 2) << c.name;
+  std::vector<Spot> spots;
+  for (int j = 0; j < game::kSkillCount; ++j) {
+    const int b = y0 + 78 + 10 * j;
+    spots.push_back({"beside a skill value", x0 + 587, b - 5});
+    spots.push_back({"a tag mark", x0 + 312, b - 5});
   }
+  for (int j = 0; j < 4; ++j) spots.push_back({"a level line", x0 + 120, y0 + 280 + 11 * j});
+  spots.push_back({"Done", x0 + 340, y0 + 454});
+  spots.push_back({"the portrait", x0 + 662, y0 + 80});
+  for (int y = y0; y < y0 + 472; y += 24)
+    for (int x = x0; x < x0 + 800; x += 32) spots.push_back({"the grid", x, y});
+  for (const Spot& spot : spots) {
+    for (const bool right : {false, true}) {
+      EXPECT_TRUE(ui.MouseDown(&scene, spot.x, spot.y, right)) << spot.what << " " << spot.x << "," << spot.y;
+      EXPECT_TRUE(ui.MouseUp(&scene, spot.x, spot.y, right)) << spot.what;
+    }
+  }
+  EXPECT_EQ(Statistics(scene.entities[hero]), stats);
+  EXPECT_EQ(ui.messages.size(), messages);
+  EXPECT_EQ(ui.screen, 2);
+  EXPECT_EQ(ui.menuRequest, -1);
+  EXPECT_EQ(ui.armedSkill, "");
+  EXPECT_EQ(scene.selection, std::vector<int32_t>{hero});
 
-  // Only the open character screen spends, and only for a focus entity.
-  sheet.skills[game::kLockpick] = 40;
-  sheet.skillPoints = 5;
-  ui.screen = 4;
-  ui.MouseDown(&scene, px, py, false);
-  ui.screen = 2;
-  scene.focus = -1;
-  EXPECT_TRUE(ui.MouseDown(&scene, px, py, false));
-  EXPECT_EQ(sheet.skills[game::kLockpick], 40);
-  EXPECT_EQ(sheet.skillPoints, 5);
-  // A press beside the buttons spends nothing.
-  scene.focus = hero;
-  EXPECT_TRUE(ui.MouseDown(&scene, r.x0 - 1, py, false));
-  EXPECT_EQ(sheet.skillPoints, 5);
+  ui.MouseMove(restX, restY);
+  DrawScreen(*s, 2);
+  EXPECT_TRUE(s->frame == before);
 }
 
 TEST(CharacterScreen, DrawsTheSheetMarksAndTheRealLevel) {
@@ -127,7 +138,6 @@ TEST(CharacterScreen, DrawsTheSheetMarksAndTheRealLevel) {
   game::LiveEntity& e = scene.entities[hero];
   e.attributes.Edit().tagged[game::kSneak] = 1;
   e.attributes.Edit().skillPoints = 4;
-  e.attributes.Edit().skills[game::kScience] = 300;
   e.persona.Edit().rank = "sergeant";
   e.level = 1;
   e.experience = 4000;  // earns level 4; the next threshold is 7000
@@ -140,18 +150,20 @@ TEST(CharacterScreen, DrawsTheSheetMarksAndTheRealLevel) {
   EXPECT_NE(At(*s, x0 + 662, y0 + 61), 0x576028u);
   EXPECT_EQ(At(*s, x0 + 662, y0 + 62), 0x576028u);
   EXPECT_EQ(At(*s, x0 + 662 + 31, y0 + 60), 0x3a2a2au);
-  // Raise buttons: lit while points can buy, dark at the limit.
-  const game::Ui::Rect lit = ui.CharacterRaiseRect(game::kSneak), dark = ui.CharacterRaiseRect(game::kScience);
-  EXPECT_EQ(At(*s, lit.x0, lit.y1 - 1), ui.style.panelLight);
-  EXPECT_EQ(At(*s, dark.x0, dark.y1 - 1), ui.style.panelShadow);
-  // The level lines show the entity's level, experience, next threshold and unspent points,
-  // each right-aligned ending at x0 + 142.
-  const char* values[] = {"4", "4000", "7000", "4"};
-  for (int j = 0; j < 4; ++j) {
+  // No raise buttons beside the skill values, though there are points to spend.
+  for (int j = 0; j < game::kSkillCount; ++j) {
+    const int b = y0 + 78 + 10 * j;
+    EXPECT_EQ(InkWidth(*s, x0 + 576, b - 10, x0 + 600, b, kCharReview), 0) << "skill row " << j;
+  }
+  // The level lines show the entity's level, experience and next threshold, each right-aligned
+  // ending at x0 + 142; no line of skill points follows them.
+  const char* values[] = {"4", "4000", "7000"};
+  for (int j = 0; j < 3; ++j) {
     const int y = y0 + 275 + 11 * j;
     EXPECT_EQ(InkWidth(*s, x0 + 100, y, x0 + 142, y + 10, kCharReview), ui.style.normal.Measure(values[j]))
         << values[j];
   }
+  EXPECT_EQ(InkWidth(*s, x0 + 10, y0 + 275 + 33, x0 + 160, y0 + 275 + 43, kCharReview), 0);
 }
 
 TEST(Knackbook, ButtonPlacesAndThePanelTop) {

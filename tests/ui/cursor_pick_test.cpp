@@ -106,6 +106,28 @@ TEST(CursorPick, WhatLiesUnderThePointer) {
   EXPECT_EQ(pick(guardCamX, guardCamY, guardX, guardY, false, "steal", 0), "skill");
   ASSERT_GT(crateX, 0);
   EXPECT_EQ(pick(crateCamX, crateCamY, crateX, crateY, false, "", 0), "use");
+  // Someone the talk rules accept shows "speech", as a left click there talks; what rule 10
+  // matches first keeps its cursor, and what cannot be talked to is used.
+  game::Scene& scene = s->scene();
+  scene.entities[guard].persona.Edit().clickSpeech = "guard_hail";
+  ASSERT_TRUE(scene.TalkTarget(guard));
+  EXPECT_EQ(pick(guardCamX, guardCamY, guardX, guardY, false, "", 0), "speech");
+  EXPECT_EQ(pick(guardCamX, guardCamY, guardX, guardY, true, "", 0), "attackFriendly");
+  scene.focus = hero;
+  EXPECT_EQ(pick(guardCamX, guardCamY, guardX, guardY, false, "", 0), "attack");
+  scene.focus = -1;
+  EXPECT_EQ(pick(guardCamX, guardCamY, guardX, guardY, false, "lockpick", 0), "skill");
+  scene.script.clickSpeech[guard] = "None";  // the script silences him
+  EXPECT_EQ(pick(guardCamX, guardCamY, guardX, guardY, false, "", 0), "use");
+  scene.script.clickSpeech.erase(guard);
+  scene.entities[guard].dead = true;
+  EXPECT_EQ(pick(guardCamX, guardCamY, guardX, guardY, false, "", 0), "use");
+  scene.entities[guard].dead = false;
+  EXPECT_EQ(pick(crateCamX, crateCamY, crateX, crateY, false, "", 0), "use");
+  const int crate = scene.Pick(crateCamX, crateCamY, crateX, crateY);
+  ASSERT_TRUE(scene.entities[crate].isContainer);
+  scene.script.clickSpeech[crate] = "crate_hail";  // not a person
+  EXPECT_EQ(pick(crateCamX, crateCamY, crateX, crateY, false, "", 0), "use");
   // Far off the map: no ground under the pointer.
   EXPECT_EQ(pick(-100000, -100000, 500, 200, false, "", 0), "moveBad");
   // Over the bar nothing of the world counts.

@@ -1,24 +1,13 @@
 // The game menu's buttons and pages, the keys help, the sound options and tooltip texts.
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
 #include "audio/audio.h"
-#include "resource/config.h"
-#include "resource/vfs.h"
 #include "ui/ui_scene_fixture.h"
 
 namespace {
 
 using fixture::kViewH;
 using fixture::kViewW;
-
-std::string ReadText(const std::string& path) {
-  std::vector<uint8_t> bytes;
-  std::string error;
-  if (!qs::ReadWholeFile(path, &bytes, &error)) return "<unreadable>";
-  return std::string(bytes.begin(), bytes.end());
-}
 
 struct StartedUi {
   fixture::TempDir dir;
@@ -110,52 +99,55 @@ TEST(GameMenu, HelpTextDropsMarkup) {
   EXPECT_EQ(s.ui.HelpText("noSuchKey"), "noSuchKey");
 }
 
-TEST(SoundOptions, PressesSetTheMixerAndTheConfigurationFile) {
+// The page only shows the mixer's buses: a click on any row, on its label, track or value, is
+// taken and changes neither the mixer nor the page; only the Done button acts.
+TEST(SoundOptions, ClicksOnEveryRowChangeNothing) {
   auto s = fixture::MakeUiScene();
   ASSERT_TRUE(s->mission->ok) << s->mission->error;
   game::Ui& ui = s->ui;
+  game::Scene& scene = s->scene();
   qs::Audio mixer;
-  s->scene().audio = &mixer;
-  const std::string cfg = s->guiDir / "iwk.cfg";
-  fixture::WriteFile(cfg, "{game.runMode} {1}\r\n{sound.musicVolume} {60}\r\n// kept\n");
-  ui.configPath = cfg;
-  ui.shownVolumes = {100, 60, 100, 100};
+  mixer.masterVolume = 80;
+  mixer.musicVolume = 50;
+  mixer.sfxVolume = 0;
+  mixer.speechVolume = 100;
+  scene.audio = &mixer;
+  const std::array<int, 4> volumes = {80, 50, 0, 100};
+  ui.shownVolumes = volumes;
   ui.screen = 8;
-  // The page's left edge is 232 and its top 100; row i's bottom is 146 + 26 i, its track
-  // starts at x 472.
-  EXPECT_TRUE(ui.MouseDown(&s->scene(), 472 + 80, 146 + 26 * 1 - 4, false));  // music 40
-  EXPECT_EQ(mixer.musicVolume, 40);
-  EXPECT_EQ(ui.shownVolumes[1], 40);
-  EXPECT_TRUE(ui.MouseDown(&s->scene(), 472, 146 + 26 * 3 - 4, false));  // speech 0
-  EXPECT_TRUE(ui.MouseDown(&s->scene(), 472 + 200, 146 - 4, false));     // master 100
-  EXPECT_EQ(mixer.speechVolume, 0);
-  EXPECT_EQ(mixer.masterVolume, 100);
-  EXPECT_EQ(ReadText(cfg),
-            "{game.runMode} {1}\r\n{sound.musicVolume} {40}\r\n// kept\n{sound.speechVolume} {0}\n"
-            "{sound.masterVolume} {100}\n");
-  // Outside the tracks nothing changes.
-  EXPECT_TRUE(ui.MouseDown(&s->scene(), 300, 146, false));
-  EXPECT_EQ(ui.shownVolumes, (std::array<int, 4>{100, 40, 100, 0}));
-}
-
-TEST(SoundOptions, AFailedWriteKeepsTheOldFileAndSaysSo) {
-  game::Ui ui;
-  fixture::TempDir dir;
-  // The target is a folder: the rename over it fails and the folder stays.
-  const std::string cfg = dir / "iwk.cfg";
-  ASSERT_EQ(mkdir(cfg.c_str(), 0755), 0);
-  ui.configPath = cfg;
-  ui.screen = 8;
-  EXPECT_TRUE(ui.MouseDown(nullptr, 472 + 100, 146 - 4, false));
-  EXPECT_EQ(ui.shownVolumes[0], 50);
-  ASSERT_FALSE(ui.messages.empty());
-  EXPECT_EQ(ui.messages.back().rfind("sound options not saved: cannot write ", 0), 0u) << ui.messages.back();
-  struct stat st;
-  ASSERT_EQ(stat(cfg.c_str(), &st), 0);
-  EXPECT_TRUE(S_ISDIR(st.st_mode));
-  // A file that cannot be read starts empty.
-  EXPECT_EQ(qs::SetConfigValues("", {{"a", "1"}}), "{a} {1}\n");
-  EXPECT_EQ(qs::SetConfigValues("{a} {0}", {{"a", "1"}}), "{a} {1}\n");
+  ui.MouseMove(300, 560);
+  s->Render();
+  ui.Draw(&scene, s->frame.data(), kViewW, kViewH);
+  const std::vector<uint8_t> before = s->frame;
+  // The page's left edge is 232 and its top 100; row i's bottom is 146 + 26 i, its track runs
+  // from x 472 to 672 and its value is drawn from x 692.
+  for (int row = 0; row < 4; ++row) {
+    const int b = 146 + 26 * row;
+    for (int x : {240, 300, 472, 473, 552, 600, 671, 672, 673, 695}) {
+      for (int y : {b - 12, b - 8, b - 4, b - 1, b, b + 1}) {
+        EXPECT_TRUE(ui.MouseDown(&scene, x, y, false)) << x << "," << y;
+        EXPECT_TRUE(ui.MouseUp(&scene, x, y, false)) << x << "," << y;
+      }
+    }
+  }
+  EXPECT_EQ((std::array<int, 4>{mixer.masterVolume, mixer.musicVolume, mixer.sfxVolume, mixer.speechVolume}), volumes);
+  EXPECT_EQ(ui.shownVolumes, volumes);
+  EXPECT_TRUE(ui.messages.empty());
+  EXPECT_EQ(ui.screen, 8);
+  ui.MouseMove(300, 560);
+  s->Render();
+  ui.Draw(&scene, s->frame.data(), kViewW, kViewH);
+  EXPECT_TRUE(s->frame == before);
+  // The level fill follows the volume it is shown: master 80 fills 160 of the 200 pixels.
+  auto rgb = [&](int x, int y) {
+    const uint8_t* p = &s->frame[(static_cast<size_t>(y) * kViewW + x) * 4];
+    return static_cast<uint32_t>(p[0]) << 16 | p[1] << 8 | p[2];
+  };
+  EXPECT_EQ(rgb(472 + 159, 146 - 4), ui.style.buttonText);
+  EXPECT_EQ(rgb(472 + 160, 146 - 4), ui.style.panelDkShadow);
+  // Done goes back to the menu.
+  EXPECT_TRUE(ui.MouseDown(&scene, ui.pageDoneRect.x0 + 4, ui.pageDoneRect.y0 + 4, false));
+  EXPECT_EQ(ui.screen, 5);
 }
 
 }  // namespace

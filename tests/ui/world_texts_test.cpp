@@ -204,6 +204,7 @@ TEST(Tooltip, WordsWrapAt280PixelsAndTheBoxStaysInTheWindow) {
   std::string words25;
   for (int i = 0; i < 25; ++i) words25 += (i ? " " : "") + std::string("aaaa");
   const std::string longWord = std::string(100, 'b') + " aaaa";
+  const std::string words20 = words25.substr(0, 20 * 5 - 1);
   const TooltipCase cases[] = {
       // 20 words of 12 pixels and 19 spaces make 278; the 21st would make 292.
       {"wrap", words25, kViewW, 100, 300, 114, 273, 286, {278, 68}},
@@ -212,7 +213,11 @@ TEST(Tooltip, WordsWrapAt280PixelsAndTheBoxStaysInTheWindow) {
       {"wider than the window", words25, 200, 100, 300, 0, 273, 286, {278, 68}},
       {"short", "aaaa", kViewW, 0, 300, 14, 282, 20, {12}},
       {"long word", longWord, kViewW, 100, 300, 114, 273, 408, {400, 12}},
-      {"blanks", "aa  aa", kViewW, 100, 300, 114, 282, 22, {14}},
+      // Every space counts, two in a row included ("Name  x3" of a pack row), and the box is
+      // measured on the text as given: "aa  aa" is 3 + 3 + 2 + 2 + 3 + 3 = 16 wide.
+      {"two blanks", "aa  aa", kViewW, 100, 300, 114, 282, 24, {16}},
+      {"a leading and a trailing blank", " aa ", kViewW, 100, 300, 114, 282, 18, {10}},
+      {"two blanks at the wrap", words20 + "  aaaa", kViewW, 100, 300, 114, 273, 288, {280, 12}},
   };
   for (const TooltipCase& c : cases) {
     SCOPED_TRACE(c.name);
