@@ -114,10 +114,11 @@ TEST(WalkE2E, ABandAndAClickSendTheSquadToTheRing) {
     EXPECT_EQ(ActionOf(blocks[0][0]), c.action);
     EXPECT_EQ(ActionOf(blocks[0][1]), c.action);
     // The second member stands on its ring cell, two cells off the clicked one. Its box
-    // overlaps the clicked cell's, so the first one settled on the nearest free cell to it.
+    // overlaps the clicked cell's, so the first one, blocked near its goal, stopped where the
+    // second stood in its way instead of jumping past it.
     ASSERT_EQ(blocks[9].size(), 2u) << r.run.out;
-    EXPECT_NE(blocks[9][0].find("(idle)    world   30,  0,  32 "), std::string::npos) << blocks[9][0];
-    EXPECT_NE(blocks[9][0].find("goaldist=2.0 " + std::string(c.arrived)), std::string::npos) << blocks[9][0];
+    EXPECT_NE(blocks[9][0].find("(idle)    world   28,  0,  26 "), std::string::npos) << blocks[9][0];
+    EXPECT_NE(blocks[9][0].find("goaldist=4.5 " + std::string(c.arrived)), std::string::npos) << blocks[9][0];
     EXPECT_NE(blocks[9][1].find("(idle)    world   32,  0,  28 "), std::string::npos) << blocks[9][1];
     EXPECT_NE(blocks[9][1].find("goaldist=0.0 " + std::string(c.arrived)), std::string::npos) << blocks[9][1];
   }
