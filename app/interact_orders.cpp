@@ -4,15 +4,15 @@
 #include <cstdlib>
 
 #include "app/app.h"
+#include "app/scheduled.h"
 #include "resource/util.h"
+#include "rules/combat.h"
 #include "rules/rule_checks.h"
 
 namespace game {
 namespace {
 
 bool UiLive() { return g.uiOn && g.ui.ready; }
-
-int ToInt(int64_t value) { return static_cast<int>(value); }
 
 // A use or loot order that opened the loot view shows it on the interface.
 void ShowLoot() {
@@ -24,64 +24,71 @@ void ShowLoot() {
 }  // namespace
 
 void OrderUseTarget(Scene& scene, const std::string& args) {
-  const int target = ToInt(std::atoll(args.c_str()));
+  const long long number = std::atoll(args.c_str());
   std::string message;
   bool lootOpened = false;
-  const bool ok = scene.UseEntity(scene.focus, target, &message, &lootOpened);
+  const bool ok = scene.UseEntity(scene.focus, IndexArg(number), &message, &lootOpened);
   if (ok && lootOpened) ShowLoot();
   PrintFramePrefix();
-  std::printf("use %d -> %d: %s%s\n", scene.focus, target, ok ? "ok" : message.c_str(),
+  std::printf("use %d -> %lld: %s%s\n", scene.focus, number, ok ? "ok" : message.c_str(),
               lootOpened ? " (loot window open)" : "");
 }
 
 void OrderGive(Scene& scene, const std::string& args) {
-  const int entity = ToInt(std::atoll(args.c_str()));
+  const long long number = std::atoll(args.c_str());
   const size_t first = args.find(',');
   const size_t second = first == std::string::npos ? std::string::npos : args.find(',', first + 1);
   const std::string path =
       first == std::string::npos ? std::string() : args.substr(first + 1, second == std::string::npos ? std::string::npos : second - first - 1);
-  const int count = second == std::string::npos ? 1 : ToInt(std::atoll(args.c_str() + second + 1));
+  const int count = second == std::string::npos ? 1 : static_cast<int>(std::atoll(args.c_str() + second + 1));
   std::string message;
-  const bool ok = scene.GiveItemByPath(entity, path, -1, count, &message);
+  const bool ok = scene.GiveItemByPath(IndexArg(number), path, -1, count, &message);
   PrintFramePrefix();
-  std::printf("give %d %s x%d: %s\n", entity, path.c_str(), count, ok ? "ok" : message.c_str());
+  std::printf("give %lld %s x%d: %s\n", number, path.c_str(), count, ok ? "ok" : message.c_str());
 }
 
 void OrderTalkTo(Scene& scene, const std::string& args) {
-  const int target = ToInt(std::atoll(args.c_str()));
+  const long long number = std::atoll(args.c_str());
+  const int target = IndexArg(number);
   const int talker = scene.NearestSelected(target);
   std::string message;
   const bool ok = talker >= 0 && scene.OrderTalk(talker, target, &message);
   PrintFramePrefix();
-  std::printf("talk %d -> %d: %s\n", talker, target, ok ? "speaking" : message.c_str());
+  std::printf("talk %d -> %lld: %s\n", talker, number, ok ? "speaking" : message.c_str());
 }
 
 void OrderSkill(Scene& scene, const std::string& args) {
   const size_t comma = args.find(',');
   const std::string skill = args.substr(0, comma);
-  const int target = comma == std::string::npos ? -1 : ToInt(std::atoll(args.c_str() + comma + 1));
+  const long long number = comma == std::string::npos ? -1 : std::atoll(args.c_str() + comma + 1);
+  const int target = IndexArg(number);
   const int user = scene.BestSkilledSelected(skill);
   std::string message;
-  const bool ok = user >= 0 && scene.UseSkill(user, skill, target, &message);
+  bool ok = false;
+  if (user >= 0) {
+    ok = scene.UseSkill(user, skill, target, &message);
+  } else if (SkillIndexFromName(skill) < 0) {
+    message = "Cannot do that.";  // the rules' answer to a skill they do not know
+  }
   if (UiLive() && !message.empty()) g.ui.PushMessage(message);
   PrintFramePrefix();
-  std::printf("skill %s by %d on %d: %s%s\n", skill.c_str(), user, target, ok ? "ok " : "refused ", message.c_str());
+  std::printf("skill %s by %d on %lld: %s%s\n", skill.c_str(), user, number, ok ? "ok " : "refused ", message.c_str());
 }
 
 void OrderLootTake(Scene& scene, const std::string& args) {
-  const int row = ToInt(std::atoll(args.c_str()));
+  const long long row = std::atoll(args.c_str());
   std::string message;
-  const bool ok = scene.TransferItem(scene.lootContainer, scene.lootLooter, row, 0, &message);
+  const bool ok = scene.TransferItem(scene.lootContainer, scene.lootLooter, IndexArg(row), 0, &message);
   PrintFramePrefix();
-  std::printf("loot-take %d: %s\n", row, ok ? "ok" : message.c_str());
+  std::printf("loot-take %lld: %s\n", row, ok ? "ok" : message.c_str());
 }
 
 void OrderLootPut(Scene& scene, const std::string& args) {
-  const int row = ToInt(std::atoll(args.c_str()));
+  const long long row = std::atoll(args.c_str());
   std::string message;
-  const bool ok = scene.TransferItem(scene.lootLooter, scene.lootContainer, row, 0, &message);
+  const bool ok = scene.TransferItem(scene.lootLooter, scene.lootContainer, IndexArg(row), 0, &message);
   PrintFramePrefix();
-  std::printf("loot-put %d: %s\n", row, ok ? "ok" : message.c_str());
+  std::printf("loot-put %lld: %s\n", row, ok ? "ok" : message.c_str());
 }
 
 void OrderLootAll(Scene& scene, const std::string&) {
@@ -106,13 +113,15 @@ void OrderVehicle(Scene& scene, const std::string& verb, const std::string& args
   bool ok = false;
   int64_t v[3] = {0, 0, 0};
   if (verb == "mount") {
-    if (qs::ParseInts(args.c_str(), 2, v)) ok = scene.VehicleMount(ToInt(v[0]), ToInt(v[1]), &message);
+    if (qs::ParseInts(args.c_str(), 2, v)) ok = scene.VehicleMount(IndexArg(v[0]), IndexArg(v[1]), &message);
   } else if (verb == "dismount") {
-    ok = scene.VehicleDismount(ToInt(std::atoll(args.c_str())), &message);
+    ok = scene.VehicleDismount(IndexArg(args.c_str()), &message);
   } else if (verb == "drive") {
-    if (qs::ParseInts(args.c_str(), 3, v)) ok = scene.VehicleDrive(ToInt(v[0]), ToInt(v[1]), ToInt(v[2]), &message);
+    if (qs::ParseInts(args.c_str(), 3, v)) {
+      ok = scene.VehicleDrive(IndexArg(v[0]), ClampToInt32(v[1]), ClampToInt32(v[2]), &message);
+    }
   } else if (verb == "fire") {
-    if (qs::ParseInts(args.c_str(), 2, v)) ok = scene.VehicleFire(ToInt(v[0]), ToInt(v[1]), &message);
+    if (qs::ParseInts(args.c_str(), 2, v)) ok = scene.VehicleFire(IndexArg(v[0]), IndexArg(v[1]), &message);
   } else {
     return;
   }

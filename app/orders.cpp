@@ -11,6 +11,7 @@
 #include "app/scheduled.h"
 #include "app/ui_input.h"
 #include "resource/util.h"
+#include "rules/combat.h"
 
 namespace game {
 namespace {
@@ -22,23 +23,24 @@ bool Exists(const Scene& scene, int64_t index) {
 // The focus entity alone becomes the selection. A number that names no entity leaves both
 // empty: the selection only ever holds existing entities.
 void OrderSelect(Scene& scene, const std::string& args) {
-  const int number = static_cast<int>(std::atoll(args.c_str()));
+  const long long number = std::atoll(args.c_str());
+  const int entity = IndexArg(number);
   scene.selection.clear();
   scene.focus = -1;
-  if (Exists(scene, number)) {
-    scene.focus = number;
-    scene.selection.push_back(number);
+  if (Exists(scene, entity)) {
+    scene.focus = entity;
+    scene.selection.push_back(entity);
   }
   PrintFramePrefix();
-  std::printf("select %d%s%s\n", number, scene.focus >= 0 ? " " : "",
-              scene.focus >= 0 ? scene.entities[number].name.c_str() : "");
+  std::printf("select %lld%s%s\n", number, scene.focus >= 0 ? " " : "",
+              scene.focus >= 0 ? scene.entities[entity].name.c_str() : "");
 }
 
 // Moves the focus entity and reports the goal cell and the path search in one line.
 void OrderMoveTo(Scene& scene, const std::string& args, bool run) {
   int64_t xz[2] = {0, 0};
   if (!qs::ParseInts(args.c_str(), 2, xz)) return;
-  const int x = static_cast<int>(xz[0]), z = static_cast<int>(xz[1]);
+  const int x = ClampToInt32(xz[0]), z = ClampToInt32(xz[1]);
   const bool ok = scene.OrderMove(scene.focus, x, z, run);
   int floor = 0;
   bool blocked = false;
@@ -67,12 +69,12 @@ void OrderPosture(Scene& scene, const std::string& args) {
 
 // "entity[,posture]", standing without a posture.
 void OrderPostureAt(Scene& scene, const std::string& args) {
-  const int entity = static_cast<int>(std::atoll(args.c_str()));
+  const long long number = std::atoll(args.c_str());
   const size_t comma = args.find(',');
   const std::string posture = comma == std::string::npos ? "Stand" : args.substr(comma + 1);
-  const bool ok = scene.SetPosture(entity, posture);
+  const bool ok = scene.SetPosture(IndexArg(number), posture);
   PrintFramePrefix();
-  std::printf("entity %d posture -> %s (%s)\n", entity, posture.c_str(), ok ? "ok" : "refused");
+  std::printf("entity %lld posture -> %s (%s)\n", number, posture.c_str(), ok ? "ok" : "refused");
 }
 
 void OrderSeed(Scene& scene, const std::string& args) { scene.rng.state = static_cast<uint32_t>(std::atoll(args.c_str())); }
@@ -80,7 +82,7 @@ void OrderSeed(Scene& scene, const std::string& args) { scene.rng.state = static
 void OrderPlace(Scene& scene, const std::string& args) {
   int64_t v[3] = {0, 0, 0};
   if (!qs::ParseInts(args.c_str(), 3, v)) return;
-  const bool ok = scene.PlaceEntity(static_cast<int>(v[0]), static_cast<int>(v[1]), static_cast<int>(v[2]));
+  const bool ok = scene.PlaceEntity(IndexArg(v[0]), ClampToInt32(v[1]), ClampToInt32(v[2]));
   PrintFramePrefix();
   std::printf("place %lld at world (%lld,%lld): %s\n", static_cast<long long>(v[0]), static_cast<long long>(v[1]),
               static_cast<long long>(v[2]), ok ? "ok" : "refused");
@@ -102,15 +104,16 @@ const char* NameOrUnknown(const Scene& scene, int64_t index) {
 
 // The focus entity attacks the target; the line shows the chance and its terms.
 void OrderAttackTarget(Scene& scene, const std::string& args) {
-  const int target = static_cast<int>(std::atoll(args.c_str()));
+  const long long number = std::atoll(args.c_str());
+  const int target = IndexArg(number);
   Scene::HitTerms terms;
   scene.ComputeHitChance(scene.focus, target, &terms);
   std::string message;
   const bool ok = scene.OrderAttack(scene.focus, target, &message);
   PrintFramePrefix();
-  std::printf("attack %d -> %d (%s): chance %d%% [skill %d acc %d rangeClass %d rangePen %d close %d ac %d dodge %d "
+  std::printf("attack %d -> %lld (%s): chance %d%% [skill %d acc %d rangeClass %d rangePen %d close %d ac %d dodge %d "
               "cover %d down %d big %d dist %.2f]%s%s\n",
-              scene.focus, target, NameOrUnknown(scene, target), terms.chance, terms.skill, terms.accuracy,
+              scene.focus, number, NameOrUnknown(scene, target), terms.chance, terms.skill, terms.accuracy,
               terms.rangeClass, terms.rangePenalty, terms.closeBonus, terms.targetAC, terms.dodge, terms.cover, terms.down,
               terms.big, static_cast<double>(terms.distance), ok ? "" : "  REFUSED: ", ok ? "" : message.c_str());
 }
@@ -127,7 +130,7 @@ void OrderHitTest(Scene& scene, const std::string& args) {
   if (!qs::ParseInts(args.c_str(), 2, v)) return;
   Scene::HitTerms terms;
   int64_t hits = 0, shots = 0;
-  const bool ran = scene.HitRateTest(scene.focus, static_cast<int>(v[0]), static_cast<int>(v[1]), &terms, &hits, &shots);
+  const bool ran = scene.HitRateTest(scene.focus, IndexArg(v[0]), static_cast<int>(v[1]), &terms, &hits, &shots);
   const double observed = shots < 1 ? 0.0 : static_cast<double>(hits) * 100.0 / static_cast<double>(shots);
   const std::string refusal = ran ? std::string() : "REFUSED: " + terms.reason;
   std::printf("HITTEST attacker=%d target=%lld n=%lld dist=%.2fm chance=%d%% shots=%lld hits=%lld observed=%.2f%% "
@@ -140,23 +143,24 @@ void OrderHitTest(Scene& scene, const std::string& args) {
 
 // "entity[,hp]", 1 hit point without a number.
 void OrderHurt(Scene& scene, const std::string& args) {
-  const int entity = static_cast<int>(std::atoll(args.c_str()));
+  const long long number = std::atoll(args.c_str());
   const size_t comma = args.find(',');
-  const int hp = comma == std::string::npos ? 1 : static_cast<int>(std::atoll(args.c_str() + comma + 1));
-  const bool ok = scene.SetHitPoints(entity, hp);
+  // Hit points are clamped to the unit's range anyway: a huge number means full health.
+  const int hp = comma == std::string::npos ? 1 : ClampToInt32(std::atoll(args.c_str() + comma + 1));
+  const bool ok = scene.SetHitPoints(IndexArg(number), hp);
   PrintFramePrefix();
-  std::printf("hurt %d -> %d hp: %s\n", entity, hp, ok ? "ok" : "no such entity");
+  std::printf("hurt %lld -> %d hp: %s\n", number, hp, ok ? "ok" : "no such entity");
 }
 
 // "entity[,mode]": "off", "on", anything else or nothing scout.
 void OrderSentry(Scene& scene, const std::string& args) {
-  const int entity = static_cast<int>(std::atoll(args.c_str()));
+  const long long number = std::atoll(args.c_str());
   const size_t comma = args.find(',');
   const std::string word = comma == std::string::npos ? std::string() : args.substr(comma + 1);
   const int mode = word == "off" ? kSentryOff : word == "on" ? kSentryOn : kSentryScout;
-  scene.SetSentry(entity, mode);
+  scene.SetSentry(IndexArg(number), mode);
   PrintFramePrefix();
-  std::printf("entity %d sentry -> %s\n", entity, word.c_str());
+  std::printf("entity %lld sentry -> %s\n", number, word.c_str());
 }
 
 void OrderKill(Scene& scene, const std::string& args) {
@@ -174,7 +178,7 @@ void OrderTeleport(Scene& scene, const std::string& args) {
   int64_t xz[2] = {0, 0};
   bool ok = false;
   if (comma != std::string::npos && qs::ParseInts(args.c_str() + comma + 1, 2, xz)) {
-    ok = scene.PlaceEntity(entity, static_cast<int>(xz[0]), static_cast<int>(xz[1]));
+    ok = scene.PlaceEntity(entity, ClampToInt32(xz[0]), ClampToInt32(xz[1]));
   } else {
     xz[0] = xz[1] = 0;
   }
@@ -234,6 +238,10 @@ constexpr OrderVerb kOrders[] = {
 };
 
 }  // namespace
+
+int IndexArg(int64_t number) { return number < 0 || number > INT32_MAX ? -1 : static_cast<int>(number); }
+
+int IndexArg(const char* text) { return IndexArg(static_cast<int64_t>(std::atoll(text))); }
 
 void RunOrders() {
   if (g.scene == nullptr) return;

@@ -22,6 +22,12 @@ struct ScheduledEntry {
 // "5:seed" seeds 5).
 bool ParseScheduled(const std::string& entry, ScheduledList list, ScheduledEntry* out);
 
+// An index argument of an order (an entity, a vehicle, a loot row), read as atoll reads it. A
+// number outside the int range names nothing: it becomes -1, which every order refuses, where
+// cutting it to 32 bits would name another entity.
+int IndexArg(int64_t number);
+int IndexArg(const char* text);
+
 // The entries of this frame, in list order.
 void RunInputEvents();
 void RunOrders();

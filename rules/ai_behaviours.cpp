@@ -5,6 +5,7 @@
 
 #include "rules/ai_common.h"
 #include "rules/combat.h"
+#include "scene/cell_math.h"
 #include "scene/scene.h"
 
 namespace game {
@@ -87,8 +88,8 @@ float Scene::DemeanourAttack(BaseAiState& s) {
   if (e.moving) return 1;
 
   const LiveEntity& t = entities[static_cast<size_t>(target)];
-  const float dx = static_cast<float>(t.cellX - e.cellX);
-  const float dz = static_cast<float>(t.cellZ - e.cellZ);
+  const float dx = CellDelta(t.cellX, e.cellX);
+  const float dz = CellDelta(t.cellZ, e.cellZ);
   const float length = std::sqrt(dx * dx + dz * dz);
   if (length < 0.01f) return 0;
   const float standOff = range > 1 ? 0.8f * range : 1.0f;  // metres
@@ -170,8 +171,8 @@ float Scene::DemeanourFlee(BaseAiState& s) {
     if (!AiSelectTarget(s)) return 0;
     const LiveEntity& e = entities[static_cast<size_t>(unit)];
     const LiveEntity& t = entities[static_cast<size_t>(s.target)];
-    const float dx = static_cast<float>(e.cellX - t.cellX);
-    const float dz = static_cast<float>(e.cellZ - t.cellZ);
+    const float dx = CellDelta(e.cellX, t.cellX);
+    const float dz = CellDelta(e.cellZ, t.cellZ);
     const float length = std::sqrt(dx * dx + dz * dz);
     if (length < 0.01f) return 0;
     goalX = static_cast<float>(e.cellX) + dx / length * kFleeDistance;

@@ -29,6 +29,23 @@ bool TeamsHostile(const MissionScript& script, int teamA, int teamB, int playerT
   return (teamA == playerTeam) != (teamB == playerTeam);
 }
 
+// Narrows [first, last] to the samples of a line over one axis (starting at `from`, moving
+// `delta` cells in `n` samples) whose cell can lie within [lo, hi]; the slack covers the float
+// rounding of the samples. False when no sample can. A unit far off the map (a damaged file, a
+// teleport) thus costs no walk over billions of cells that all lie outside the grid.
+bool SamplesOverGrid(int64_t from, int64_t delta, int64_t n, int64_t lo, int64_t hi, int64_t* first, int64_t* last) {
+  const double slack = std::fabs(static_cast<double>(delta)) * 0x1p-20 + 2;
+  const double a = static_cast<double>(lo - from) - slack;
+  const double b = static_cast<double>(hi - from) + slack;
+  if (delta == 0) return a <= 0 && 0 <= b;
+  const double scale = static_cast<double>(n) / static_cast<double>(delta);
+  const double i0 = std::min(a * scale, b * scale), i1 = std::max(a * scale, b * scale);
+  const double top = static_cast<double>(n);
+  *first = std::max(*first, static_cast<int64_t>(std::floor(std::clamp(i0, 0.0, top))));
+  *last = std::min(*last, static_cast<int64_t>(std::ceil(std::clamp(i1, 0.0, top))));
+  return *first <= *last;
+}
+
 }  // namespace
 
 float CentreDistanceOf(const LiveEntity& a, const LiveEntity& b) {
@@ -63,10 +80,15 @@ int Scene::CountLineBlockers(int from, int to, bool* solid) const {
   const int64_t dz = int64_t{t.cellZ} - f.cellZ;
   const int64_t n = std::max(std::llabs(dx), std::llabs(dz));
   if (n < 2) return 0;
+  int64_t first = 1, last = n - 1;
+  if (!SamplesOverGrid(f.cellX, dx, n, nav.minX, int64_t{nav.minX} + nav.width - 1, &first, &last) ||
+      !SamplesOverGrid(f.cellZ, dz, n, nav.minZ, int64_t{nav.minZ} + nav.depth - 1, &first, &last)) {
+    return 0;
+  }
   const float hFrom = EyeHeight(f);
   const float hTo = EyeHeight(t);
   int sum = 0;
-  for (int64_t i = 1; i < n; ++i) {
+  for (int64_t i = first; i <= last; ++i) {
     const float step = static_cast<float>(i) / static_cast<float>(n);
     const int64_t x = f.cellX + static_cast<int64_t>(std::round(step * static_cast<float>(dx)));
     const int64_t z = f.cellZ + static_cast<int64_t>(std::round(step * static_cast<float>(dz)));

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "rules/rule_checks.h"
+#include "scene/cell_math.h"
 #include "scene/scene.h"
 
 namespace game {
@@ -24,7 +25,7 @@ float LightOfColour(const float* rgb) {
 
 // Degrees between where the observer faces and the direction of the target, 0..180.
 float FacingAngle(const LiveEntity& o, const LiveEntity& t) {
-  const float a = std::atan2(static_cast<float>(t.cellX - o.cellX), static_cast<float>(t.cellZ - o.cellZ));
+  const float a = std::atan2(CellDelta(t.cellX, o.cellX), CellDelta(t.cellZ, o.cellZ));
   const int n = o.directions > 0 ? o.directions : 8;
   const float facing = static_cast<float>(o.facing) * kFullTurn / static_cast<float>(n);
   float e = std::fabs(a - facing);

@@ -8,6 +8,7 @@
 #include "rules/rule_checks.h"
 #include "rules/text.h"
 #include "rules/weapons.h"
+#include "scene/cell_math.h"
 #include "scene/scene.h"
 #include "rules/combat.h"
 
@@ -122,8 +123,7 @@ bool Scene::UseSkill(int a, const std::string& key, int t, std::string* message)
   if (!IsIndex(entities, t) || entities[t].removed) return reply.Say("That target is invalid.", false, false);
   LiveEntity& target = entities[t];
   if (!ValidTarget(skill, target)) return reply.Say("That target is invalid.", false, false);
-  SetFacingFromVector(actor, static_cast<float>(target.cellX - actor.cellX),
-                      static_cast<float>(target.cellZ - actor.cellZ));
+  SetFacingFromVector(actor, CellDelta(target.cellX, actor.cellX), CellDelta(target.cellZ, actor.cellZ));
   if (!CanReachToUse(actor, target)) {
     actor.pendingSkill = key;
     actor.pendingSkillTarget = t;

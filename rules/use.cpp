@@ -7,6 +7,7 @@
 #include "rules/rule_checks.h"
 #include "rules/text.h"
 #include "rules/weapons.h"
+#include "scene/cell_math.h"
 #include "scene/scene.h"
 
 namespace game {
@@ -65,8 +66,7 @@ bool Scene::UseEntity(int a, int t, std::string* error, bool* lootOpened) {
     return Refuse(error, "That does nothing.");
   }
 
-  SetFacingFromVector(actor, static_cast<float>(target.cellX - actor.cellX),
-                      static_cast<float>(target.cellZ - actor.cellZ));
+  SetFacingFromVector(actor, CellDelta(target.cellX, actor.cellX), CellDelta(target.cellZ, actor.cellZ));
   const float gap = ReachGap(actor, target);
   if (gap > kUseReach) {
     actor.pendingUse = t;

@@ -1,6 +1,7 @@
 // Running frame programs: one animation step of an entity, and the animation trace.
 #include <cstdio>
 
+#include "rules/fmt.h"
 #include "scene/scene.h"
 
 namespace game {
@@ -86,15 +87,12 @@ void Scene::ProcessAnimation(LiveEntity& e) {
 
 std::string Scene::TraceAnimation() const {
   std::string out;
-  char line[512];
   for (size_t i = 0; i < entities.size(); ++i) {
     const LiveEntity& e = entities[i];
     if (!e.animated && !e.isActor) continue;
-    std::snprintf(line, sizeof line,
-                  "  [%zu] %-22s %-34s seq %-22s col %-3d cur %-4d frame %-3d delay %-4d screen %d,%d\n", i,
-                  e.name.c_str(), e.spriteName.c_str(), e.sequenceName.c_str(), e.collection, e.programPos, e.frame,
-                  e.frameDelay, e.screenBox[0], e.screenBox[1]);
-    out += line;
+    AppendLine(&out, "  [%zu] %-22s %-34s seq %-22s col %-3d cur %-4d frame %-3d delay %-4d screen %d,%d\n", i,
+               e.name.c_str(), e.spriteName.c_str(), e.sequenceName.c_str(), e.collection, e.programPos, e.frame,
+               e.frameDelay, e.screenBox[0], e.screenBox[1]);
   }
   return out;
 }

@@ -2,6 +2,8 @@
 // the tick and placing share.
 #pragma once
 
+#include <cstdint>
+
 #include "scene/live_entity.h"
 
 namespace game {
@@ -13,6 +15,10 @@ int WorldToCell(float w);
 // The sprite direction among `directions` that faces along (dx, dz): facing 0 looks along +z
 // and the index grows toward +x. The vector must not be zero.
 int FacingFor(double dx, double dz, int directions);
+
+// The difference of two cell coordinates, taken in 64 bits: cells come from files and orders
+// and may lie anywhere in the int range, where the int difference would overflow.
+inline float CellDelta(int to, int from) { return static_cast<float>(int64_t{to} - from); }
 
 // Puts the entity's cell at (x, y, z) with the screen position and draw box that follow from it.
 void SetCellAndBox(LiveEntity& entity, int x, int y, int z);

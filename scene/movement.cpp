@@ -12,6 +12,7 @@ namespace {
 constexpr int64_t kMaxExpansions = 200000;
 constexpr int kMaxPointsPerStep = 63;
 constexpr int64_t kReplanTicks = 15;
+constexpr int64_t kGiveWayTicks = 3;  // long enough for a walker's new way to move its box
 
 // The search works in 32-bit grid-relative cells: a goal farther off the grid than the grid's
 // own size on any side is a damaged order, not a place to walk toward.
@@ -162,7 +163,7 @@ void Scene::StepMovement(LiveEntity& e) {
   const int newX = WorldToCell(plan.x);
   const int newZ = WorldToCell(plan.z);
   if ((newX != e.cellX || newZ != e.cellZ) && !ActorBoxFree(e, newX, newZ, false)) {
-    BlockedStep(e);
+    BlockedStep(e, newX, newZ, step);
     return;
   }
   e.blockedSteps = 0;
@@ -188,7 +189,7 @@ void Scene::StepMovement(LiveEntity& e) {
   EndWalk(e);
 }
 
-void Scene::BlockedStep(LiveEntity& e) {
+void Scene::BlockedStep(LiveEntity& e, int cellX, int cellZ, float step) {
   const int before = e.blockedSteps;
   if (e.blockedSteps < INT_MAX) ++e.blockedSteps;
   const double r = std::max(e.footprintW, e.footprintD) + 8.0;
@@ -198,15 +199,31 @@ void Scene::BlockedStep(LiveEntity& e) {
     // Still far from the goal: wait two ticks, then look for a way around, at most every 15.
     if (before < 2) return;
     if (e.lastReplanTick >= 0 && tickCount - e.lastReplanTick < kReplanTicks) return;
+    if (GivesWay(e, cellX, cellZ)) return;
     e.lastReplanTick = tickCount;
     e.blockedSteps = 0;
     OrderMove(static_cast<int>(&e - entities.data()), e.goalX, e.goalZ, e.running);
     return;
   }
-  // Close to the goal: settle on the nearest free tile there, or stay.
-  SettleNear(e, e.goalX, e.goalZ);
+  // Close to the goal: settle on the nearest free tile there when this step reaches it, else
+  // stop where it stands; never past the one in the way.
+  int x = 0, z = 0;
+  if (FindNearestFreeGroundTile(e, e.goalX, e.goalZ, &x, &z)) {
+    const double sx = static_cast<double>(x) * 0.25 - e.worldX, sz = static_cast<double>(z) * 0.25 - e.worldZ;
+    if (sx * sx + sz * sz <= static_cast<double>(step) * step) SettleNear(e, x, z);
+  }
   EndWalk(e);
   RefreshDynamicBlockers();
+}
+
+// A walker blocked by one that has just found a new way waits until that way shows, so that
+// the two never step aside to the same side at once. Walkers step in index order, so of two
+// that block each other the lower index re-plans first and the other gives way.
+bool Scene::GivesWay(const LiveEntity& e, int cellX, int cellZ) const {
+  const int other = BlockingActor(e, cellX, cellZ);
+  if (other < 0) return false;
+  const LiveEntity& o = entities[static_cast<size_t>(other)];
+  return o.moving && o.lastReplanTick >= 0 && tickCount - o.lastReplanTick < kGiveWayTicks;
 }
 
 void Scene::SettleNear(LiveEntity& e, int cellX, int cellZ) {
@@ -246,6 +263,9 @@ int Scene::ActiveTurnEntity() const {
 
 bool Scene::SetPosture(int index, const std::string& posture) {
   if (index < 0 || static_cast<size_t>(index) >= entities.size()) return false;
+  // Only the three postures the rules know: any other name would leave the unit in a state
+  // that walking, hit chances and detection cannot read.
+  if (posture != "Stand" && posture != "Crouch" && posture != "Prone") return false;
   LiveEntity& e = entities[index];
   if (!e.isActor || e.dead || posture == e.posture) return false;
   e.ordered = true;

@@ -62,13 +62,18 @@ bool Scene::ActorBoxFree(const LiveEntity& e, int cellX, int cellZ, bool ignoreA
       if (nav.floor[i] == kNoFloor || nav.staticBlocked[i]) return false;
     }
   }
-  if (ignoreActors) return true;
-  for (const LiveEntity& other : entities) {
+  return ignoreActors || BlockingActor(e, cellX, cellZ) < 0;
+}
+
+int Scene::BlockingActor(const LiveEntity& e, int cellX, int cellZ) const {
+  const FootBox box = FootprintAt(e, cellX, cellZ);
+  for (size_t i = 0; i < entities.size(); ++i) {
+    const LiveEntity& other = entities[i];
     if (&other == &e || !other.isActor || other.dead) continue;
     const FootBox o = FootprintAt(other, other.cellX, other.cellZ);
-    if (box.x0 < o.x1 && o.x0 < box.x1 && box.z0 < o.z1 && o.z0 < box.z1) return false;
+    if (box.x0 < o.x1 && o.x0 < box.x1 && box.z0 < o.z1 && o.z0 < box.z1) return static_cast<int>(i);
   }
-  return true;
+  return -1;
 }
 
 bool Scene::FindNearestFreeGroundTile(const LiveEntity& e, int cellX, int cellZ, int* outX, int* outZ) const {

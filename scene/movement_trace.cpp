@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "rules/fmt.h"
 #include "scene/scene.h"
 
 namespace game {
@@ -23,15 +24,13 @@ std::string Scene::TraceMovement() const {
     const auto gridX = static_cast<int>(std::clamp<int64_t>(int64_t{e.cellX} - nav.minX, INT_MIN, INT_MAX));
     const auto gridZ = static_cast<int>(std::clamp<int64_t>(int64_t{e.cellZ} - nav.minZ, INT_MIN, INT_MAX));
     const double gx = static_cast<double>(e.cellX) - e.goalX, gz = static_cast<double>(e.cellZ) - e.goalZ;
-    char line[512];
-    std::snprintf(line, sizeof line,
-                  "  [%zu] %-20s %-9s world %4d,%3d,%4d cell %3d,%3d %-6s dir %d/%d seq %-14s frame %-3d step %.3f "
-                  "node %2zu/%zu blocked=%d floor=%d goaldist=%.1f arrived=%lld\n",
-                  i, e.name.c_str(), e.action.empty() ? "(idle)" : e.action.c_str(), e.cellX, e.cellY, e.cellZ,
-                  gridX, gridZ, e.posture.c_str(), e.facing, e.directions, e.sequenceName.c_str(), e.frame,
-                  static_cast<double>(FrameMoveDistance(e)), static_cast<size_t>(e.pathIndex), e.path.size(),
-                  blocked, hasFloor, std::sqrt(gx * gx + gz * gz), static_cast<long long>(e.arrivalTick));
-    out += line;
+    AppendLine(&out,
+               "  [%zu] %-20s %-9s world %4d,%3d,%4d cell %3d,%3d %-6s dir %d/%d seq %-14s frame %-3d step %.3f "
+               "node %2zu/%zu blocked=%d floor=%d goaldist=%.1f arrived=%lld\n",
+               i, e.name.c_str(), e.action.empty() ? "(idle)" : e.action.c_str(), e.cellX, e.cellY, e.cellZ, gridX,
+               gridZ, e.posture.c_str(), e.facing, e.directions, e.sequenceName.c_str(), e.frame,
+               static_cast<double>(FrameMoveDistance(e)), static_cast<size_t>(e.pathIndex), e.path.size(), blocked,
+               hasFloor, std::sqrt(gx * gx + gz * gz), static_cast<long long>(e.arrivalTick));
   }
   return out;
 }

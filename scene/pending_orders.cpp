@@ -12,11 +12,6 @@ bool IsEntity(const std::vector<LiveEntity>& entities, int index) {
   return index >= 0 && static_cast<size_t>(index) < entities.size();
 }
 
-void StopWalking(LiveEntity& e) {
-  e.moving = false;
-  e.path.clear();
-}
-
 }  // namespace
 
 void Scene::StepPendingUse() {
@@ -30,10 +25,11 @@ void Scene::StepPendingUse() {
     const LiveEntity& object = entities[target];
     if (ReachGap(user, object) <= kUseReach) {
       user.pendingUse = -1;
-      StopWalking(user);
+      const int index = static_cast<int>(&user - entities.data());
+      // Arriving ends the walk as a stop order does: the actor stands for the use.
+      StopMove(index);
       std::string error;
       bool lootOpened = false;
-      const int index = static_cast<int>(&user - entities.data());
       if (!UseEntity(index, target, &error, &lootOpened)) {
         Logf("%s", error.c_str());
       } else if (lootOpened) {
@@ -49,14 +45,15 @@ void Scene::StepPendingUse() {
 
 void Scene::StepPendingSkill() {
   for (LiveEntity& actor : entities) {
+    const int index = static_cast<int>(&actor - entities.data());
     if (actor.pendingTalk >= 0) {
       const int target = actor.pendingTalk;
       if (actor.dead || !IsEntity(entities, target)) {
         actor.pendingTalk = -1;
       } else if (CanReachToInteract(actor, entities[target])) {
         actor.pendingTalk = -1;
-        StopWalking(actor);
-        OrderTalk(static_cast<int>(&actor - entities.data()), target, nullptr);
+        StopMove(index);
+        OrderTalk(index, target, nullptr);
       } else if (!actor.moving) {
         Logf("%s moved away", entities[target].ShownName().c_str());
         actor.pendingTalk = -1;
@@ -71,8 +68,8 @@ void Scene::StepPendingSkill() {
         const std::string skill = std::move(actor.pendingSkill);
         actor.pendingSkillTarget = -1;
         actor.pendingSkill.clear();
-        StopWalking(actor);
-        UseSkill(static_cast<int>(&actor - entities.data()), skill, target, nullptr);
+        StopMove(index);
+        UseSkill(index, skill, target, nullptr);
       } else if (!actor.moving) {
         Logf("%s moved away", entities[target].ShownName().c_str());
         actor.pendingSkillTarget = -1;

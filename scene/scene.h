@@ -127,6 +127,8 @@ class Scene {
   int ActiveTurnEntity() const;
   bool SetPosture(int index, const std::string& posture);
   bool ActorBoxFree(const LiveEntity& entity, int cellX, int cellZ, bool ignoreActors) const;
+  // The first other living actor whose box the entity's box at the cell would overlap; -1 for none.
+  int BlockingActor(const LiveEntity& entity, int cellX, int cellZ) const;
   bool FindNearestFreeGroundTile(const LiveEntity& entity, int cellX, int cellZ, int* outX, int* outZ) const;
   void SetEntityWorldPos(LiveEntity& entity, const float* xyz);
   void SetFacingFromVector(LiveEntity& entity, float dx, float dz);
@@ -134,9 +136,11 @@ class Scene {
   float FrameMoveDistance(const LiveEntity& entity) const;
   bool PlaySoundStem(const LiveEntity& entity, const std::string& stem, int channel, const char* reason);
   std::string TraceMovement() const;
-  // Parts of a walk step: a step refused by another actor (wait, re-plan or settle near the
-  // goal), settling on the nearest free tile around a cell, and the end of a walk on arrival.
-  void BlockedStep(LiveEntity& entity);
+  // Parts of a walk step: a step into the cell refused by another actor (wait, give way,
+  // re-plan, or stop near the goal), settling on the nearest free tile around a cell, and the
+  // end of a walk on arrival.
+  void BlockedStep(LiveEntity& entity, int cellX, int cellZ, float step);
+  bool GivesWay(const LiveEntity& entity, int cellX, int cellZ) const;
   void SettleNear(LiveEntity& entity, int cellX, int cellZ);
   void EndWalk(LiveEntity& entity);
 

@@ -35,7 +35,7 @@ TEST(InteractOrdersE2E, UseLootTalkSkillGiveAndVehicles) {
   // The crate is far off: the hero sets out for it.
   EXPECT_NE(r.out.find("frame 2: use 1 -> 2: Out of range. (gap "), std::string::npos) << r.out;
   EXPECT_TRUE(Has(lines, "frame 2: talk 1 -> 0: That target is invalid."));
-  EXPECT_TRUE(Has(lines, "frame 3: skill juggling by -1 on 2: refused "));
+  EXPECT_TRUE(Has(lines, "frame 3: skill juggling by -1 on 2: refused Cannot do that."));
   EXPECT_TRUE(Has(lines, "frame 3: give 1 entities/weapons/rifle.ent x2: ok"));
   EXPECT_TRUE(Has(lines, "frame 4: take all: 0 items, stopped: no source"));
   EXPECT_TRUE(Has(lines, "frame 4: loot window closed"));

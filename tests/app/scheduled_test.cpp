@@ -106,7 +106,7 @@ TEST_F(ScheduledTest, GiveReadsEntityPathAndCount) {
   g.orders = {"0:give:1,entities/none.ent,0", "0:give:99999999999,entities/none.ent", "0:give:1"};
   EXPECT_EQ(RunFrames(1),
             "frame 0: give 1 entities/none.ent x0: bad count\n"
-            "frame 0: give 1215752191 entities/none.ent x1: no actor\n"  // cut to 32 bits
+            "frame 0: give 99999999999 entities/none.ent x1: no actor\n"  // names no entity, never a cut one
             "frame 0: give 1  x1: " + GiveMessage(1, "", 1) + "\n");
 }
 

@@ -114,13 +114,72 @@ TEST(WalkE2E, ABandAndAClickSendTheSquadToTheRing) {
     EXPECT_EQ(ActionOf(blocks[0][0]), c.action);
     EXPECT_EQ(ActionOf(blocks[0][1]), c.action);
     // The second member stands on its ring cell, two cells off the clicked one. Its box
-    // overlaps the clicked cell's, so the first one settled on the nearest free cell to it.
+    // overlaps the clicked cell's, so the first one, blocked near its goal, stopped where the
+    // second stood in its way instead of jumping past it.
     ASSERT_EQ(blocks[9].size(), 2u) << r.run.out;
-    EXPECT_NE(blocks[9][0].find("(idle)    world   30,  0,  32 "), std::string::npos) << blocks[9][0];
-    EXPECT_NE(blocks[9][0].find("goaldist=2.0 " + std::string(c.arrived)), std::string::npos) << blocks[9][0];
+    EXPECT_NE(blocks[9][0].find("(idle)    world   28,  0,  26 "), std::string::npos) << blocks[9][0];
+    EXPECT_NE(blocks[9][0].find("goaldist=4.5 " + std::string(c.arrived)), std::string::npos) << blocks[9][0];
     EXPECT_NE(blocks[9][1].find("(idle)    world   32,  0,  28 "), std::string::npos) << blocks[9][1];
     EXPECT_NE(blocks[9][1].find("goaldist=0.0 " + std::string(c.arrived)), std::string::npos) << blocks[9][1];
   }
+}
+
+TEST(WalkE2E, TwoRangersSentHeadOnThroughThePenGateBothArrive) {
+  // They meet in the yard before the gate, each in the other's way. The first finds a way
+  // round; the second waits until that way shows and takes the other side.
+  fixture::TempDir dir;
+  const SampleRun r =
+      WalkRunSample(dir, 300, {"--no-script", "--place", "1:0,10,4", "--place", "1:1,10,40", "--select", "2:0", "--move",
+                               "3:10,44", "--select", "3:1", "--move", "3:10,6", "--trace-move", "--screenshot",
+                               dir / "end.png"});
+  ASSERT_EQ(r.run.exit_code, 0) << r.run.err;
+  const auto blocks = TraceBlocks(r.lines);
+  ASSERT_FALSE(blocks.empty()) << r.run.out;
+  ASSERT_EQ(blocks.back().size(), 3u) << r.run.out;  // the two rangers and the gate's door
+  EXPECT_NE(blocks.back()[0].find("(idle)    world   10,  0,  44 "), std::string::npos) << blocks.back()[0];
+  EXPECT_NE(blocks.back()[0].find(" goaldist=0.0 arrived="), std::string::npos) << blocks.back()[0];
+  EXPECT_NE(blocks.back()[1].find("(idle)    world   10,  0,   6 "), std::string::npos) << blocks.back()[1];
+  EXPECT_NE(blocks.back()[1].find(" goaldist=0.0 arrived="), std::string::npos) << blocks.back()[1];
+}
+
+TEST(WalkE2E, ARangerWhoWalkedToTheDoorStandsToUseIt) {
+  fixture::TempDir dir;
+  const SampleRun r = WalkRunSample(dir, 120, {"--no-script", "--click", "2:460,431", "--trace-move", "--screenshot",
+                                           dir / "end.png"});
+  ASSERT_EQ(r.run.exit_code, 0) << r.run.err;
+  EXPECT_EQ(WalkStarting(r.lines, "frame "),
+            std::vector<std::string>{"frame 2: click (460,431) -> use Door: Out of range. (gap 1.61 m) -- walking to it"})
+      << r.run.out;
+  // Arrived and used the door: standing, breathing, not walking on the spot.
+  const std::vector<std::string> ranger = WalkStarting(r.lines, "  [0] ");
+  ASSERT_EQ(ranger.size(), 1u) << r.run.out;
+  EXPECT_EQ(ActionOf(ranger[0]), "(idle)") << ranger[0];
+  EXPECT_NE(ranger[0].find(" seq StandBreathe "), std::string::npos) << ranger[0];
+}
+
+TEST(WalkE2E, OrdersRefuseEntitiesBeyondTheIntRangeAndUnknownPostures) {
+  // Numbers past the int range name no entity: before, they were cut and named entity 0, 1, 2.
+  fixture::TempDir dir;
+  const SampleRun r = WalkRunSample(
+      dir, 10, {"--no-script", "--select", "4:4294967296", "--select", "5:0", "--attack", "5:4294967298", "--hurt",
+                "6:4294967297,5", "--place", "6:4294967296,30,30", "--posture-at", "7:1,Sit", "--posture-at",
+                "7:4294967297,Crouch", "--posture-at", "7:1,Crouch", "--posture", "7:Kneel", "--skill", "8:bogus,1"});
+  ASSERT_EQ(r.run.exit_code, 0) << r.run.err;
+  EXPECT_EQ(WalkStarting(r.lines, "frame "),
+            (std::vector<std::string>{
+                "frame 4: select 4294967296",
+                "frame 5: select 0 ranger1",
+                "frame 5: attack 0 -> 4294967298 (?): chance 0% [skill 0 acc 0 rangeClass 0 rangePen 0 close 0 ac 0 "
+                "dodge 0 cover 0 down 0 big 0 dist 0.00]  REFUSED: no such entity",
+                "frame 6: hurt 4294967297 -> 5 hp: no such entity",
+                "frame 6: place 4294967296 at world (30,30): refused",
+                "frame 7: entity 1 posture -> Sit (refused)",
+                "frame 7: entity 4294967297 posture -> Crouch (refused)",
+                "frame 7: entity 1 posture -> Crouch (ok)",
+                "frame 7: posture 0 -> Kneel: refused",
+                "frame 8: skill bogus by -1 on 1: refused Cannot do that.",
+            }))
+      << r.run.out;
 }
 
 TEST(WalkE2E, ThePenDoorOpensForARangerAndClosesAfterHeLeaves) {

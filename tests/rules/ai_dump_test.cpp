@@ -1,6 +1,9 @@
 // The AI dump and the AI trace.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <string>
+
 #include "ai_fixture.h"
 
 namespace game::testing {
@@ -87,6 +90,45 @@ TEST(AiTrace, OneLinePerLivingAiUnit) {
   EXPECT_NE(f.scene->TraceAI().find("demeanour=-          (0.00) target=- vis=1"), std::string::npos);
   f[a].dead = true;
   EXPECT_EQ(f.scene->TraceAI(), "");
+}
+
+// A name of 600 characters from a damaged file: each dump cuts its line at 511 characters
+// but keeps the line feed, so the next unit's line stays a line of its own.
+TEST(Dumps, ALongNameNeverMergesTwoLines) {
+  AiScene f;
+  const int first = f.Add(0, 0, 1, std::string(600, 'x'));
+  const int second = f.Add(0, 5, 2, "hero");
+  f.Attach(first);
+  f.Attach(second);
+  for (const int unit : {first, second}) f[unit].ordered = true;  // listed by the movement trace
+  struct Dump {
+    const char* what;
+    std::string (Scene::*text)() const;
+    const char* secondLine;  // how the second unit's line begins
+  };
+  const Dump dumps[] = {
+      {"ai dump", &Scene::DescribeAI, "  hero "},
+      {"ai trace", &Scene::TraceAI, "AI tick=0 hero "},
+      {"loot dump", &Scene::TraceLoot, "1 actor hero "},
+      {"combat trace", &Scene::TraceCombat, "COMBAT tick=0 i=1 hero "},
+      {"movement trace", &Scene::TraceMovement, "  [1] hero "},
+      {"animation trace", &Scene::TraceAnimation, "  [1] hero "},
+  };
+  for (const Dump& d : dumps) {
+    const std::string text = (f.scene.get()->*d.text)();
+    ASSERT_FALSE(text.empty()) << d.what;
+    EXPECT_EQ(text.back(), '\n') << d.what;
+    size_t begin = 0;
+    bool found = false;
+    while (begin < text.size()) {
+      const size_t end = text.find('\n', begin);
+      ASSERT_NE(end, std::string::npos) << d.what;
+      EXPECT_LE(end - begin, 510u) << d.what;
+      found |= text.compare(begin, std::strlen(d.secondLine), d.secondLine) == 0;
+      begin = end + 1;
+    }
+    EXPECT_TRUE(found) << d.what << ":\n" << text;
+  }
 }
 
 }  // namespace

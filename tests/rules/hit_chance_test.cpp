@@ -1,6 +1,7 @@
 // The to-hit terms, the refusals in their order, and the measures they rest on.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <functional>
 
 #include "rules/combat_fixture.h"
@@ -218,6 +219,43 @@ TEST(CombatGeometry, LineBlockersAndSight) {
   open[y].worldX = 41.0f;  // past 40 m nobody is seen
   EXPECT_FALSE(open.scene->LineOfSight(x, y));
   EXPECT_FALSE(open.scene->LineOfSight(x, -1));
+}
+
+TEST(CombatGeometry, LinesFromOffTheGridCountWhatLiesOnIt) {
+  // The grid spans cells -40 .. 159. Units off it (a damaged file, a teleport) still see the
+  // cover on the part of the line over the grid; a line of four billion cells answers at once.
+  CombatScene s;
+  const int a = s.Add(0, 0, 0);
+  const int b = s.Add(0, 0, 1);
+  s.Obstacle(8, 0, 10, 1);
+  s.Obstacle(12, 0, 10, 2);
+  s.Obstacle(50, 50, 10, 3);
+  struct Case {
+    const char* what;
+    int ax, az, bx, bz;
+    int count;
+    bool solid;
+  };
+  const Case cases[] = {
+      {"both ends off the grid, across the cover", -100, 0, 300, 0, 3, false},
+      {"the same line the other way", 300, 0, -100, 0, 3, false},
+      {"a diagonal through the wall", -100, -100, 300, 300, 0, true},
+      {"wholly beside the grid", -1000, -1000, -900, 5000, 0, false},
+      {"the ends of the int range, beside the grid", INT_MIN, INT_MIN, INT_MIN, INT_MAX, 0, false},
+  };
+  for (const Case& c : cases) {
+    s[a].cellX = c.ax;
+    s[a].cellZ = c.az;
+    s[b].cellX = c.bx;
+    s[b].cellZ = c.bz;
+    bool solid = !c.solid;
+    EXPECT_EQ(s.scene->CountLineBlockers(a, b, &solid), c.count) << c.what;
+    EXPECT_EQ(solid, c.solid) << c.what;
+  }
+  s[a].cellX = s[a].cellZ = INT_MIN;
+  s[b].cellX = s[b].cellZ = INT_MAX;
+  bool solid = false;
+  s.scene->CountLineBlockers(a, b, &solid);  // crosses the grid in strides of many cells
 }
 
 TEST(CombatGeometry, SidesWithoutAScript) {

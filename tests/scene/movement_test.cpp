@@ -262,21 +262,43 @@ TEST(Walking, WalkersMeetingInACorridorWaitThenReplanAtMostEvery15Ticks) {
   EXPECT_TRUE(a.moving && b.moving);  // neither gives up far from its goal
 }
 
-TEST(Walking, ABlockedWalkerNearItsGoalSettlesOnTheNearestFreeTile) {
-  fixture::MissionBuilder m = WalkMission();
-  AddWalker(m, "a", {10, 0, 10});
-  AddWalker(m, "b", {20, 0, 20});
-  Walkers w = Load(m);
-  Scene& s = w.s();
-  LiveEntity& a = w.at("a");
-  ASSERT_TRUE(s.OrderMove(w.index("a"), 25, 10, false));
-  s.PlaceEntity(w.index("b"), 24, 10);  // stands just before the goal
-  WalkUntilStopped(s);
-  EXPECT_FALSE(a.moving);
-  EXPECT_GE(a.arrivalTick, 0);
-  EXPECT_TRUE(s.ActorBoxFree(a, a.cellX, a.cellZ, false));
-  EXPECT_EQ(a.cellX, 25);  // the goal cell itself is free beside the other walker
-  EXPECT_EQ(a.cellZ, 10);
+TEST(Walking, ABlockedWalkerNearItsGoalStopsWithinOneStep) {
+  // The walker heads for (25, 10) along z = 10; another stands in the way or on the goal.
+  // Near its goal it settles on the nearest free tile there only when this step reaches it,
+  // otherwise it stops where it stands: never past the one in the way.
+  struct Case {
+    const char* what;
+    int blockerX;
+    float walk;
+    int endX, endZ;
+  };
+  const Case cases[] = {
+      {"in the way before the free goal", 24, 0.25f, 23, 10},
+      {"on the goal, its free neighbour out of reach", 25, 0.2f, 24, 10},
+      {"on the goal, its free neighbour within the step", 25, 0.6f, 24, 9},
+  };
+  for (const Case& c : cases) {
+    WalkerLook look;
+    look.walk = c.walk;
+    fixture::MissionBuilder m = WalkMission(48, look);
+    AddWalker(m, "a", {10, 0, 10});
+    AddWalker(m, "b", {20, 0, 20});
+    Walkers w = Load(m);
+    Scene& s = w.s();
+    LiveEntity& a = w.at("a");
+    ASSERT_TRUE(s.OrderMove(w.index("a"), 25, 10, false)) << c.what;
+    s.PlaceEntity(w.index("b"), c.blockerX, 10);
+    for (int t = 0; t < 100 && a.moving; ++t) {
+      const float x = a.worldX, z = a.worldZ;
+      WalkTick(s);
+      EXPECT_LE(std::hypot(a.worldX - x, a.worldZ - z), c.walk + 1e-5f) << c.what << " tick " << t;
+    }
+    EXPECT_FALSE(a.moving) << c.what;
+    EXPECT_GE(a.arrivalTick, 0) << c.what;
+    EXPECT_TRUE(s.ActorBoxFree(a, a.cellX, a.cellZ, false)) << c.what;
+    EXPECT_EQ(a.cellX, c.endX) << c.what;
+    EXPECT_EQ(a.cellZ, c.endZ) << c.what;
+  }
 }
 
 TEST(Walking, TurnBasedStepsCostActionPointsByPosture) {
