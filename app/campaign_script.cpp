@@ -296,15 +296,23 @@ void Execute(CampaignUi& ui, const CamEntry& e) {
 
 void RunCamScript() {
   if (!g.campaignUi) return;
-  size_t i = 0;
-  while (i < g.camScript.size()) {
+  // A command may present frames of its own (entering a mission paints the loading screen), so
+  // every frame reached so far has its commands run: the oldest frame first, each frame's in
+  // list order.
+  for (;;) {
+    size_t next = g.camScript.size();
     CamEntry entry;
-    if (!SplitEntry(g.camScript[i], &entry) || entry.frame != g.frameCount) {
-      ++i;
-      continue;
+    for (size_t i = 0; i < g.camScript.size(); ++i) {
+      CamEntry candidate;
+      if (!SplitEntry(g.camScript[i], &candidate) || candidate.frame < 0 || candidate.frame > g.frameCount) continue;
+      if (next == g.camScript.size() || candidate.frame < entry.frame) {
+        next = i;
+        entry = candidate;
+      }
     }
+    if (next == g.camScript.size()) return;
     // Out of the list before it runs, so that it never runs twice.
-    g.camScript.erase(g.camScript.begin() + static_cast<std::ptrdiff_t>(i));
+    g.camScript.erase(g.camScript.begin() + static_cast<std::ptrdiff_t>(next));
     Execute(*g.campaignUi, entry);
   }
 }

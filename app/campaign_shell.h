@@ -66,6 +66,8 @@ void RunCamScript();
 void CampaignScreenFrame(int64_t stepMs);
 // Draws the current campaign screen into the frame buffer.
 void DrawCampaignScreen();
+// The end of a campaign-screen frame: the screen, the scheduled screenshots, presentation.
+void FinishCampaignFrame(int64_t stepMs);
 
 // The campaign summary of --campaign-dump; returns the exit code.
 int PrintCampaignSummary();

@@ -235,15 +235,15 @@ constexpr OrderVerb kOrders[] = {
 
 }  // namespace
 
-void RunOrders() {
+void RunOrders(int64_t firstFrame) {
   if (g.scene == nullptr) return;
-  for (const std::string& text : g.orders) {
-    ScheduledEntry entry;
-    if (!ParseScheduled(text, ScheduledList::kOrders, &entry) || entry.frame != g.frameCount) continue;
+  ForEachDue(g.orders, ScheduledList::kOrders, firstFrame, [](const ScheduledEntry& entry) {
     for (const OrderVerb& order : kOrders) {
       if (entry.verb == order.verb) order.run(*g.scene, entry.args);
     }
-  }
+  });
 }
+
+void RunOrders() { RunOrders(g.frameCount); }
 
 }  // namespace game
