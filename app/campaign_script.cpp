@@ -240,55 +240,62 @@ void ClickVerb(const std::string& args) {
   CampaignClick(x, y);
 }
 
+void EndScreen(CampaignUi& ui, const std::string& a) {
+  ui.endArt = a.empty() ? "gui/back/DEATHscreen.JPG" : a;
+  g.screen = kScreenEnd;
+}
+
+void Encounters(const std::string& a) {
+  g.campaign.encountersOn = a != "off";
+  std::printf("campaign: random encounters %s\n", g.campaign.encountersOn ? "on" : "off");
+}
+
+void Wdk(CampaignUi& ui, const std::string& a) {
+  ui.briefTab = std::clamp(ReadInt(a), 0, 4);
+  ui.briefScroll = 0;
+}
+
+void PickCharacter(CampaignUi& ui, const std::string& a) {
+  if (ui.premades.empty()) return;
+  ui.premadeIndex = static_cast<int32_t>(std::max(ReadNumber(a), int64_t{0}) % static_cast<int64_t>(ui.premades.size()));
+}
+
+void Brief(const std::string& a) {
+  OpenBriefing(a.empty() ? kFirstMission : a, a.empty() ? -1 : g.campaign.FindCore(a));
+}
+
+struct CamVerb {
+  const char* verb;
+  void (*run)(CampaignUi& ui, const std::string& args);
+};
+
+// Verbs compare exactly.
+constexpr CamVerb kCamVerbs[] = {
+    {"newgame", [](CampaignUi&, const std::string&) { CampaignNewGame(); }},
+    {"loading", Loading},
+    {"endscreen", EndScreen},
+    {"screen", ShowScreen},
+    {"take", [](CampaignUi&, const std::string& a) { TakeFromPool(ReadNumber(a)); }},
+    {"drop", [](CampaignUi&, const std::string& a) { DropToPool(ReadNumber(a)); }},
+    {"travel", [](CampaignUi&, const std::string& a) { Travel(a); }},
+    {"dump", [](CampaignUi&, const std::string&) { Dump(); }},
+    {"encounters", [](CampaignUi&, const std::string& a) { Encounters(a); }},
+    {"wdk", Wdk},
+    {"wdkscroll", [](CampaignUi& ui, const std::string& a) { ui.ScrollBriefing(ReadInt(a)); }},
+    {"char", PickCharacter},
+    {"debrief", [](CampaignUi&, const std::string& a) { Debrief(a); }},
+    {"brief", [](CampaignUi&, const std::string& a) { Brief(a); }},
+    {"quartermaster", [](CampaignUi&, const std::string&) { CampaignQuartermaster(); }},
+    {"enter", [](CampaignUi&, const std::string& a) { Enter(a); }},
+    {"exit", [](CampaignUi&, const std::string&) { CampaignLeaveMission(); }},
+    {"save", [](CampaignUi&, const std::string& a) { Save(a); }},
+    {"load", [](CampaignUi&, const std::string& a) { Load(a); }},
+    {"click", [](CampaignUi&, const std::string& a) { ClickVerb(a); }},
+};
+
 void Execute(CampaignUi& ui, const CamEntry& e) {
-  const std::string& v = e.verb;
-  const std::string& a = e.args;
-  if (v == "newgame") {
-    CampaignNewGame();
-  } else if (v == "loading") {
-    Loading(ui, a);
-  } else if (v == "endscreen") {
-    ui.endArt = a.empty() ? "gui/back/DEATHscreen.JPG" : a;
-    g.screen = kScreenEnd;
-  } else if (v == "screen") {
-    ShowScreen(ui, a);
-  } else if (v == "take") {
-    TakeFromPool(ReadNumber(a));
-  } else if (v == "drop") {
-    DropToPool(ReadNumber(a));
-  } else if (v == "travel") {
-    Travel(a);
-  } else if (v == "dump") {
-    Dump();
-  } else if (v == "encounters") {
-    g.campaign.encountersOn = a != "off";
-    std::printf("campaign: random encounters %s\n", g.campaign.encountersOn ? "on" : "off");
-  } else if (v == "wdk") {
-    ui.briefTab = std::clamp(ReadInt(a), 0, 4);
-    ui.briefScroll = 0;
-  } else if (v == "wdkscroll") {
-    ui.ScrollBriefing(ReadInt(a));
-  } else if (v == "char") {
-    if (!ui.premades.empty()) {
-      ui.premadeIndex =
-          static_cast<int32_t>(std::max(ReadNumber(a), int64_t{0}) % static_cast<int64_t>(ui.premades.size()));
-    }
-  } else if (v == "debrief") {
-    Debrief(a);
-  } else if (v == "brief") {
-    OpenBriefing(a.empty() ? kFirstMission : a, a.empty() ? -1 : g.campaign.FindCore(a));
-  } else if (v == "quartermaster") {
-    CampaignQuartermaster();
-  } else if (v == "enter") {
-    Enter(a);
-  } else if (v == "exit") {
-    CampaignLeaveMission();
-  } else if (v == "save") {
-    Save(a);
-  } else if (v == "load") {
-    Load(a);
-  } else if (v == "click") {
-    ClickVerb(a);
+  for (const CamVerb& v : kCamVerbs) {
+    if (e.verb == v.verb) v.run(ui, e.args);
   }
 }
 
@@ -315,6 +322,13 @@ void RunCamScript() {
     g.camScript.erase(g.camScript.begin() + static_cast<std::ptrdiff_t>(next));
     Execute(*g.campaignUi, entry);
   }
+}
+
+bool IsCampaignCommand(const std::string& verb) {
+  for (const CamVerb& v : kCamVerbs) {
+    if (verb == v.verb) return true;
+  }
+  return false;
 }
 
 }  // namespace game

@@ -60,6 +60,8 @@ void BuildCustomList(bool campaigns);
 
 // Runs every scheduled campaign command that is due this frame.
 void RunCamScript();
+// Whether a scheduled campaign command of that verb exists.
+bool IsCampaignCommand(const std::string& verb);
 
 // One frame while a campaign screen is shown: the scheduled commands, the world-map step,
 // the campaign log, the screen itself and the pointer, screenshots and presentation.

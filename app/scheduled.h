@@ -40,4 +40,7 @@ void RunUiEvents(int64_t firstFrame);
 void RunInputEvents();
 void RunOrders();
 
+// Whether the orders list knows the verb.
+bool IsOrderVerb(const std::string& verb);
+
 }  // namespace game

@@ -44,15 +44,13 @@ TEST(Korvane, HelpUnknownOptionAndMissingValue) {
   EXPECT_EQ(idle.exit_code, 2);
   EXPECT_EQ(idle.err, game::UsageText("core"));
 
-  fixture::RunResult size = fixture::Run(KORVANE_BIN, {"m.mis", "--size", "100000,768"});
-  EXPECT_EQ(size.exit_code, 2);
-  EXPECT_EQ(size.err, "--size wants w,h\n");
-
-  // A value that is not two integers is refused without a word.
-  fixture::RunResult shape = fixture::Run(KORVANE_BIN, {"m.mis", "--size", "800x600"});
-  EXPECT_EQ(shape.exit_code, 2);
-  EXPECT_EQ(shape.out, "");
-  EXPECT_EQ(shape.err, "");
+  // A size out of range and one that is not two integers get the same message.
+  for (const char* value : {"100000,768", "800x600"}) {
+    fixture::RunResult size = fixture::Run(KORVANE_BIN, {"m.mis", "--size", value});
+    EXPECT_EQ(size.exit_code, 2) << value;
+    EXPECT_EQ(size.out, "") << value;
+    EXPECT_EQ(size.err, "--size wants w,h, each from 64 to 16384\n") << value;
+  }
 }
 
 TEST(Korvane, SaveFolderIsCreated) {
