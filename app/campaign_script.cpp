@@ -240,27 +240,28 @@ void ClickVerb(const std::string& args) {
   CampaignClick(x, y);
 }
 
-void EndScreen(CampaignUi& ui, const std::string& a) {
+void CamEndScreen(CampaignUi& ui, const std::string& a) {
   ui.endArt = a.empty() ? "gui/back/DEATHscreen.JPG" : a;
   g.screen = kScreenEnd;
 }
 
-void Encounters(const std::string& a) {
+void CamEncounters(const std::string& a) {
   g.campaign.encountersOn = a != "off";
   std::printf("campaign: random encounters %s\n", g.campaign.encountersOn ? "on" : "off");
 }
 
-void Wdk(CampaignUi& ui, const std::string& a) {
+void CamWdk(CampaignUi& ui, const std::string& a) {
   ui.briefTab = std::clamp(ReadInt(a), 0, 4);
   ui.briefScroll = 0;
 }
 
-void PickCharacter(CampaignUi& ui, const std::string& a) {
+void CamPickCharacter(CampaignUi& ui, const std::string& a) {
   if (ui.premades.empty()) return;
-  ui.premadeIndex = static_cast<int32_t>(std::max(ReadNumber(a), int64_t{0}) % static_cast<int64_t>(ui.premades.size()));
+  const int64_t count = static_cast<int64_t>(ui.premades.size());
+  ui.premadeIndex = static_cast<int32_t>(std::max(ReadNumber(a), int64_t{0}) % count);
 }
 
-void Brief(const std::string& a) {
+void CamBrief(const std::string& a) {
   OpenBriefing(a.empty() ? kFirstMission : a, a.empty() ? -1 : g.campaign.FindCore(a));
 }
 
@@ -273,18 +274,18 @@ struct CamVerb {
 constexpr CamVerb kCamVerbs[] = {
     {"newgame", [](CampaignUi&, const std::string&) { CampaignNewGame(); }},
     {"loading", Loading},
-    {"endscreen", EndScreen},
+    {"endscreen", CamEndScreen},
     {"screen", ShowScreen},
     {"take", [](CampaignUi&, const std::string& a) { TakeFromPool(ReadNumber(a)); }},
     {"drop", [](CampaignUi&, const std::string& a) { DropToPool(ReadNumber(a)); }},
     {"travel", [](CampaignUi&, const std::string& a) { Travel(a); }},
     {"dump", [](CampaignUi&, const std::string&) { Dump(); }},
-    {"encounters", [](CampaignUi&, const std::string& a) { Encounters(a); }},
-    {"wdk", Wdk},
+    {"encounters", [](CampaignUi&, const std::string& a) { CamEncounters(a); }},
+    {"wdk", CamWdk},
     {"wdkscroll", [](CampaignUi& ui, const std::string& a) { ui.ScrollBriefing(ReadInt(a)); }},
-    {"char", PickCharacter},
+    {"char", CamPickCharacter},
     {"debrief", [](CampaignUi&, const std::string& a) { Debrief(a); }},
-    {"brief", [](CampaignUi&, const std::string& a) { Brief(a); }},
+    {"brief", [](CampaignUi&, const std::string& a) { CamBrief(a); }},
     {"quartermaster", [](CampaignUi&, const std::string&) { CampaignQuartermaster(); }},
     {"enter", [](CampaignUi&, const std::string& a) { Enter(a); }},
     {"exit", [](CampaignUi&, const std::string&) { CampaignLeaveMission(); }},

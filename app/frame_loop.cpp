@@ -180,7 +180,7 @@ void TraceMovementEvery(const Scene& scene) {
 
 // A mission frame that left its mission ends as a campaign-screen frame does: nothing more of
 // it touches the scene that was left.
-bool LeftMission(bool wasInMission, int64_t step) {
+bool EndFrameIfMissionLeft(bool wasInMission, int64_t step) {
   DropStaleMission();
   if (!wasInMission || !g.missionPath.empty()) return false;
   FinishCampaignFrame(step);
@@ -194,7 +194,7 @@ void MissionFrame(int64_t step, int64_t firstFrame) {
   const bool wasInMission = !g.missionPath.empty();
   if (g.campaignMode) RunCamScript();
   HandleMenuRequest();
-  if (LeftMission(wasInMission, step)) return;
+  if (EndFrameIfMissionLeft(wasInMission, step)) return;
   Scene& scene = *g.scene;
   ScrollCamera(step);
   RunInputEvents(firstFrame);
@@ -222,7 +222,7 @@ void MissionFrame(int64_t step, int64_t firstFrame) {
   TakeLootRequest(scene);
   if (g.scriptLog) EchoScriptLog(scene);
   CampaignMissionEndCheck();
-  if (LeftMission(wasInMission, step)) return;
+  if (EndFrameIfMissionLeft(wasInMission, step)) return;
   const int request = scene.centreRequest;
   scene.centreRequest = -1;
   if (request >= 0 && static_cast<size_t>(request) < scene.entities.size()) CentreCameraOn(scene, request, g.height);

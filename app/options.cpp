@@ -1,15 +1,13 @@
 #include "app/options.h"
 
 #include <array>
-#include <cctype>
-#include <cerrno>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
 
 #include "app/campaign_shell.h"
+#include "app/option_values.h"
 #include "app/scheduled.h"
 #include "resource/spr.h"
 #include "resource/vfs.h"
@@ -41,75 +39,10 @@ bool Fail(Parse& p, const std::string& message) {
   return false;
 }
 
-// Values are read the C library way (leading white space, a sign), but a value must be wholly a
-// number of its kind: nothing but white space may follow, and it must fit.
-bool AtEnd(const char* rest) {
-  while (std::isspace(static_cast<unsigned char>(*rest))) ++rest;
-  return *rest == '\0';
-}
-
-// One decimal integer at `text`; `end` is left after it.
-bool ReadInteger(const char* text, int64_t* value, const char** end) {
-  char* stop = nullptr;
-  errno = 0;
-  const long long v = std::strtoll(text, &stop, 10);
-  if (stop == text || errno == ERANGE) return false;
-  *value = v;
-  *end = stop;
-  return true;
-}
-
-bool ReadWhole(const char* text, int64_t low, int64_t high, int64_t* value) {
-  const char* end = nullptr;
-  int64_t v = 0;
-  if (!ReadInteger(text, &v, &end) || !AtEnd(end) || v < low || v > high) return false;
-  *value = v;
-  return true;
-}
-
-bool ReadWhole(const char* text, int64_t* value) {
-  return ReadWhole(text, std::numeric_limits<int64_t>::min(), std::numeric_limits<int64_t>::max(), value);
-}
-
-// From one to `most` comma-separated integers, each within [low, high]; the count read goes to
-// `count`.
-bool ReadWholes(const char* text, int most, int64_t low, int64_t high, int64_t* values, int* count) {
-  const char* p = text;
-  for (int i = 0; i < most; ++i) {
-    int64_t v = 0;
-    if (!ReadInteger(p, &v, &p) || v < low || v > high) return false;
-    values[i] = v;
-    *count = i + 1;
-    if (*p != ',') return AtEnd(p);
-    ++p;
-  }
-  return false;  // more values than the option takes
-}
-
-// Exactly `count` comma-separated integers within [low, high].
-bool ReadWholes(const char* text, int count, int64_t low, int64_t high, int64_t* values) {
-  int read = 0;
-  return ReadWholes(text, count, low, high, values, &read) && read == count;
-}
-
-bool ReadReal(const char* text, double* value) {
-  char* end = nullptr;
-  const double v = std::strtod(text, &end);
-  if (end == text || !AtEnd(end) || !std::isfinite(v)) return false;
-  *value = v;
-  return true;
-}
-
-// A frame number: the frames counted from 0.
-bool ReadFrame(const std::string& text) {
-  int64_t frame = 0;
-  return ReadWhole(text.c_str(), 0, std::numeric_limits<int64_t>::max(), &frame);
-}
-
 // "N:..." with a frame number N.
 bool HasFramePrefix(const char* value) {
   const char* colon = std::strchr(value, ':');
-  return colon != nullptr && ReadFrame(std::string(value, colon));
+  return colon != nullptr && IsFrameNumber(std::string(value, colon));
 }
 
 // "N:args" becomes "N:verb:args".
@@ -131,7 +64,7 @@ bool ScheduleInput(Parse& p, const char* value, const char* verb) {
 // The verb of "N:verb[:args]" with a frame number N.
 bool SplitCommand(const char* value, std::string* verb) {
   const char* colon = std::strchr(value, ':');
-  if (colon == nullptr || !ReadFrame(std::string(value, colon))) return false;
+  if (colon == nullptr || !IsFrameNumber(std::string(value, colon))) return false;
   const char* args = std::strchr(colon + 1, ':');
   *verb = args ? std::string(colon + 1, args) : std::string(colon + 1);
   return true;
@@ -162,10 +95,8 @@ bool ScheduleUi(Parse& p, const char* value) {
 bool ReadCell(const char* value, int64_t missingY, int64_t* x, int64_t* y, int64_t* z) {
   int64_t v[3] = {0, 0, 0};
   int count = 0;
-  if (!ReadWholes(value, 3, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max(), v, &count) ||
-      count < 2) {
-    return false;
-  }
+  constexpr int64_t kLow = std::numeric_limits<int32_t>::min(), kHigh = std::numeric_limits<int32_t>::max();
+  if (!ReadOptionInts(value, 3, kLow, kHigh, v, &count) || count < 2) return false;
   if (count == 3) {
     *x = v[0], *y = v[1], *z = v[2];
   } else {
@@ -186,7 +117,7 @@ bool ApplyCentre(Parse& p, const char* value) {
 bool ApplySize(Parse& p, const char* value) {
   int64_t v[2] = {0, 0};
   // The size becomes the frame buffer's: refuse what could not be allocated or shown.
-  if (!ReadWholes(value, 2, kMinWindowSide, kMaxWindowSide, v)) {
+  if (!ReadOptionInts(value, 2, kMinWindowSide, kMaxWindowSide, v)) {
     return Fail(p, "--size wants w,h, each from " + std::to_string(kMinWindowSide) + " to " +
                        std::to_string(kMaxWindowSide) + "\n");
   }
@@ -197,7 +128,7 @@ bool ApplySize(Parse& p, const char* value) {
 
 // A frame limit: a negative one leaves the run unlimited.
 bool ApplyFrameLimit(Parse& p, const char* value) {
-  if (!ReadWhole(value, &p.app.frameLimit)) return Fail(p, std::string(p.name) + " wants a whole number\n");
+  if (!ReadOptionInt(value, &p.app.frameLimit)) return Fail(p, std::string(p.name) + " wants a whole number\n");
   p.app.headless = true;
   return true;
 }
@@ -205,8 +136,8 @@ bool ApplyFrameLimit(Parse& p, const char* value) {
 bool ApplyClock(Parse& p, const char* value) {
   const char* colon = std::strchr(value, ':');
   int64_t hour = 0, minute = 0;
-  if (colon == nullptr || !ReadWhole(std::string(value, colon).c_str(), 0, 23, &hour) ||
-      !ReadWhole(colon + 1, 0, 59, &minute)) {
+  if (colon == nullptr || !ReadOptionInt(std::string(value, colon).c_str(), 0, 23, &hour) ||
+      !ReadOptionInt(colon + 1, 0, 59, &minute)) {
     return Fail(p, "--time wants HH:MM\n");
   }
   p.run.scene.hasClock = true;
@@ -221,7 +152,7 @@ bool ApplyDifficulty(Parse& p, const char* value) {
   const bool named = text == "easy" || text == "normal" || text == "hard" ||
                      (text.size() == 1 && text[0] >= '0' && text[0] <= '4');
   // Any other number is the damage factor itself.
-  if (!named && !(ReadReal(value, &factor) && factor > 0)) {
+  if (!named && !(ReadOptionReal(value, &factor) && factor > 0)) {
     return Fail(p, "--difficulty wants 0..4, easy, normal, hard or a factor above 0\n");
   }
   p.run.difficulty = text;
@@ -231,7 +162,7 @@ bool ApplyDifficulty(Parse& p, const char* value) {
 bool ApplyVolumes(Parse& p, const char* value) {
   int64_t read[4] = {0, 0, 0, 0};
   int count = 0;
-  if (!ReadWholes(value, 4, 0, 100, read, &count)) {
+  if (!ReadOptionInts(value, 4, 0, 100, read, &count)) {
     return Fail(p, "--audio-volumes wants m[,mu[,sfx[,sp]]], each from 0 to 100\n");
   }
   // Values not given keep their defaults.
@@ -245,7 +176,7 @@ bool ApplyVolumes(Parse& p, const char* value) {
 bool ApplyShotEvery(Parse& p, const char* value) {
   const char* colon = std::strchr(value, ':');
   if (colon == nullptr ||
-      !ReadWhole(std::string(value, colon).c_str(), 1, std::numeric_limits<int64_t>::max(), &p.app.shotEvery)) {
+      !ReadOptionInt(std::string(value, colon).c_str(), 1, std::numeric_limits<int64_t>::max(), &p.app.shotEvery)) {
     return Fail(p, "--shot-every wants T:<prefix>\n");
   }
   p.app.shotPrefix = colon + 1;
@@ -267,7 +198,7 @@ bool ApplyTraceScreen(Parse& p, const char* value) {
     if (comma == std::string::npos) comma = text.size();
     int64_t index = 0;
     if (comma > start &&
-        !ReadWhole(text.substr(start, comma - start).c_str(), 0, std::numeric_limits<int32_t>::max(), &index)) {
+        !ReadOptionInt(text.substr(start, comma - start).c_str(), 0, std::numeric_limits<int32_t>::max(), &index)) {
       return Fail(p, "--trace-screen wants i[,j...]\n");
     }
     start = comma + 1;
@@ -280,7 +211,7 @@ bool ApplyTraceScreen(Parse& p, const char* value) {
 bool ApplyRandMove(Parse& p, const char* value) {
   int64_t team = 0;
   if (std::strcmp(value, "all") != 0 &&
-      !ReadWhole(value, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max(), &team)) {
+      !ReadOptionInt(value, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max(), &team)) {
     return Fail(p, "--rand-move wants a player number or all\n");
   }
   p.run.randMovePlayers.push_back(value);
@@ -330,7 +261,7 @@ const Option kOptions[] = {
     {"--inside-k", Arg::kValue,
      [](Parse& p, const char* v) {
        double scale = 0;
-       if (!ReadReal(v, &scale) || scale < 0) return Fail(p, "--inside-k wants K, 0 or more\n");
+       if (!ReadOptionReal(v, &scale) || scale < 0) return Fail(p, "--inside-k wants K, 0 or more\n");
        p.run.scene.insideScale = scale;
        return true;
      }},
@@ -378,11 +309,11 @@ const Option kOptions[] = {
     {"--shot-at", Arg::kValue, ApplyShotAt},
     {"--shot-every", Arg::kValue, ApplyShotEvery},
     {"--seed", Arg::kValue,
-     [](Parse& p, const char* v) { return ReadWhole(v, &p.run.seed) || Fail(p, "--seed wants a whole number\n"); }},
+     [](Parse& p, const char* v) { return ReadOptionInt(v, &p.run.seed) || Fail(p, "--seed wants a whole number\n"); }},
     {"--threads", Arg::kValue,
      [](Parse& p, const char* v) {
        int64_t n = 0;
-       if (!ReadWhole(v, 1, 64, &n)) return Fail(p, "--threads wants a count from 1 to 64\n");
+       if (!ReadOptionInt(v, 1, 64, &n)) return Fail(p, "--threads wants a count from 1 to 64\n");
        p.run.scene.renderThreads = static_cast<int32_t>(n);
        return true;
      }},
@@ -390,7 +321,7 @@ const Option kOptions[] = {
     {"--run-mode", Arg::kValue,
      [](Parse& p, const char* v) {
        int64_t mode = 0;
-       if (!ReadWhole(v, 0, 2, &mode)) return Fail(p, "--run-mode wants 0, 1 or 2\n");
+       if (!ReadOptionInt(v, 0, 2, &mode)) return Fail(p, "--run-mode wants 0, 1 or 2\n");
        p.app.runMode = static_cast<int>(mode);
        p.run.runModeGiven = true;
        return true;
@@ -460,7 +391,7 @@ const Option kOptions[] = {
     {"--trace-move", Arg::kNone, [](Parse&, const char*) { gTraceMove = true; return true; }},
     {"--trace-every", Arg::kValue,
      [](Parse& p, const char* v) {
-       if (!ReadWhole(v, 1, std::numeric_limits<int64_t>::max(), &p.app.traceEvery)) {
+       if (!ReadOptionInt(v, 1, std::numeric_limits<int64_t>::max(), &p.app.traceEvery)) {
          return Fail(p, "--trace-every wants N, 1 or more\n");
        }
        gTraceMove = true;

@@ -159,7 +159,7 @@ std::string Padded(const std::string& text, size_t width) {
 }
 
 // One continuation line per "\n"-separated piece of `more` (none for null).
-std::string Continued(const char* more, const std::string& indent) {
+std::string ContinuationLines(const char* more, const std::string& indent) {
   std::string lines;
   if (more == nullptr) return lines;
   const std::string text = more;
@@ -195,7 +195,7 @@ std::string UsageText(const char* defaultRoot) {
       text += std::string(line.description) + "\n";
     } else {
       text += "  " + Padded(line.option, 39) + Substitute(line.description, defaultRoot) + "\n";
-      text += Continued(line.more, indent);
+      text += ContinuationLines(line.more, indent);
     }
   }
   text += "\nMOUSE AND KEYS\n";
@@ -204,7 +204,7 @@ std::string UsageText(const char* defaultRoot) {
     std::string gesture = Padded(line.gesture, 28);
     if (gesture.size() == 28 && gesture.back() != ' ') gesture += ' ';  // keep the columns apart
     text += "  " + gesture + line.action + "\n";
-    text += Continued(line.more, keyIndent);
+    text += ContinuationLines(line.more, keyIndent);
   }
   return text;
 }

@@ -256,7 +256,8 @@ TEST(CampaignPlay, TheMissionEndsAfterTheFramesLogLinesAndNothingFollowsOnTheLef
   shell_fixture::WriteDepotCampaign(core);
   fixture::MissionBuilder depot = game::DepotMission();
   fixture::ScriptBuilder script;
-  script.Triggers({When("won", {fixture::ScriptObj("End Mission", fixture::EshBuilder().String("Exit to", "World Map"))})});
+  const fixture::ScriptObjSpec end = fixture::ScriptObj("End Mission", fixture::EshBuilder().String("Exit to", "World Map"));
+  script.Triggers({When("won", {end})});
   depot.sections.push_back(script.Build());
   depot.Write(core);
   std::vector<std::string> args = CampaignArgs(core, 30, {"1:newgame", "3:enter:Depot"});
