@@ -49,13 +49,17 @@ void DrawCampaignScreen() {
   if (g.mouseIn) g.ui.DrawPointer(canvas, g.mouseX, g.mouseY);
 }
 
+void FinishCampaignFrame(int64_t stepMs) {
+  DrawCampaignScreen();
+  TakeScheduledShots();
+  PresentFrame(stepMs);
+}
+
 void CampaignScreenFrame(int64_t stepMs) {
   RunCamScript();
   CampaignWorldStep(stepMs);
   PrintCampaignLog();
-  DrawCampaignScreen();
-  TakeScheduledShots();
-  PresentFrame(stepMs);
+  FinishCampaignFrame(stepMs);
 }
 
 }  // namespace game

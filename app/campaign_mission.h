@@ -19,7 +19,8 @@ void CampaignLeaveMission();
 void MissionStarted();
 // The quartermaster's first issue to the squad of a single mission started as a campaign start.
 void IssueStartingEquipment();
-// Run in every mission frame of a campaign run, after the scene's update.
+// Run in every mission frame of a campaign run, once the frame is drawn and its log lines are
+// out.
 void CampaignMissionEndCheck();
 // A campaign loaded while a mission ran, whose save holds no mission, no longer has that mission:
 // forgets it (true) so that neither a save nor its end writes it into the loaded campaign.

@@ -240,55 +240,63 @@ void ClickVerb(const std::string& args) {
   CampaignClick(x, y);
 }
 
+void CamEndScreen(CampaignUi& ui, const std::string& a) {
+  ui.endArt = a.empty() ? "gui/back/DEATHscreen.JPG" : a;
+  g.screen = kScreenEnd;
+}
+
+void CamEncounters(const std::string& a) {
+  g.campaign.encountersOn = a != "off";
+  std::printf("campaign: random encounters %s\n", g.campaign.encountersOn ? "on" : "off");
+}
+
+void CamWdk(CampaignUi& ui, const std::string& a) {
+  ui.briefTab = std::clamp(ReadInt(a), 0, 4);
+  ui.briefScroll = 0;
+}
+
+void CamPickCharacter(CampaignUi& ui, const std::string& a) {
+  if (ui.premades.empty()) return;
+  const int64_t count = static_cast<int64_t>(ui.premades.size());
+  ui.premadeIndex = static_cast<int32_t>(std::max(ReadNumber(a), int64_t{0}) % count);
+}
+
+void CamBrief(const std::string& a) {
+  OpenBriefing(a.empty() ? kFirstMission : a, a.empty() ? -1 : g.campaign.FindCore(a));
+}
+
+struct CamVerb {
+  const char* verb;
+  void (*run)(CampaignUi& ui, const std::string& args);
+};
+
+// Verbs compare exactly.
+constexpr CamVerb kCamVerbs[] = {
+    {"newgame", [](CampaignUi&, const std::string&) { CampaignNewGame(); }},
+    {"loading", Loading},
+    {"endscreen", CamEndScreen},
+    {"screen", ShowScreen},
+    {"take", [](CampaignUi&, const std::string& a) { TakeFromPool(ReadNumber(a)); }},
+    {"drop", [](CampaignUi&, const std::string& a) { DropToPool(ReadNumber(a)); }},
+    {"travel", [](CampaignUi&, const std::string& a) { Travel(a); }},
+    {"dump", [](CampaignUi&, const std::string&) { Dump(); }},
+    {"encounters", [](CampaignUi&, const std::string& a) { CamEncounters(a); }},
+    {"wdk", CamWdk},
+    {"wdkscroll", [](CampaignUi& ui, const std::string& a) { ui.ScrollBriefing(ReadInt(a)); }},
+    {"char", CamPickCharacter},
+    {"debrief", [](CampaignUi&, const std::string& a) { Debrief(a); }},
+    {"brief", [](CampaignUi&, const std::string& a) { CamBrief(a); }},
+    {"quartermaster", [](CampaignUi&, const std::string&) { CampaignQuartermaster(); }},
+    {"enter", [](CampaignUi&, const std::string& a) { Enter(a); }},
+    {"exit", [](CampaignUi&, const std::string&) { CampaignLeaveMission(); }},
+    {"save", [](CampaignUi&, const std::string& a) { Save(a); }},
+    {"load", [](CampaignUi&, const std::string& a) { Load(a); }},
+    {"click", [](CampaignUi&, const std::string& a) { ClickVerb(a); }},
+};
+
 void Execute(CampaignUi& ui, const CamEntry& e) {
-  const std::string& v = e.verb;
-  const std::string& a = e.args;
-  if (v == "newgame") {
-    CampaignNewGame();
-  } else if (v == "loading") {
-    Loading(ui, a);
-  } else if (v == "endscreen") {
-    ui.endArt = a.empty() ? "gui/back/DEATHscreen.JPG" : a;
-    g.screen = kScreenEnd;
-  } else if (v == "screen") {
-    ShowScreen(ui, a);
-  } else if (v == "take") {
-    TakeFromPool(ReadNumber(a));
-  } else if (v == "drop") {
-    DropToPool(ReadNumber(a));
-  } else if (v == "travel") {
-    Travel(a);
-  } else if (v == "dump") {
-    Dump();
-  } else if (v == "encounters") {
-    g.campaign.encountersOn = a != "off";
-    std::printf("campaign: random encounters %s\n", g.campaign.encountersOn ? "on" : "off");
-  } else if (v == "wdk") {
-    ui.briefTab = std::clamp(ReadInt(a), 0, 4);
-    ui.briefScroll = 0;
-  } else if (v == "wdkscroll") {
-    ui.ScrollBriefing(ReadInt(a));
-  } else if (v == "char") {
-    if (!ui.premades.empty()) {
-      ui.premadeIndex =
-          static_cast<int32_t>(std::max(ReadNumber(a), int64_t{0}) % static_cast<int64_t>(ui.premades.size()));
-    }
-  } else if (v == "debrief") {
-    Debrief(a);
-  } else if (v == "brief") {
-    OpenBriefing(a.empty() ? kFirstMission : a, a.empty() ? -1 : g.campaign.FindCore(a));
-  } else if (v == "quartermaster") {
-    CampaignQuartermaster();
-  } else if (v == "enter") {
-    Enter(a);
-  } else if (v == "exit") {
-    CampaignLeaveMission();
-  } else if (v == "save") {
-    Save(a);
-  } else if (v == "load") {
-    Load(a);
-  } else if (v == "click") {
-    ClickVerb(a);
+  for (const CamVerb& v : kCamVerbs) {
+    if (e.verb == v.verb) v.run(ui, e.args);
   }
 }
 
@@ -296,17 +304,32 @@ void Execute(CampaignUi& ui, const CamEntry& e) {
 
 void RunCamScript() {
   if (!g.campaignUi) return;
-  size_t i = 0;
-  while (i < g.camScript.size()) {
+  // A command may present frames of its own (entering a mission paints the loading screen), so
+  // every frame reached so far has its commands run: the oldest frame first, each frame's in
+  // list order.
+  for (;;) {
+    size_t next = g.camScript.size();
     CamEntry entry;
-    if (!SplitEntry(g.camScript[i], &entry) || entry.frame != g.frameCount) {
-      ++i;
-      continue;
+    for (size_t i = 0; i < g.camScript.size(); ++i) {
+      CamEntry candidate;
+      if (!SplitEntry(g.camScript[i], &candidate) || candidate.frame < 0 || candidate.frame > g.frameCount) continue;
+      if (next == g.camScript.size() || candidate.frame < entry.frame) {
+        next = i;
+        entry = candidate;
+      }
     }
+    if (next == g.camScript.size()) return;
     // Out of the list before it runs, so that it never runs twice.
-    g.camScript.erase(g.camScript.begin() + static_cast<std::ptrdiff_t>(i));
+    g.camScript.erase(g.camScript.begin() + static_cast<std::ptrdiff_t>(next));
     Execute(*g.campaignUi, entry);
   }
+}
+
+bool IsCampaignCommand(const std::string& verb) {
+  for (const CamVerb& v : kCamVerbs) {
+    if (verb == v.verb) return true;
+  }
+  return false;
 }
 
 }  // namespace game

@@ -60,12 +60,16 @@ void BuildCustomList(bool campaigns);
 
 // Runs every scheduled campaign command that is due this frame.
 void RunCamScript();
+// Whether a scheduled campaign command of that verb exists.
+bool IsCampaignCommand(const std::string& verb);
 
 // One frame while a campaign screen is shown: the scheduled commands, the world-map step,
 // the campaign log, the screen itself and the pointer, screenshots and presentation.
 void CampaignScreenFrame(int64_t stepMs);
 // Draws the current campaign screen into the frame buffer.
 void DrawCampaignScreen();
+// The end of a campaign-screen frame: the screen, the scheduled screenshots, presentation.
+void FinishCampaignFrame(int64_t stepMs);
 
 // The campaign summary of --campaign-dump; returns the exit code.
 int PrintCampaignSummary();

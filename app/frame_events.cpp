@@ -88,13 +88,14 @@ void HandlePress(const SDL_MouseButtonEvent& button) {
     if (button.button == SDL_BUTTON_LEFT) CampaignClick(button.x, button.y);
     return;
   }
-  // The interface sees a press first; one it takes goes no further.
-  if (button.button != SDL_BUTTON_LEFT && button.button != SDL_BUTTON_RIGHT) return;
+  // The interface sees every press first, any button but the right one as a plain press; one
+  // it takes goes no further.
   if (UiMouseDown(button.x, button.y, button.button == SDL_BUTTON_RIGHT)) return;
   if (button.button == SDL_BUTTON_RIGHT) {
     WorldClick(button.x, button.y, true, ShiftNow());
     return;
   }
+  // Only the left button acts in the world besides.
   if (button.button != SDL_BUTTON_LEFT) return;
   g.dragging = true;
   g.dragStartX = g.dragX = button.x;
@@ -110,10 +111,7 @@ void HandleRelease(const SDL_MouseButtonEvent& button) {
   g.mouseIn = true;
   const bool ended = button.button == SDL_BUTTON_LEFT && g.dragging;
   g.dragging = false;
-  bool taken = false;
-  if (button.button == SDL_BUTTON_LEFT || button.button == SDL_BUTTON_RIGHT) {
-    taken = UiMouseUp(button.x, button.y, button.button == SDL_BUTTON_RIGHT);
-  }
+  const bool taken = UiMouseUp(button.x, button.y, button.button == SDL_BUTTON_RIGHT);
   if (!ended) return;
   // A release the interface took over its bar ends the press without an order.
   if (taken && button.y >= g.height - 128) return;

@@ -84,19 +84,22 @@ void PathMarker(int64_t cx, int64_t cy) {
   }
 }
 
-// The focus entity's remaining path: segments first, then a marker on every point.
+// The focus entity's way ahead: segments from where it stands through the points it has still
+// to reach, then a marker on each of those points.
 void FocusPath(const Scene& scene) {
-  if (scene.focus == -1) return;
   const std::vector<PathPoint>* path = scene.PathOf(scene.focus);
   if (path == nullptr) return;
+  const LiveEntity& e = scene.entities[static_cast<size_t>(scene.focus)];
+  if (e.pathIndex < 0 || static_cast<uint64_t>(e.pathIndex) >= path->size()) return;
   auto screenX = [](const PathPoint& p) { return 6 * (int64_t{p.x} - p.z) - g.camX; };
   auto screenY = [](const PathPoint& p) { return -7 * int64_t{p.y} - 3 * (int64_t{p.x} + p.z) - g.camY; };
-  for (size_t i = 1; i < path->size(); ++i) {
-    const PathPoint& a = (*path)[i - 1];
-    const PathPoint& b = (*path)[i];
-    PathSegment(screenX(a), screenY(a), screenX(b), screenY(b));
+  const auto ahead = path->begin() + static_cast<std::ptrdiff_t>(e.pathIndex);
+  PathPoint from{e.cellX, e.cellY, e.cellZ};
+  for (auto p = ahead; p != path->end(); ++p) {
+    PathSegment(screenX(from), screenY(from), screenX(*p), screenY(*p));
+    from = *p;
   }
-  for (const PathPoint& p : *path) PathMarker(screenX(p), screenY(p));
+  for (auto p = ahead; p != path->end(); ++p) PathMarker(screenX(*p), screenY(*p));
 }
 
 void BandBox() {
@@ -175,16 +178,27 @@ void TraceMovementEvery(const Scene& scene) {
               static_cast<long long>(scene.tickCount), trace.c_str());
 }
 
-void MissionFrame(int64_t step) {
+// A mission frame that left its mission ends as a campaign-screen frame does: nothing more of
+// it touches the scene that was left.
+bool EndFrameIfMissionLeft(bool wasInMission, int64_t step) {
+  DropStaleMission();
+  if (!wasInMission || !g.missionPath.empty()) return false;
+  FinishCampaignFrame(step);
+  return true;
+}
+
+void MissionFrame(int64_t step, int64_t firstFrame) {
   // A campaign run's scheduled commands and the interface's save, load and exit requests come
   // first, with the campaign shell and the interface screens. Either may enter another mission,
   // so the scene is looked up after them.
+  const bool wasInMission = !g.missionPath.empty();
   if (g.campaignMode) RunCamScript();
   HandleMenuRequest();
+  if (EndFrameIfMissionLeft(wasInMission, step)) return;
   Scene& scene = *g.scene;
   ScrollCamera(step);
-  RunInputEvents();
-  RunOrders();
+  RunInputEvents(firstFrame);
+  RunOrders(firstFrame);
   if (g.bench) {
     g.camFX += 4;
     g.camFY += 2;
@@ -198,7 +212,6 @@ void MissionFrame(int64_t step) {
     g.audio.logTick = scene.tickCount;
   }
   scene.Update(step);
-  CampaignMissionEndCheck();
   if (g.audio.ready) g.audio.Update(step);
   if (g.follow && scene.focus != -1) CentreCameraOn(scene, scene.focus, g.height);
   InterfaceView(scene);
@@ -208,12 +221,14 @@ void MissionFrame(int64_t step) {
   PassSceneLog(scene);
   TakeLootRequest(scene);
   if (g.scriptLog) EchoScriptLog(scene);
+  CampaignMissionEndCheck();
+  if (EndFrameIfMissionLeft(wasInMission, step)) return;
   const int request = scene.centreRequest;
   scene.centreRequest = -1;
   if (request >= 0 && static_cast<size_t>(request) < scene.entities.size()) CentreCameraOn(scene, request, g.height);
   TraceCombat(scene);
   if (g.hud) DrawHud(scene);
-  RunUiEvents();
+  RunUiEvents(firstFrame);
   DrawInterface();
   TraceScreenPositions(scene);
   TraceMovementEvery(scene);
@@ -273,13 +288,16 @@ void Tick() {
   const uint32_t now = SDL_GetTicks();
   const int64_t step = FrameStep(now, g.lastTicks, g.headless);
   g.lastTicks = now;
+  // The frames this pass presents start here: a click or command that enters a mission presents
+  // the loading screen's frames within it.
+  const int64_t firstFrame = g.frameCount;
   SDL_Event event;
   while (SDL_PollEvent(&event)) HandleEvent(event);
   if (g.campaignMode && g.screen != kScreenNone) {
     CampaignScreenFrame(step);
     return;
   }
-  MissionFrame(step);
+  MissionFrame(step, firstFrame);
 }
 
 }  // namespace game

@@ -21,6 +21,8 @@ void PaintLoadingScreen(const std::string& missionPath, float progress) {
   canvas.height = g.height;
   canvas.SetClip(0, 0, g.width, g.height);
   screens.DrawLoading(canvas, g.width, g.height);
+  // The paint is a frame of its own: its scheduled screenshots show the loading screen.
+  TakeScheduledShots();
   PresentFrame(0);
   g.screen = shown;
 }

@@ -1,12 +1,15 @@
 #include "app/options.h"
 
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
 
+#include "app/campaign_shell.h"
+#include "app/option_values.h"
+#include "app/scheduled.h"
 #include "resource/spr.h"
-#include "resource/util.h"
 #include "resource/vfs.h"
 
 namespace game {
@@ -36,21 +39,50 @@ bool Fail(Parse& p, const std::string& message) {
   return false;
 }
 
-// "N:args" becomes "N:verb:args"; without a colon the verb goes in front.
+// "N:..." with a frame number N.
+bool HasFramePrefix(const char* value) {
+  const char* colon = std::strchr(value, ':');
+  return colon != nullptr && IsFrameNumber(std::string(value, colon));
+}
+
+// "N:args" becomes "N:verb:args".
 std::string InsertVerb(const std::string& value, const std::string& verb) {
-  size_t colon = value.find(':');
-  if (colon == std::string::npos) return verb + ":" + value;
+  const size_t colon = value.find(':');
   return value.substr(0, colon + 1) + verb + ":" + value.substr(colon + 1);
 }
 
 bool Schedule(Parse& p, const char* value, const std::string& verb, std::vector<std::string>* list) {
-  if (!std::strchr(value, ':')) return Fail(p, std::string(p.name) + " wants N:<arg>\n");
+  if (!HasFramePrefix(value)) return Fail(p, std::string(p.name) + " wants N:<arg>\n");
   list->push_back(InsertVerb(value, verb));
   return true;
 }
 
 bool ScheduleInput(Parse& p, const char* value, const char* verb) {
-  p.app.inputEvents.push_back(InsertVerb(value, verb));
+  return Schedule(p, value, verb, &p.app.inputEvents);
+}
+
+// The verb of "N:verb[:args]" with a frame number N.
+bool SplitCommand(const char* value, std::string* verb) {
+  const char* colon = std::strchr(value, ':');
+  if (colon == nullptr || !IsFrameNumber(std::string(value, colon))) return false;
+  const char* args = std::strchr(colon + 1, ':');
+  *verb = args ? std::string(colon + 1, args) : std::string(colon + 1);
+  return true;
+}
+
+bool ScheduleCampaign(Parse& p, const char* value) {
+  std::string verb;
+  if (!SplitCommand(value, &verb)) return Fail(p, "--cam wants N:<command>[:<args>]\n");
+  if (!IsCampaignCommand(verb)) return Fail(p, "--cam: unknown campaign command '" + verb + "'\n");
+  p.app.camScript.push_back(value);
+  return true;
+}
+
+bool ScheduleVehicle(Parse& p, const char* value) {
+  std::string verb;
+  if (!SplitCommand(value, &verb)) return Fail(p, "--vehicle wants N:<verb>:<args>\n");
+  if (!IsOrderVerb(verb)) return Fail(p, "--vehicle: unknown order '" + verb + "'\n");
+  p.app.orders.push_back(value);
   return true;
 }
 
@@ -58,18 +90,19 @@ bool ScheduleUi(Parse& p, const char* value) {
   return Schedule(p, value, p.name + 5, &p.app.uiEvents);  // "--ui-click" -> "click"
 }
 
-// Two or three comma-separated integers: x,y,z or x,z with the given y.
+// Two or three comma-separated cell coordinates: x,y,z or x,z with the given y. Cells are 32-bit
+// throughout the engine.
 bool ReadCell(const char* value, int64_t missingY, int64_t* x, int64_t* y, int64_t* z) {
   int64_t v[3] = {0, 0, 0};
-  if (qs::ParseInts(value, 3, v)) {
+  int count = 0;
+  constexpr int64_t kLow = std::numeric_limits<int32_t>::min(), kHigh = std::numeric_limits<int32_t>::max();
+  if (!ReadOptionInts(value, 3, kLow, kHigh, v, &count) || count < 2) return false;
+  if (count == 3) {
     *x = v[0], *y = v[1], *z = v[2];
-    return true;
-  }
-  if (qs::ParseInts(value, 2, v)) {
+  } else {
     *x = v[0], *y = missingY, *z = v[1];
-    return true;
   }
-  return false;
+  return true;
 }
 
 bool ApplyCentre(Parse& p, const char* value) {
@@ -83,13 +116,105 @@ bool ApplyCentre(Parse& p, const char* value) {
 
 bool ApplySize(Parse& p, const char* value) {
   int64_t v[2] = {0, 0};
-  if (!qs::ParseInts(value, 2, v)) return false;  // refused without a message
   // The size becomes the frame buffer's: refuse what could not be allocated or shown.
-  bool ok = true;
-  for (int64_t side : v) ok = ok && side >= kMinWindowSide && side <= kMaxWindowSide;
-  if (!ok) return Fail(p, "--size wants w,h\n");
+  if (!ReadOptionInts(value, 2, kMinWindowSide, kMaxWindowSide, v)) {
+    return Fail(p, "--size wants w,h, each from " + std::to_string(kMinWindowSide) + " to " +
+                       std::to_string(kMaxWindowSide) + "\n");
+  }
   p.run.windowWidth = v[0];
   p.run.windowHeight = v[1];
+  return true;
+}
+
+// A frame limit: a negative one leaves the run unlimited.
+bool ApplyFrameLimit(Parse& p, const char* value) {
+  if (!ReadOptionInt(value, &p.app.frameLimit)) return Fail(p, std::string(p.name) + " wants a whole number\n");
+  p.app.headless = true;
+  return true;
+}
+
+bool ApplyClock(Parse& p, const char* value) {
+  const char* colon = std::strchr(value, ':');
+  int64_t hour = 0, minute = 0;
+  if (colon == nullptr || !ReadOptionInt(std::string(value, colon).c_str(), 0, 23, &hour) ||
+      !ReadOptionInt(colon + 1, 0, 59, &minute)) {
+    return Fail(p, "--time wants HH:MM\n");
+  }
+  p.run.scene.hasClock = true;
+  p.run.scene.clockHour = static_cast<int>(hour);
+  p.run.scene.clockMinute = static_cast<int>(minute);
+  return true;
+}
+
+bool ApplyDifficulty(Parse& p, const char* value) {
+  const std::string text = value;
+  double factor = 0;
+  const bool named = text == "easy" || text == "normal" || text == "hard" ||
+                     (text.size() == 1 && text[0] >= '0' && text[0] <= '4');
+  // Any other number is the damage factor itself.
+  if (!named && !(ReadOptionReal(value, &factor) && factor > 0)) {
+    return Fail(p, "--difficulty wants 0..4, easy, normal, hard or a factor above 0\n");
+  }
+  p.run.difficulty = text;
+  return true;
+}
+
+bool ApplyVolumes(Parse& p, const char* value) {
+  int64_t read[4] = {0, 0, 0, 0};
+  int count = 0;
+  if (!ReadOptionInts(value, 4, 0, 100, read, &count)) {
+    return Fail(p, "--audio-volumes wants m[,mu[,sfx[,sp]]], each from 0 to 100\n");
+  }
+  // Values not given keep their defaults.
+  std::array<int, 4> volumes = {100, 60, 100, 100};
+  for (int i = 0; i < count; ++i) volumes[i] = static_cast<int>(read[i]);
+  p.app.volumes = volumes;
+  p.app.volumesGiven = true;
+  return true;
+}
+
+bool ApplyShotEvery(Parse& p, const char* value) {
+  const char* colon = std::strchr(value, ':');
+  if (colon == nullptr ||
+      !ReadOptionInt(std::string(value, colon).c_str(), 1, std::numeric_limits<int64_t>::max(), &p.app.shotEvery)) {
+    return Fail(p, "--shot-every wants T:<prefix>\n");
+  }
+  p.app.shotPrefix = colon + 1;
+  return true;
+}
+
+bool ApplyShotAt(Parse& p, const char* value) {
+  const char* colon = std::strchr(value, ':');
+  if (!HasFramePrefix(value) || colon[1] == '\0') return Fail(p, "--shot-at wants N:<p.png>\n");
+  p.app.shotAt.push_back(value);
+  return true;
+}
+
+// Entity indexes; empty pieces between commas are passed over.
+bool ApplyTraceScreen(Parse& p, const char* value) {
+  const std::string text = value;
+  for (size_t start = 0; start <= text.size();) {
+    size_t comma = text.find(',', start);
+    if (comma == std::string::npos) comma = text.size();
+    int64_t index = 0;
+    if (comma > start &&
+        !ReadOptionInt(text.substr(start, comma - start).c_str(), 0, std::numeric_limits<int32_t>::max(), &index)) {
+      return Fail(p, "--trace-screen wants i[,j...]\n");
+    }
+    start = comma + 1;
+  }
+  gTraceScreen = text;
+  return true;
+}
+
+// A team number, or "all".
+bool ApplyRandMove(Parse& p, const char* value) {
+  int64_t team = 0;
+  if (std::strcmp(value, "all") != 0 &&
+      !ReadOptionInt(value, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max(), &team)) {
+    return Fail(p, "--rand-move wants a player number or all\n");
+  }
+  p.run.randMovePlayers.push_back(value);
   return true;
 }
 
@@ -133,17 +258,20 @@ const Option kOptions[] = {
        r.scene.hasInside = true;
        return true;
      }},
-    {"--inside-k", Arg::kValue, [](Parse& p, const char* v) { p.run.scene.insideScale = std::atof(v); return true; }},
-    {"--time", Arg::kValue,
+    {"--inside-k", Arg::kValue,
      [](Parse& p, const char* v) {
-       int hour = 0, minute = 0;
-       if (std::sscanf(v, "%d:%d", &hour, &minute) != 2) return Fail(p, "--time wants HH:MM\n");
-       p.run.scene.hasClock = true;
-       p.run.scene.clockHour = hour;
-       p.run.scene.clockMinute = minute;
+       double scale = 0;
+       if (!ReadOptionReal(v, &scale) || scale < 0) return Fail(p, "--inside-k wants K, 0 or more\n");
+       p.run.scene.insideScale = scale;
        return true;
      }},
-    {"--lights", Arg::kValue, [](Parse& p, const char* v) { p.run.scene.lightsOn = std::strcmp(v, "off") != 0; return true; }},
+    {"--time", Arg::kValue, ApplyClock},
+    {"--lights", Arg::kValue,
+     [](Parse& p, const char* v) {
+       if (std::strcmp(v, "on") != 0 && std::strcmp(v, "off") != 0) return Fail(p, "--lights wants on or off\n");
+       p.run.scene.lightsOn = std::strcmp(v, "on") == 0;
+       return true;
+     }},
     {"--light-base", Arg::kValue,
      [](Parse& p, const char* v) {
        std::string word = v;
@@ -171,41 +299,30 @@ const Option kOptions[] = {
 
     // Run control, time and rules.
     {"--headless", Arg::kNone, [](Parse& p, const char*) { p.app.headless = true; return true; }},
-    {"--frames", Arg::kValue,
-     [](Parse& p, const char* v) {
-       p.app.frameLimit = std::atoll(v);
-       p.app.headless = true;
-       return true;
-     }},
+    {"--frames", Arg::kValue, ApplyFrameLimit},
     {"--bench", Arg::kValue,
      [](Parse& p, const char* v) {
        p.app.bench = true;
-       p.app.headless = true;
-       p.app.frameLimit = std::atoll(v);
-       return true;
+       return ApplyFrameLimit(p, v);
      }},
     {"--screenshot", Arg::kValue, [](Parse& p, const char* v) { p.app.screenshotPath = v; return true; }},
-    {"--shot-at", Arg::kValue, [](Parse& p, const char* v) { p.app.shotAt.push_back(v); return true; }},
-    {"--shot-every", Arg::kValue,
-     [](Parse& p, const char* v) {
-       const char* colon = std::strchr(v, ':');
-       if (!colon) return Fail(p, "--shot-every wants T:<prefix>\n");
-       p.app.shotEvery = std::atoll(v);
-       p.app.shotPrefix = colon + 1;
-       return true;
-     }},
-    {"--seed", Arg::kValue, [](Parse& p, const char* v) { p.run.seed = std::atoll(v); return true; }},
+    {"--shot-at", Arg::kValue, ApplyShotAt},
+    {"--shot-every", Arg::kValue, ApplyShotEvery},
+    {"--seed", Arg::kValue,
+     [](Parse& p, const char* v) { return ReadOptionInt(v, &p.run.seed) || Fail(p, "--seed wants a whole number\n"); }},
     {"--threads", Arg::kValue,
      [](Parse& p, const char* v) {
-       const long n = std::atol(v);
-       if (n < 1 || n > 64) return Fail(p, "--threads wants a count from 1 to 64\n");
+       int64_t n = 0;
+       if (!ReadOptionInt(v, 1, 64, &n)) return Fail(p, "--threads wants a count from 1 to 64\n");
        p.run.scene.renderThreads = static_cast<int32_t>(n);
        return true;
      }},
-    {"--difficulty", Arg::kValue, [](Parse& p, const char* v) { p.run.difficulty = v; return true; }},
+    {"--difficulty", Arg::kValue, ApplyDifficulty},
     {"--run-mode", Arg::kValue,
      [](Parse& p, const char* v) {
-       p.app.runMode = std::atoi(v);
+       int64_t mode = 0;
+       if (!ReadOptionInt(v, 0, 2, &mode)) return Fail(p, "--run-mode wants 0, 1 or 2\n");
+       p.app.runMode = static_cast<int>(mode);
        p.run.runModeGiven = true;
        return true;
      }},
@@ -219,7 +336,7 @@ const Option kOptions[] = {
        p.app.campaignDump = true;
        return true;
      }},
-    {"--cam", Arg::kValue, [](Parse& p, const char* v) { p.app.camScript.push_back(v); return true; }},
+    {"--cam", Arg::kValue, ScheduleCampaign},
 
     // Squad.
     {"--squad", Arg::kValue,
@@ -242,14 +359,7 @@ const Option kOptions[] = {
     {"--no-sound", Arg::kNone, [](Parse& p, const char*) { p.app.soundOn = false; return true; }},
     {"--audio-log", Arg::kNone, [](Parse& p, const char*) { p.app.audioLog = true; return true; }},
     {"--audio-dump", Arg::kValue, [](Parse& p, const char* v) { p.app.audioDumpPath = v; return true; }},
-    {"--audio-volumes", Arg::kValue,
-     [](Parse& p, const char* v) {
-       int volumes[4] = {100, 60, 100, 100};
-       std::sscanf(v, "%d,%d,%d,%d", &volumes[0], &volumes[1], &volumes[2], &volumes[3]);
-       for (int i = 0; i < 4; ++i) p.app.volumes[i] = volumes[i];
-       p.app.volumesGiven = true;
-       return true;
-     }},
+    {"--audio-volumes", Arg::kValue, ApplyVolumes},
 
     // Dumps, reports and traces.
     {"--weapon-dump", Arg::kOptional,
@@ -275,17 +385,19 @@ const Option kOptions[] = {
     {"--image-dump", Arg::kValue, [](Parse& p, const char* v) { p.app.imageDumps.push_back(v); return true; }},
     {"--manifest", Arg::kValue, [](Parse& p, const char* v) { p.run.manifestPath = v; return true; }},
     {"--farthest", Arg::kNone, [](Parse& p, const char*) { p.run.farthest = true; return true; }},
-    {"--rand-move", Arg::kValue, [](Parse& p, const char* v) { p.run.randMovePlayers.push_back(v); return true; }},
+    {"--rand-move", Arg::kValue, ApplyRandMove},
     {"--nav-png", Arg::kValue, [](Parse& p, const char* v) { p.run.gridImagePath = v; return true; }},
     {"--trace", Arg::kNone, [](Parse&, const char*) { gTrace = true; return true; }},
     {"--trace-move", Arg::kNone, [](Parse&, const char*) { gTraceMove = true; return true; }},
     {"--trace-every", Arg::kValue,
      [](Parse& p, const char* v) {
-       p.app.traceEvery = std::atoll(v);
+       if (!ReadOptionInt(v, 1, std::numeric_limits<int64_t>::max(), &p.app.traceEvery)) {
+         return Fail(p, "--trace-every wants N, 1 or more\n");
+       }
        gTraceMove = true;
        return true;
      }},
-    {"--trace-screen", Arg::kValue, [](Parse&, const char* v) { gTraceScreen = v; return true; }},
+    {"--trace-screen", Arg::kValue, ApplyTraceScreen},
     {"--trace-combat", Arg::kNone,
      [](Parse& p, const char*) {
        p.app.traceCombat = true;
@@ -296,12 +408,7 @@ const Option kOptions[] = {
     {"--trace-detect", Arg::kNone, [](Parse& p, const char*) { p.run.traceDetect = true; return true; }},
 
     // Scheduled commands.
-    {"--vehicle", Arg::kValue,
-     [](Parse& p, const char* v) {
-       if (!std::strchr(v, ':')) return Fail(p, "--vehicle wants N:<verb>:<args>\n");
-       p.app.orders.push_back(v);
-       return true;
-     }},
+    {"--vehicle", Arg::kValue, ScheduleVehicle},
     {"--click", Arg::kValue, [](Parse& p, const char* v) { return ScheduleInput(p, v, "click"); }},
     {"--band", Arg::kValue, [](Parse& p, const char* v) { return ScheduleInput(p, v, "band"); }},
     {"--scroll", Arg::kValue, [](Parse& p, const char* v) { return ScheduleInput(p, v, "scroll"); }},

@@ -243,15 +243,22 @@ int IndexArg(int64_t number) { return number < 0 || number > INT32_MAX ? -1 : st
 
 int IndexArg(const char* text) { return IndexArg(static_cast<int64_t>(std::atoll(text))); }
 
-void RunOrders() {
+void RunOrders(int64_t firstFrame) {
   if (g.scene == nullptr) return;
-  for (const std::string& text : g.orders) {
-    ScheduledEntry entry;
-    if (!ParseScheduled(text, ScheduledList::kOrders, &entry) || entry.frame != g.frameCount) continue;
+  ForEachDue(g.orders, ScheduledList::kOrders, firstFrame, [](const ScheduledEntry& entry) {
     for (const OrderVerb& order : kOrders) {
       if (entry.verb == order.verb) order.run(*g.scene, entry.args);
     }
+  });
+}
+
+void RunOrders() { RunOrders(g.frameCount); }
+
+bool IsOrderVerb(const std::string& verb) {
+  for (const OrderVerb& order : kOrders) {
+    if (verb == order.verb) return true;
   }
+  return false;
 }
 
 }  // namespace game

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -33,7 +34,9 @@ void PresentFrame(int64_t stepMs) {
 
   g.frameCount += 1;
   if (g.frameLimit >= 0 && g.frameCount >= g.frameLimit) {
-    if (!g.screenshotPath.empty()) SaveShot(g.screenshotPath);
+    // Once, for the frame that reached the limit: a loading screen can present more frames
+    // before the run ends.
+    if (!g.screenshotPath.empty() && g.frameCount == std::max<int64_t>(g.frameLimit, 1)) SaveShot(g.screenshotPath);
     g.running = false;
   }
 }

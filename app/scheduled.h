@@ -5,7 +5,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace game {
 
@@ -28,10 +30,23 @@ bool ParseScheduled(const std::string& entry, ScheduledList list, ScheduledEntry
 int IndexArg(int64_t number);
 int IndexArg(const char* text);
 
-// The entries of this frame, in list order.
+// Hands `run` every entry of `list` due in the frames `firstFrame` through the current frame
+// count, frame by frame and each frame's in list order.
+void ForEachDue(const std::vector<std::string>& list, ScheduledList kind, int64_t firstFrame,
+                const std::function<void(const ScheduledEntry&)>& run);
+
+// The entries of the frames `firstFrame` through the current frame count, frame by frame and
+// each frame's in list order. A frame loop pass covers every frame it presents, and one that
+// enters a mission presents the loading screen's frames as well.
+void RunInputEvents(int64_t firstFrame);
+void RunOrders(int64_t firstFrame);
+// Only while the interface is live.
+void RunUiEvents(int64_t firstFrame);
+// The entries of the current frame only.
 void RunInputEvents();
 void RunOrders();
-// Only while the interface is live.
-void RunUiEvents();
+
+// Whether the orders list knows the verb.
+bool IsOrderVerb(const std::string& verb);
 
 }  // namespace game

@@ -95,14 +95,12 @@ constexpr Verb kUiVerbs[] = {{"screen", UiScreen}, {"action", UiAction},   {"hov
                              {"press", UiPress},   {"release", UiRelease}, {"drag", UiDrag}};
 
 template <size_t N>
-void RunList(const std::vector<std::string>& list, ScheduledList kind, const Verb (&verbs)[N]) {
-  for (const std::string& text : list) {
-    ScheduledEntry entry;
-    if (!ParseScheduled(text, kind, &entry) || entry.frame != g.frameCount) continue;
+void RunList(const std::vector<std::string>& list, ScheduledList kind, const Verb (&verbs)[N], int64_t firstFrame) {
+  ForEachDue(list, kind, firstFrame, [&](const ScheduledEntry& entry) {
     for (const Verb& v : verbs) {
       if (entry.verb == v.verb) v.run(entry.args);
     }
-  }
+  });
 }
 
 }  // namespace
@@ -122,11 +120,22 @@ bool ParseScheduled(const std::string& entry, ScheduledList list, ScheduledEntry
   return true;
 }
 
-void RunInputEvents() { RunList(g.inputEvents, ScheduledList::kInput, kInputVerbs); }
+void ForEachDue(const std::vector<std::string>& list, ScheduledList kind, int64_t firstFrame,
+                const std::function<void(const ScheduledEntry&)>& run) {
+  for (int64_t frame = firstFrame; frame <= g.frameCount; ++frame) {
+    for (const std::string& text : list) {
+      ScheduledEntry entry;
+      if (ParseScheduled(text, kind, &entry) && entry.frame == frame) run(entry);
+    }
+  }
+}
 
-void RunUiEvents() {
+void RunInputEvents(int64_t firstFrame) { RunList(g.inputEvents, ScheduledList::kInput, kInputVerbs, firstFrame); }
+void RunInputEvents() { RunInputEvents(g.frameCount); }
+
+void RunUiEvents(int64_t firstFrame) {
   if (!(g.uiOn && g.ui.ready)) return;
-  RunList(g.uiEvents, ScheduledList::kInterface, kUiVerbs);
+  RunList(g.uiEvents, ScheduledList::kInterface, kUiVerbs, firstFrame);
 }
 
 }  // namespace game

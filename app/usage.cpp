@@ -23,11 +23,11 @@ const UsageLine kUsageLines[] = {
     {"--archive <f.iwk>", "mount another archive over the root"},
     {"--resources-verbose", "list every mount"},
     {"--inside x,z | x,y,z", "roof-fade inside point, in cells"},
-    {"--time HH:MM", "start time of day"},
-    {"--inside-k K", "roof-fade radius scale (default 3.0)"},
+    {"--time HH:MM", "start time of day, 00:00 to 23:59"},
+    {"--inside-k K", "roof-fade radius scale, 0 or more (default 3.0)"},
     {"--centre x,z | x,y,z", "start the camera on this cell"},
-    {"--size w,h", "window size (default 1024x768)"},
-    {"--threads N", "threads that draw the world (default KORVANE_THREADS, else the machine's, up to 8)"},
+    {"--size w,h", "window size, each from 64 to 16384 (default 1024x768)"},
+    {"--threads N", "threads that draw the world, 1 to 64 (default KORVANE_THREADS, else the machine's, up to 8)"},
     {"--frames N", "run N ticks then exit"},
     {"--screenshot <p.png>", "write the last frame"},
     {"--shot-at N:<p.png>", "write frame N"},
@@ -77,7 +77,7 @@ const UsageLine kUsageLines[] = {
     {nullptr, "11"},
     {"--ai-dump", "print the AI states, then stop"},
     {"--difficulty 0..4|easy|normal|hard", "how hard the enemy hits",
-     "(0 easy .. 4, 1 is the default)"},
+     "(0 easy .. 4, 1 is the default;\nany other number above 0 is the factor itself)"},
     {"--weapon-dump [substr]", "print the weapons, then stop"},
     {"--ent-props <path>", "print an entity file's properties"},
     {"--entities [--stats]", "dump every combatant as an ENT record"},
@@ -103,8 +103,8 @@ const UsageLine kUsageLines[] = {
     {"--hud", "draw the combat console"},
     {"--place N:i,x,z", "put entity i on a cell"},
     {"--hittest N:target,count", "fire shots and count the hits"},
-    {"--trace-every N", "trace every N frames"},
-    {"--shot-every T:<prefix>", "a screenshot every T ticks"},
+    {"--trace-every N", "trace every N frames, N from 1"},
+    {"--shot-every T:<prefix>", "a screenshot every T ticks, T from 1"},
     {"", "  --lights on|off  --light-base clock|map|white  --markers"},
     {nullptr, "13"},
     {"--no-sound", "no mixer"},
@@ -158,6 +158,20 @@ std::string Padded(const std::string& text, size_t width) {
   return padded;
 }
 
+// One continuation line per "\n"-separated piece of `more` (none for null).
+std::string ContinuationLines(const char* more, const std::string& indent) {
+  std::string lines;
+  if (more == nullptr) return lines;
+  const std::string text = more;
+  for (size_t start = 0; start < text.size();) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    lines += indent + text.substr(start, end - start) + "\n";
+    start = end + 1;
+  }
+  return lines;
+}
+
 std::string Substitute(const char* text, const char* root) {
   std::string out = text;
   size_t at = out.find("%s");
@@ -181,7 +195,7 @@ std::string UsageText(const char* defaultRoot) {
       text += std::string(line.description) + "\n";
     } else {
       text += "  " + Padded(line.option, 39) + Substitute(line.description, defaultRoot) + "\n";
-      if (line.more) text += indent + line.more + "\n";
+      text += ContinuationLines(line.more, indent);
     }
   }
   text += "\nMOUSE AND KEYS\n";
@@ -190,14 +204,7 @@ std::string UsageText(const char* defaultRoot) {
     std::string gesture = Padded(line.gesture, 28);
     if (gesture.size() == 28 && gesture.back() != ' ') gesture += ' ';  // keep the columns apart
     text += "  " + gesture + line.action + "\n";
-    if (!line.more) continue;
-    std::string more = line.more;  // one continuation line per "\n"-separated piece
-    for (size_t start = 0; start < more.size();) {
-      size_t end = more.find('\n', start);
-      if (end == std::string::npos) end = more.size();
-      text += keyIndent + more.substr(start, end - start) + "\n";
-      start = end + 1;
-    }
+    text += ContinuationLines(line.more, keyIndent);
   }
   return text;
 }

@@ -11,6 +11,7 @@
 #include "support/files.h"
 #include "support/game_folder.h"
 #include "support/process.h"
+#include "support/sample_game.h"
 #include "support/zip_builder.h"
 
 namespace {
@@ -44,15 +45,96 @@ TEST(Korvane, HelpUnknownOptionAndMissingValue) {
   EXPECT_EQ(idle.exit_code, 2);
   EXPECT_EQ(idle.err, game::UsageText("core"));
 
-  fixture::RunResult size = fixture::Run(KORVANE_BIN, {"m.mis", "--size", "100000,768"});
-  EXPECT_EQ(size.exit_code, 2);
-  EXPECT_EQ(size.err, "--size wants w,h\n");
+  // A size out of range and one that is not two integers get the same message.
+  for (const char* value : {"100000,768", "800x600"}) {
+    fixture::RunResult size = fixture::Run(KORVANE_BIN, {"m.mis", "--size", value});
+    EXPECT_EQ(size.exit_code, 2) << value;
+    EXPECT_EQ(size.out, "") << value;
+    EXPECT_EQ(size.err, "--size wants w,h, each from 64 to 16384\n") << value;
+  }
+}
 
-  // A value that is not two integers is refused without a word.
-  fixture::RunResult shape = fixture::Run(KORVANE_BIN, {"m.mis", "--size", "800x600"});
-  EXPECT_EQ(shape.exit_code, 2);
-  EXPECT_EQ(shape.out, "");
-  EXPECT_EQ(shape.err, "");
+// A value that is not wholly the number, cell or name its option takes, or lies outside the
+// range the help text gives, ends the run before anything is loaded: a message that names the
+// option, and exit code 2.
+TEST(Korvane, OptionValuesOfTheWrongKindOrOutOfRangeAreUsageErrors) {
+  struct Case {
+    const char* option;
+    const char* value;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"--size", "abc", "--size wants w,h, each from 64 to 16384\n"},
+      {"--frames", "abc", "--frames wants a whole number\n"},
+      {"--frames", "5x", "--frames wants a whole number\n"},
+      {"--frames", "", "--frames wants a whole number\n"},
+      {"--frames", "99999999999999999999", "--frames wants a whole number\n"},
+      {"--frames", "--headless", "--frames wants a whole number\n"},
+      {"--bench", "1e3", "--bench wants a whole number\n"},
+      {"--audio-volumes", "500,-3,abc", "--audio-volumes wants m[,mu[,sfx[,sp]]], each from 0 to 100\n"},
+      {"--audio-volumes", "101", "--audio-volumes wants m[,mu[,sfx[,sp]]], each from 0 to 100\n"},
+      {"--audio-volumes", "1,2,3,4,5", "--audio-volumes wants m[,mu[,sfx[,sp]]], each from 0 to 100\n"},
+      {"--audio-volumes", "80,", "--audio-volumes wants m[,mu[,sfx[,sp]]], each from 0 to 100\n"},
+      {"--time", "25:99", "--time wants HH:MM\n"},
+      {"--time", "24:00", "--time wants HH:MM\n"},
+      {"--time", "12:60", "--time wants HH:MM\n"},
+      {"--time", "12:30:00", "--time wants HH:MM\n"},
+      {"--seed", "banana", "--seed wants a whole number\n"},
+      {"--seed", "12abc", "--seed wants a whole number\n"},
+      {"--run-mode", "7", "--run-mode wants 0, 1 or 2\n"},
+      {"--run-mode", "1.5", "--run-mode wants 0, 1 or 2\n"},
+      {"--threads", "4x", "--threads wants a count from 1 to 64\n"},
+      {"--difficulty", "medium", "--difficulty wants 0..4, easy, normal, hard or a factor above 0\n"},
+      {"--difficulty", "-1", "--difficulty wants 0..4, easy, normal, hard or a factor above 0\n"},
+      {"--difficulty", "nan", "--difficulty wants 0..4, easy, normal, hard or a factor above 0\n"},
+      {"--inside-k", "2.5x", "--inside-k wants K, 0 or more\n"},
+      {"--inside-k", "-1", "--inside-k wants K, 0 or more\n"},
+      {"--inside-k", "inf", "--inside-k wants K, 0 or more\n"},
+      {"--inside", "1,2,3,4", "--inside wants x,z or x,y,z\n"},
+      {"--inside", "1,2x", "--inside wants x,z or x,y,z\n"},
+      {"--centre", "9999999999,0", "--centre wants x,z or x,y,z\n"},
+      {"--lights", "OFF", "--lights wants on or off\n"},
+      {"--trace-every", "0", "--trace-every wants N, 1 or more\n"},
+      {"--shot-every", "ab:p", "--shot-every wants T:<prefix>\n"},
+      {"--shot-every", "0:p", "--shot-every wants T:<prefix>\n"},
+      {"--shot-at", "3", "--shot-at wants N:<p.png>\n"},
+      {"--shot-at", "x:a.png", "--shot-at wants N:<p.png>\n"},
+      {"--shot-at", "-1:a.png", "--shot-at wants N:<p.png>\n"},
+      {"--shot-at", "3:", "--shot-at wants N:<p.png>\n"},
+      {"--trace-screen", "1,x", "--trace-screen wants i[,j...]\n"},
+      {"--rand-move", "p1", "--rand-move wants a player number or all\n"},
+      {"--select", "x:1", "--select wants N:<arg>\n"},
+      {"--select", "-2:1", "--select wants N:<arg>\n"},
+      {"--click", "10,20", "--click wants N:<arg>\n"},
+      {"--ui-click", "a:1,2", "--ui-click wants N:<arg>\n"},
+      {"--vehicle", "3:enter:1", "--vehicle: unknown order 'enter'\n"},
+      {"--cam", "5:frobnicate:1", "--cam: unknown campaign command 'frobnicate'\n"},
+      {"--cam", "5:", "--cam: unknown campaign command ''\n"},
+      {"--cam", "garbage", "--cam wants N:<command>[:<args>]\n"},
+      {"--cam", "x:dump", "--cam wants N:<command>[:<args>]\n"},
+  };
+  for (const Case& c : cases) {
+    fixture::RunResult r = fixture::Run(KORVANE_BIN, {"m.mis", c.option, c.value});
+    EXPECT_EQ(r.exit_code, 2) << c.option << " " << c.value;
+    EXPECT_EQ(r.out, "") << c.option << " " << c.value;
+    EXPECT_EQ(r.err, c.message) << c.option << " " << c.value;
+  }
+}
+
+// Values the C library reads and that mean something are still taken: white space around
+// numbers, signs, a single-digit hour, a volume list that stops early, a difficulty factor.
+TEST(Korvane, OptionValuesReadTheCLibraryWayAreStillTaken) {
+  TempDir dir;
+  const std::string mission = fixture::WriteSampleGame(dir.path);
+  fixture::RunResult r = fixture::Run(
+      KORVANE_BIN, {"--assets", dir / "core", mission, "--no-sound", "--no-ui", "--frames", " +2 ", "--size",
+                    " 320,+240 ", "--time", "7:5", "--audio-volumes", "80", "--seed", "-7", "--difficulty", "2.5",
+                    "--run-mode", "2", "--inside-k", "0", "--lights", "off", "--threads", "2", "--select", " 1:0",
+                    "--trace-screen", "0,,1", "--cam", "0:dump"});
+  EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
+  EXPECT_NE(r.out.find("frame 1: select 0 ranger1\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("screen frame 1 "), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("screen frame 2 "), std::string::npos) << r.out;
 }
 
 TEST(Korvane, SaveFolderIsCreated) {

@@ -34,6 +34,8 @@ bool StartsWith(const std::string& text, const std::string& prefix) {
   return text.compare(0, prefix.size(), prefix) == 0;
 }
 
+constexpr const char* kSizeMessage = "--size wants w,h, each from 64 to 16384\n";
+
 TEST(CommandLine, RefusedInputGivesItsMessageAndCode) {
   struct Case {
     std::vector<std::string> args;
@@ -53,12 +55,13 @@ TEST(CommandLine, RefusedInputGivesItsMessageAndCode) {
       {{"m.mis", "--light-base", "sun"}, "--light-base wants clock, map or white\n", 2, false},
       {{"m.mis", "--centre", "5"}, "--centre wants x,z or x,y,z\n", 2, false},
       {{"m.mis", "--center", "5;6"}, "--centre wants x,z or x,y,z\n", 2, false},
-      {{"m.mis", "--size", "800"}, "", 2, false},
-      {{"m.mis", "--size", "800;600"}, "", 2, false},
-      {{"m.mis", "--size", "63,100"}, "--size wants w,h\n", 2, false},
-      {{"m.mis", "--size", "100,16385"}, "--size wants w,h\n", 2, false},
-      {{"m.mis", "--size", "-1024,768"}, "--size wants w,h\n", 2, false},
-      {{"m.mis", "--size", "99999999999999999999,768"}, "--size wants w,h\n", 2, false},
+      {{"m.mis", "--size", "800"}, kSizeMessage, 2, false},
+      {{"m.mis", "--size", "800;600"}, kSizeMessage, 2, false},
+      {{"m.mis", "--size", "63,100"}, kSizeMessage, 2, false},
+      {{"m.mis", "--size", "100,16385"}, kSizeMessage, 2, false},
+      {{"m.mis", "--size", "-1024,768"}, kSizeMessage, 2, false},
+      {{"m.mis", "--size", "99999999999999999999,768"}, kSizeMessage, 2, false},
+      {{"m.mis", "--size", "16384,16384trailing"}, kSizeMessage, 2, false},
       {{"m.mis", "--attack", "7"}, "--attack wants N:<arg>\n", 2, false},
       {{"m.mis", "--seed-at", "42"}, "--seed-at wants N:<arg>\n", 2, false},
       {{"m.mis", "--ui-click", "12"}, "--ui-click wants N:<arg>\n", 2, false},
@@ -100,9 +103,11 @@ TEST(CommandLine, SizesAtTheLimitsAreTaken) {
   ASSERT_TRUE(small.result.run);
   EXPECT_EQ(small.run.windowWidth, 64);
   EXPECT_EQ(small.run.windowHeight, 64);
-  Parsed large = Parse({"m.mis", "--size", "16384,16384trailing"});
+  // White space around the numbers, as the C library reads them.
+  Parsed large = Parse({"m.mis", "--size", " 16384,+16384 "});
   ASSERT_TRUE(large.result.run);
   EXPECT_EQ(large.run.windowWidth, 16384);
+  EXPECT_EQ(large.run.windowHeight, 16384);
   Parsed none = Parse({"m.mis"});
   EXPECT_EQ(none.run.windowWidth, 1024);
   EXPECT_EQ(none.run.windowHeight, 768);
@@ -128,11 +133,10 @@ TEST(CommandLine, FramesAndHeadless) {
   Parsed negative = Parse({"m.mis", "--frames", "-5"});
   EXPECT_EQ(negative.app->frameLimit, -5);
   EXPECT_TRUE(negative.app->headless);
-  // The value is taken whatever it looks like.
+  // The value is the next argument whatever it looks like, and an option is no number.
   Parsed swallowed = Parse({"m.mis", "--frames", "--headless"});
-  ASSERT_TRUE(swallowed.result.run);
-  EXPECT_EQ(swallowed.app->frameLimit, 0);
-  EXPECT_TRUE(swallowed.app->headless);
+  EXPECT_FALSE(swallowed.result.run);
+  EXPECT_EQ(swallowed.result.messages, "--frames wants a whole number\n");
   Parsed bench = Parse({"m.mis", "--bench", "300"});
   EXPECT_TRUE(bench.app->bench);
   EXPECT_TRUE(bench.app->headless);
@@ -151,17 +155,17 @@ TEST(CommandLine, MissionPath) {
 TEST(CommandLine, ScheduledEntries) {
   Parsed p = Parse({"m.mis",          "--attack",     "7:3",           "--seed-at",    "0:42",
                     "--posture-at",   "4:2,Prone",    "--move",        "9:1,2:3",      "--vehicle",
-                    "3:enter:1",      "--ui-click",   "12:400,300",    "--ui-screen",  "1:inventory",
+                    "3:mount:1,5",    "--ui-click",   "12:400,300",    "--ui-screen",  "1:inventory",
                     "--ui-release",   "2:5,6",        "--click",       "5:10,20",      "--band",
-                    "6:0,0,9,9",      "--scroll",     "10,20",         "--cam",        "4:click:300,200",
+                    "6:0,0,9,9",      "--scroll",     " +7:10,20",     "--cam",        "4:click:300,200",
                     "--shot-at",      "8:a.png"});
   ASSERT_TRUE(p.result.run);
   EXPECT_EQ(p.app->orders, (std::vector<std::string>{"7:attack:3", "0:seed:42", "4:posture-at:2,Prone",
-                                                     "9:move:1,2:3", "3:enter:1"}));
+                                                     "9:move:1,2:3", "3:mount:1,5"}));
   EXPECT_EQ(p.app->uiEvents,
             (std::vector<std::string>{"12:click:400,300", "1:screen:inventory", "2:release:5,6"}));
   EXPECT_EQ(p.app->inputEvents,
-            (std::vector<std::string>{"5:click:10,20", "6:band:0,0,9,9", "scroll:10,20"}));
+            (std::vector<std::string>{"5:click:10,20", "6:band:0,0,9,9", " +7:scroll:10,20"}));
   EXPECT_EQ(p.app->camScript, (std::vector<std::string>{"4:click:300,200"}));
   EXPECT_EQ(p.app->shotAt, (std::vector<std::string>{"8:a.png"}));
 }
@@ -187,7 +191,7 @@ TEST(CommandLine, EveryOrderOptionStoresItsVerb) {
 }
 
 TEST(CommandLine, CellsAndClock) {
-  Parsed two = Parse({"m.mis", "--inside", "1,2", "--centre", "4,5", "--time", "25:99"});
+  Parsed two = Parse({"m.mis", "--inside", "1,2", "--centre", "4,5", "--time", "23:59"});
   ASSERT_TRUE(two.result.run);
   EXPECT_TRUE(two.run.scene.hasInside);
   EXPECT_EQ(two.run.scene.insideX, 1);
@@ -198,10 +202,13 @@ TEST(CommandLine, CellsAndClock) {
   EXPECT_EQ(two.run.centreY, 0);
   EXPECT_EQ(two.run.centreZ, 5);
   EXPECT_TRUE(two.run.scene.hasClock);
-  EXPECT_EQ(two.run.scene.clockHour, 25);
-  EXPECT_EQ(two.run.scene.clockMinute, 99);
+  EXPECT_EQ(two.run.scene.clockHour, 23);
+  EXPECT_EQ(two.run.scene.clockMinute, 59);
+  Parsed early = Parse({"m.mis", "--time", "7:5"});
+  EXPECT_EQ(early.run.scene.clockHour, 7);
+  EXPECT_EQ(early.run.scene.clockMinute, 5);
 
-  Parsed three = Parse({"m.mis", "--inside", "1,-2,3", "--center", "7,8,9", "--inside-k", "2.5x"});
+  Parsed three = Parse({"m.mis", "--inside", "1,-2,3", "--center", "7,8,9", "--inside-k", " 2.5"});
   EXPECT_EQ(three.run.scene.insideY, -2);
   EXPECT_EQ(three.run.scene.insideZ, 3);
   EXPECT_EQ(three.run.centreX, 7);
@@ -214,7 +221,7 @@ TEST(CommandLine, CellsAndClock) {
 TEST(CommandLine, RootsLightsAndSquad) {
   Parsed p = Parse({"m.mis", "--assets", "/g/core", "--tiles", "t", "--gui", "ui", "--save-dir", "s",
                     "--archive", "a.iwk", "--archive", "b.iwk", "--squad", ",a.ent,,b.ent,",
-                    "--squad", "c.ent", "--lights", "OFF", "--light-base", "game", "--markers"});
+                    "--squad", "c.ent", "--lights", "on", "--light-base", "game", "--markers"});
   ASSERT_TRUE(p.result.run);
   EXPECT_EQ(p.app->assetRoot, "/g/core");
   EXPECT_EQ(p.run.scene.entitiesRoot, "/g/core");
@@ -224,7 +231,7 @@ TEST(CommandLine, RootsLightsAndSquad) {
   EXPECT_EQ(p.app->saveDir, "s");
   EXPECT_EQ(p.app->archives, (std::vector<std::string>{"a.iwk", "b.iwk"}));
   EXPECT_EQ(p.run.scene.squadPaths, (std::vector<std::string>{"a.ent", "b.ent", "c.ent"}));
-  EXPECT_TRUE(p.run.scene.lightsOn);  // only "off" itself switches them off
+  EXPECT_TRUE(p.run.scene.lightsOn);
   EXPECT_EQ(p.run.scene.lightBase, 2);
   EXPECT_TRUE(p.run.scene.showMarkers);
 
@@ -255,9 +262,9 @@ TEST(CommandLine, ShotEveryAndVolumes) {
   Parsed empty_prefix = Parse({"m.mis", "--shot-every", "10:"});
   EXPECT_EQ(empty_prefix.app->shotEvery, 10);
   EXPECT_EQ(empty_prefix.app->shotPrefix, "");
-  Parsed letters = Parse({"m.mis", "--shot-every", "ab:out/x:y"});
-  EXPECT_EQ(letters.app->shotEvery, 0);
-  EXPECT_EQ(letters.app->shotPrefix, "out/x:y");
+  Parsed colons = Parse({"m.mis", "--shot-every", "7:out/x:y"});
+  EXPECT_EQ(colons.app->shotEvery, 7);
+  EXPECT_EQ(colons.app->shotPrefix, "out/x:y");
 
   Parsed one = Parse({"m.mis", "--audio-volumes", "80"});
   EXPECT_EQ(one.app->volumes, (std::array<int, 4>{80, 60, 100, 100}));
@@ -290,7 +297,7 @@ TEST(CommandLine, RunControlAndFlags) {
   Parsed p = Parse({"m.mis", "--run-mode", "2", "--seed", "-7", "--difficulty", "hard", "--issue",
                     "--campaign-start", "--no-ai", "--no-script", "--trace-detect", "--entities",
                     "--stats", "--ai-dump", "--triggers", "--loot-dump", "--farthest", "--hitcalc",
-                    "1,2,3,4", "--rand-move", "p1", "--nav-png", "g.png", "--manifest", "m.txt",
+                    "1,2,3,4", "--rand-move", "2", "--nav-png", "g.png", "--manifest", "m.txt",
                     "--no-ui", "--hud", "--fps", "--follow", "--path", "--script-log", "--trace-ai",
                     "--screenshot", "s.png", "--resources-verbose", "--resource-manifest", "r.txt",
                     "--sprite-manifest", "sp.txt"});
@@ -305,7 +312,7 @@ TEST(CommandLine, RunControlAndFlags) {
   EXPECT_TRUE(r.scene.campaignStart && r.noAi && r.noScript && r.traceDetect && r.entities && r.stats &&
               r.aiDump && r.triggers && r.lootDump && r.farthest);
   EXPECT_EQ(r.hitcalcSpecs, (std::vector<std::string>{"1,2,3,4"}));
-  EXPECT_EQ(r.randMovePlayers, (std::vector<std::string>{"p1"}));
+  EXPECT_EQ(r.randMovePlayers, (std::vector<std::string>{"2"}));
   EXPECT_EQ(r.gridImagePath, "g.png");
   EXPECT_EQ(r.manifestPath, "m.txt");
   EXPECT_FALSE(a.uiOn);

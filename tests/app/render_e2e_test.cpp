@@ -196,7 +196,7 @@ TEST(RenderE2E, ScheduledAndPeriodicShots) {
   MissionBuilder m = WhiteLit(Yard());
   RenderShot shot = RunShot(dir, m,
                       {"--light-base", "white", "--shot-at", "2:" + (dir / "a.png"), "--shot-at",
-                       "3:" + (dir / "out/b:c.png"), "--shot-at", "no colon", "--shot-every",
+                       "3:" + (dir / "out/b:c.png"), "--shot-every",
                        "10:" + (dir / "p")},
                       5);
   const std::string& out = shot.run.out;

@@ -12,6 +12,8 @@
 #include "app/scheduled.h"
 #include "app/squad_mission.h"
 #include "scene/mission_fixture.h"
+#include "support/files.h"
+#include "support/gui_tree.h"
 
 namespace {
 
@@ -155,6 +157,25 @@ TEST_F(ScheduledTest, MouseReleaseIsAClickUpTo15PixelsAndABandBeyond) {
   }
   EXPECT_EQ(Mouse(SDL_BUTTON_RIGHT, x, y, x, y), "");   // an order on the press; on the ground none
   EXPECT_EQ(Mouse(SDL_BUTTON_MIDDLE, x, y, x, y), "");
+}
+
+// Every press goes to the interface first, any button but the right one as a plain press: the
+// middle button works the game bar's buttons, and over the world it still does nothing.
+TEST_F(ScheduledTest, TheMiddleButtonReachesTheInterface) {
+  fixture::TempDir dir;
+  fixture::WriteGuiTree(dir.path);
+  std::string error;
+  ASSERT_TRUE(g.ui.Init(dir.path, &error)) << error;
+  g.uiOn = true;
+  g.ui.Draw(scene, g.frame.data(), g.width, g.height);  // lays the bar out
+  const int invX = 112 + 744 + 4, invY = 768 - 98 + 4;  // the bar's INV button
+  EXPECT_EQ(Mouse(SDL_BUTTON_MIDDLE, invX, invY, invX, invY), "");
+  EXPECT_EQ(g.ui.screen, 1);
+  EXPECT_EQ(Mouse(SDL_BUTTON_MIDDLE, invX, invY, invX, invY), "");
+  EXPECT_EQ(g.ui.screen, 0);
+  EXPECT_EQ(Mouse(SDL_BUTTON_MIDDLE, 560, 300, 600, 340), "");
+  EXPECT_FALSE(g.dragging);
+  g.ui.ready = false;
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -260,6 +261,52 @@ TEST(WalkE2E, ThePathOverlayFollowsTheFocusWhileItWalks) {
     EXPECT_EQ(yellow > 0, c.drawn) << c.path << " " << c.frames << ": " << yellow;
     EXPECT_EQ(red > 0, c.drawn) << c.path << " " << c.frames << ": " << red;
   }
+}
+
+// The overlay runs from where the focus unit stands through the points it has still to reach:
+// the point its walk started from lies behind it and gets no marker.
+TEST(WalkE2E, ThePathOverlayStartsAtTheUnit) {
+  fixture::TempDir dir;
+  const SampleRun r = WalkRunSample(dir, 20, {"--size", "320,240", "--centre", "22,28", "--select", "0:0", "--move",
+                                              "0:22,36", "--path", "--trace-screen", "0", "--trace-move",
+                                              "--screenshot", dir / "shot.png"});
+  ASSERT_EQ(r.run.exit_code, 0) << r.run.err;
+  // From the printed lines: the walk's two points, the camera and the unit's cell at the end.
+  int start[3] = {0, 0, 0}, goal[3] = {0, 0, 0}, cell[2] = {0, 0};
+  long long camX = 0, camY = 0;
+  int found = 0;
+  for (const std::string& line : r.lines) {
+    const size_t points = line.find("waypoints: ");
+    if (points != std::string::npos) {
+      found += std::sscanf(line.c_str() + points, "waypoints: (%d,%d,%d) (%d,%d,%d)", &start[0], &start[1], &start[2],
+                           &goal[0], &goal[1], &goal[2]) == 6;
+    }
+    const size_t cam = line.find(" cam ");
+    if (line.rfind("screen frame 19 ", 0) == 0 && cam != std::string::npos) {
+      found += std::sscanf(line.c_str() + cam, " cam %lld,%lld", &camX, &camY) == 2;
+    }
+    const size_t at = line.find(" cell ");
+    if (line.rfind("  [0] ", 0) == 0 && at != std::string::npos) {
+      found += std::sscanf(line.c_str() + at, " cell %d, %d", &cell[0], &cell[1]) == 2;
+    }
+  }
+  ASSERT_EQ(found, 3) << r.run.out;
+  ASSERT_NE(cell[1], start[2]) << "the unit has not left its first cell";
+  fixture::PngFile png;
+  std::string error;
+  ASSERT_TRUE(fixture::ParsePng(fixture::ReadFile(dir / "shot.png"), &png, &error)) << error;
+  // The colour of the window pixel of a cell on the flat yard.
+  auto colourAt = [&](int x, int y, int z) {
+    const long long px = 6LL * (x - z) - camX, py = -7LL * y - 3LL * (x + z) - camY;
+    EXPECT_TRUE(px >= 0 && py >= 0 && px < png.width && py < png.height) << px << "," << py;
+    const uint8_t* p = &png.rgba[(static_cast<size_t>(py) * png.width + static_cast<size_t>(px)) * 4];
+    return uint32_t{p[0]} << 16 | uint32_t{p[1]} << 8 | p[2];
+  };
+  constexpr uint32_t kLine = 0xffe63c, kMarker = 0xff5a5a;
+  EXPECT_EQ(colourAt(cell[0], start[1], cell[1]), kLine);
+  EXPECT_EQ(colourAt(goal[0], goal[1], goal[2]), kMarker);
+  EXPECT_NE(colourAt(start[0], start[1], start[2]), kMarker);
+  EXPECT_NE(colourAt(start[0], start[1], start[2]), kLine);
 }
 
 TEST(WalkE2E, CombatAndPlacingOrdersPrintTheirLines) {

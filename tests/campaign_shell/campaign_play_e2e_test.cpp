@@ -160,3 +160,120 @@ TEST(CampaignPlay, EnteringFromAMissionFrameGoesOnWithTheNewMission) {
 }
 
 }  // namespace
+
+namespace {
+
+// The lines that begin with any of the prefixes, in order.
+std::vector<std::string> MatchingAny(const std::string& out, const std::vector<std::string>& prefixes) {
+  std::vector<std::string> found;
+  for (const std::string& line : fixture::Lines(out)) {
+    for (const std::string& prefix : prefixes) {
+      if (line.rfind(prefix, 0) == 0) {
+        found.push_back(line);
+        break;
+      }
+    }
+  }
+  return found;
+}
+
+std::vector<std::string> CampaignArgs(const std::string& core, int frames, const std::vector<std::string>& cam) {
+  std::vector<std::string> args = {"--campaign", "--assets", core, "--no-sound", "--headless", "--frames",
+                                   std::to_string(frames)};
+  for (const std::string& entry : cam) args.insert(args.end(), {"--cam", entry});
+  return args;
+}
+
+// Entering from the world map paints the loading screen twice, and each paint is a frame: frame
+// 3 enters, frames 3 and 4 are the two paints and frame 5 ends the pass. Every command of those
+// frames runs in that pass, once, oldest frame first; each frame's screenshot shows that frame;
+// the frame limit's screenshot is written once although frames go on being presented.
+TEST(CampaignPlay, EveryCommandOfTheFramesAnEnterPresentsRunsOnce) {
+  fixture::TempDir dir;
+  const std::string core = dir / "core";
+  shell_fixture::WriteDepotCampaign(core);
+  std::vector<std::string> args =
+      CampaignArgs(core, 4,
+                   {"1:newgame", "4:encounters:off", "3:enter:Depot", "3:dump", "4:dump", "5:encounters:on",
+                    "5:dump", "6:dump"});
+  for (const char* frame : {"3", "4", "5"}) {
+    args.insert(args.end(), {"--shot-at", std::string(frame) + ":" + (dir / "f") + frame + ".png"});
+  }
+  args.insert(args.end(), {"--screenshot", dir / "last.png"});
+  const fixture::RunResult r = fixture::Run(KORVANE_BIN, args);
+  ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
+  const std::string state = "STATE mission=" + game::kDepot + " ";
+  std::vector<std::string> order = MatchingAny(r.out, {"campaign: entered ", "STATE mission=", "campaign: random "});
+  for (std::string& line : order) {
+    if (line.rfind(state, 0) == 0) line = "dump";
+  }
+  EXPECT_EQ(order, (std::vector<std::string>{"campaign: entered " + game::kDepot + " (squad 2)", "dump",
+                                             "campaign: random encounters off", "dump",
+                                             "campaign: random encounters on", "dump"}))
+      << r.out;
+  // Written once each, for its own frame: the first paint's bar is a tenth full, the second's full.
+  EXPECT_EQ(Matching(r.out, "wrote "),
+            (std::vector<std::string>{"wrote " + (dir / "f3.png") + " (1024x768) at frame 3",
+                                      "wrote " + (dir / "last.png") + " (1024x768) at frame 4",
+                                      "wrote " + (dir / "f4.png") + " (1024x768) at frame 4",
+                                      "wrote " + (dir / "f5.png") + " (1024x768) at frame 5"}))
+      << r.out;
+  EXPECT_EQ(fixture::ReadFile(dir / "last.png"), fixture::ReadFile(dir / "f3.png"));
+  EXPECT_NE(fixture::ReadFile(dir / "f3.png"), fixture::ReadFile(dir / "f4.png"));
+}
+
+// Entering from a mission frame: the cam command runs first, so the orders and commands of the
+// frame and of the two loading paints all run on the new mission in that pass.
+TEST(CampaignPlay, OrdersOfTheFramesAnEnterFromAMissionPresentsRunOnTheNewMission) {
+  fixture::TempDir dir;
+  const std::string core = dir / "core";
+  shell_fixture::WriteDepotCampaign(core);
+  std::vector<std::string> args =
+      CampaignArgs(core, 20, {"1:newgame", "3:enter:Depot", "10:enter:Depot", "11:dump", "12:dump", "13:dump"});
+  args.insert(args.end(), {"--select", "9:1", "--select", "10:0", "--select", "11:1", "--select", "12:2",
+                           "--select", "13:0"});
+  const fixture::RunResult r = fixture::Run(KORVANE_BIN, args);
+  ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
+  std::vector<std::string> order = MatchingAny(r.out, {"campaign: entered ", "STATE mission=", "frame "});
+  for (std::string& line : order) {
+    if (line.rfind("STATE mission=", 0) == 0) line = "dump";
+    if (line.rfind("campaign: entered ", 0) == 0) line = "entered";
+    // Orders print the count of frames presented when they run.
+    if (line.rfind("frame ", 0) == 0) line = line.substr(0, line.find(" ", line.find("select ") + 7));
+  }
+  EXPECT_EQ(order, (std::vector<std::string>{"entered", "frame 9: select 1", "entered", "dump", "dump",
+                                             "frame 12: select 0", "frame 12: select 1", "frame 12: select 2",
+                                             "dump", "frame 13: select 0"}))
+      << r.out;
+}
+
+// The mission ends in the frame whose script sets its exit code: that frame's scene log and
+// script lines come out first, then the mission is left, and nothing after that in the frame
+// looks at the scene left behind: no screen-position line follows.
+TEST(CampaignPlay, TheMissionEndsAfterTheFramesLogLinesAndNothingFollowsOnTheLeftScene) {
+  fixture::TempDir dir;
+  const std::string core = dir / "core";
+  shell_fixture::WriteDepotCampaign(core);
+  fixture::MissionBuilder depot = game::DepotMission();
+  fixture::ScriptBuilder script;
+  const fixture::ScriptObjSpec end = fixture::ScriptObj("End Mission", fixture::EshBuilder().String("Exit to", "World Map"));
+  script.Triggers({When("won", {end})});
+  depot.sections.push_back(script.Build());
+  depot.Write(core);
+  std::vector<std::string> args = CampaignArgs(core, 30, {"1:newgame", "3:enter:Depot"});
+  args.insert(args.end(), {"--setvar", "10:won=1", "--script-log", "--trace-screen", "0"});
+  const fixture::RunResult r = fixture::Run(KORVANE_BIN, args);
+  ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
+  const std::vector<std::string> lines = fixture::Lines(r.out);
+  size_t left = lines.size(), lastScript = 0, lastScreen = 0;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (lines[i].rfind("campaign: left mission", 0) == 0 && left == lines.size()) left = i;
+    if (lines[i].find("] SCRIPT ") != std::string::npos) lastScript = i;
+    if (lines[i].rfind("screen frame ", 0) == 0) lastScreen = i;
+  }
+  ASSERT_LT(left, lines.size()) << r.out;
+  EXPECT_LT(lastScript, left) << r.out;
+  EXPECT_LT(lastScreen, left) << r.out;
+}
+
+}  // namespace

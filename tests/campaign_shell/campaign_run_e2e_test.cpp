@@ -91,8 +91,8 @@ TEST(CampaignRun, ScheduledCommandsRunOnceInListOrder) {
   shell_fixture::WriteShellGame(dir / "core");
   const std::string odd = dir / "slot:1.sav";
   fixture::RunResult r = RunCampaign(dir / "core", 8,
-                                     {"5:screen:map", "5:travel:200,60", "5:dump", "6:dump", "no colon here",
-                                      "3:load:" + odd, "2:encounters", "2:encounters:off", "4:bogus:1"});
+                                     {"5:screen:map", "5:travel:200,60", "5:dump", "6:dump", "3:load:" + odd,
+                                      "2:encounters", "2:encounters:off"});
   ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
   const std::vector<std::string> states = Matching(r.out, "STATE mission=");
   ASSERT_EQ(states.size(), 2u) << r.out;
