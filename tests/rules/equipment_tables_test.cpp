@@ -108,6 +108,7 @@ TEST(WeaponQuestions, AttackAnimationSuffixes) {
       {"kick", Mode("Side Kick", "unarmed", true, "jab"), "Unarmed", "Jab"},
       {"Rifle", Mode("single", "smallGuns", true), "Rifle", "Single"},
       {"PUNCH", Mode("", "unarmed", true), "Unarmed", ""},
+      {"unarmed", Mode("Jab", "unarmed", true), "Unarmed", "Jab"},
       {"", Mode("Burst", "smallGuns", true, "spray"), "", "Spray"},
   };
   for (const Case& c : cases) {
