@@ -146,6 +146,23 @@ TEST(AiCover, PicksTheNearestCellBesideRealCover) {
   EXPECT_FLOAT_EQ(f.scene->DemeanourCover(f.S()), 0);
 }
 
+TEST(AiCover, ACellExactlyAtTheReachCounts) {
+  // A target 1 m ahead (gap 0.5 m) reaches 4 x 0.5 + 4 = 6 cells. Cover at (7, 4): its only
+  // neighbour that close is (6, 4), exactly 6 cells from the target's cell (0, 4).
+  Duel f(0, 1);
+  f.S().target = f.foe;
+  f.Obstacle(7, 4, 2, 2);
+  EXPECT_FLOAT_EQ(f.scene->DemeanourCover(f.S()), 1);
+  EXPECT_EQ(f.U().goalX, 6);
+  EXPECT_EQ(f.U().goalZ, 4);
+  // One cell further out nothing is near enough.
+  Duel g(0, 1);
+  g.S().target = g.foe;
+  g.Obstacle(8, 4, 2, 2);
+  EXPECT_FLOAT_EQ(g.scene->DemeanourCover(g.S()), 0);
+  EXPECT_FALSE(g.U().moving);
+}
+
 TEST(AiCover, NothingBesideClassOneCover) {
   Duel f(0, 10);
   f.Obstacle(5, 4, 2, 1);

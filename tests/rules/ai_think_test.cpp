@@ -456,12 +456,13 @@ TEST(AiThinkStep, TurnBasedControllerPriorityAndTheEndOfTheTurn) {
 
 TEST(AiThinkStep, RealTimeControllerPriorityBelowSixMovesAUnitWithoutDesires) {
   // No desire and no action points: a controller below priority 6 still moves the unit; from
-  // 6 on the think step stops at the action points.
+  // 6 on the think step stops at the action points, unless a whole point is left.
   struct Case {
     int priority;
+    float actionPoints;
     bool moves;
   };
-  for (const Case c : {Case{5, true}, Case{6, false}}) {
+  for (const Case c : {Case{5, 0.5f, true}, Case{6, 0.5f, false}, Case{6, 1.0f, true}}) {
     AiScene f;
     const int unit = f.Add(0, 0, 1);
     const int leader = f.Add(10, 0, 1, "boss");
@@ -470,9 +471,9 @@ TEST(AiThinkStep, RealTimeControllerPriorityBelowSixMovesAUnitWithoutDesires) {
     f.scene->controllers[static_cast<size_t>(ctl)].priority = c.priority;
     const int st = f.Attach(unit, 0, ctl);
     f.State(st).nextPerceive = 100;
-    f[unit].actionPoints = 0.5f;
+    f[unit].actionPoints = c.actionPoints;
     f.scene->AiThink(f.State(st));
-    EXPECT_EQ(f[unit].moving, c.moves) << "priority " << c.priority;
+    EXPECT_EQ(f[unit].moving, c.moves) << "priority " << c.priority << ", AP " << c.actionPoints;
   }
 }
 

@@ -572,6 +572,12 @@ TEST(HitRate, ObservedRateFollowsTheChance) {
   EXPECT_NEAR(static_cast<double>(hits) / static_cast<double>(shots), 0.62, 0.015);
   EXPECT_EQ(s[t].hitPoints, 100);
 
+  // A single shot keeps a chance above 70.
+  s[a].attributes.Edit().skills[kSmallGuns] = 90;
+  ASSERT_TRUE(s.scene->HitRateTest(a, t, 10, &terms, &hits, &shots));
+  EXPECT_EQ(terms.chance, 92);
+  EXPECT_EQ(shots, 10);
+
   // A burst weapon: the magazine bounds the rounds, and the chance is shown capped.
   s[a].hand1 = testing::Gun("Long", 50.0f, 30, 10);
   s[a].attributes.Edit().skills[kSmallGuns] = 90;
