@@ -515,6 +515,8 @@ TEST(AiOrders, ScriptMoveStateAndPriority) {
   EXPECT_EQ(f.C().communication, 6);
   EXPECT_EQ(f.C().mobility, 0);
   EXPECT_EQ(f.scene->log.back(), "player 1 priority mobility = 7");
+  EXPECT_TRUE(f.scene->ScriptSetPriority(1, "Mobility", 8));
+  EXPECT_EQ(f.C().mobility, 8);
   EXPECT_FALSE(f.scene->ScriptSetPriority(9, "Aggression", 1));
 }
 
