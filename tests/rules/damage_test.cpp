@@ -513,6 +513,29 @@ TEST(Burst, SharesStopAtTheRoundsLeftAndSkillAbove100WeighsNothing) {
   }
 }
 
+TEST(Burst, TheSpreadNamesTheCone) {
+  // A bystander 25 degrees off the line: inside a spray's cone (30.6), outside a burst's (21.6).
+  struct Case {
+    const char* spread;
+    size_t candidates;
+  };
+  for (const Case& c : {Case{"Burst", 1}, Case{"Spray", 2}, Case{"spray", 1}}) {
+    CombatScene s;
+    const int a = s.Add(0, 0, 0, "Ann");
+    const int t = s.Add(10.0f, 0, 1, "Tom");
+    s.Add(10.0f, 4.663f, 1, "Sid");
+    s[a].hand1 = testing::Gun("Long", 50.0f, 10);
+    s[a].hand1.Edit().modes[0].spread = c.spread;
+    s[a].attackTarget = t;
+    Scene::HitTerms terms;
+    ASSERT_TRUE(s.scene->ComputeHitChance(a, t, &terms));
+    s.scene->ResolveBurst(a, terms, 10, 30.0f, 0);
+    size_t lines = 0;
+    for (const std::string& line : s.scene->log) lines += line.rfind("  burst -> ", 0) == 0;
+    EXPECT_EQ(lines, c.candidates) << c.spread;
+  }
+}
+
 TEST(Burst, MissLineWhenNothingHits) {
   CombatScene s;
   const int a = s.Add(0, 0, 0, "Ann");

@@ -313,6 +313,10 @@ TEST(Science, ConsolesOnlyWhateverTheirCapitals) {
   p.Skill(kScience, 10);
   EXPECT_FALSE(p.Use("science", kRoll42, &m));
   EXPECT_EQ(m, "Alice looks stumped by the complexity.");
+  p.t().className = "SCIENCESWITCH";
+  p.Skill(kScience, 100);
+  EXPECT_TRUE(p.Use("science", kRoll42, &m));
+  EXPECT_EQ(m, "Console activated.");
   p.t().className = "Crate";
   EXPECT_FALSE(p.Use("science", kRoll42, &m));
   EXPECT_EQ(m, "Looks like it needs a PHD to operate this thing.");

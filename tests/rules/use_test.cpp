@@ -231,6 +231,20 @@ TEST(UseEntity, PickingUpGroundItems) {
   }
 }
 
+TEST(UseEntity, APickupInTurnsCostsThePickupPoint) {
+  LiveEntity ground;
+  ground.name = "Rounds";
+  ground.isGroundItem = ground.lootable = true;
+  ground.groundItem = Item("Rounds", 1, 0.01f);
+  Use u(std::move(ground));
+  u.s.turnBased = true;
+  u.s.turnQueue = {0};
+  u.a().actionPoints = 1;  // "pickup" costs 1, less than "activate"
+  std::string m;
+  EXPECT_TRUE(u.Run(&m, nullptr)) << m;
+  EXPECT_EQ(u.a().actionPoints, 0.0f);
+}
+
 TEST(UseEntity, APickupThatOverloadsSaysSoOnce) {
   LiveEntity ground;
   ground.name = "Anvil";
