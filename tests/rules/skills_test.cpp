@@ -392,6 +392,18 @@ TEST(Talk, TargetsSelectionAndTheTalkItself) {
   p.t().team = 0;  // one of the squad
   EXPECT_FALSE(p.s.TalkTarget(1));
   p.t().team = 2;
+  // Turning toward the other's cell: just west of north rounds up to the full turn, which is
+  // facing 0 again; the other turns back toward the south.
+  p.a().directions = p.t().directions = 8;
+  p.t().cellX = -1;
+  p.t().cellZ = 40;
+  EXPECT_TRUE(p.s.OrderTalk(0, 1, &m));
+  EXPECT_EQ(p.a().facing, 0);
+  EXPECT_EQ(p.t().facing, 4);
+  p.t().cellX = 40;
+  p.t().cellZ = 0;
+  EXPECT_TRUE(p.s.OrderTalk(0, 1, &m));
+  EXPECT_EQ(p.a().facing, 2);
   p.t().worldX = 6;  // a gap of exactly 4 m is near enough to talk
   EXPECT_TRUE(p.s.OrderTalk(0, 1, &m));
   p.t().worldX = 6.25f;
