@@ -61,7 +61,7 @@ TEST(RaceTables, ParsesTheFiveBlocks) {
       "races = { { {Human} } { no pair here } { {Ghoul} x } }\n"
       "punch_entities = { \"Fist\" \"Claw\" }\n"
       "kick_entities = { \"Boot\" }\n"
-      "punch_table = { {0,1,1,0,0,0} {0,2,5,50,5,5,99} {1 2 3} }\n"
+      "punch_table = { {0,1,1,0,0,0} {0,2,5,50,5,5,99} {1 2 3} {1 2 3 4 5} }\n"
       "kick_table = { {1,0,-5,0,0,0} }\n";
   RaceTables t;
   t.raceNames = {"Robot"};  // names are appended
