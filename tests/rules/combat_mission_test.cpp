@@ -68,13 +68,14 @@ TEST(CombatMission, ShootsUntilDeathAndLeavesTheGearOnTheCorpse) {
   EXPECT_NE(trace.find("DEAD Death"), std::string::npos) << trace;
 }
 
-// Two gunners whose sprite can recoil and fall back.
+// Two gunners whose sprite can recoil, fall back, and die riddled or burnt.
 fixture::MissionBuilder FlinchMission() {
   fixture::MissionBuilder m = fixture::SampleMission();
   fixture::SpriteSpec sprite = fixture::FigureSprite(1, 2, 8, 16, 32);
   const fixture::SpriteSequenceSpec frames = sprite.sequences[0];
   sprite.sequences.clear();
-  for (const char* name : {"default", "StandBreathe", "StandRecoil", "StandFallback", "Death"}) {
+  for (const char* name :
+       {"default", "StandBreathe", "StandRecoil", "StandFallback", "Death", "DeathRiddled", "DeathFire"}) {
     fixture::SpriteSequenceSpec sequence = frames;
     sequence.name = name;
     sprite.sequences.push_back(sequence);
@@ -129,6 +130,41 @@ TEST(CombatMission, WhatMakesATargetRecoil) {
     EXPECT_EQ(target.action, c.after) << c.what;
     EXPECT_EQ(target.knockedDown, c.flags == 64) << c.what;
   }
+}
+
+// Normal and gas deaths are riddled only by more damage than the maximum; other kinds name
+// their own sequence, and a kind the sprite lacks falls back to the plain death.
+TEST(CombatMission, TheDeathFitsTheBlow) {
+  struct Case {
+    const char* type;
+    int damage;
+    const char* kind;
+    const char* sequence;
+  };
+  const Case cases[] = {
+      {"normal", 100, "", "Death"},        {"Normal", 101, "Riddled", "DeathRiddled"},
+      {"gas", 101, "Riddled", "DeathRiddled"}, {"fire", 1, "Fire", "DeathFire"},
+      {"plasma", 500, "", "Death"},
+  };
+  auto loaded = LoadMission(FlinchMission());
+  ASSERT_TRUE(loaded->ok) << loaded->error;
+  Scene& scene = *loaded->scene;
+  const int blue = scene.FindByTag("blue");
+  ASSERT_GE(blue, 0);
+  LiveEntity& target = scene.entities[blue];
+  for (const Case& c : cases) {
+    target.dead = false;
+    target.hitPoints = target.maxHitPoints = 100;
+    scene.KillEntity(blue, c.type, c.damage);
+    EXPECT_EQ(target.persona->deathStyle, c.kind) << c.type << " " << c.damage;
+    EXPECT_EQ(target.sequenceName, c.sequence) << c.type << " " << c.damage;
+  }
+  // The script's kill deals exactly the maximum: never riddled.
+  target.dead = false;
+  target.hitPoints = 100;
+  EXPECT_TRUE(scene.ScriptKill(blue));
+  EXPECT_EQ(target.persona->deathStyle, "");
+  EXPECT_EQ(target.sequenceName, "Death");
 }
 
 }  // namespace
