@@ -378,6 +378,12 @@ TEST(AiPerception, DetectionTraceLines) {
   ::testing::internal::GetCapturedStdout();
   EXPECT_EQ(f.scene->detectTrace.size(), 4096u);
   EXPECT_EQ(f.scene->detectTrace.back(), line);
+  // A line is cut at 319 characters.
+  f[unit].name = std::string(300, 'g');
+  ::testing::internal::CaptureStdout();
+  f.scene->AiPerceive(f.State(st));
+  ::testing::internal::GetCapturedStdout();
+  EXPECT_EQ(f.scene->detectTrace.back().size(), 319u);
 }
 
 TEST(AiThinkStep, IntervalsPerceptionAndBusyUnits) {
