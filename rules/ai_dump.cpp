@@ -1,10 +1,10 @@
 // The AI made visible: the dump of the AI table, controllers and states, and the per-unit
 // trace of what each AI unit is doing.
 #include <cstdarg>
-#include <cstdio>
 #include <string>
 
 #include "rules/ai_common.h"
+#include "rules/fmt.h"
 #include "scene/scene.h"
 
 namespace game {
@@ -14,12 +14,10 @@ namespace {
 void Append(std::string& out, const char* format, ...) __attribute__((format(printf, 2, 3)));
 
 void Append(std::string& out, const char* format, ...) {
-  char line[512];
   va_list args;
   va_start(args, format);
-  std::vsnprintf(line, sizeof line, format, args);
+  out += DumpLineV(format, args);
   va_end(args);
-  out += line;
 }
 
 const char* NameOr(const Scene& scene, int entity, const char* none) {
