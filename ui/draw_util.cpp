@@ -1,19 +1,8 @@
 #include "ui/draw_util.h"
 
 #include <algorithm>
-#include <cstdarg>
-#include <cstdio>
 
 namespace game {
-
-std::string Fmt(const char* format, ...) {
-  char buffer[512];
-  va_list args;
-  va_start(args, format);
-  std::vsnprintf(buffer, sizeof buffer, format, args);
-  va_end(args);
-  return buffer;
-}
 
 namespace {
 

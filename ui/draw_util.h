@@ -3,12 +3,10 @@
 
 #include <string>
 
+#include "rules/fmt.h"
 #include "ui/canvas.h"
 
 namespace game {
-
-// printf-style formatting, cut to 511 characters.
-std::string Fmt(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // Draws the image stretched to w x h by nearest-neighbour sampling, skipping transparent
 // pixels; red and blue are scaled by their factors (capped at 255), green stays.

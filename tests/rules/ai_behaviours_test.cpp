@@ -39,16 +39,23 @@ TEST(AiAttack, OutOfReachItRunsToTheStandOffPoint) {
     const char* tactic;
     float foeZ;
     int goalX, goalZ;
+    float foeX = 0;
+    float range = 5;
   };
   const Case cases[] = {
       {"Advance", 10, 0, 24},   // 16 cells short of the target on the line from the unit
       {"Retreat", 10, 0, 24},   // far enough: like the default
       {"Retreat", 1.5f, 0, -16},  // closer than half the stand-off: backs away
+      {"Retreat", 2.5f, 0, 6},  // exactly half (2 m): closes in like the default
       {"Flank", 10, -13, 32},   // 60 degrees round the target
+      // A range of 1 m or less stands off 1 m (4 cells) on the line to (30, 40): (27.6, 36.8).
+      {"Advance", 10, 27, 36, 7.5f, 1.0f},
+      {"Advance", 10, 27, 36, 7.5f, 0.5f},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.tactic) + " " + std::to_string(c.foeZ));
-    Duel f(0, c.foeZ);
+    SCOPED_TRACE(std::string(c.tactic) + " " + std::to_string(c.foeZ) + " range " + std::to_string(c.range));
+    Duel f(c.foeX, c.foeZ);
+    f.U().hand1 = Gun("", c.range);
     f.S().tactic = c.tactic;
     f.U().attributes.Edit().skills[kSmallGuns] = -500;  // no chance at all
     EXPECT_FLOAT_EQ(f.scene->DemeanourAttack(f.S()), 1);
@@ -139,6 +146,23 @@ TEST(AiCover, PicksTheNearestCellBesideRealCover) {
   EXPECT_FLOAT_EQ(f.scene->DemeanourCover(f.S()), 0);
 }
 
+TEST(AiCover, ACellExactlyAtTheReachCounts) {
+  // A target 1 m ahead (gap 0.5 m) reaches 4 x 0.5 + 4 = 6 cells. Cover at (7, 4): its only
+  // neighbour that close is (6, 4), exactly 6 cells from the target's cell (0, 4).
+  Duel f(0, 1);
+  f.S().target = f.foe;
+  f.Obstacle(7, 4, 2, 2);
+  EXPECT_FLOAT_EQ(f.scene->DemeanourCover(f.S()), 1);
+  EXPECT_EQ(f.U().goalX, 6);
+  EXPECT_EQ(f.U().goalZ, 4);
+  // One cell further out nothing is near enough.
+  Duel g(0, 1);
+  g.S().target = g.foe;
+  g.Obstacle(8, 4, 2, 2);
+  EXPECT_FLOAT_EQ(g.scene->DemeanourCover(g.S()), 0);
+  EXPECT_FALSE(g.U().moving);
+}
+
 TEST(AiCover, NothingBesideClassOneCover) {
   Duel f(0, 10);
   f.Obstacle(5, 4, 2, 1);
@@ -214,6 +238,14 @@ TEST(AiInvestigate, WalksToTheNoiseAndForgetsItOnArrival) {
   f.U().cellZ = 26;  // 25 squared cells away
   EXPECT_FLOAT_EQ(f.scene->DemeanourInvestigate(f.S()), 0);
   EXPECT_EQ(f.U().disturbance[1], -1);
+  // Arrived means closer than 6 cells: at 36 squared cells the unit still walks.
+  f.U().disturbance = {13, 0, 26};
+  EXPECT_FLOAT_EQ(f.scene->DemeanourInvestigate(f.S()), 1);
+  EXPECT_EQ(f.U().goalX, 13);
+  f.U().moving = false;
+  f.U().disturbance = {12, 0, 29};  // 34 squared cells
+  EXPECT_FLOAT_EQ(f.scene->DemeanourInvestigate(f.S()), 0);
+  EXPECT_EQ(f.U().disturbance[1], -1);
 }
 
 TEST(AiInvestigate, AHitMakesAUnitGoAndLook) {
@@ -283,6 +315,20 @@ TEST(AiControllers, WaypointsVisitInTurnWaitingEachPause) {
   }
   EXPECT_EQ(visited, (std::vector<int>{0, 1, 2, 0, 1, 2, 0}));
   EXPECT_TRUE(f.scene->log.empty());  // no actions
+}
+
+TEST(AiControllers, AWaypointIsReachedCloserThanSixCells) {
+  struct Case {
+    int x, z;  // the stop; the unit stands at cell (0, 0)
+    bool walks;
+  };
+  for (const Case c : {Case{6, 0, true}, Case{5, 3, false}, Case{0, -6, true}}) {
+    Patrol f("Waypoints");
+    f.Stop("", 3.0f, c.x, c.z, 1);
+    EXPECT_TRUE(f.scene->ControllerThink(f.S()));
+    EXPECT_EQ(f.U().moving, c.walks) << c.x << "," << c.z;
+    EXPECT_DOUBLE_EQ(f.S().waitUntil, c.walks ? -1.0 : 3.0) << c.x << "," << c.z;
+  }
 }
 
 TEST(AiControllers, RandomWaypointsDrawTheNextStop) {
@@ -369,6 +415,11 @@ TEST(AiControllers, PerimeterFollowFleeAndTheRest) {
     f.U().cellX = 32;
     EXPECT_TRUE(f.scene->ControllerThink(f.S()));  // within 10 cells
     EXPECT_FALSE(f.U().moving);
+    f.U().cellX = 30;  // 10 cells behind is not within
+    EXPECT_TRUE(f.scene->ControllerThink(f.S()));
+    EXPECT_TRUE(f.U().moving);
+    f.U().moving = false;
+    f.U().cellX = 32;
     f.C().follow = 99;  // a stale index
     EXPECT_FALSE(f.scene->ControllerThink(f.S()));
     f.C().follow = leader;
@@ -464,6 +515,8 @@ TEST(AiOrders, ScriptMoveStateAndPriority) {
   EXPECT_EQ(f.C().communication, 6);
   EXPECT_EQ(f.C().mobility, 0);
   EXPECT_EQ(f.scene->log.back(), "player 1 priority mobility = 7");
+  EXPECT_TRUE(f.scene->ScriptSetPriority(1, "Mobility", 8));
+  EXPECT_EQ(f.C().mobility, 8);
   EXPECT_FALSE(f.scene->ScriptSetPriority(9, "Aggression", 1));
 }
 

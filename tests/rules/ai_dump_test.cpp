@@ -131,5 +131,32 @@ TEST(Dumps, ALongNameNeverMergesTwoLines) {
   }
 }
 
+// Fault mended: a line cut at 511 characters kept no line break, so it ran into the next one.
+TEST(Dumps, ALongLineIsCutAt511CharactersWithItsLineBreak) {
+  AiScene f;
+  const int unit = f.Add(0, 0, 1, std::string(600, 'n'));
+  f.Add(5, 5, 2, "b");
+  f.Attach(unit);
+  const std::pair<const char*, std::string> dumps[] = {{"AI dump", f.scene->DescribeAI()},
+                                                       {"AI trace", f.scene->TraceAI()},
+                                                       {"combat trace", f.scene->TraceCombat()},
+                                                       {"loot dump", f.scene->TraceLoot()}};
+  for (const auto& [what, dump] : dumps) {
+    ASSERT_FALSE(dump.empty()) << what;
+    EXPECT_EQ(dump.back(), '\n') << what;
+    size_t longest = 0;
+    for (size_t start = 0; start < dump.size();) {
+      const size_t end = dump.find('\n', start);
+      const size_t stop = end == std::string::npos ? dump.size() : end + 1;
+      longest = std::max(longest, stop - start);
+      start = stop;
+    }
+    EXPECT_EQ(longest, 511u) << what;  // the cut line, its line break included
+  }
+  // The line after a cut one starts on a line of its own.
+  EXPECT_NE(f.scene->TraceCombat().find("\nCOMBAT tick=0 i=1 b "), std::string::npos);
+  EXPECT_NE(f.scene->TraceLoot().find("\n1 actor b hp="), std::string::npos);
+}
+
 }  // namespace
 }  // namespace game::testing

@@ -32,6 +32,13 @@ TEST(AiEvents, RaiseDesiresPeaksAndTheInvestigateCell) {
   // A weaker raise never lowers a desire.
   f.scene->AiRaiseEvent(unit, 1, foe);
   EXPECT_FLOAT_EQ(s.desire[kAttack], 0.8f);
+  // A table value of exactly 1 raises (hearCombat: attack 1, investigate 6).
+  const int other = f.Add(9, 9, 1);
+  const int ost = f.Attach(other);
+  f.scene->AiRaiseEvent(other, 4, -1);
+  EXPECT_FLOAT_EQ(f.State(ost).desire[kAttack], 0.1f);
+  EXPECT_FLOAT_EQ(f.State(ost).peakDesire[kAttack], 0.1f);
+  EXPECT_FLOAT_EQ(f.State(ost).desire[kFlee], 0);
 }
 
 TEST(AiEvents, DrawsOnlyForANewSourceAndAddsItWithFourFifths) {
@@ -124,12 +131,15 @@ TEST(AiEvents, BroadcastReachesUnitsWithin40Metres) {
   const int victim = f.Add(10, 0, 1);
   const int near = f.Add(0, 40.4f, 1);  // box gap 39.9 m
   const int far = f.Add(0, 41, 1);
+  const int edge = f.Add(0, -40.5f, 1);  // box gap exactly 40 m: still heard
   const int nearSt = f.Attach(near);
   const int farSt = f.Attach(far);
+  const int edgeSt = f.Attach(edge);
   const int victimSt = f.Attach(victim);
   f.scene->AiBroadcastCombat(shooter, victim);
   EXPECT_FLOAT_EQ(f.State(nearSt).desire[kInvestigate], 0.6f);
   EXPECT_FLOAT_EQ(f.State(farSt).desire[kInvestigate], 0);
+  EXPECT_FLOAT_EQ(f.State(edgeSt).desire[kInvestigate], 0.6f);
   EXPECT_FLOAT_EQ(f.State(victimSt).desire[kFlee], 0.8f);  // tookDamage on top of hearCombat
   EXPECT_EQ(f[far].disturbance[1], -1);
   f.scene->AiBroadcastCombat(-1, victim);
@@ -368,6 +378,12 @@ TEST(AiPerception, DetectionTraceLines) {
   ::testing::internal::GetCapturedStdout();
   EXPECT_EQ(f.scene->detectTrace.size(), 4096u);
   EXPECT_EQ(f.scene->detectTrace.back(), line);
+  // A line is cut at 319 characters.
+  f[unit].name = std::string(300, 'g');
+  ::testing::internal::CaptureStdout();
+  f.scene->AiPerceive(f.State(st));
+  ::testing::internal::GetCapturedStdout();
+  EXPECT_EQ(f.scene->detectTrace.back().size(), 319u);
 }
 
 TEST(AiThinkStep, IntervalsPerceptionAndBusyUnits) {
@@ -384,6 +400,13 @@ TEST(AiThinkStep, IntervalsPerceptionAndBusyUnits) {
   EXPECT_DOUBLE_EQ(s.nextThink, now + static_cast<double>(1.5f + u));
   EXPECT_GT(s.nextPerceive, now + 2.0);
   EXPECT_EQ(DrawsBetween(start, f.scene->rng.state), 2);  // interval and perception
+  // Perception is due at the very time it was set for, not a tick later.
+  const uint32_t due = f.scene->rng.state;
+  f.scene->tickCount += 100;
+  s.nextPerceive = f.scene->tickCount * 0.07;
+  f.scene->AiThink(s);
+  EXPECT_EQ(DrawsBetween(due, f.scene->rng.state), 2);
+  EXPECT_GT(s.nextPerceive, f.scene->tickCount * 0.07 + 1.9);
   // With a desire the interval is half a second and costs no draw; perception waits.
   s.highestScore = 0.5f;
   f[unit].action = "Attack";
@@ -435,6 +458,29 @@ TEST(AiThinkStep, TurnBasedControllerPriorityAndTheEndOfTheTurn) {
   f.scene->turnIndex = 0;
   f.scene->AiThink(s);
   EXPECT_EQ(f.scene->turnIndex, 1);
+}
+
+TEST(AiThinkStep, RealTimeControllerPriorityBelowSixMovesAUnitWithoutDesires) {
+  // No desire and no action points: a controller below priority 6 still moves the unit; from
+  // 6 on the think step stops at the action points, unless a whole point is left.
+  struct Case {
+    int priority;
+    float actionPoints;
+    bool moves;
+  };
+  for (const Case c : {Case{5, 0.5f, true}, Case{6, 0.5f, false}, Case{6, 1.0f, true}}) {
+    AiScene f;
+    const int unit = f.Add(0, 0, 1);
+    const int leader = f.Add(10, 0, 1, "boss");
+    const int ctl = f.Controller(1, "Follow");
+    f.scene->controllers[static_cast<size_t>(ctl)].follow = leader;
+    f.scene->controllers[static_cast<size_t>(ctl)].priority = c.priority;
+    const int st = f.Attach(unit, 0, ctl);
+    f.State(st).nextPerceive = 100;
+    f[unit].actionPoints = c.actionPoints;
+    f.scene->AiThink(f.State(st));
+    EXPECT_EQ(f[unit].moving, c.moves) << "priority " << c.priority << ", AP " << c.actionPoints;
+  }
 }
 
 TEST(AiTick, ThinksWhenDueAndSkipsTheDeadAndTheInactive) {

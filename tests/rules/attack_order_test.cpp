@@ -123,6 +123,26 @@ TEST(FireFrame, BurstSpendsItsRoundsAndLeavesCrumbsOfAPAtZero) {
   EXPECT_EQ(r.s.scene->log[0].substr(0, 35), "  burst -> Tom: 2 of 3 shots at 64%");
 }
 
+TEST(FireFrame, TheLastRoundOfABurstWeaponIsASingleShot) {
+  struct Case {
+    int loaded;
+    const char* start;
+  };
+  // Two rounds are a burst: W = 40 + 62 = 102, a share of trunc(124 / 102 + 0.5) = 1.
+  for (const Case& c :
+       {Case{1, "Ann fires Gun (Burst) at Tom: chance 62%, MISS"}, Case{2, "  burst -> Tom: 1 of 2 shots at 62%"}}) {
+    Range r;
+    r.s[r.a].hand1 = testing::Gun("", 100.0f, 5, 10);
+    r.s[r.a].loadedRounds = c.loaded;
+    r.s[r.a].attackTarget = r.t;
+    r.s.scene->rng.state = Range::SeedRolling(true);
+    r.s.scene->ResolveAttack(r.s[r.a]);
+    EXPECT_EQ(r.s[r.a].loadedRounds, 0) << c.loaded;
+    ASSERT_FALSE(r.s.scene->log.empty()) << c.loaded;
+    EXPECT_EQ(r.s.scene->log[0].substr(0, std::string(c.start).size()), c.start) << c.loaded;
+  }
+}
+
 TEST(FireFrame, OnlyLivingAttackersWithATarget) {
   Range r;
   r.s[r.a].attackTarget = 40;

@@ -2,7 +2,9 @@
 // and the corpse holds the dead unit's gear.
 #include <gtest/gtest.h>
 
+#include "rules/combat_fixture.h"
 #include "scene/mission_fixture.h"
+#include "support/sprite_builder.h"
 
 namespace game {
 namespace {
@@ -64,6 +66,105 @@ TEST(CombatMission, ShootsUntilDeathAndLeavesTheGearOnTheCorpse) {
   EXPECT_EQ(refusal, "target is not a legal target");
   const std::string trace = scene.TraceCombat();
   EXPECT_NE(trace.find("DEAD Death"), std::string::npos) << trace;
+}
+
+// Two gunners whose sprite can recoil, fall back, and die riddled or burnt.
+fixture::MissionBuilder FlinchMission() {
+  fixture::MissionBuilder m = fixture::SampleMission();
+  fixture::SpriteSpec sprite = fixture::FigureSprite(1, 2, 8, 16, 32);
+  const fixture::SpriteSequenceSpec frames = sprite.sequences[0];
+  sprite.sequences.clear();
+  for (const char* name :
+       {"default", "StandBreathe", "StandRecoil", "StandFallback", "Death", "DeathRiddled", "DeathFire"}) {
+    fixture::SpriteSequenceSpec sequence = frames;
+    sequence.name = name;
+    sprite.sequences.push_back(sequence);
+  }
+  m.File("sprites/units/flincher.spr", fixture::SpriteBytes(sprite));
+  EshBuilder gunner;
+  gunner.String("Sprite", "sprites/units/flincher").String("Race Type", "Human");
+  gunner.Nested("Attributes", fixture::SheetProps({6, 8, 6, 5, 5, 9, 5}));
+  m.Prototype("entities/units/flincher.ent", "Actor", gunner);
+  m.Actor("entities/units/flincher.ent", {20, 0, 20}, 0, EshBuilder().String("Tag Name", "red"));
+  m.Actor("entities/units/flincher.ent", {20, 0, 30}, 1, EshBuilder().String("Tag Name", "blue"));
+  return m;
+}
+
+// A hit of at most a tenth of the maximum is shrugged off by an idle target; anything more,
+// or any hit on a busy one, makes it recoil, unless it is walking or attacking itself.
+TEST(CombatMission, WhatMakesATargetRecoil) {
+  struct Case {
+    const char* what;
+    int damage;
+    const char* action;  // the target's before the hit
+    bool moving;
+    int flags;
+    const char* after;
+  };
+  const Case cases[] = {
+      {"a tenth of 100 is shrugged off", 10, "", false, 0, ""},
+      {"one more is felt", 11, "", false, 0, "Recoil"},
+      {"a busy target feels a scratch", 1, "Reload", false, 0, "Recoil"},
+      {"an attacker fights on", 50, "Attack", false, 0, "Attack"},
+      {"a walker walks on", 50, "Walk", true, 0, "Walk"},
+      {"knocked down it falls back", 5, "", false, 64, "Fall"},
+  };
+  auto loaded = LoadMission(FlinchMission());
+  ASSERT_TRUE(loaded->ok) << loaded->error;
+  Scene& scene = *loaded->scene;
+  const int red = scene.FindByTag("red");
+  const int blue = scene.FindByTag("blue");
+  ASSERT_GE(red, 0);
+  ASSERT_GE(blue, 0);
+  for (const Case& c : cases) {
+    LiveEntity& shooter = scene.entities[red];
+    shooter.hand1 = testing::Gun();
+    shooter.hand1.Edit().minDamage = shooter.hand1.Edit().maxDamage = c.damage;
+    LiveEntity& target = scene.entities[blue];
+    target.hitPoints = target.maxHitPoints = 100;
+    target.action = c.action;
+    target.moving = c.moving;
+    target.knockedDown = false;
+    scene.ApplyHit(red, blue, 1, c.flags);
+    EXPECT_EQ(target.hitPoints, 100 - c.damage * (c.flags & 2 ? 2 : 1)) << c.what;
+    EXPECT_EQ(target.action, c.after) << c.what;
+    EXPECT_EQ(target.knockedDown, c.flags == 64) << c.what;
+  }
+}
+
+// Normal and gas deaths are riddled only by more damage than the maximum; other kinds name
+// their own sequence, and a kind the sprite lacks falls back to the plain death.
+TEST(CombatMission, TheDeathFitsTheBlow) {
+  struct Case {
+    const char* type;
+    int damage;
+    const char* kind;
+    const char* sequence;
+  };
+  const Case cases[] = {
+      {"normal", 100, "", "Death"},        {"Normal", 101, "Riddled", "DeathRiddled"},
+      {"gas", 101, "Riddled", "DeathRiddled"}, {"fire", 1, "Fire", "DeathFire"},
+      {"plasma", 500, "", "Death"},
+  };
+  auto loaded = LoadMission(FlinchMission());
+  ASSERT_TRUE(loaded->ok) << loaded->error;
+  Scene& scene = *loaded->scene;
+  const int blue = scene.FindByTag("blue");
+  ASSERT_GE(blue, 0);
+  LiveEntity& target = scene.entities[blue];
+  for (const Case& c : cases) {
+    target.dead = false;
+    target.hitPoints = target.maxHitPoints = 100;
+    scene.KillEntity(blue, c.type, c.damage);
+    EXPECT_EQ(target.persona->deathStyle, c.kind) << c.type << " " << c.damage;
+    EXPECT_EQ(target.sequenceName, c.sequence) << c.type << " " << c.damage;
+  }
+  // The script's kill deals exactly the maximum: never riddled.
+  target.dead = false;
+  target.hitPoints = 100;
+  EXPECT_TRUE(scene.ScriptKill(blue));
+  EXPECT_EQ(target.persona->deathStyle, "");
+  EXPECT_EQ(target.sequenceName, "Death");
 }
 
 }  // namespace

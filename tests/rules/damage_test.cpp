@@ -66,6 +66,31 @@ TEST(RollHits, BurstsCapTheChanceAndNeverCrit) {
   EXPECT_NEAR(hits, 700, 60);
 }
 
+// A generator state whose first draw, as a burst shot sees it (trunc of 0..100), is `percent`.
+uint32_t SeedWithFirstShotAt(int percent) {
+  for (uint32_t seed = 1;; ++seed) {
+    qs::Lcg probe;
+    probe.state = seed;
+    if (static_cast<int>(static_cast<float>(probe.Next()) / 32767.0f * 100.0f) == percent) return seed;
+  }
+}
+
+TEST(RollHits, ABurstShotHitsOnlyBelowTheCappedChance) {
+  struct Case {
+    int shotAt;  // the shot's draw, 0..99
+    int chance;
+    int hits;
+  };
+  const Case cases[] = {
+      {69, 70, 1}, {70, 70, 0}, {69, 95, 1}, {70, 95, 0}, {70, 71, 0}, {40, 41, 1}, {41, 41, 0},
+  };
+  for (const Case& c : cases) {
+    Scene scene;
+    scene.rng.state = SeedWithFirstShotAt(c.shotAt);
+    EXPECT_EQ(scene.RollHits(c.chance, 1, true, 0, false, nullptr), c.hits) << c.shotAt << " against " << c.chance;
+  }
+}
+
 TEST(Criticals, EffectBands) {
   struct Band {
     int magnitude;
@@ -170,6 +195,61 @@ TEST(ApplyHit, ThresholdResistanceAndTheLogLine) {
   EXPECT_FALSE(d.s.scene->decals.empty());
 }
 
+// Each hit of the duel's gun does 10 before armour; what armour leaves of it, worked by hand.
+TEST(ApplyHit, WhatArmourLeavesAtItsEdges) {
+  struct Case {
+    const char* what;
+    int threshold, resistance;
+    const char* ammo;
+    int hits, hp;
+    int hpAfter;
+    bool dead, blood;
+  };
+  const Case cases[] = {
+      {"one point left takes one", 9, 0, "", 1, 100, 99, false, false},
+      {"each hit's single point counts", 9, 0, "", 2, 100, 98, false, false},
+      {"nothing left takes nothing", 10, 0, "", 1, 100, 100, false, false},
+      {"more armour than damage heals nothing", 15, 0, "", 1, 100, 100, false, false},
+      {"half of 2 resisted leaves 1", 8, 50, "", 1, 100, 99, false, false},
+      // 10 x 0.75 = 7, less 10 x 0.5 = 2.
+      {"armour piercing halves the threshold", 10, 0, "Armour Piercing", 1, 100, 98, false, false},
+      // 16 less 5 x 1.2 = 10, less 20% x 1.2 of it: 7.
+      {"hollow points meet more armour", 5, 20, "Jacketed Hollow Point", 1, 100, 93, false, true},
+      {"two points shed no blood", 8, 0, "", 1, 100, 98, false, false},
+      {"three points do", 7, 0, "", 1, 100, 97, false, true},
+      {"down to 0 kills", 0, 0, "", 1, 10, 0, true, true},
+      {"down to 1 does not", 0, 0, "", 1, 11, 1, false, true},
+  };
+  for (const Case& c : cases) {
+    DamageDuel d;
+    d.s[d.a].hand1.Edit().defaultAmmoVariant = c.ammo;
+    d.s[d.t].attributes.Edit().thresholds[kDamageNormal] = c.threshold;
+    d.s[d.t].attributes.Edit().resistances[kDamageNormal] = c.resistance;
+    d.s[d.t].hitPoints = c.hp;
+    d.s.scene->ApplyHit(d.a, d.t, c.hits, 0);
+    EXPECT_EQ(d.s[d.t].hitPoints, c.hpAfter) << c.what;
+    EXPECT_EQ(d.s[d.t].dead, c.dead) << c.what;
+    EXPECT_EQ(!d.s.scene->decals.empty(), c.blood) << c.what;
+  }
+}
+
+TEST(ApplyHit, CriticalFlagsThatDoubleAndThatKnockDown) {
+  struct Case {
+    int flags;
+    int hpAfter;
+    bool down;
+  };
+  const Case cases[] = {{1, 90, false}, {2, 80, false}, {4, 90, true},  {8, 90, false},
+                        {16, 90, false}, {48, 90, false}, {64, 90, true}, {128, 90, false}};
+  for (const Case& c : cases) {
+    DamageDuel d;
+    d.s.scene->ApplyHit(d.a, d.t, 1, c.flags);
+    EXPECT_EQ(d.s[d.t].hitPoints, c.hpAfter) << "flag " << c.flags;
+    EXPECT_EQ(d.s[d.t].knockedDown, c.down) << "flag " << c.flags;
+    EXPECT_NE(d.s.scene->log[0].find("  CRITICAL"), std::string::npos) << "flag " << c.flags;
+  }
+}
+
 TEST(ApplyHit, CriticalFlagOneIgnoresArmour) {
   DamageDuel d;
   d.s[d.t].attributes.Edit().thresholds[kDamageNormal] = 10;
@@ -248,6 +328,28 @@ TEST(Death, CorpsePackAndDraws) {
   // Three pack rolls after the death roll, then ln(250) = 5 splats.
   EXPECT_EQ(DrawsBetween(1, e.s.scene->rng.state), 4 + 10);
   for (const LiveEntity::InvItem& item : u.inventory) EXPECT_NE(item.className, "Weapon");
+}
+
+TEST(Death, AnItemSurvivesARollUpToTheDeathRoll) {
+  // Seeds whose second roll (the item's) equals the first (the death roll), or is one above it.
+  auto seedWith = [](int above) {
+    for (uint32_t seed = 1;; ++seed) {
+      qs::Lcg probe;
+      probe.state = seed;
+      const int keep = probe.Next() % 100;
+      if (static_cast<int>(probe.Next() % 100) == keep + above) return seed;
+    }
+  };
+  for (int above : {0, 1}) {
+    DamageDuel d;
+    LiveEntity::InvItem ration;
+    ration.displayName = "ration";
+    d.s[d.t].inventory.push_back(ration);
+    d.s[d.t].hand1Natural = true;
+    d.s.scene->rng.state = seedWith(above);
+    d.s.scene->KillEntity(d.t, "normal", 1);
+    EXPECT_EQ(d.s[d.t].inventory.size(), above == 0 ? 1u : 0u) << "item roll " << above << " above";
+  }
 }
 
 TEST(Death, LargeStacksKeepTheirShareWithoutOverflow) {
@@ -380,6 +482,60 @@ TEST(Burst, ShareOfOneCandidateBySkill) {
   }
 }
 
+TEST(Burst, SharesStopAtTheRoundsLeftAndSkillAbove100WeighsNothing) {
+  struct Case {
+    int shots;
+    const char* first;
+    const char* second;
+  };
+  // Two candidates at 70 from skill 120: W = 0 + 140. Three rounds: 2, then the 1 left of a
+  // share of 2. Ten rounds: 5 and 5 (a weight of -20 would give 6).
+  const Case cases[] = {{3, "  burst -> Tom: 2 of 3 shots at 70%", "  burst -> Al: 1 of 3 shots at 70%"},
+                        {10, "  burst -> Tom: 5 of 10 shots at 70%", "  burst -> Al: 5 of 10 shots at 70%"}};
+  for (const Case& c : cases) {
+    CombatScene s;
+    const int a = s.Add(0, 0, 0, "Ann");
+    const int t = s.Add(10.0f, 0, 1, "Tom");
+    s.Add(10.0f, 1.0f, 1, "Al");
+    s[a].hand1 = testing::Gun("Long", 50.0f, c.shots);
+    s[a].attributes.Edit().skills[kSmallGuns] = 120;
+    s[a].attackTarget = t;
+    Scene::HitTerms terms;
+    ASSERT_TRUE(s.scene->ComputeHitChance(a, t, &terms));
+    s.scene->ResolveBurst(a, terms, c.shots, 30.0f, 0);
+    std::vector<std::string> burstLines;
+    for (const std::string& line : s.scene->log) {
+      if (line.rfind("  burst -> ", 0) == 0) burstLines.push_back(line);
+    }
+    ASSERT_EQ(burstLines.size(), 2u) << c.shots;
+    EXPECT_EQ(burstLines[0].substr(0, std::string(c.first).size()), c.first);
+    EXPECT_EQ(burstLines[1].substr(0, std::string(c.second).size()), c.second);
+  }
+}
+
+TEST(Burst, TheSpreadNamesTheCone) {
+  // A bystander 25 degrees off the line: inside a spray's cone (30.6), outside a burst's (21.6).
+  struct Case {
+    const char* spread;
+    size_t candidates;
+  };
+  for (const Case& c : {Case{"Burst", 1}, Case{"Spray", 2}, Case{"spray", 1}}) {
+    CombatScene s;
+    const int a = s.Add(0, 0, 0, "Ann");
+    const int t = s.Add(10.0f, 0, 1, "Tom");
+    s.Add(10.0f, 4.663f, 1, "Sid");
+    s[a].hand1 = testing::Gun("Long", 50.0f, 10);
+    s[a].hand1.Edit().modes[0].spread = c.spread;
+    s[a].attackTarget = t;
+    Scene::HitTerms terms;
+    ASSERT_TRUE(s.scene->ComputeHitChance(a, t, &terms));
+    s.scene->ResolveBurst(a, terms, 10, 30.0f, 0);
+    size_t lines = 0;
+    for (const std::string& line : s.scene->log) lines += line.rfind("  burst -> ", 0) == 0;
+    EXPECT_EQ(lines, c.candidates) << c.spread;
+  }
+}
+
 TEST(Burst, MissLineWhenNothingHits) {
   CombatScene s;
   const int a = s.Add(0, 0, 0, "Ann");
@@ -411,7 +567,19 @@ TEST(Burst, SameSeedSameFight) {
     s.scene->ResolveBurst(a, terms, 30, 30.0f, 0);
     return s.scene->log;
   };
-  EXPECT_EQ(fight(7), fight(7));
+  // W = (100 - 60) + 3 x 64 = 232: 8 rounds each, 6 lost. Worked through the draws of seed 7:
+  // shots, damage draws of 5..25, two draws a splat, and a death roll before each body's blood.
+  const std::vector<std::string> expected = {
+      "  burst -> Tom: 8 of 30 shots at 64%, 7 hit",
+      "Ann hits Tom with Gun (Burst) x7: 114 damage (DT 0, DR 0%, normal) HP 100->0",
+      "Tom is killed by Ann",
+      "  burst -> Al: 8 of 30 shots at 64%, 7 hit",
+      "Ann hits Al with Gun (Burst) x7: 121 damage (DT 0, DR 0%, normal) HP 100->0",
+      "Al is killed by Ann",
+      "  burst -> Bo: 8 of 30 shots at 64%, 5 hit",
+      "Ann hits Bo with Gun (Burst) x5: 71 damage (DT 0, DR 0%, normal) HP 100->29",
+  };
+  EXPECT_EQ(fight(7), expected);
   EXPECT_NE(fight(7), fight(8));
 }
 
@@ -426,6 +594,12 @@ TEST(HitRate, ObservedRateFollowsTheChance) {
   EXPECT_EQ(shots, 20000);
   EXPECT_NEAR(static_cast<double>(hits) / static_cast<double>(shots), 0.62, 0.015);
   EXPECT_EQ(s[t].hitPoints, 100);
+
+  // A single shot keeps a chance above 70.
+  s[a].attributes.Edit().skills[kSmallGuns] = 90;
+  ASSERT_TRUE(s.scene->HitRateTest(a, t, 10, &terms, &hits, &shots));
+  EXPECT_EQ(terms.chance, 92);
+  EXPECT_EQ(shots, 10);
 
   // A burst weapon: the magazine bounds the rounds, and the chance is shown capped.
   s[a].hand1 = testing::Gun("Long", 50.0f, 30, 10);

@@ -87,6 +87,12 @@ TEST(Derive, NegativeAgilityTruncatesTowardZero) {
   a.agility = -3;
   a.Derive();
   EXPECT_EQ(a.derivedMaxActionPoints, 4);
+  // A base that works out at exactly 0 action points is raised to 1.
+  Attributes none;
+  none.agility = 0;
+  none.maxActionPoints = -5;
+  none.Derive();
+  EXPECT_EQ(none.derivedMaxActionPoints, 1);
 }
 
 TEST(Derive, HealRateGrowsOnlyWithAWholeStep) {

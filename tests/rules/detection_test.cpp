@@ -26,6 +26,7 @@ TEST(Detection, Table) {
       // Perception 5, full light, standing target ahead: radius 27 m against a box gap of 26.9 m.
       {"gap 26.9 m ahead", 0, 27.4f, 0, 8, 0, 0, 1, "Stand", true, 27, 0},
       {"gap 27 m ahead", 0, 27.5f, 0, 8, 0, 0, 1, "Stand", false, 27, 0},
+      {"brighter than full light counts as full", 0, 27.5f, 0, 8, 0, 0, 2, "Stand", false, 27, 0},
       {"behind", 0, -5, 0, 8, 0, 0, 1, "Stand", false, 0, 180},
       {"at the side", 10, 0, 0, 8, 0, 0, 1, "Stand", true, 20.25f, 90},
       {"side, facing it", 10, 0, 2, 8, 0, 0, 1, "Stand", true, 27, 0},

@@ -39,6 +39,22 @@ TEST(AmmoVariants, ExactNamesInAnyCase) {
   auto [d5, a5] = AmmoVariantByName("Non-Lethal");
   EXPECT_EQ(d5, 0.0f);
   EXPECT_EQ(a5, 1.5f);
+
+  // Every variant by the name files use.
+  struct Row {
+    const char* name;
+    float damage, armour;
+  };
+  const Row rows[] = {
+      {"None", 1.0f, 1.0f},         {"Ball", 0.9f, 1.2f},      {"Armour Piercing", 0.75f, 0.5f},
+      {"Full Metal Jacket", 1.0f, 0.85f}, {"Explosive", 1.6f, 0.9f}, {"Large Explosive", 2.8f, 0.8f},
+      {"Composite", 0.9f, 0.7f},    {"Flame", 1.0f, 0.8f},     {"Refined", 1.5f, 0.6f},
+  };
+  for (const Row& r : rows) {
+    auto [damage, armour] = AmmoVariantByName(r.name);
+    EXPECT_EQ(damage, r.damage) << r.name;
+    EXPECT_EQ(armour, r.armour) << r.name;
+  }
 }
 
 TEST(BodyParts, CalledShotPenaltiesAndBonuses) {
@@ -108,6 +124,7 @@ TEST(WeaponQuestions, AttackAnimationSuffixes) {
       {"kick", Mode("Side Kick", "unarmed", true, "jab"), "Unarmed", "Jab"},
       {"Rifle", Mode("single", "smallGuns", true), "Rifle", "Single"},
       {"PUNCH", Mode("", "unarmed", true), "Unarmed", ""},
+      {"unarmed", Mode("Jab", "unarmed", true), "Unarmed", "Jab"},
       {"", Mode("Burst", "smallGuns", true, "spray"), "", "Spray"},
   };
   for (const Case& c : cases) {

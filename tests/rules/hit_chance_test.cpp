@@ -92,6 +92,20 @@ TEST(HitChance, TermsTable) {
          s[t].footprintD = 5;
        },
        77, &Terms::big, 15},
+      {"81 cells are not big", 5.5f, [](CombatScene& s, int, int t) { s[t].footprintH = 81; }, 62, &Terms::big, 0},
+      {"82 cells are", 5.5f, [](CombatScene& s, int, int t) { s[t].footprintH = 82; }, 77, &Terms::big, 15},
+      {"one over the top clamps to 95", 5.5f,
+       [](CombatScene& s, int a, int) { s[a].attributes.Edit().skills[kSmallGuns] = 94; }, 95, &Terms::skill, 94},
+      {"one under nothing clamps to 0", 5.5f,
+       [](CombatScene& s, int a, int) { s[a].attributes.Edit().skills[kSmallGuns] = -3; }, 0, &Terms::skill, -3},
+      {"only-long reaches like scoped", 25.5f,
+       [](CombatScene& s, int a, int) {
+         s[a].hand1 = testing::Gun("OnlyLong");
+         s[a].attributes.Edit().perception = 6;
+       },
+       35, &Terms::rangePenalty, 30},
+      {"range class names are exact", 2.5f, [](CombatScene& s, int a, int) { s[a].hand1 = testing::Gun("long"); }, 77,
+       &Terms::closeBonus, 15},
       {"clamped at 95", 5.5f, [](CombatScene& s, int a, int) { s[a].attributes.Edit().skills[kSmallGuns] = 200; }, 95,
        &Terms::skill, 200},
       {"clamped at 0", 5.5f, [](CombatScene& s, int a, int) { s[a].attributes.Edit().skills[kSmallGuns] = -50; }, 0,
@@ -149,6 +163,21 @@ TEST(HitChance, RefusalsInTheirOrder) {
          s[a].hand1.Edit().modes[0].actionType = "Ranged Burst";
          s[a].actionPoints = 4.5f;
        }},
+      {"out of range",
+       [](CombatScene& s, int a, int, int*) {
+         s[a].hand1.Edit().modes[0].maxRange = 4.9f;  // and out of ammo and AP: range is named first
+         s[a].hand1.Edit().magazineCapacity = 10;
+         s[a].loadedRounds = 0;
+         s[a].actionPoints = 0;
+         s[a].hand1.Edit().modes[0].actionType = "Ranged Burst";
+       }},
+      {"out of ammo",
+       [](CombatScene& s, int a, int, int*) {
+         s[a].hand1.Edit().magazineCapacity = 10;  // and short of AP: the ammunition is named first
+         s[a].loadedRounds = 0;
+         s[a].actionPoints = 0;
+         s[a].hand1.Edit().modes[0].actionType = "Ranged Burst";
+       }},
   };
   for (const Refusal& c : cases) {
     CombatScene s;
@@ -172,6 +201,35 @@ TEST(HitChance, RangeLimitIsInclusiveAndRefusalsStillFillTheChance) {
   EXPECT_FALSE(s.scene->ComputeHitChance(a, t, &terms));
   EXPECT_TRUE(terms.outOfRange);
   EXPECT_EQ(terms.chance, 62);
+}
+
+TEST(HitChance, RoundsAndPointsSufficeAtExactlyWhatTheAttackUses) {
+  struct Case {
+    const char* what;
+    int magazine, ammoUsage, loaded;
+    const char* actionType;
+    float actionPoints;
+    const char* reason;  // empty: the attack may be made
+  };
+  const Case cases[] = {
+      {"as many rounds as one attack uses", 10, 3, 3, "", 30, ""},
+      {"one round short", 10, 3, 2, "", 30, "out of ammo"},
+      {"no magazine never runs dry", 0, 3, 0, "", 30, ""},
+      {"exactly the burst's 5 AP", 0, 1, 0, "Ranged Burst", 5.0f, ""},
+      {"a little less", 0, 1, 0, "Ranged Burst", 4.9f, "not enough AP"},
+  };
+  for (const Case& c : cases) {
+    CombatScene s;
+    const int a = s.Add(0, 0, 0);
+    const int t = s.Add(5.5f, 0, 1);
+    s[a].hand1 = testing::Gun("", 100.0f, c.ammoUsage, c.magazine);
+    s[a].hand1.Edit().modes[0].actionType = c.actionType;
+    s[a].loadedRounds = c.loaded;
+    s[a].actionPoints = c.actionPoints;
+    Terms terms;
+    EXPECT_EQ(s.scene->ComputeHitChance(a, t, &terms), std::string(c.reason).empty()) << c.what;
+    EXPECT_EQ(terms.reason, c.reason) << c.what;
+  }
 }
 
 TEST(CombatGeometry, GapsAndDistances) {
@@ -216,6 +274,8 @@ TEST(CombatGeometry, LineBlockersAndSight) {
   EXPECT_EQ(open.scene->CountLineBlockers(x, y, &solid), 6);
   EXPECT_FALSE(solid);
   EXPECT_TRUE(open.scene->LineOfSight(x, y));  // partial cover does not hide
+  open[y].worldX = 40.5f;  // a gap of exactly 40 m is still in sight
+  EXPECT_TRUE(open.scene->LineOfSight(x, y));
   open[y].worldX = 41.0f;  // past 40 m nobody is seen
   EXPECT_FALSE(open.scene->LineOfSight(x, y));
   EXPECT_FALSE(open.scene->LineOfSight(x, -1));
@@ -256,6 +316,34 @@ TEST(CombatGeometry, LinesFromOffTheGridCountWhatLiesOnIt) {
   s[b].cellX = s[b].cellZ = INT_MAX;
   bool solid = false;
   s.scene->CountLineBlockers(a, b, &solid);  // crosses the grid in strides of many cells
+}
+
+TEST(CombatGeometry, LineCellsRoundHalvesAwayFromZeroAndASightLineAtTheTopClearsIt) {
+  struct Case {
+    float toX, toZ;      // metres; the line runs from the origin
+    int cellX, cellZ;    // the one obstacle
+    int top;
+    int eyes;            // footprint height of both ends: 20 puts the sight line at 9
+    int blockers;
+  };
+  const Case cases[] = {
+      {1.0f, 0.5f, 1, 1, 40, 4, 1},     // to (4, 2): the first step rounds 0.5 up to 1
+      {-1.0f, -0.5f, -1, -1, 40, 4, 1},  // to (-4, -2): -0.5 rounds to -1
+      {-1.0f, -0.5f, -1, 0, 40, 4, 0},
+      {2.0f, 0.0f, 4, 0, 9, 20, 0},     // a sight line level with the top passes over
+      {2.0f, 0.0f, 4, 0, 10, 20, 1},
+  };
+  for (const Case& c : cases) {
+    CombatScene s;
+    const int from = s.Add(0, 0, 0);
+    const int to = s.Add(c.toX, c.toZ, 1);
+    s[from].footprintH = s[to].footprintH = c.eyes;
+    s.Obstacle(c.cellX, c.cellZ, c.top, 1);
+    bool solid = true;
+    EXPECT_EQ(s.scene->CountLineBlockers(from, to, &solid), c.blockers)
+        << c.toX << "," << c.toZ << " obstacle " << c.cellX << "," << c.cellZ << " top " << c.top;
+    EXPECT_FALSE(solid);
+  }
 }
 
 TEST(CombatGeometry, SidesWithoutAScript) {

@@ -119,6 +119,7 @@ TEST(InventorySlots, HandsAndPack) {
   EXPECT_EQ(e.hand2->displayName, "Pistol");
   EXPECT_FALSE(e.hand2Natural);
   EXPECT_TRUE(e.hand1Natural);
+  EXPECT_EQ(s.scene.log.back(), "Vex: Pistol -> left hand");
   ASSERT_TRUE(s.scene.MoveItem(s.a, kLeft, kPack + 100, nullptr));  // far past the end: appended
   EXPECT_EQ(e.inventory.back().displayName, "Pistol");
   EXPECT_EQ(e.hand2->displayName, "kick");

@@ -29,6 +29,9 @@ void AddKit(InventoryScene& s) {
   effect.Nested("Skills", EshBuilder().Int("sneak", -10));
   s.Proto("entities/armour/leather.ent", "Armour",
           EshBuilder().String("Display Name", "Leather Jacket").String("Item Type", "Leather").Nested("Effect", effect));
+  s.Proto("entities/armour/vest.ent", "Armor",
+          EshBuilder().String("Display Name", "Vest").Nested(
+              "Effect", EshBuilder().Nested("DerivedStats", EshBuilder().Int("armorClass", 7))));
 }
 
 TEST(Inventory, Stacking) {
@@ -41,6 +44,7 @@ TEST(Inventory, Stacking) {
       {"same path merges", {Entry("Item", "kit", 2), Entry("Item", "kit", 3)}, {5}},
       {"weapons never stack", {Entry("Weapon", "rifle", 1), Entry("Weapon", "rifle", 1)}, {1, 1}},
       {"armour never stacks", {Entry("Armor", "vest", 1), Entry("Armour", "vest", 1)}, {1, 1}},
+      {"armour spelt Armor neither", {Entry("Armour", "vest", 1), Entry("Armor", "vest", 1)}, {1, 1}},
       {"other paths stay apart", {Entry("Item", "kit", 2), Entry("Ammo", "9mm", 4), Entry("Ammo", "9mm", 1)}, {2, 5}},
       {"an empty path never stacks", {Entry("Item", "", 1), Entry("Item", "", 1)}, {1, 1}},
       {"a stack with room takes it",
@@ -146,6 +150,7 @@ TEST(Inventory, GiveByPath) {
       {"weapon into the left hand", "entities/weapons/rifle.ent", 1, 1, true, "", "punch", "Rifle", 0, 0},
       {"armour put on", "entities/armour/leather.ent", 2, 1, true, "", "punch", "kick", 12, 0},
       {"armour asked into a hand", "entities/armour/leather.ent", 0, 1, true, "", "punch", "kick", 0, 1},
+      {"armour spelt Armor put on", "entities/armour/vest.ent", 2, 1, true, "", "punch", "kick", 7, 0},
       {"kit into the pack", "entities/items/medkit.ent", -1, 4, true, "", "punch", "kick", 0, 1},
       {"any other slot is the pack", "entities/weapons/pistol.ent", 57, 1, true, "", "punch", "kick", 0, 1},
       {"no pieces", "entities/items/medkit.ent", -1, 0, false, "bad count", "punch", "kick", 0, 0},

@@ -153,6 +153,14 @@ TEST(SkillPoints, AutoAllocationSharesTheStartingBudget) {
   AutoAllocateLevelUpPoints(&few);
   EXPECT_EQ(few.skills[kSneak], 0);
   EXPECT_EQ(few.skillPoints, 3);
+
+  // Four points are enough: a budget of 4 x 5 / 18 = 1 point, two steps of a tagged skill.
+  Attributes four;
+  four.skillPoints = 4;
+  four.tagged[kSneak] = 1;
+  AutoAllocateLevelUpPoints(&four);
+  EXPECT_EQ(four.skills[kSneak], 2);
+  EXPECT_EQ(four.skillPoints, 3);
 }
 
 TEST(Names, SkillsTraitsAndDamageTypes) {

@@ -61,7 +61,7 @@ TEST(RaceTables, ParsesTheFiveBlocks) {
       "races = { { {Human} } { no pair here } { {Ghoul} x } }\n"
       "punch_entities = { \"Fist\" \"Claw\" }\n"
       "kick_entities = { \"Boot\" }\n"
-      "punch_table = { {0,1,1,0,0,0} {0,2,5,50,5,5,99} {1 2 3} }\n"
+      "punch_table = { {0,1,1,0,0,0} {0,2,5,50,5,5,99} {1 2 3} {1 2 3 4 5} }\n"
       "kick_table = { {1,0,-5,0,0,0} }\n";
   RaceTables t;
   t.raceNames = {"Robot"};  // names are appended
@@ -101,6 +101,18 @@ TEST(Unarmed, PicksTheLastRowTheCharacterMeets) {
   EXPECT_EQ(UnarmedEntityPath(races, names, table, "human", sheet, 5, false), jab);  // agility too low
   sheet.agility = 5;
   EXPECT_EQ(UnarmedEntityPath(races, names, table, "HUMAN", sheet, 5, false), haymaker);
+  // Each minimum is met by an equal value, and missed by one less.
+  sheet.strength = 5;
+  sheet.skills[kUnarmed] = 50;
+  EXPECT_EQ(UnarmedEntityPath(races, names, table, "Human", sheet, 5, false), haymaker);
+  sheet.strength = 4;
+  EXPECT_EQ(UnarmedEntityPath(races, names, table, "Human", sheet, 5, false), jab);
+  sheet.strength = 5;
+  sheet.skills[kUnarmed] = 49;
+  EXPECT_EQ(UnarmedEntityPath(races, names, table, "Human", sheet, 5, false), jab);
+  EXPECT_EQ(UnarmedEntityPath(races, names, table, "Human", sheet, 4, false), jab);
+  sheet.strength = 6;
+  sheet.skills[kUnarmed] = 60;
   // Nothing met: the race's first row, never nothing.
   EXPECT_EQ(UnarmedEntityPath(races, names, table, "Ghoul", sheet, 1, true), "entities/weapons/Kicks/Fist.ent");
   // An empty race that is not listed is the first race; any other unknown race has none.

@@ -51,6 +51,22 @@ TEST(Sentry, ScoutAnswersOnlyItsLastAttacker) {
   EXPECT_FALSE(f.scene->SentryThink(f.S()));
 }
 
+TEST(Sentry, WatchesAtLeast40MetresIncludingTheLast) {
+  struct Case {
+    float z;  // the last attacker, behind the scout
+    bool answers;
+  };
+  for (const Case c : {Case{-40.5f, true}, Case{-40.75f, false}}) {
+    Watch f;
+    f.S().hand1 = Gun("", 40.0f);  // a 40 m gun: the reach is 40 m either way
+    f.S().attributes.Edit().skills[kSmallGuns] = 300;
+    const int shooter = f.Add(0, c.z, 2, "shooter");
+    f.S().lastAttacker = shooter;
+    EXPECT_EQ(f.scene->SentryThink(f.S()), c.answers) << c.z;
+    EXPECT_EQ(f.S().attackTarget, c.answers ? shooter : -1) << c.z;
+  }
+}
+
 TEST(Sentry, StandsDownWhenOffBusyUnarmedOrMoving) {
   Watch f;
   f.scene->SetSentry(f.sentry, kSentryOn);

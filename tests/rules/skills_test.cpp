@@ -84,6 +84,9 @@ TEST(Sneak, TogglesForFreeInRealTimeAndCostsItsPointsInTurns) {
   p.a().actionPoints = 5;
   EXPECT_TRUE(p.s.UseSkill(0, "sneak", -1, &m));
   EXPECT_EQ(p.a().actionPoints, 3.0f);
+  p.a().actionPoints = 2;  // exactly the cost
+  EXPECT_TRUE(p.s.UseSkill(0, "sneak", -1, &m));
+  EXPECT_EQ(p.a().actionPoints, 0.0f);
 }
 
 TEST(UseSkill, RefusesBadActorsKeysAndTargets) {
@@ -143,6 +146,12 @@ TEST(Lockpick, UnlocksLocksAndFails) {
   p.Skill(kLockpick, 40);
   EXPECT_FALSE(p.Use("lockpick", kRoll50, &m));
   EXPECT_EQ(m, "Alice failed to pick the lock on the crate.");
+  p.Skill(kLockpick, 10);  // "very difficult" only below 10
+  EXPECT_FALSE(p.Use("lockpick", kRoll50, &m));
+  EXPECT_EQ(m, "Alice failed to pick the lock on the crate.");
+  p.Skill(kLockpick, 9);
+  EXPECT_FALSE(p.Use("lockpick", kRoll50, &m));
+  EXPECT_EQ(m, "Alice failed to pick the lock on the crate. It seems very difficult.");
   EXPECT_TRUE(p.Logged("Alice failed to pick the lock on the crate."));
 
   p.t().lockable = false;  // the draw is spent all the same
@@ -165,6 +174,10 @@ TEST(FirstAid, FullHealthNeedsNothingAndAHurtTargetNeedsAKit) {
   p.t().hitPoints = 10;
   EXPECT_FALSE(p.Use("FirstAid", kRoll42, &m));
   EXPECT_EQ(m, "Alice requires a FirstAid item.");
+  p.a().inventory.push_back(Helper("firstAid", 0, 1));  // a kit with no use left is no kit
+  EXPECT_FALSE(p.Use("firstAid", kRoll42, &m));
+  EXPECT_EQ(m, "Alice requires a firstAid item.");
+  p.a().inventory.clear();
   p.s.turnBased = false;
   EXPECT_FALSE(p.s.UseSkill(0, "repair", 1, &m));  // a living unit is no machine
   EXPECT_EQ(m, "That target is invalid.");
@@ -184,6 +197,10 @@ TEST(FirstAid, HealsByTheRollAndCriticalsDoubleTheRange) {
       {"success", kRoll50, 60, 1, 30, true, 1 + 15 + 12717 % 12, "Bob was healed for 24 hitpoints."},
       {"success up to the maximum", kRoll50, 60, 20, 30, true, 30, "Bob was fully healed."},
       {"critical success", kRoll5, 60, 1, 100, true, 1 + 30 + 31893 % 23, "Bob was healed for 45 hitpoints."},
+      // skill 50: I = 17, low 12, high 21; a roll of 5 is a tenth of 50, so critical: 24 to 42.
+      {"critical at exactly a tenth", kRoll5, 50, 1, 100, true, 1 + 24 + 31893 % 19, "Bob was healed for 35 hitpoints."},
+      // skill 49: the same roll is only a success.
+      {"a roll above a tenth", kRoll5, 49, 1, 100, true, 1 + 12 + 31893 % 10, "Bob was healed for 15 hitpoints."},
       {"failure", kRoll42, 0, 10, 30, false, 10, "Alice failed to heal Bob."},
       {"critical failure", kRoll1, 0, 10, 30, false, 10 - 1 - 15331 % 3, "Bob was injured."},
       {"critical failure never kills", kRoll1, 0, 2, 30, false, 1, "Bob was injured."},
@@ -231,6 +248,11 @@ TEST(ConsumeHelper, AStackOfKitsUsesUpOneKitAtATime) {
   EXPECT_EQ(s.log, std::vector<std::string>{"Kit was used up."});
   EXPECT_EQ(a.inventory[0].count, 2);
   EXPECT_EQ(a.inventory[0].remainingUses, 1);
+  s.ConsumeHelper(a, 0);  // a stack of two still leaves one kit
+  EXPECT_EQ(s.log.size(), 2u);
+  ASSERT_EQ(a.inventory.size(), 2u);
+  EXPECT_EQ(a.inventory[0].count, 1);
+  EXPECT_EQ(a.inventory[0].remainingUses, 1);
   s.ConsumeHelper(a, 1);  // the last of its kind leaves the pack
   ASSERT_EQ(a.inventory.size(), 1u);
   EXPECT_EQ(a.inventory[0].skillType, "firstAid");
@@ -275,9 +297,26 @@ TEST(Science, ConsolesOnlyWhateverTheirCapitals) {
   p.Skill(kScience, 100);
   EXPECT_TRUE(p.Use("science", kRoll42, &m));
   EXPECT_EQ(m, "Console activated.");
+  p.Skill(kScience, 42);  // a roll equal to the skill succeeds
+  EXPECT_TRUE(p.Use("science", kRoll42, &m));
+  EXPECT_EQ(m, "Console activated.");
+  p.t().worldX = 3.0f;  // a gap of exactly 1 m is within reach
+  EXPECT_TRUE(p.Use("science", kRoll42, &m));
+  EXPECT_EQ(m, "Console activated.");
+  p.t().worldX = 3.25f;
+  EXPECT_FALSE(p.Use("science", kRoll42, &m));
+  EXPECT_EQ(m, "walking to terminal");
+  p.t().worldX = 2.5f;
+  p.Skill(kScience, 41);
+  EXPECT_FALSE(p.Use("science", kRoll42, &m));
+  EXPECT_EQ(m, "Alice looks stumped by the complexity.");
   p.Skill(kScience, 10);
   EXPECT_FALSE(p.Use("science", kRoll42, &m));
   EXPECT_EQ(m, "Alice looks stumped by the complexity.");
+  p.t().className = "SCIENCESWITCH";
+  p.Skill(kScience, 100);
+  EXPECT_TRUE(p.Use("science", kRoll42, &m));
+  EXPECT_EQ(m, "Console activated.");
   p.t().className = "Crate";
   EXPECT_FALSE(p.Use("science", kRoll42, &m));
   EXPECT_EQ(m, "Looks like it needs a PHD to operate this thing.");
@@ -353,6 +392,23 @@ TEST(Talk, TargetsSelectionAndTheTalkItself) {
   p.t().team = 0;  // one of the squad
   EXPECT_FALSE(p.s.TalkTarget(1));
   p.t().team = 2;
+  // Turning toward the other's cell: just west of north rounds up to the full turn, which is
+  // facing 0 again; the other turns back toward the south.
+  p.a().directions = p.t().directions = 8;
+  p.t().cellX = -1;
+  p.t().cellZ = 40;
+  EXPECT_TRUE(p.s.OrderTalk(0, 1, &m));
+  EXPECT_EQ(p.a().facing, 0);
+  EXPECT_EQ(p.t().facing, 4);
+  p.t().cellX = 40;
+  p.t().cellZ = 0;
+  EXPECT_TRUE(p.s.OrderTalk(0, 1, &m));
+  EXPECT_EQ(p.a().facing, 2);
+  p.t().worldX = 6;  // a gap of exactly 4 m is near enough to talk
+  EXPECT_TRUE(p.s.OrderTalk(0, 1, &m));
+  p.t().worldX = 6.25f;
+  EXPECT_FALSE(p.s.OrderTalk(0, 1, &m));
+  EXPECT_EQ(m, "walking over to talk");
   p.t().worldX = 30;  // too far: walk over and wait
   EXPECT_FALSE(p.s.OrderTalk(0, 1, &m));
   EXPECT_EQ(m, "walking over to talk");
@@ -377,8 +433,12 @@ TEST(Selection, BestSkilledAndNearestAmongTheLiving) {
   EXPECT_EQ(s.BestSkilledSelected("doctor"), 2);
   EXPECT_EQ(s.NearestSelected(1), 2);
   EXPECT_EQ(s.NearestSelected(9), -1);
-  s.entities[2].worldX = 200;  // beyond the reach of a shout
+  s.entities[2].worldX = 104.9f;  // just within the reach of a shout
   s.entities[0].worldX = 300;
+  EXPECT_EQ(s.NearestSelected(1), 2);
+  s.entities[2].worldX = 105;  // exactly 100 m is beyond it
+  EXPECT_EQ(s.NearestSelected(1), -1);
+  s.entities[2].worldX = 200;
   EXPECT_EQ(s.NearestSelected(1), -1);
 }
 

@@ -82,6 +82,13 @@ TEST(UseEntity, OutOfRangeWalksAndWaits) {
   EXPECT_FALSE(u.Run(&m, nullptr));
   EXPECT_EQ(m, "Out of range. (gap 8.00 m) -- walking to it");
   EXPECT_EQ(u.a().pendingUse, 1);
+  u.t().worldX = 3.25f;
+  EXPECT_FALSE(u.Run(&m, nullptr));
+  EXPECT_EQ(m, "Out of range. (gap 1.25 m) -- walking to it");
+  u.t().worldX = 3.0f;  // a gap of exactly 1 m is within reach
+  bool loot = false;
+  EXPECT_TRUE(u.Run(&m, &loot));
+  EXPECT_TRUE(loot);
 }
 
 TEST(UseEntity, ADoorOpensAndClosesAndCostsItsPointsInTurns) {
@@ -102,6 +109,9 @@ TEST(UseEntity, ADoorOpensAndClosesAndCostsItsPointsInTurns) {
   u.a().actionPoints = 1;
   EXPECT_FALSE(u.Run(&m, nullptr));
   EXPECT_EQ(m, "Not enough action points.");
+  u.a().actionPoints = 2;  // exactly the cost
+  EXPECT_TRUE(u.Run(&m, nullptr));
+  EXPECT_EQ(u.a().actionPoints, 0.0f);
   u.s.turnQueue = {1};
   EXPECT_FALSE(u.Run(&m, nullptr));
   EXPECT_EQ(m, "not this entity's turn");
@@ -193,6 +203,7 @@ TEST(UseEntity, PickingUpGroundItems) {
   };
   const Case cases[] = {
       {20, true, true, "Alice picks up Rounds x20"},
+      {2, true, true, "Alice picks up Rounds x2"},
       {1, true, true, "Alice picks up Rounds"},
       {1, false, false, "That cannot be removed."},
   };
@@ -220,6 +231,20 @@ TEST(UseEntity, PickingUpGroundItems) {
   }
 }
 
+TEST(UseEntity, APickupInTurnsCostsThePickupPoint) {
+  LiveEntity ground;
+  ground.name = "Rounds";
+  ground.isGroundItem = ground.lootable = true;
+  ground.groundItem = Item("Rounds", 1, 0.01f);
+  Use u(std::move(ground));
+  u.s.turnBased = true;
+  u.s.turnQueue = {0};
+  u.a().actionPoints = 1;  // "pickup" costs 1, less than "activate"
+  std::string m;
+  EXPECT_TRUE(u.Run(&m, nullptr)) << m;
+  EXPECT_EQ(u.a().actionPoints, 0.0f);
+}
+
 TEST(UseEntity, APickupThatOverloadsSaysSoOnce) {
   LiveEntity ground;
   ground.name = "Anvil";
@@ -229,6 +254,17 @@ TEST(UseEntity, APickupThatOverloadsSaysSoOnce) {
   u.a().attributes.Edit().strength = 6;  // 150 kg
   EXPECT_TRUE(u.Run(nullptr, nullptr));
   EXPECT_TRUE(u.Logged("Alice is encumbered."));
+
+  // Picking up to exactly the limit is no overload.
+  LiveEntity sack;
+  sack.name = "Sack";
+  sack.isGroundItem = sack.lootable = true;
+  sack.groundItem = Item("Sack", 1, 50);
+  Use v(std::move(sack));
+  v.a().attributes.Edit().strength = 6;
+  v.a().inventory = {Item("Stone", 2, 50)};
+  EXPECT_TRUE(v.Run(nullptr, nullptr));
+  EXPECT_EQ(v.s.log, std::vector<std::string>{"Alice picks up Sack"});
 }
 
 // Alice (0) looting a chest (1) with a weight limit.
@@ -290,6 +326,35 @@ TEST(TransferItem, AContainerTakesNoMoreThanItsWeightLimit) {
   EXPECT_EQ(m, "That item is too heavy.");
   EXPECT_TRUE(l.s.TransferItem(0, 1, 1, 0, &m));
   EXPECT_EQ(l.c().inventory.size(), 2u);
+}
+
+TEST(TransferItem, ALooterAtExactlyTheLimitIsNotEncumbered) {
+  Loot l;
+  l.a().attributes.Edit().strength = 6;  // 150 kg
+  l.c().inventory = {Item("Sack", 3, 50), Item("Pebble", 1, 0.5f)};
+  std::string m;
+  EXPECT_TRUE(l.s.TransferItem(1, 0, 0, 0, &m));
+  EXPECT_EQ(l.s.log, std::vector<std::string>{"chest -> Alice: Sack x3"});
+  EXPECT_TRUE(l.s.TransferItem(1, 0, 0, 0, &m));
+  EXPECT_EQ(l.s.log.back(), "Alice is encumbered.");
+}
+
+TEST(LootDump, CarriedWeightAgainstTheLimit) {
+  struct Case {
+    int count;
+    float weight;
+    const char* line;
+  };
+  const Case cases[] = {{3, 50, "0 actor Alice hp=30/30 hand1=- hand2=- wt=150.0/150\n"},
+                        {1, 150.5f, "0 actor Alice hp=30/30 hand1=- hand2=- wt=150.5/150 ENCUMBERED\n"}};
+  for (const Case& c : cases) {
+    Scene s;
+    s.entities.push_back(UseUnit("Alice"));
+    s.entities[0].attributes.Edit().strength = 6;
+    s.entities[0].inventory = {Item("Sack", c.count, c.weight)};
+    const std::string dump = s.TraceLoot();
+    EXPECT_EQ(dump.substr(0, dump.find('\n') + 1), c.line);
+  }
 }
 
 TEST(TakeAll, MovesEveryEntryStackingAndStopsAtTheLimit) {

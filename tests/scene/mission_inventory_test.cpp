@@ -85,6 +85,15 @@ TEST(MissionInventory, ItemIcons) {
   packed.collections.push_back(fixture::CollectionFromPictures("big", 2, 1, frames, fixture::Packing::kGzip));
   packed.sequences = {Seq("guibig", 0)};
   m.File("sprites/items/packed.spr", fixture::SpriteBytes(packed));
+  // Icons as wide as 4096 pixels are drawn; one pixel more is refused.
+  for (int width : {4096, 4097}) {
+    fixture::SpriteSpec wide;
+    wide.collections.push_back(fixture::CollectionFromPictures("big", 1, 1, {Square(4, 1, 0x00ff00)}));
+    fixture::SpriteRect& rect = wide.collections[0].rects[0];
+    rect.x1 = rect.x0 + width;
+    wide.sequences = {Seq("guibig", 0)};
+    m.File("sprites/items/wide" + std::to_string(width) + ".spr", fixture::SpriteBytes(wide));
+  }
   auto loaded = LoadMission(m);
   ASSERT_TRUE(loaded->ok) << loaded->error;
   Scene& s = *loaded->scene;
@@ -113,6 +122,11 @@ TEST(MissionInventory, ItemIcons) {
   EXPECT_EQ(icon->width, 6);
   EXPECT_EQ(pixel(icon, 2, 4), 0xffffffu);
   EXPECT_EQ(pixel(icon, 0, 0), 0x202020u);
+
+  ASSERT_TRUE(s.ItemIcon("sprites/items/wide4096", true, &icon));
+  EXPECT_EQ(icon->width, 4096);
+  EXPECT_EQ(icon->height, 1);
+  EXPECT_FALSE(s.ItemIcon("sprites/items/wide4097", true, &icon));
 
   // No "guismall" sequence, an unknown sprite, an empty path: false, and failures stay cached.
   icon = nullptr;
