@@ -270,8 +270,9 @@ void Scene::ReadItemInstance(const qs::EntityInstance& instance, LiveEntity::Inv
     int32_t rounds = 0;
     if (magazine && magazine->properties.GetInt("Count", &rounds) && rounds >= 0) item->loadedRounds = rounds;
   } else if (item->className == "Armour" || item->className == "Armor") {
+    // Like a weapon, armour placed by its entity path alone takes its values from the prototype.
     ArmourDef& armour = item->armour.Edit();
-    ReadArmour(own, &armour);
+    ReadArmour(protoBlock && !own.Find("Effect") ? *protoBlock : own, &armour);
     armour.entPath = instance.entPath;
     if (armour.displayName.empty()) armour.displayName = item->displayName;
   }
