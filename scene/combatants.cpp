@@ -154,7 +154,9 @@ void Scene::LoadCombatant(LiveEntity& e, const qs::Esh& own, const qs::EntProto*
       p.GetString("Sprite", &item.sprite);
       p.GetFloat("Weight", &item.weight);
       if (item.displayName.empty()) item.displayName = item.className;
-      const qs::EntProto* itemProto = protos && !item.entPath.empty() ? protos->Get(item.entPath, nullptr) : nullptr;
+      // Rounds that do not name their kind take it from their entity file.
+      const qs::EntProto* itemProto =
+          protos && item.className == "Ammo" && !p.Find("Ammo Type") ? protos->Get(item.entPath, nullptr) : nullptr;
       ReadItemAmmo(p, itemProto ? &itemProto->block.properties : nullptr, &item);
       e.inventory.push_back(std::move(item));
     }
