@@ -331,7 +331,8 @@ constexpr const char* kRewrittenRefs[] = {"Hand1", "Hand1_", "Hand2", "Hand2_", 
 
 bool IsRewrittenRef(const qs::EshProp& p) {
   if (p.type != kEshRef) return false;
-  return std::any_of(std::begin(kRewrittenRefs), std::end(kRewrittenRefs), [&](const char* name) { return p.name == name; });
+  return std::any_of(std::begin(kRewrittenRefs), std::end(kRewrittenRefs),
+                     [&](const char* name) { return p.name == name; });
 }
 
 // The instance a reference property names (its slot, and the slot's second identifier), or -1.
@@ -408,6 +409,7 @@ void SetAside(qs::EntityFile& file, const std::vector<bool>& rewritten, const st
     maker.freeSlots.push_back(slot);
   }
   std::sort(maker.freeSlots.begin(), maker.freeSlots.end());
+  maker.freeSlots.erase(std::unique(maker.freeSlots.begin(), maker.freeSlots.end()), maker.freeSlots.end());
 }
 
 }  // namespace

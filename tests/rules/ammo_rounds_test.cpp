@@ -83,7 +83,9 @@ struct AmmoWorld {
   }
   static int64_t InItems(const std::vector<LiveEntity::InvItem>& items) {
     int64_t n = 0;
-    for (const LiveEntity::InvItem& item : items) n += (item.className == "Ammo" ? std::max(item.count, 0) : 0) + Magazine(item);
+    for (const LiveEntity::InvItem& item : items) {
+      n += (item.className == "Ammo" ? std::max(item.count, 0) : 0) + Magazine(item);
+    }
     return n;
   }
   // Magazines, packs, containers and the ground.
