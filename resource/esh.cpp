@@ -285,6 +285,23 @@ void Esh::PutInt(std::string_view name, int32_t value) {
   Put(*this, name, kEshInt, std::move(payload));
 }
 
+void Esh::PutFloat(std::string_view name, float value) { Put(*this, name, kEshFloat, FloatBytes(&value, 1)); }
+
+void Esh::PutBool(std::string_view name, bool value) {
+  Put(*this, name, kEshBool, std::vector<uint8_t>{static_cast<uint8_t>(value ? 1 : 0)});
+}
+
+void Esh::PutNested(std::string_view name, const Esh& block) {
+  if (SetNested(name, block)) return;
+  std::vector<uint8_t> stream;
+  block.Write(&stream);
+  std::vector<uint8_t> payload;
+  payload.reserve(4 + stream.size());
+  AppendU32(&payload, static_cast<uint32_t>(stream.size()));
+  AppendBytes(&payload, stream.data(), stream.size());
+  Store(*this, nullptr, name, kEshNested, std::move(payload));
+}
+
 void Esh::PutFrame(std::string_view name, const float* values) { Put(*this, name, kEshFrame, FloatBytes(values, 12)); }
 
 void Esh::PutString(std::string_view name, std::string_view text, uint32_t type) {

@@ -80,6 +80,10 @@ struct Esh {
 
   // Overwrite a matching property of the same type and size, else append a new one at the end.
   void PutInt(std::string_view name, int32_t value);
+  void PutFloat(std::string_view name, float value);
+  void PutBool(std::string_view name, bool value);
+  // A nested block (type 11) of that name takes the written block, else one is appended.
+  void PutNested(std::string_view name, const Esh& block);
   void PutFrame(std::string_view name, const float* values);  // 12 floats
   // A property of that name, of any type, takes the given code and the text in place;
   // otherwise a new one is appended. The payload is always a narrow tagged string.

@@ -97,9 +97,17 @@ void Scene::KillEntity(int entity, const std::string& damageTypeName, int damage
   e.hitPoints = 0;
   const int keepRoll = rng.Next() % 100;
   e.inventory = CorpsePack(e.inventory, rng, keepRoll);
-  if (e.hand1->valid && !e.hand1Natural) e.inventory.insert(e.inventory.begin(), WeaponItem(e.hand1));
-  if (e.hand2->valid && !e.hand2Natural) e.inventory.insert(e.inventory.begin(), WeaponItem(e.hand2));
+  // A held weapon goes into the pack with the rounds in its magazine.
+  if (e.hand1->valid && !e.hand1Natural) {
+    e.inventory.insert(e.inventory.begin(), WeaponItem(e.hand1, e.loadedRounds));
+    e.loadedRounds = 0;
+  }
+  if (e.hand2->valid && !e.hand2Natural) {
+    e.inventory.insert(e.inventory.begin(), WeaponItem(e.hand2, e.hand2Rounds));
+    e.hand2Rounds = 0;
+  }
   if (e.armour->valid) e.inventory.push_back(ArmourItem(e.armour));
+  RefreshAmmoFor(e);
 
   PlaySoundStem(e, qs::snd::BodyFallStem(e.spriteName, e.armour->valid ? e.armour->itemType : std::string()), 0,
                 "body-fall");

@@ -34,8 +34,24 @@ void ApplyArmourToDerived(LiveEntity& entity, const ArmourDef& armour, int32_t s
 LiveEntity::InvItem ItemFromPrototype(const qs::EntityBlock& proto, const std::string& path, int32_t count);
 
 // A one-piece pack entry for a weapon or armour taken out of a hand or the armour slot; it keeps
-// the whole record. Armour records carry no weight: the caller adds it where it knows it.
-LiveEntity::InvItem WeaponItem(const WeaponDef& weapon);
+// the whole record, and a weapon the rounds in its magazine (-1: a full one). Armour records
+// carry no weight: the caller adds it where it knows it.
+LiveEntity::InvItem WeaponItem(const WeaponDef& weapon, int rounds = -1);
 LiveEntity::InvItem ArmourItem(const ArmourDef& armour);
+
+// The kind and variant of an item's rounds: its own "Ammo Type" and "Ammo Variant", else its
+// prototype's (may be null).
+void ReadItemAmmo(const qs::Esh& own, const qs::Esh* proto, LiveEntity::InvItem* item);
+
+// The spare rounds of a unit are what its pack holds for the right-hand weapon: the entries of
+// class "Ammo" whose kind is the weapon's "Type of ammo". Every change of the pack or the hand
+// recounts them (Scene::RefreshAmmoFor), and a reload takes its rounds out of those entries.
+bool IsRoundsFor(const LiveEntity::InvItem& item, const WeaponDef& weapon);
+int PackRounds(const LiveEntity& entity);
+// Takes up to `rounds` out of the pack's rounds for the right-hand weapon, first entries first,
+// dropping the entries it empties; the number taken.
+int TakePackRounds(LiveEntity& entity, int rounds);
+// The rounds a weapon gets in hand from an item: its magazine, a full one when not known.
+int MagazineRounds(const LiveEntity::InvItem& item, const WeaponDef& weapon);
 
 }  // namespace game

@@ -66,7 +66,13 @@ LiveEntity::InvItem ItemFromPrototype(const qs::EntityBlock& proto, const std::s
   } else if (IsArmourClass(item.className)) {
     ReadArmour(p, &item.armour.Edit());
   }
+  ReadItemAmmo(p, nullptr, &item);
   return item;
+}
+
+void ReadItemAmmo(const qs::Esh& own, const qs::Esh* proto, LiveEntity::InvItem* item) {
+  if (!own.GetString("Ammo Type", &item->ammoType) && proto) proto->GetString("Ammo Type", &item->ammoType);
+  if (!own.GetString("Ammo Variant", &item->ammoVariant) && proto) proto->GetString("Ammo Variant", &item->ammoVariant);
 }
 
 void Scene::AddToInventory(LiveEntity& entity, const LiveEntity::InvItem& entry) {
@@ -84,10 +90,11 @@ void Scene::AddToInventory(LiveEntity& entity, const LiveEntity::InvItem& entry)
   entity.inventory.push_back(entry);
 }
 
-LiveEntity::InvItem WeaponItem(const WeaponDef& weapon) {
+LiveEntity::InvItem WeaponItem(const WeaponDef& weapon, int rounds) {
   LiveEntity::InvItem item;
   item.className = "Weapon";
   item.count = 1;
+  item.loadedRounds = rounds;
   item.weapon = weapon;
   item.displayName = weapon.displayName;
   item.itemType = weapon.itemType;
@@ -129,19 +136,17 @@ bool Scene::GiveItemByPath(int actor, const std::string& path, int slot, int cou
     e.hand1 = item.weapon;
     e.hand1Natural = false;
     e.loadedRounds = e.hand1->magazineCapacity;
-    return true;
-  }
-  if (slot == 1 && item.weapon->valid && (!e.hand2->valid || e.hand2Natural)) {
+  } else if (slot == 1 && item.weapon->valid && (!e.hand2->valid || e.hand2Natural)) {
     e.hand2 = item.weapon;
     e.hand2Natural = false;
-    return true;
-  }
-  if (slot == 2 && item.armour->valid && !e.armour->valid) {
+    e.hand2Rounds = e.hand2->magazineCapacity;
+  } else if (slot == 2 && item.armour->valid && !e.armour->valid) {
     e.armour = item.armour;
     ApplyArmourToDerived(e, e.armour, +1);
-    return true;
+  } else {
+    e.inventory.push_back(std::move(item));
   }
-  e.inventory.push_back(std::move(item));
+  if (e.isCombatant) RefreshAmmoFor(e);
   return true;
 }
 
@@ -177,6 +182,8 @@ bool Scene::ScriptGiveItem(const std::string& holderTag, const std::string& item
     LiveEntity::InvItem item = std::move(pack[i]);
     pack.erase(pack.begin() + static_cast<std::ptrdiff_t>(i));
     entities[receiver].inventory.push_back(std::move(item));
+    RefreshAmmoAt(holder);
+    RefreshAmmoAt(receiver);
     return true;
   }
   for (const LiveEntity& e : entities) {
@@ -186,7 +193,11 @@ bool Scene::ScriptGiveItem(const std::string& holderTag, const std::string& item
     item.displayName = itemName;
     item.entPath = e.entPath;
     item.count = 1;
+    if (const qs::EntProto* proto = protos ? protos->Get(e.entPath, nullptr) : nullptr) {
+      ReadItemAmmo(proto->block.properties, nullptr, &item);
+    }
     entities[receiver].inventory.push_back(std::move(item));
+    RefreshAmmoAt(receiver);
     return true;
   }
   return false;

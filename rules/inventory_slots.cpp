@@ -55,7 +55,7 @@ bool Scene::MoveItem(int actor, int from, int to, std::string* error) {
     const bool natural = from == kRightHand ? e.hand1Natural : e.hand2Natural;
     if (!hand.valid) return Refuse(error, "hand is empty");
     if (natural) return Refuse(error, "That cannot be removed.");
-    item = WeaponItem(hand);
+    item = WeaponItem(hand, from == kRightHand ? e.loadedRounds : e.hand2Rounds);
   } else if (from == kArmourSlot) {
     if (!e.armour->valid) return Refuse(error, "no armour worn");
     item = ArmourItem(e.armour);
@@ -70,13 +70,16 @@ bool Scene::MoveItem(int actor, int from, int to, std::string* error) {
 
   if (const char* refusal = DestinationRefusal(e, to, item)) return Refuse(error, refusal);
 
-  // Empty the source first, so a hand-to-hand or pack-to-pack move sees the slot free.
+  // Empty the source first, so a hand-to-hand or pack-to-pack move sees the slot free. The
+  // rounds in a weapon's magazine go with it.
   if (from == kRightHand) {
     e.hand1 = e.punch;
     e.hand1Natural = e.punch->valid;
+    e.loadedRounds = 0;
   } else if (from == kLeftHand) {
     e.hand2 = e.kick;
     e.hand2Natural = e.kick->valid;
+    e.hand2Rounds = 0;
   } else if (from == kArmourSlot) {
     ApplyArmourToDerived(e, e.armour, -1);
     e.armour.Reset();
@@ -102,10 +105,11 @@ bool Scene::MoveItem(int actor, int from, int to, std::string* error) {
     }
     if (weapon.entPath.empty()) weapon.entPath = item.entPath;
     if (to == kRightHand) {
+      e.loadedRounds = MagazineRounds(item, weapon);
       e.hand1 = std::move(weapon);
       e.hand1Natural = false;
-      e.loadedRounds = e.hand1->magazineCapacity;
     } else {
+      e.hand2Rounds = MagazineRounds(item, weapon);
       e.hand2 = std::move(weapon);
       e.hand2Natural = false;
     }
@@ -129,6 +133,7 @@ bool Scene::MoveItem(int actor, int from, int to, std::string* error) {
     e.inventory.insert(e.inventory.begin() + static_cast<std::ptrdiff_t>(at), item);
   }
   // To the ground the item simply leaves play.
+  RefreshAmmoFor(e);
 
   Logf("%s: %s -> %s", e.name.c_str(), item.displayName.c_str(), SlotWord(to));
   return true;

@@ -3,6 +3,7 @@
 #include <climits>
 #include <cmath>
 
+#include "rules/inventory.h"
 #include "scene/scene.h"
 
 namespace game {
@@ -32,25 +33,61 @@ bool Scene::IsEncumbered(const LiveEntity& entity) const {
   return CarriedWeight(entity) > 25.0f * static_cast<float>(entity.attributes->strength);
 }
 
+bool IsRoundsFor(const LiveEntity::InvItem& item, const WeaponDef& weapon) {
+  return item.className == "Ammo" && !weapon.ammoType.empty() && item.ammoType == weapon.ammoType;
+}
+
+int PackRounds(const LiveEntity& e) {
+  if (!e.hand1->valid) return 0;
+  int64_t spare = 0;
+  for (const LiveEntity::InvItem& item : e.inventory) {
+    if (IsRoundsFor(item, e.hand1)) spare = std::min<int64_t>(spare + std::max(item.count, 0), INT32_MAX);
+  }
+  return static_cast<int>(spare);
+}
+
+int TakePackRounds(LiveEntity& e, int rounds) {
+  int taken = 0;
+  for (size_t i = 0; i < e.inventory.size() && taken < rounds;) {
+    LiveEntity::InvItem& item = e.inventory[i];
+    if (!IsRoundsFor(item, e.hand1) || item.count <= 0) {
+      ++i;
+      continue;
+    }
+    const int n = std::min(item.count, rounds - taken);
+    taken += n;
+    item.count -= n;
+    if (item.count == 0) {
+      e.inventory.erase(e.inventory.begin() + static_cast<std::ptrdiff_t>(i));
+    } else {
+      ++i;
+    }
+  }
+  return taken;
+}
+
+int MagazineRounds(const LiveEntity::InvItem& item, const WeaponDef& weapon) {
+  const int capacity = std::max(weapon.magazineCapacity, 0);
+  return item.loadedRounds < 0 ? capacity : std::min(item.loadedRounds, capacity);
+}
+
 void Scene::RefreshAmmoFor(LiveEntity& e) {
   e.spareRounds = 0;
   if (!e.hand1->valid || e.hand1->ammoType.empty()) return;
-  int64_t spare = 0;
+  // The last entry that names a variant gives it.
+  const std::string* variant = nullptr;
   for (const LiveEntity::InvItem& item : e.inventory) {
-    if (item.className != "Ammo" || !protos) continue;
-    const qs::EntProto* proto = protos->Get(item.entPath, nullptr);
-    std::string ammoType;
-    if (!proto || !proto->block.properties.GetString("Ammo Type", &ammoType) || ammoType != e.hand1->ammoType) {
-      continue;
-    }
-    spare = std::min<int64_t>(spare + std::max(item.count, 0), INT32_MAX);
-    std::string variant;
-    if (proto->block.properties.GetString("Ammo Variant", &variant) && !variant.empty()) {
-      e.hand1.Edit().defaultAmmoVariant = variant;
-    }
+    if (IsRoundsFor(item, e.hand1) && !item.ammoVariant.empty()) variant = &item.ammoVariant;
   }
-  e.spareRounds = static_cast<int>(spare);
+  if (variant && *variant != e.hand1->defaultAmmoVariant) e.hand1.Edit().defaultAmmoVariant = *variant;
+  e.spareRounds = PackRounds(e);
   e.loadedRounds = std::min(e.loadedRounds, e.hand1->magazineCapacity);
+}
+
+void Scene::RefreshAmmoAt(int entity) {
+  if (entity >= 0 && static_cast<size_t>(entity) < entities.size() && entities[entity].isCombatant) {
+    RefreshAmmoFor(entities[entity]);
+  }
 }
 
 void Scene::RefreshAmmoReserves() {

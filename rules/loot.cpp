@@ -36,6 +36,8 @@ bool Scene::TransferItem(int from, int to, int entry, int count, std::string* er
   }
   moved.count = amount;
   AddToInventory(destination, moved);
+  RefreshAmmoAt(from);
+  RefreshAmmoAt(to);
 
   Logf("%s -> %s: %s%s", source.ShownName().c_str(), destination.ShownName().c_str(), moved.displayName.c_str(),
        amount != 1 ? Fmt(" x%d", amount).c_str() : "");

@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "audio/sound_naming.h"
+#include "rules/inventory.h"
 #include "rules/weapons.h"
 #include "scene/scene.h"
 
@@ -10,15 +11,18 @@ namespace game {
 bool Scene::ReloadWeapon(int entity) {
   if (entity < 0 || static_cast<size_t>(entity) >= entities.size()) return false;
   LiveEntity& e = entities[entity];
+  // The rounds come out of the pack: counted afresh, so a weapon just put in hand (a turret's
+  // gun, say) loads only what fits it.
+  RefreshAmmoFor(e);
   const WeaponDef& weapon = e.hand1;
   if (!weapon.valid || weapon.magazineCapacity <= 0 || e.spareRounds <= 0) return false;
   if (e.loadedRounds >= weapon.magazineCapacity) return false;
   const int cost = ActionTypeCost("reload");
   if (static_cast<float>(cost) > e.actionPoints) return false;
   const int64_t room = int64_t{weapon.magazineCapacity} - e.loadedRounds;
-  const int rounds = static_cast<int>(std::min<int64_t>(e.spareRounds, room));
-  e.spareRounds -= rounds;
+  const int rounds = TakePackRounds(e, static_cast<int>(std::min<int64_t>(e.spareRounds, room)));
   e.loadedRounds += rounds;
+  RefreshAmmoFor(e);
   e.actionPoints -= static_cast<float>(cost);
   if (e.actionPoints < 0.05f) e.actionPoints = 0;
   Logf("%s reloads %s: %d rounds (%d left in pack), %d AP", e.name.c_str(), weapon.displayName.c_str(), rounds,

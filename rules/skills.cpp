@@ -256,7 +256,8 @@ bool Scene::UseSkill(int a, const std::string& key, int t, std::string* message)
       target.inventory.erase(target.inventory.begin());
       AddToInventory(actor, item);
       const std::string text = who + " steals " + item.displayName + " from " + whom + ".";
-      RefreshAmmoReserves();
+      RefreshAmmoFor(actor);
+      RefreshAmmoFor(target);
       return reply.Say(text, true, true);
     }
     default: return reply.Say("That target is invalid.", false, false);

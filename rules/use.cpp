@@ -151,6 +151,7 @@ bool Scene::UseEntity(int a, int t, std::string* error, bool* lootOpened) {
   }
   const bool wasEncumbered = IsEncumbered(actor);
   AddToInventory(actor, *target.groundItem);
+  RefreshAmmoFor(actor);
   const LiveEntity::InvItem& item = *target.groundItem;
   Logf("%s picks up %s%s", actor.ShownName().c_str(), item.displayName.c_str(),
        item.count >= 2 ? Fmt(" x%d", item.count).c_str() : "");

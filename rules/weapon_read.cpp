@@ -1,4 +1,5 @@
-// Reading weapons, armour and stored item instances from entity property blocks.
+// Reading weapons, armour and stored item instances from entity property blocks, and writing
+// weapons and armour back.
 #include <cstdio>
 
 #include "resource/esh.h"
@@ -102,6 +103,82 @@ bool ReadArmour(const qs::Esh& block, ArmourDef* out) {
   for (int i = 0; i < kSkillCount; ++i) out->skillModifiers[i] = effect.skills[i];
   out->valid = true;
   return true;
+}
+
+namespace {
+
+qs::Esh ModeBlock(const WeaponMode& mode) {
+  qs::Esh block;
+  block.version = 1;
+  block.PutBool("Enable this mode", mode.enabled);
+  block.PutString("Display Name", mode.name, qs::kEshString);
+  block.PutString("Weapon Skill", mode.skill, qs::kEshString);
+  block.PutString("Animation Name", mode.animation, qs::kEshString);
+  block.PutString("Range Class", mode.rangeClass, qs::kEshString);
+  block.PutString("Spread (Arc)", mode.spread, qs::kEshString);
+  block.PutString("Action Cost (type)", mode.actionType, qs::kEshString);
+  block.PutString("Impact fx", mode.impactFx, qs::kEshString);
+  block.PutString("Impact Sound FX", mode.impactSoundFx, qs::kEshString);
+  block.PutString("Light FX", mode.lightFx, qs::kEshString);
+  block.PutFloat("Maximum Range", mode.maxRange);
+  block.PutFloat("Damage Multiplier", mode.damageMultiplier);
+  block.PutFloat("KnockOver Multiplier", mode.knockOverMultiplier);
+  block.PutInt("Accuracy Bonus", mode.accuracyBonus);
+  block.PutInt("Ammo Usage", mode.ammoUsage);
+  block.PutInt("Critical Chance", mode.criticalChance);
+  block.PutBool("Can Call Shot", mode.canCallShot);
+  block.PutBool("Has Projectile", mode.hasProjectile);
+  block.PutBool("Destroy On Use", mode.destroyOnUse);
+  return block;
+}
+
+}  // namespace
+
+void WriteWeapon(const WeaponDef& weapon, qs::Esh* out) {
+  out->PutString("Display Name", weapon.displayName, qs::kEshString);
+  out->PutString("Weapon Item Type", weapon.itemType, qs::kEshString);
+  out->PutString("Sprite", weapon.sprite, qs::kEshString);
+  out->PutString("Type of ammo", weapon.ammoType, qs::kEshString);
+  out->PutString("Default Ammo Variant", weapon.defaultAmmoVariant, qs::kEshString);
+  out->PutString("Sound Type", weapon.soundType, qs::kEshString);
+  out->PutString("Default Base Damage Type", weapon.baseDamageType, qs::kEshString);
+  out->PutString("Default Special Damage Type", weapon.specialDamageType, qs::kEshString);
+  out->PutInt("Minimum Damage", weapon.minDamage);
+  out->PutInt("MaximumDamage", weapon.maxDamage);
+  out->PutInt("Magazine capacity", weapon.magazineCapacity);
+  out->PutInt("Critical Chance", weapon.criticalChance);
+  out->PutFloat("Weight", weapon.weight);
+  // The reader knows six mode blocks.
+  for (size_t i = 0; i < weapon.modes.size() && i < kModeBlocks; ++i) {
+    out->PutNested("Mode[" + std::to_string(i) + "]", ModeBlock(weapon.modes[i]));
+  }
+}
+
+void WriteEffect(int32_t armorClass, const int32_t* thresholds, const int32_t* resistances, const int32_t* skills,
+                 qs::Esh* out) {
+  qs::Esh derived;
+  derived.version = 1;
+  derived.PutInt("armorClass", armorClass);
+  for (int i = 0; i < kDamageTypeCount; ++i) {
+    const std::string name = DamageTypeName(static_cast<DamageType>(i));
+    derived.PutInt(name + "Thresh", thresholds[i]);
+    derived.PutInt(name + "Resist", resistances[i]);
+  }
+  qs::Esh skillBlock;
+  skillBlock.version = 1;
+  for (int i = 0; i < kSkillCount; ++i) skillBlock.PutInt(kSkillNames[i], skills[i]);
+  qs::Esh effect;
+  effect.version = 1;
+  effect.PutNested("DerivedStats", derived);
+  effect.PutNested("Skills", skillBlock);
+  out->PutNested("Effect", effect);
+}
+
+void WriteArmour(const ArmourDef& armour, qs::Esh* out) {
+  out->PutString("Display Name", armour.displayName, qs::kEshString);
+  out->PutString("Item Type", armour.itemType, qs::kEshString);
+  out->PutString("Sprite", armour.sprite, qs::kEshString);
+  WriteEffect(armour.armorClass, armour.thresholds, armour.resistances, armour.skillModifiers, out);
 }
 
 bool ReadSlotEntity(const qs::Esh& block, std::string_view property, qs::EntityBlock* out) {

@@ -115,6 +115,14 @@ extern const BodyPart kBodyParts[9];
 bool ReadWeapon(const qs::Esh& block, WeaponDef* out);
 // Always true.
 bool ReadArmour(const qs::Esh& block, ArmourDef* out);
+// The properties that ReadWeapon and ReadArmour read back as the same definition (its entity
+// path and current mode aside), put into `out`: how a weapon or armour that has no entity file
+// of its own is written into a save.
+void WriteWeapon(const WeaponDef& weapon, qs::Esh* out);
+void WriteArmour(const ArmourDef& armour, qs::Esh* out);
+// An "Effect" block of these armour values and skills, as ReadArmour and the items read it.
+void WriteEffect(int32_t armorClass, const int32_t* thresholds, const int32_t* resistances, const int32_t* skills,
+                 qs::Esh* out);
 // Reads an item instance stored inside the named property of an entity.
 bool ReadSlotEntity(const qs::Esh& block, std::string_view property, qs::EntityBlock* out);
 

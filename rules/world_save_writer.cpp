@@ -3,7 +3,9 @@
 // hold written as item instances, so that loading the save gives back the same mission.
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <limits>
+#include <unordered_map>
 
 #include "resource/reader.h"
 #include "scene/scene.h"
@@ -94,6 +96,7 @@ std::string Indexed(const char* format, size_t i) {
 struct InstanceMaker {
   qs::EntityFile& file;
   qs::EntProtoCache* protos;
+  std::vector<int> freeSlots = {};  // of instances written afresh, used again first, lowest first
 
   int32_t ClassIndex(const std::string& name) {
     for (size_t i = 0; i < file.classNames.size(); ++i) {
@@ -103,14 +106,23 @@ struct InstanceMaker {
     return static_cast<int32_t>(file.classNames.size() - 1);
   }
 
-  // A new instance in a new slot; its id (the slot number), 0 when the file is full.
+  // A new instance in a free slot or a new one; its id (the slot number), 0 when the file is full.
   int Add(const std::string& className, qs::Esh properties, const std::string& entPath) {
-    if (file.slots.size() >= kMaxSlots) return 0;
+    if (freeSlots.empty() && file.slots.size() >= kMaxSlots) return 0;
     const int32_t classIndex = ClassIndex(className);
     if (classIndex >= qs::kEmptySlotClass) return 0;
-    file.slots.push_back(qs::EntitySlot{0, kNewSlotId, static_cast<uint16_t>(classIndex)});
+    const qs::EntitySlot record{0, kNewSlotId, static_cast<uint16_t>(classIndex)};
+    int slot = 0;
+    if (!freeSlots.empty()) {
+      slot = freeSlots.front();
+      freeSlots.erase(freeSlots.begin());
+      file.slots[static_cast<size_t>(slot) - 1] = record;
+    } else {
+      file.slots.push_back(record);
+      slot = static_cast<int>(file.slots.size());
+    }
     qs::EntityInstance instance;
-    instance.slot = static_cast<int32_t>(file.slots.size());
+    instance.slot = slot;
     instance.idA = 0;
     instance.idB = kNewSlotId;
     instance.classIndex = classIndex;
@@ -118,7 +130,7 @@ struct InstanceMaker {
     instance.entPath = entPath;
     instance.properties = std::move(properties);
     file.instances.push_back(std::move(instance));
-    return static_cast<int>(file.slots.size());
+    return slot;
   }
 
   // An instance added here, by its id.
@@ -150,13 +162,66 @@ struct InstanceMaker {
     return Add(className, std::move(properties), path);
   }
 
+  // A held weapon or worn armour: from its entity path, else (defined inside an entity file,
+  // or its file gone) from the definition itself. 0 when none was made.
+  int Weapon(const WeaponDef& weapon) {
+    if (const int id = Item(weapon.entPath, "Weapon")) return id;
+    qs::Esh properties;
+    properties.version = 1;
+    WriteWeapon(weapon, &properties);
+    if (!weapon.entPath.empty()) properties.PutString("EntPath", weapon.entPath, qs::kEshString);
+    return Add("Weapon", std::move(properties), weapon.entPath);
+  }
+
+  int Armour(const ArmourDef& armour) {
+    if (const int id = Item(armour.entPath, "Armour")) return id;
+    qs::Esh properties;
+    properties.version = 1;
+    WriteArmour(armour, &properties);
+    if (!armour.entPath.empty()) properties.PutString("EntPath", armour.entPath, qs::kEshString);
+    return Add("Armour", std::move(properties), armour.entPath);
+  }
+
+  // The rounds in the magazine of the weapon instance `weapon`: an ammunition instance its
+  // "Ammo" names.
+  void Magazine(int weapon, int rounds, const std::string& ammoType) {
+    qs::Esh props;
+    props.version = 1;
+    props.PutInt("Count", rounds);
+    props.PutString("Ammo Type", ammoType, kEshAmmoType);
+    const int ammo = Add("Ammo", std::move(props), "");
+    if (ammo == 0) return;
+    if (qs::EntityInstance* instance = BySlot(weapon)) SetRef(instance->properties, "Ammo", ammo);
+  }
+
   // A pack entry as an instance that reads back as the same entry.
   int Entry(const LiveEntity::InvItem& item) {
     std::string className;
     qs::Esh properties;
-    if (!FromPrototype(item.entPath, &className, &properties)) className.clear();
+    if (!FromPrototype(item.entPath, &className, &properties)) {
+      className.clear();
+      // Without a file of its own the entry carries its weapon, armour or skill bonuses.
+      properties.version = 1;
+      if (item.weapon->valid) {
+        WriteWeapon(item.weapon, &properties);
+      } else if (item.armour->valid) {
+        WriteArmour(item.armour, &properties);
+      } else if (std::any_of(item.skillModifiers.begin(), item.skillModifiers.end(), [](int v) { return v != 0; })) {
+        const int32_t none[kDamageTypeCount] = {};
+        WriteEffect(0, none, none, item.skillModifiers.data(), &properties);
+      }
+    }
     if (className.empty()) className = item.className.empty() ? std::string("GenericItem") : item.className;
     if (!item.entPath.empty()) properties.PutString("EntPath", item.entPath, qs::kEshString);
+    // The kind of rounds, where the prototype does not already say it.
+    const std::pair<const char*, const std::string*> ammo[] = {{"Ammo Type", &item.ammoType},
+                                                               {"Ammo Variant", &item.ammoVariant}};
+    for (const auto& [name, text] : ammo) {
+      std::string known;
+      if (!text->empty() && !(properties.GetString(name, &known) && known == *text)) {
+        properties.PutString(name, *text, kEshAmmoType);
+      }
+    }
     const std::pair<const char*, const std::string*> texts[] = {
         {"Display Name", &item.displayName}, {"Item Type", &item.itemType}, {"Tag Name", &item.tagName},
         {"Sprite", &item.sprite},            {"skillType", &item.skillType}};
@@ -168,7 +233,11 @@ struct InstanceMaker {
       properties.PutInt("Remaining uses", item.remainingUses);
     }
     if (item.weight != 0) PutFloat(properties, "Weight", item.weight);
-    return Add(className, std::move(properties), item.entPath);
+    const int id = Add(className, std::move(properties), item.entPath);
+    if (id != 0 && item.className == "Weapon" && item.loadedRounds >= 0) {
+      Magazine(id, item.loadedRounds, item.weapon->ammoType);
+    }
+    return id;
   }
 
   // A reference list of the entries; its id.
@@ -216,20 +285,12 @@ void WriteCombatantState(const LiveEntity& e, qs::Esh& block) {
 void WriteEquipment(const LiveEntity& e, qs::Esh& block, InstanceMaker& maker) {
   bool natural1 = false;
   const WeaponDef& hand1 = SavedHand1(e, &natural1);
-  int w = 0, ammo = 0, h = 0, r = 0;
-  if (hand1.valid && !natural1) w = maker.Item(hand1.entPath, "Weapon");
-  if (w != 0 && hand1.magazineCapacity > 0) {
-    qs::Esh props;
-    props.version = 1;
-    props.PutInt("Count", SavedRounds(e));
-    props.PutString("Ammo Type", hand1.ammoType, kEshAmmoType);
-    ammo = maker.Add("Ammo", std::move(props), "");
-  }
-  if (e.hand2->valid && !e.hand2Natural) h = maker.Item(e.hand2->entPath, "Weapon");
-  if (e.armour->valid && !e.armour->entPath.empty()) r = maker.Item(e.armour->entPath, "Armour");
-  if (ammo != 0) {
-    if (qs::EntityInstance* weapon = maker.BySlot(w)) SetRef(weapon->properties, "Ammo", ammo);
-  }
+  int w = 0, h = 0, r = 0;
+  if (hand1.valid && !natural1) w = maker.Weapon(hand1);
+  if (w != 0 && hand1.magazineCapacity > 0) maker.Magazine(w, SavedRounds(e), hand1.ammoType);
+  if (e.hand2->valid && !e.hand2Natural) h = maker.Weapon(e.hand2);
+  if (h != 0 && e.hand2->magazineCapacity > 0) maker.Magazine(h, e.hand2Rounds, e.hand2->ammoType);
+  if (e.armour->valid) r = maker.Armour(e.armour);
 
   if (w != 0) {
     SetRef(block, "Hand1", w);
@@ -264,6 +325,93 @@ void WritePack(const std::vector<LiveEntity::InvItem>& pack, qs::Esh& block, Ins
   if (list != 0) SetRef(block, "Inventory", list);
 }
 
+// The properties under which a unit's or a container's block names what the writer writes
+// afresh for it: hands, armour and pack.
+constexpr const char* kRewrittenRefs[] = {"Hand1", "Hand1_", "Hand2", "Hand2_", "Armour", "Inventory"};
+
+bool IsRewrittenRef(const qs::EshProp& p) {
+  if (p.type != kEshRef) return false;
+  return std::any_of(std::begin(kRewrittenRefs), std::end(kRewrittenRefs),
+                     [&](const char* name) { return p.name == name; });
+}
+
+// The instance a reference property names (its slot, and the slot's second identifier), or -1.
+int64_t RefTarget(const qs::EntityFile& file, const std::unordered_map<int32_t, size_t>& bySlot, const qs::EshProp& p) {
+  if (p.type != kEshRef || p.payload.size() < 4) return -1;
+  const int32_t slot = p.payload[0] | p.payload[1] << 8;
+  const uint16_t id = static_cast<uint16_t>(p.payload[2] | p.payload[3] << 8);
+  const auto it = bySlot.find(slot);
+  if (slot == 0 || it == bySlot.end() || file.instances[it->second].idB != id) return -1;
+  return static_cast<int64_t>(it->second);
+}
+
+// The instances written afresh for the rewritten blocks: the unplaced items, magazines and lists
+// those blocks named for their hands, armour and pack when the world was loaded (a loaded save's
+// own, or the mission's), with whatever those name in turn. One that anything else names
+// stays. Without this every save of a loaded save would carry the last one's items as well.
+std::vector<bool> ReplacedInstances(const qs::EntityFile& file, const std::vector<bool>& rewritten) {
+  const size_t n = file.instances.size();
+  std::unordered_map<int32_t, size_t> bySlot;
+  for (size_t i = 0; i < n; ++i) bySlot[file.instances[i].slot] = i;
+  std::vector<bool> candidate(n, false), kept(n, false);
+  std::vector<size_t> queue;
+  const auto consider = [&](int64_t t) {
+    if (t < 0 || rewritten[t] || file.instances[t].hasFrame || candidate[t]) return;
+    candidate[t] = true;
+    queue.push_back(static_cast<size_t>(t));
+  };
+  for (size_t i = 0; i < n; ++i) {
+    if (!rewritten[i]) continue;
+    for (const qs::EshProp& p : file.instances[i].properties.props) {
+      if (IsRewrittenRef(p)) consider(RefTarget(file, bySlot, p));
+    }
+  }
+  for (size_t k = 0; k < queue.size(); ++k) {
+    for (const qs::EshProp& p : file.instances[queue[k]].properties.props) consider(RefTarget(file, bySlot, p));
+  }
+  queue.clear();
+  const auto keep = [&](int64_t t) {
+    if (t < 0 || !candidate[t] || kept[t]) return;
+    kept[t] = true;
+    queue.push_back(static_cast<size_t>(t));
+  };
+  for (size_t i = 0; i < n; ++i) {
+    if (candidate[i]) continue;
+    for (const qs::EshProp& p : file.instances[i].properties.props) {
+      if (!(rewritten[i] && IsRewrittenRef(p))) keep(RefTarget(file, bySlot, p));
+    }
+  }
+  for (size_t k = 0; k < queue.size(); ++k) {
+    for (const qs::EshProp& p : file.instances[queue[k]].properties.props) keep(RefTarget(file, bySlot, p));
+  }
+  std::vector<bool> replaced(n, false);
+  for (size_t i = 0; i < n; ++i) replaced[i] = candidate[i] && !kept[i];
+  return replaced;
+}
+
+// Sets the replaced instances aside before the new ones are made: the blocks' references to
+// them are cleared, and their slots are free for the new instances.
+void SetAside(qs::EntityFile& file, const std::vector<bool>& rewritten, const std::vector<bool>& replaced,
+              InstanceMaker& maker) {
+  std::unordered_map<int32_t, size_t> bySlot;
+  for (size_t i = 0; i < file.instances.size(); ++i) bySlot[file.instances[i].slot] = i;
+  for (size_t i = 0; i < file.instances.size(); ++i) {
+    if (!rewritten[i]) continue;
+    for (qs::EshProp& p : file.instances[i].properties.props) {
+      const int64_t t = RefTarget(file, bySlot, p);
+      if (t >= 0 && replaced[t] && IsRewrittenRef(p)) p.payload.assign(4, 0);
+    }
+  }
+  for (size_t i = 0; i < file.instances.size(); ++i) {
+    const int32_t slot = file.instances[i].slot;
+    if (!replaced[i] || slot < 1 || static_cast<size_t>(slot) > file.slots.size()) continue;
+    file.slots[static_cast<size_t>(slot) - 1].classIndex = qs::kEmptySlotClass;
+    maker.freeSlots.push_back(slot);
+  }
+  std::sort(maker.freeSlots.begin(), maker.freeSlots.end());
+  maker.freeSlots.erase(std::unique(maker.freeSlots.begin(), maker.freeSlots.end()), maker.freeSlots.end());
+}
+
 }  // namespace
 
 bool Scene::WriteWorldSave(const std::string& saveName, std::vector<uint8_t>* bytes, std::string* error) const {
@@ -272,6 +420,13 @@ bool Scene::WriteWorldSave(const std::string& saveName, std::vector<uint8_t>* by
   const size_t loaded = file.instances.size();
   InstanceMaker maker{file, protos.get()};
   std::vector<bool> drop(loaded, false);
+  std::vector<bool> rewritten(loaded, false);
+  for (const LiveEntity& e : entities) {
+    if (e.instanceIndex < 0 || static_cast<uint64_t>(e.instanceIndex) >= loaded || e.removed) continue;
+    if (e.isCombatant || e.isContainer) rewritten[static_cast<size_t>(e.instanceIndex)] = true;
+  }
+  const std::vector<bool> replaced = ReplacedInstances(file, rewritten);
+  SetAside(file, rewritten, replaced, maker);
 
   for (const LiveEntity& e : entities) {
     if (e.instanceIndex < 0 || static_cast<uint64_t>(e.instanceIndex) >= loaded) continue;
@@ -311,8 +466,12 @@ bool Scene::WriteWorldSave(const std::string& saveName, std::vector<uint8_t>* by
       }
       continue;
     }
+    if (i < loaded && replaced[i]) continue;  // its slot is empty or taken by a new instance
     kept.push_back(std::move(instance));
   }
+  // The file lists instances in slot order; new ones may sit in slots freed above.
+  std::stable_sort(kept.begin(), kept.end(),
+                   [](const qs::EntityInstance& a, const qs::EntityInstance& b) { return a.slot < b.slot; });
   file.instances = std::move(kept);
   file.slotCount = static_cast<uint16_t>(file.slots.size() + 1);
   file.liveCount = static_cast<uint16_t>(std::min<size_t>(file.instances.size(), 0xFFFF));

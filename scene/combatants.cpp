@@ -154,18 +154,16 @@ void Scene::LoadCombatant(LiveEntity& e, const qs::Esh& own, const qs::EntProto*
       p.GetString("Sprite", &item.sprite);
       p.GetFloat("Weight", &item.weight);
       if (item.displayName.empty()) item.displayName = item.className;
-      if (item.className == "Ammo" && !e.hand1->ammoType.empty()) {
-        std::string ammoType, variant;
-        if (p.GetString("Ammo Type", &ammoType) && ammoType == e.hand1->ammoType) {
-          e.spareRounds = SaturatingAdd(e.spareRounds, item.count);
-          if (p.GetString("Ammo Variant", &variant) && !variant.empty()) e.hand1.Edit().defaultAmmoVariant = variant;
-        }
-      }
+      // Rounds that do not name their kind take it from their entity file.
+      const qs::EntProto* itemProto =
+          protos && item.className == "Ammo" && !p.Find("Ammo Type") ? protos->Get(item.entPath, nullptr) : nullptr;
+      ReadItemAmmo(p, itemProto ? &itemProto->block.properties : nullptr, &item);
       e.inventory.push_back(std::move(item));
     }
   }
 
-  const qs::EntityInstance* hand1Instance = nullptr;
+  // A weapon instance in a hand brings its magazine: the count of the instance its "Ammo" names.
+  int rounds[2] = {-1, -1};
   for (int hand = 0; hand < 2; ++hand) {
     const std::string base = hand == 0 ? "Hand1" : "Hand2";
     bool overridden = false;
@@ -175,17 +173,13 @@ void Scene::LoadCombatant(LiveEntity& e, const qs::Esh& own, const qs::EntProto*
     const qs::EntityInstance* ref = ResolveRef(own, first);
     if (!ref) ref = ResolveRef(own, second);
     if (!ref || ref->className != "Weapon") continue;
-    if (hand == 0) hand1Instance = ref;
     LiveEntity::InvItem item;
     ReadItemInstance(*ref, &item);
+    rounds[hand] = item.loadedRounds;
     if (item.weapon->valid) (hand == 0 ? e.hand1 : e.hand2) = item.weapon;
   }
-  if (e.hand1->valid) {
-    e.loadedRounds = e.hand1->magazineCapacity;
-    const qs::EntityInstance* ammo = hand1Instance ? ResolveRef(hand1Instance->properties, "Ammo") : nullptr;
-    int32_t rounds = 0;
-    if (ammo && ammo->properties.GetInt("Count", &rounds) && rounds >= 0) e.loadedRounds = rounds;
-  }
+  if (e.hand1->valid) e.loadedRounds = rounds[0] >= 0 ? rounds[0] : e.hand1->magazineCapacity;
+  e.hand2Rounds = e.hand2->valid ? (rounds[1] >= 0 ? rounds[1] : e.hand2->magazineCapacity) : 0;
 
   bool armourOverride = false;
   own.GetBool("Armour_override", &armourOverride);
@@ -210,20 +204,10 @@ void Scene::LoadCombatant(LiveEntity& e, const qs::Esh& own, const qs::EntProto*
   if (const qs::EntityInstance* ref = ResolveRef(own, "Inventory")) {
     std::vector<LiveEntity::InvItem> list;
     ReadInventoryList(ref->properties, &list);
-    if (!list.empty()) {
-      e.inventory = std::move(list);
-      e.spareRounds = 0;
-      for (const LiveEntity::InvItem& item : e.inventory) {
-        if (item.className != "Ammo" || e.hand1->ammoType.empty() || !protos) continue;
-        const qs::EntProto* itemProto = protos->Get(item.entPath, nullptr);
-        std::string ammoType;
-        if (itemProto && itemProto->block.properties.GetString("Ammo Type", &ammoType) &&
-            ammoType == e.hand1->ammoType) {
-          e.spareRounds = SaturatingAdd(e.spareRounds, item.count);
-        }
-      }
-    }
+    if (!list.empty()) e.inventory = std::move(list);
   }
+  // Counted once the pack and the hands are final, by the rule every order uses.
+  RefreshAmmoFor(e);
 
   EquipUnarmed(e, e.race);
   e.isCombatant = true;
@@ -277,15 +261,20 @@ void Scene::ReadItemInstance(const qs::EntityInstance& instance, LiveEntity::Inv
     for (int i = 0; i < kSkillCount; ++i) item->skillModifiers[i] = read.skills[i];
   }
   if (item->displayName.empty()) item->displayName = item->className;
+  ReadItemAmmo(own, protoBlock, item);
 
   if (item->className == "Weapon") {
     WeaponDef& weapon = item->weapon.Edit();
     if (!ReadWeapon(own, &weapon) && protoBlock) ReadWeapon(*protoBlock, &weapon);
     weapon.entPath = instance.entPath;
     if (weapon.displayName.empty()) weapon.displayName = item->displayName;
+    const qs::EntityInstance* magazine = ResolveRef(own, "Ammo");
+    int32_t rounds = 0;
+    if (magazine && magazine->properties.GetInt("Count", &rounds) && rounds >= 0) item->loadedRounds = rounds;
   } else if (item->className == "Armour" || item->className == "Armor") {
+    // Like a weapon, armour placed by its entity path alone takes its values from the prototype.
     ArmourDef& armour = item->armour.Edit();
-    ReadArmour(own, &armour);
+    ReadArmour(protoBlock && !own.Find("Effect") ? *protoBlock : own, &armour);
     armour.entPath = instance.entPath;
     if (armour.displayName.empty()) armour.displayName = item->displayName;
   }

@@ -33,6 +33,9 @@ struct LiveEntity {
     std::array<int, kSkillCount> skillModifiers = {};  // in the skill order of the sheet
     int count = 1;
     float weight = 0;  // of one piece
+    std::string ammoType;     // class "Ammo": the kind of rounds, matched with a weapon's "Type of ammo"
+    std::string ammoVariant;  // class "Ammo": the variant the rounds give the weapon that fires them
+    int loadedRounds = -1;    // class "Weapon": the rounds in its magazine; -1 as found, a full magazine
     LazyRecord<WeaponDef> weapon;  // for class "Weapon"
     LazyRecord<ArmourDef> armour;  // for class "Armour" or "Armor"
 
@@ -161,6 +164,7 @@ struct LiveEntity {
   std::string entPath;
   std::string displayName;
   LazyRecord<WeaponDef> hand2;
+  int hand2Rounds = 0;  // in the left-hand weapon's magazine: it is carried loaded, never fired
   int activeHand = 0;  // 0: hand 1, 1: hand 2
   std::vector<InvItem> inventory;
 

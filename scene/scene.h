@@ -306,6 +306,9 @@ class Scene {
   // Recounts the spare rounds of every combatant and trims loaded rounds to the magazine.
   void RefreshAmmoReserves();
   void RefreshAmmoFor(LiveEntity& entity);
+  // The same for the entity at that index when it is a combatant; nothing otherwise. Every
+  // order that changes a pack or a hand calls it for each unit it touched.
+  void RefreshAmmoAt(int entity);
   // Kilograms in the pack and the hands (natural weapons and worn armour weigh nothing).
   float CarriedWeight(const LiveEntity& entity) const;
   bool IsEncumbered(const LiveEntity& entity) const;

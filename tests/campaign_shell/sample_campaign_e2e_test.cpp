@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -95,6 +98,72 @@ TEST(SampleCampaign, PlaysToItsEndHeadless) {
   for (const char* line : {"STATE core 0 Outpost 2", "STATE core 1 Ridge 2", "STATE core 2 Bunker 2"}) {
     EXPECT_TRUE(Has(end, line)) << line << "\n" << r.out;
   }
+}
+
+// Each unit's last line of the combat trace, without its tick, in entity order.
+std::vector<std::string> LastCombatTrace(const std::string& out) {
+  std::map<int, std::string> last;
+  for (const std::string& line : Matching(out, "COMBAT tick=")) {
+    const size_t at = line.find(" i=");
+    if (at != std::string::npos) last[std::atoi(line.c_str() + at + 3)] = line.substr(at);
+  }
+  std::vector<std::string> lines;
+  for (const auto& [index, line] : last) lines.push_back(line);
+  return lines;
+}
+
+// The loot view printed at the end of a run: every corpse, container, ground item and unit with
+// its pack.
+std::vector<std::string> LootDump(const std::string& out) {
+  std::vector<std::string> dump;
+  bool in = false;
+  for (const std::string& line : fixture::Lines(out)) {
+    if (!in && !line.empty() && std::isdigit(static_cast<unsigned char>(line[0])) &&
+        (line.find(" corpse ") != std::string::npos || line.find(" container ") != std::string::npos ||
+         line.find(" ground ") != std::string::npos || line.find(" actor ") != std::string::npos)) {
+      in = true;
+    }
+    if (in && line.rfind("render:", 0) == 0) break;
+    if (in) dump.push_back(line);
+  }
+  return dump;
+}
+
+TEST(SampleCampaign, AResumedMissionKeepsItsRounds) {
+  fixture::TempDir dir;
+  const fixture::RunResult made = fixture::Run(SAMPLE_GAME_BIN, {dir.path});
+  ASSERT_EQ(made.exit_code, 0) << made.err;
+  const std::string save = dir / "outpost.sav";
+  // In the outpost the ranger (entity 5) fires three rounds at a raider and reloads; both
+  // raiders fall; the mission is saved with nothing left moving.
+  std::vector<std::string> played = {
+      "--campaign", "--assets", dir / "core", "--no-sound", "--headless", "--frames", "230", "--trace-combat",
+      "--loot-dump", "--select", "150:5", "--attack", "151:1", "--attack", "160:1", "--attack", "170:1",
+      "--kill", "180:raider1", "--kill", "180:raider2", "--ui-action", "190:reload"};
+  for (const char* entry : {"1:newgame", "1:encounters:off", "2:travel:Outpost", "141:enter"}) {
+    played.push_back("--cam");
+    played.push_back(entry);
+  }
+  played.push_back("--cam");
+  played.push_back("210:save:" + save);
+  const fixture::RunResult a = fixture::Run(KORVANE_BIN, played);
+  ASSERT_EQ(a.exit_code, 0) << a.out << a.err;
+  EXPECT_EQ(Matching(a.out, "[tick 22] Ranger reloads Sarn Rifle: 3 rounds (27 left in pack), 2 AP").size(), 1u)
+      << a.out;
+  const std::vector<std::string> units = LastCombatTrace(a.out);
+  ASSERT_EQ(units.size(), 4u) << a.out;
+  EXPECT_NE(units[2].find(" weapon=Sarn Rifle mode=Single ammo=10+27 "), std::string::npos) << units[2];
+
+  // Loaded again from the title: every unit as it was saved, corpses, locker and packs alike.
+  const fixture::RunResult b = fixture::Run(
+      KORVANE_BIN, {"--campaign", "--assets", dir / "core", "--no-sound", "--headless", "--frames", "30",
+                    "--trace-combat", "--loot-dump", "--cam", "1:load:" + save});
+  ASSERT_EQ(b.exit_code, 0) << b.out << b.err;
+  EXPECT_EQ(Matching(b.out, "campaign: resumed mission ").size(), 1u) << b.out;
+  EXPECT_EQ(LastCombatTrace(b.out), units);
+  const std::vector<std::string> loot = LootDump(a.out);
+  EXPECT_GE(loot.size(), 15u) << a.out;
+  EXPECT_EQ(LootDump(b.out), loot);
 }
 
 #endif

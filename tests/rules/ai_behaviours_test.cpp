@@ -100,7 +100,7 @@ TEST(AiAttack, ReloadsFirstAndNeedsAWeaponAndATarget) {
   Duel f(0, 3);
   f.U().hand1 = Gun("", 5.0f, 1, 10);
   f.U().loadedRounds = 0;
-  f.U().spareRounds = 20;
+  CarryRounds(f.U(), 20);
   EXPECT_FLOAT_EQ(f.scene->DemeanourAttack(f.S()), 1);
   EXPECT_EQ(f.U().loadedRounds, 10);
   EXPECT_EQ(f.U().attackTarget, -1);

@@ -63,7 +63,7 @@ TEST(OrderAttack, AHitAppliesDamage) {
 TEST(OrderAttack, ReloadsFirstThenChecks) {
   Range r;
   r.s[r.a].loadedRounds = 0;
-  r.s[r.a].spareRounds = 25;
+  testing::CarryRounds(r.s[r.a], 25);
   EXPECT_TRUE(r.s.scene->OrderAttack(r.a, r.t, nullptr));
   ASSERT_GE(r.s.scene->log.size(), 2u);
   EXPECT_EQ(r.s.scene->log[0], "Ann reloads Gun: 10 rounds (15 left in pack), 2 AP");
@@ -167,7 +167,7 @@ TEST(Reload, RefusalsCostNothing) {
                                          {"partial from a small pack", 2, 3, 2.0f, true}}) {
     Range r;
     r.s[r.a].loadedRounds = c.loaded;
-    r.s[r.a].spareRounds = c.spare;
+    testing::CarryRounds(r.s[r.a], c.spare);
     r.s[r.a].actionPoints = c.ap;
     EXPECT_EQ(r.s.scene->ReloadWeapon(r.a), c.ok) << c.name;
     if (!c.ok) {

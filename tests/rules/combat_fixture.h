@@ -47,6 +47,19 @@ inline WeaponDef Fists() {
   return w;
 }
 
+// Spare rounds as the rules count them: `rounds` pieces of ammunition in the pack of the kind
+// the unit's right-hand weapon takes (the weapon is given a kind when it names none).
+inline void CarryRounds(LiveEntity& e, int rounds) {
+  if (e.hand1->ammoType.empty()) e.hand1.Edit().ammoType = "gun rounds";
+  LiveEntity::InvItem ammo;
+  ammo.className = "Ammo";
+  ammo.displayName = e.hand1->ammoType;
+  ammo.ammoType = e.hand1->ammoType;
+  ammo.count = rounds;
+  if (rounds > 0) e.inventory.push_back(ammo);
+  e.spareRounds = rounds;
+}
+
 struct CombatScene {
   std::unique_ptr<Scene> scene = std::make_unique<Scene>();
 

@@ -65,4 +65,13 @@ inline LiveEntity::InvItem Entry(const std::string& className, const std::string
   return item;
 }
 
+// A pack entry of `count` rounds of ammunition of that kind (and variant).
+inline LiveEntity::InvItem Rounds(const std::string& path, int count, const std::string& kind,
+                                  const std::string& variant = "") {
+  LiveEntity::InvItem item = Entry("Ammo", path, count, 0.01f);
+  item.ammoType = kind;
+  item.ammoVariant = variant;
+  return item;
+}
+
 }  // namespace game

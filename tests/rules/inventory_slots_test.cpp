@@ -28,6 +28,7 @@ struct Armed : InventoryScene {
     Proto("entities/weapons/pistol.ent", "Weapon", fixture::WeaponProps("Pistol", 5, 10, 12, "9mm").Float("Weight", 1.5f));
     Proto("entities/weapons/rifle.ent", "Weapon", fixture::WeaponProps("Rifle", 10, 20, 30, "7.62"));
     Proto("entities/armour/leather.ent", "Armour", LeatherProps());
+    Proto("entities/ammo/9mm.ent", "Ammo", EshBuilder().String("Display Name", "9mm").String("Ammo Type", "9mm"));
     a = Combatant("Vex");
     EXPECT_TRUE(scene.GiveItemByPath(a, "entities/weapons/pistol.ent", kRight, 1, nullptr));
     EXPECT_TRUE(scene.GiveItemByPath(a, "entities/weapons/rifle.ent", -1, 1, nullptr));
@@ -40,6 +41,12 @@ struct Armed : InventoryScene {
     At(a).loadedRounds = 4;
   }
   LiveEntity& E() { return At(a); }
+  // Pistol rounds into the pack, as the rules count them.
+  void GiveRounds(int count) {
+    if (count > 0) {
+      EXPECT_TRUE(scene.GiveItemByPath(a, "entities/ammo/9mm.ent", -1, count, nullptr));
+    }
+  }
 };
 
 TEST(InventorySlots, Refusals) {
@@ -108,10 +115,13 @@ TEST(InventorySlots, HandsAndPack) {
   EXPECT_FLOAT_EQ(e.inventory[1].weight, 1.5f);
   EXPECT_EQ(s.scene.log.back(), "Vex: Pistol -> pack");
 
-  // Back into the right hand: its magazine is full.
+  EXPECT_EQ(e.inventory[1].loadedRounds, 4);  // its magazine goes with it
+  EXPECT_EQ(e.loadedRounds, 0);
+
+  // Back into the right hand with the rounds it had: a move never fills a magazine.
   ASSERT_TRUE(s.scene.MoveItem(s.a, kPack + 1, kRight, nullptr));
   EXPECT_FALSE(e.hand1Natural);
-  EXPECT_EQ(e.loadedRounds, 12);
+  EXPECT_EQ(e.loadedRounds, 4);
   EXPECT_EQ(s.scene.log.back(), "Vex: Pistol -> right hand");
 
   // From one hand to the other: the right gets its punch, the left loses its kick.
@@ -120,8 +130,10 @@ TEST(InventorySlots, HandsAndPack) {
   EXPECT_FALSE(e.hand2Natural);
   EXPECT_TRUE(e.hand1Natural);
   EXPECT_EQ(s.scene.log.back(), "Vex: Pistol -> left hand");
+  EXPECT_EQ(e.hand2Rounds, 4);
   ASSERT_TRUE(s.scene.MoveItem(s.a, kLeft, kPack + 100, nullptr));  // far past the end: appended
   EXPECT_EQ(e.inventory.back().displayName, "Pistol");
+  EXPECT_EQ(e.inventory.back().loadedRounds, 4);
   EXPECT_EQ(e.hand2->displayName, "kick");
   EXPECT_TRUE(e.hand2Natural);
 
@@ -131,7 +143,8 @@ TEST(InventorySlots, HandsAndPack) {
   EXPECT_EQ(e.hand2->displayName, "Rock");
   EXPECT_EQ(e.hand2->itemType, "Thrown");
   EXPECT_EQ(e.hand2->entPath, "entities/weapons/rock.ent");
-  // A weapon item that lost its definition reads it again from the prototype.
+  // A weapon item that lost its definition reads it again from the prototype; one as issued
+  // comes with a full magazine.
   e.inventory[0].weapon = WeaponDef();
   ASSERT_TRUE(s.scene.MoveItem(s.a, kPack, kRight, nullptr));
   EXPECT_EQ(e.hand1->displayName, "Rifle");
@@ -258,18 +271,21 @@ TEST(Reload, FillsTheMagazineFromTheSpareRounds) {
     Armed s;
     LiveEntity& e = s.E();
     e.loadedRounds = c.loaded;
-    e.spareRounds = c.spare;
+    s.GiveRounds(c.spare);
     e.actionPoints = c.ap;
     EXPECT_EQ(s.scene.Reload(s.a), c.ok) << c.what;
     EXPECT_EQ(e.loadedRounds, c.loadedAfter) << c.what;
     EXPECT_EQ(e.spareRounds, c.spareAfter) << c.what;
+    // The rounds came out of the pack: a box emptied leaves it.
+    const bool boxLeft = !e.inventory.empty() && e.inventory.back().className == "Ammo";
+    EXPECT_EQ(boxLeft ? e.inventory.back().count : 0, c.spareAfter) << c.what;
     EXPECT_FLOAT_EQ(e.actionPoints, c.apAfter) << c.what;
     EXPECT_EQ(s.scene.log.empty(), !c.ok) << c.what;
   }
 
   Armed s;
   s.E().loadedRounds = 10;
-  s.E().spareRounds = 5;
+  s.GiveRounds(5);
   ASSERT_TRUE(s.scene.Reload(s.a));
   EXPECT_EQ(s.scene.log.back(), "Vex reloads Pistol: 2 rounds (3 left in pack), 2 AP");
   EXPECT_FALSE(s.scene.Reload(-1));

@@ -109,11 +109,13 @@ TEST(Inventory, SpareRoundsFollowTheRightHand) {
   const int notFighter = s.Combatant("prop");
   ASSERT_TRUE(s.scene.ForceEquipByPath(a, "entities/weapons/pistol.ent", nullptr));
   LiveEntity& e = s.At(a);
-  e.inventory = {Entry("Ammo", "entities/ammo/9mm.ent", 10), Entry("Ammo", "entities/ammo/762.ent", 40),
-                 Entry("Ammo", "entities/ammo/9mm_ap.ent", 5), Entry("Ammo", "entities/ammo/9mm.ent", -4),
-                 Entry("Item", "entities/ammo/9mm.ent", 7), Entry("Ammo", "entities/ammo/unknown.ent", 3)};
+  LiveEntity::InvItem notAmmo = Rounds("entities/ammo/9mm.ent", 7, "9mm");
+  notAmmo.className = "Item";
+  e.inventory = {Rounds("entities/ammo/9mm.ent", 10, "9mm"), Rounds("entities/ammo/762.ent", 40, "7.62"),
+                 Rounds("entities/ammo/9mm_ap.ent", 5, "9mm", "AP"), Rounds("entities/ammo/9mm.ent", -4, "9mm"),
+                 notAmmo, Rounds("entities/ammo/unknown.ent", 3, "")};
   e.loadedRounds = 50;
-  s.At(bare).inventory = {Entry("Ammo", "entities/ammo/9mm.ent", 10)};
+  s.At(bare).inventory = {Rounds("entities/ammo/9mm.ent", 10, "9mm")};
   s.At(bare).loadedRounds = 7;
   s.At(bare).spareRounds = 3;
   s.At(notFighter).isCombatant = false;
@@ -127,7 +129,7 @@ TEST(Inventory, SpareRoundsFollowTheRightHand) {
   EXPECT_EQ(s.At(bare).loadedRounds, 7);  // no weapon naming ammunition: kept
   EXPECT_EQ(s.At(notFighter).spareRounds, 9);
 
-  e.inventory = {Entry("Ammo", "entities/ammo/9mm.ent", INT_MAX), Entry("Ammo", "entities/ammo/9mm_ap.ent", 9)};
+  e.inventory = {Rounds("entities/ammo/9mm.ent", INT_MAX, "9mm"), Rounds("entities/ammo/9mm_ap.ent", 9, "9mm", "AP")};
   s.scene.RefreshAmmoReserves();
   EXPECT_EQ(e.spareRounds, INT_MAX);
 }
@@ -223,7 +225,8 @@ TEST(Inventory, ForceEquip) {
   AddKit(s);
   const int a = s.Combatant("a");
   LiveEntity& e = s.At(a);
-  e.inventory = {Entry("Ammo", "entities/ammo/762.ent", 25)};
+  ASSERT_TRUE(s.scene.GiveItemByPath(a, "entities/ammo/762.ent", -1, 25, nullptr));
+  EXPECT_EQ(e.spareRounds, 0);  // rounds for no weapon in hand
   e.loadedRounds = 3;
   std::string error;
   ASSERT_TRUE(s.scene.ForceEquipByPath(a, "entities/weapons/rifle.ent", &error));

@@ -222,6 +222,55 @@ TEST(ReadArmour, NoEffectMeansNoProtection) {
   EXPECT_EQ(a.thresholds[2], 0);
 }
 
+// A weapon or armour without an entity file of its own is written into a save as properties:
+// they must read back as the same definition, through the bytes of a block.
+TEST(WriteWeapon, WrittenWeaponsAndArmourReadBackTheSame) {
+  WeaponDef rifle;
+  ASSERT_TRUE(ReadWeapon(Parse(Rifle()), &rifle));
+  rifle.modes.push_back(rifle.modes[0]);
+  WeaponMode& off = rifle.modes[2];
+  off.enabled = false;
+  off.name = "Spray";
+  off.ammoUsage = 12;
+  off.maxRange = 7.5f;
+  off.canCallShot = false;
+  off.destroyOnUse = true;
+  rifle.currentMode = 1;  // the mode chosen in play is not kept
+  rifle.entPath.clear();
+  ArmourDef plate;
+  plate.valid = true;
+  plate.displayName = "Plate";
+  plate.itemType = "Metal";
+  plate.sprite = "plate.spr";
+  plate.armorClass = 12;
+  for (int i = 0; i < kDamageTypeCount; ++i) {
+    plate.thresholds[i] = i + 1;
+    plate.resistances[i] = -5 * i;
+  }
+  for (int i = 0; i < kSkillCount; ++i) plate.skillModifiers[i] = i % 3 - 1;
+
+  const auto throughBytes = [](const qs::Esh& block) {
+    std::vector<uint8_t> bytes;
+    block.Write(&bytes);
+    qs::Reader reader(bytes.data(), bytes.size());
+    qs::Esh read;
+    std::string error;
+    EXPECT_TRUE(read.Read(reader, &error)) << error;
+    return read;
+  };
+  qs::Esh weaponBlock, armourBlock;
+  weaponBlock.version = armourBlock.version = 1;
+  WriteWeapon(rifle, &weaponBlock);
+  WriteArmour(plate, &armourBlock);
+  WeaponDef weapon;
+  ASSERT_TRUE(ReadWeapon(throughBytes(weaponBlock), &weapon));
+  rifle.currentMode = 0;
+  EXPECT_EQ(weapon, rifle);
+  ArmourDef armour;
+  ASSERT_TRUE(ReadArmour(throughBytes(armourBlock), &armour));
+  EXPECT_EQ(armour, plate);
+}
+
 fixture::Bytes SlotPayload(const fixture::Bytes& entity, int32_t length) {
   fixture::ByteWriter w;
   w.I32(length).Raw(entity);

@@ -98,7 +98,7 @@ TEST(Sentry, ReloadsBeforeLooking) {
   Watch f;
   f.scene->SetSentry(f.sentry, kSentryOn);
   f.S().hand1 = Gun("", 100, 1, 6);
-  f.S().spareRounds = 6;
+  CarryRounds(f.S(), 6);
   f.Add(0, 5, 2);
   EXPECT_TRUE(f.scene->SentryThink(f.S()));
   EXPECT_EQ(f.S().loadedRounds, 6);

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "mission_fixture.h"
+#include "support/sample_game.h"
 
 namespace game {
 namespace {
@@ -186,6 +187,101 @@ TEST(WorldSave, TheBlocksTheWriterDecides) {
   const LiveEntity& he = s.entities[hero];
   EXPECT_EQ(h->frame[9], static_cast<float>(he.cellX) * 0.25f);
   EXPECT_EQ(h->frame[11], static_cast<float>(he.cellZ) * 0.25f);
+}
+
+// What a save must give back of a unit: rounds, hands, armour and pack, line by line.
+std::vector<std::string> UnitLines(const Scene& s) {
+  std::vector<std::string> lines;
+  const auto weapon = [](const WeaponDef& w, bool natural) {
+    return w.valid ? w.displayName + (natural ? " (natural)" : "") + " [" + w.entPath + "] mag " +
+                         std::to_string(w.magazineCapacity) + " " + w.ammoType
+                   : std::string("-");
+  };
+  for (const LiveEntity& e : s.entities) {
+    if (!e.isCombatant) continue;
+    lines.push_back(e.name + " ammo=" + std::to_string(e.loadedRounds) + "+" + std::to_string(e.spareRounds) +
+                    " hand1=" + weapon(e.hand1, e.hand1Natural) + " hand2=" + weapon(e.hand2, e.hand2Natural) + " (" +
+                    std::to_string(e.hand2Rounds) + ") armour=" + (e.armour->valid ? e.armour->displayName : "-") +
+                    " ac=" + std::to_string(e.attributes->armorClass));
+    for (const LiveEntity::InvItem& item : e.inventory) {
+      lines.push_back("    " + item.className + " " + item.displayName + " x" + std::to_string(item.count) + " [" +
+                      item.entPath + "] " + item.ammoType + " mag " + std::to_string(item.loadedRounds) +
+                      (item.weapon->valid ? " weapon " + weapon(item.weapon, false) : "") +
+                      (item.armour->valid ? " ac " + std::to_string(item.armour->armorClass) : ""));
+    }
+  }
+  return lines;
+}
+
+// The sample game's mission played a little: a ranger has fired his rifle (defined inside his
+// unit's file, as are every unit's weapon and rounds) and swapped it to his left hand for the
+// footlocker's rifle and vest; the other has reloaded; a raider has fired.
+std::unique_ptr<LoadedMission> PlayedSampleMission() {
+  auto loaded = LoadMission(fixture::SampleGameMission());
+  EXPECT_TRUE(loaded->ok) << loaded->error;
+  if (!loaded->ok) return loaded;
+  Scene& s = *loaded->scene;
+  const int r1 = s.FindByTag("ranger1"), r2 = s.FindByTag("ranger2"), raider = s.FindByTag("raider1");
+  const int locker = s.Containers().empty() ? -1 : s.Containers()[0];
+  EXPECT_TRUE(r1 >= 0 && r2 >= 0 && raider >= 0 && locker >= 0);
+  if (r1 < 0 || r2 < 0 || raider < 0 || locker < 0) return loaded;
+  s.entities[r1].loadedRounds = 3;
+  s.entities[raider].loadedRounds = 6;
+  s.entities[r2].loadedRounds = 4;
+  EXPECT_TRUE(s.ReloadWeapon(r2));
+  std::string m;
+  EXPECT_EQ(s.TakeAll(locker, r1, &m), 4) << m;
+  EXPECT_TRUE(s.MoveItem(r1, 0, 1, &m)) << m;
+  EXPECT_TRUE(s.MoveItem(r1, 3 + 2, 0, &m)) << m;  // the pack: rounds, kits, rifle, vest, ingots
+  EXPECT_TRUE(s.MoveItem(r1, 3 + 2, 2, &m)) << m;
+  return loaded;
+}
+
+TEST(WorldSave, UnitsComeBackWithTheirRoundsHandsArmourAndPack) {
+  auto played = PlayedSampleMission();
+  ASSERT_TRUE(played->ok);
+  const Scene& s = *played->scene;
+  const std::vector<std::string> before = UnitLines(s);
+  EXPECT_NE(std::find(before.begin(), before.end(),
+                      "ranger1 ammo=5+30 hand1=Long Rifle [entities/weapons/long_rifle.ent] mag 5 7mm "
+                      "hand2=Sarn Rifle [] mag 10 7mm (3) armour=Leather Vest ac=12"),
+            before.end());
+  std::vector<uint8_t> save;
+  std::string m;
+  ASSERT_TRUE(s.WriteWorldSave("slot", &save, &m)) << m;
+  auto back = LoadSave(*played, save, &m);
+  ASSERT_TRUE(back) << m;
+  EXPECT_EQ(UnitLines(*back), before);
+}
+
+TEST(WorldSave, SavingALoadedSaveWritesEachEntityOnce) {
+  auto played = PlayedSampleMission();
+  ASSERT_TRUE(played->ok);
+  const std::vector<std::string> units = UnitLines(*played->scene);
+  std::unique_ptr<Scene> current;
+  const Scene* from = played->scene.get();
+  size_t instances = 0, slots = 0;
+  uint64_t stream = 0;
+  for (int cycle = 0; cycle < 4; ++cycle) {
+    SCOPED_TRACE("cycle " + std::to_string(cycle));
+    std::vector<uint8_t> save;
+    std::string m;
+    ASSERT_TRUE(from->WriteWorldSave("slot", &save, &m)) << m;
+    qs::World saved;
+    ASSERT_TRUE(saved.LoadFromMemory(save, "save", &m)) << m;
+    if (cycle == 0) {
+      instances = saved.entities.instances.size();
+      slots = saved.entities.slots.size();
+      stream = saved.streamSize;
+    }
+    EXPECT_EQ(saved.entities.instances.size(), instances);
+    EXPECT_EQ(saved.entities.slots.size(), slots);
+    EXPECT_EQ(saved.streamSize, stream);
+    current = LoadSave(*played, save, &m);
+    ASSERT_TRUE(current) << m;
+    EXPECT_EQ(UnitLines(*current), units);
+    from = current.get();
+  }
 }
 
 TEST(WorldSave, AWorldWithoutAnEntityFileIsNotWritten) {
