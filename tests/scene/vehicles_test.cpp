@@ -138,18 +138,6 @@ TEST(Vehicles, LeavingTakesTheFirstFreeCellInPassOrder) {
   EXPECT_EQ(s.entities[hero].cellZ, v.cellZ - 8);
 }
 
-// The sample mission with two more of the player's soldiers near the jeep: "gunner", who
-// holds a rifle of his own, and "relief", who takes a seat after a rider has died.
-fixture::MissionBuilder RidersMission() {
-  fixture::MissionBuilder m = fixture::SampleMission();
-  fixture::EshBuilder gunner;
-  gunner.String("Tag Name", "gunner");
-  fixture::SlotEntity(gunner, "Hand1", "Weapon", fixture::FirearmProps("Gunner Rifle", 4, 8, 6, "5mm", 1));
-  m.Actor("entities/units/soldier.ent", {34, 0, 14}, 0, gunner);
-  m.Actor("entities/units/soldier.ent", {30, 0, 14}, 0, fixture::EshBuilder().String("Tag Name", "relief"));
-  return m;
-}
-
 std::vector<std::string> PackOf(const LiveEntity& e) {
   std::vector<std::string> names;
   for (const LiveEntity::InvItem& item : e.inventory) names.push_back(item.displayName);
@@ -163,7 +151,7 @@ TEST(Vehicles, ARiderWhoDiesLeavesHisSeatToTheNextAndTheTurretToTheVehicle) {
   };
   for (const Case& c : {Case{"driver", false}, Case{"gunner", false}, Case{"gunner", true}, Case{"passenger", false}}) {
     SCOPED_TRACE(std::string(c.seat) + (c.atTurret ? " at the turret" : ""));
-    auto loaded = LoadMission(RidersMission());
+    auto loaded = LoadMission(fixture::RidersMission());
     ASSERT_TRUE(loaded->ok) << loaded->error;
     Scene& s = *loaded->scene;
     const int jeep = FirstVehicle(s);
