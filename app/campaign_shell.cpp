@@ -62,6 +62,18 @@ std::string LocalText(const std::string& key) {
 
 int CoreUnderSquad() { return CoreIndexAt(g.campaign.cores, PixelOf(g.campaign.posX), PixelOf(g.campaign.posY)); }
 
+int CoreOfMission(const std::string& missionPath) {
+  const std::vector<CoreMission>& cores = g.campaign.cores;
+  const int32_t x = PixelOf(g.campaign.posX), y = PixelOf(g.campaign.posY);
+  int first = -1;
+  for (size_t i = 0; i < cores.size(); ++i) {
+    if (cores[i].missionFile != missionPath) continue;
+    if (CoreHolds(cores[i], x, y)) return static_cast<int>(i);
+    if (first < 0) first = static_cast<int>(i);
+  }
+  return first;
+}
+
 bool CampaignBoot() {
   std::string error;
   if (!g.campaign.New(g.assetRoot, &error)) {
