@@ -58,7 +58,8 @@ std::string HeaderLocation() {
   g.campaign.missionName.clear();
   const std::string& path = g.missionPath;
   if (path.empty()) return "";
-  // The core entered, when it plays this file; cores sharing one file are not told apart by it.
+  // The core entered names the save; failing that, the core that plays the file where the
+  // squad stands.
   const bool entered = g.coreIndex >= 0 && static_cast<size_t>(g.coreIndex) < g.campaign.cores.size() &&
                        g.campaign.cores[static_cast<size_t>(g.coreIndex)].missionFile == path;
   const int index = entered ? g.coreIndex : CoreOfMission(path);
