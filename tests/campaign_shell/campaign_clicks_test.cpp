@@ -226,10 +226,11 @@ TEST(CampaignClicks, QuartermasterArmsInRosterOrderFromTheStock) {
 // passes it over and keeps it, and issues the next entry that matches.
 TEST(CampaignClicks, QuartermasterTakesStockOnlyForWhatCanBeGiven) {
   shell_fixture::ShellGame game;
-  game.stock = {{"entities/weapons/Pistols/p9.ent", 1},    {"entities/weapons/Rifles/lost.ent", 2},
-                {"entities/items/armor/lost.ent", 1},      {"entities/items/armor/vest.ent", 1},
-                {"entities/items/ammo/lost.ent", 100},     {"entities/items/ammo/9mm.ent", 50}};
-  game.unshipped = {"entities/weapons/Rifles/lost.ent", "entities/items/armor/lost.ent", "entities/items/ammo/lost.ent"};
+  game.stock = {{"entities/weapons/Pistols/p9.ent", 1}, {"entities/weapons/Rifles/lost.ent", 2},
+                {"entities/items/armor/lost.ent", 1},   {"entities/items/armor/vest.ent", 1},
+                {"entities/items/ammo/lost.ent", 100},  {"entities/items/ammo/9mm.ent", 50}};
+  game.unshipped = {"entities/weapons/Rifles/lost.ent", "entities/items/armor/lost.ent",
+                    "entities/items/ammo/lost.ent"};
   Shell shell(game);
   g.campaign.roster.clear();
   g.campaign.roster.resize(2);

@@ -71,8 +71,9 @@ TEST(ResumedCore, TheSavedSquadPositionNamesTheCoreOfASharedMissionFile) {
   // The depot and the ridge both play the depot mission; the ridge lies 60 pixels east.
   shell_fixture::WriteDepotCampaign(core, {100, 200, 20});
   const std::string save = dir / "ridge.sav";
-  const std::vector<std::string> cam = {"1:newgame",       "2:travel:Ridge", "80:dump",    "81:enter", "84:save:" + save,
-                                        "85:load:" + save, "88:dump",        "89:exit",    "90:dump"};
+  const std::vector<std::string> cam = {"1:newgame", "2:travel:Ridge", "80:dump", "81:enter",
+                                        "84:save:" + save, "85:load:" + save, "88:dump", "89:exit",
+                                        "90:dump"};
   std::vector<std::string> args = {"--campaign", "--assets", core, "--no-sound", "--headless", "--frames", "92"};
   for (const std::string& entry : cam) {
     args.push_back("--cam");

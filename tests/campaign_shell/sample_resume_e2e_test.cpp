@@ -26,11 +26,11 @@ TEST(SampleResume, ARidgeMissionResumedAndWonIsTheRidges) {
   ASSERT_EQ(made.exit_code, 0) << made.err;
   const std::string save = dir / "ridge.sav";
   // The march to the ridge ends before frame 400; entering paints two loading frames.
-  const std::vector<std::string> cam = {"1:newgame",  "1:encounters:off",  "2:travel:Ridge",    "400:dump",
-                                        "401:enter",  "406:dump",          "407:save:" + save, "408:load:" + save,
-                                        "412:dump",   "430:dump"};
-  std::vector<std::string> args = {"--campaign", "--assets",   dir / "core", "--no-sound",        "--headless",
-                                   "--frames",   "432",        "--setvar",   "415:mission_over=1"};
+  const std::vector<std::string> cam = {"1:newgame", "1:encounters:off",  "2:travel:Ridge",    "400:dump",
+                                        "401:enter", "406:dump",          "407:save:" + save, "408:load:" + save,
+                                        "412:dump",  "430:dump"};
+  std::vector<std::string> args = {"--campaign", "--assets", dir / "core", "--no-sound",
+                                   "--headless", "--frames", "432",        "--setvar",   "415:mission_over=1"};
   for (const std::string& entry : cam) {
     args.push_back("--cam");
     args.push_back(entry);
