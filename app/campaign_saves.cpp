@@ -58,14 +58,18 @@ std::string HeaderLocation() {
   g.campaign.missionName.clear();
   const std::string& path = g.missionPath;
   if (path.empty()) return "";
-  for (const CoreMission& core : g.campaign.cores) {
-    if (core.missionFile != path) continue;
+  // The core entered names the save; failing that, the core that plays the file where the
+  // squad stands.
+  const bool entered = g.coreIndex >= 0 && static_cast<size_t>(g.coreIndex) < g.campaign.cores.size() &&
+                       g.campaign.cores[static_cast<size_t>(g.coreIndex)].missionFile == path;
+  const int index = entered ? g.coreIndex : CoreOfMission(path);
+  if (index >= 0) {
+    const CoreMission& core = g.campaign.cores[static_cast<size_t>(index)];
     g.campaign.missionName = core.name;
     if (!core.name.empty() && InterfaceReady()) {
       const std::string& text = g.ui.locale.Get(core.name);
       if (text != core.name) return text;
     }
-    break;
   }
   return qs::FileStem(path);
 }
@@ -219,13 +223,9 @@ bool RestoreMissionSnapshot() {
     std::fprintf(stderr, "load: %s\n", error.c_str());
     return false;
   }
-  int core = -1;
-  for (size_t i = 0; i < g.campaign.cores.size(); ++i) {
-    if (g.campaign.cores[i].missionFile == path) {
-      core = static_cast<int>(i);
-      break;
-    }
-  }
+  // The save keeps no core index: cores sharing a mission file are told apart by where the
+  // squad stood.
+  const int core = CoreOfMission(path);
   g.pendingWorld = g.campaign.snapshot;
   if (CampaignEnterMission(path, core)) return true;
   g.pendingWorld.clear();

@@ -115,6 +115,16 @@ void Travel(const std::string& args) {
   if (qs::ParseInts(args.c_str(), 2, xy)) c.SetDestination(static_cast<double>(xy[0]), static_cast<double>(xy[1]));
 }
 
+// The weapon in hand 1 for the dump: its entity path, its name when it was defined in place
+// (no path), "-" for an empty hand.
+std::string HeldWeapon(const LiveEntity& e) {
+  const WeaponDef& w = *e.hand1;
+  if (!w.valid) return "-";
+  if (!w.entPath.empty()) return w.entPath;
+  if (e.hand1Natural) return "-";
+  return w.displayName.empty() ? std::string("Weapon") : w.displayName;
+}
+
 void Dump() {
   const CampaignState& c = g.campaign;
   std::printf("STATE mission=%s pos=%.1f,%.1f time=%lld rep=%d vars=%zu\n", c.currentMission.c_str(), c.posX, c.posY,
@@ -137,8 +147,7 @@ void Dump() {
     if (index < 0 || static_cast<size_t>(index) >= scene.entities.size()) continue;
     const LiveEntity& e = scene.entities[static_cast<size_t>(index)];
     std::printf("STATE unit %zu %s at %d,%d,%d hp=%d dead=%d ammo=%d w=%s\n", k, e.name.c_str(), e.cellX, e.cellY,
-                e.cellZ, e.hitPoints, e.dead ? 1 : 0, e.loadedRounds,
-                e.hand1->valid && !e.hand1->entPath.empty() ? e.hand1->entPath.c_str() : "-");
+                e.cellZ, e.hitPoints, e.dead ? 1 : 0, e.loadedRounds, HeldWeapon(e).c_str());
   }
   std::printf("STATE objectives %zu exitgrids %d\n", scene.script.objectives.size(), scene.script.exitGridsOn ? 1 : 0);
 }

@@ -7,6 +7,8 @@
 
 #include "app/app.h"
 #include "app/campaign_mission.h"
+#include "resource/ent_proto.h"
+#include "resource/path_index.h"
 #include "resource/util.h"
 
 namespace game {
@@ -16,11 +18,13 @@ constexpr const char* kWeaponPrefixes[] = {"weapons/Rifles/", "weapons/SMG/", "w
 constexpr int kEncounterDelayFrames = 8;
 constexpr int kAmmoIssue = 50;
 
-// The first stock entry, in key order, whose key holds `prefix` and whose count reaches
-// `least`; it loses `take`. Empty when none.
-std::string TakeFromStock(const std::string& prefix, int32_t least, int32_t take) {
+// The first stock entry, in key order, whose key holds `prefix`, whose count reaches `least`
+// and whose entity loads (an item that cannot be given on deployment would be lost with its
+// stock); it loses `take`. Empty when none.
+std::string TakeFromStock(qs::EntProtoCache& protos, const std::string& prefix, int32_t least, int32_t take) {
   for (auto& [key, count] : g.campaign.stock) {
     if (count < least || key.find(prefix) == std::string::npos) continue;
+    if (protos.Get(key, nullptr) == nullptr) continue;
     count -= take;
     return key;
   }
@@ -62,6 +66,18 @@ std::string LocalText(const std::string& key) {
 
 int CoreUnderSquad() { return CoreIndexAt(g.campaign.cores, PixelOf(g.campaign.posX), PixelOf(g.campaign.posY)); }
 
+int CoreOfMission(const std::string& missionPath) {
+  const std::vector<CoreMission>& cores = g.campaign.cores;
+  const int32_t x = PixelOf(g.campaign.posX), y = PixelOf(g.campaign.posY);
+  int first = -1;
+  for (size_t i = 0; i < cores.size(); ++i) {
+    if (cores[i].missionFile != missionPath) continue;
+    if (CoreHolds(cores[i], x, y)) return static_cast<int>(i);
+    if (first < 0) first = static_cast<int>(i);
+  }
+  return first;
+}
+
 bool CampaignBoot() {
   std::string error;
   if (!g.campaign.New(g.assetRoot, &error)) {
@@ -92,21 +108,23 @@ void CampaignNewGame() {
 }
 
 void CampaignQuartermaster() {
+  const qs::PathIndex index(g.baseOptions.entitiesRoot, "entities/", ".ent");
+  qs::EntProtoCache protos(&index);
   int issued = 0;
   for (RosterMember& member : g.campaign.roster) {
     if (!member.inSquad || member.dead) continue;
     if (member.hand1.empty()) {
       for (const char* prefix : kWeaponPrefixes) {
-        std::string weapon = TakeFromStock(prefix, 1, 1);
+        std::string weapon = TakeFromStock(protos, prefix, 1, 1);
         if (weapon.empty()) continue;
         member.hand1 = weapon;
         ++issued;
         break;
       }
     }
-    if (member.armour.empty()) member.armour = TakeFromStock("items/armor/", 1, 1);
+    if (member.armour.empty()) member.armour = TakeFromStock(protos, "items/armor/", 1, 1);
     if (!HasAmmoInPack(member)) {
-      std::string ammo = TakeFromStock("items/ammo/", kAmmoIssue, kAmmoIssue);
+      std::string ammo = TakeFromStock(protos, "items/ammo/", kAmmoIssue, kAmmoIssue);
       if (!ammo.empty()) {
         RosterItem item;
         item.name = "Ammo";

@@ -254,15 +254,18 @@ const char* MissionStateWord(int32_t state) {
   return "Covered";
 }
 
+bool CoreHolds(const CoreMission& c, int32_t x, int32_t y) {
+  // Offsets beyond the radius are outside; the rest square and add without overflow.
+  uint64_t dx = static_cast<uint64_t>(std::llabs(static_cast<int64_t>(x) - c.locX));
+  uint64_t dy = static_cast<uint64_t>(std::llabs(static_cast<int64_t>(y) - c.locY));
+  uint64_t r = static_cast<uint64_t>(std::llabs(static_cast<int64_t>(c.radius)));
+  if (dx > r || dy > r) return false;
+  return dx * dx + dy * dy <= r * r;
+}
+
 int CoreIndexAt(const std::vector<CoreMission>& cores, int32_t x, int32_t y) {
   for (size_t i = 0; i < cores.size(); ++i) {
-    const CoreMission& c = cores[i];
-    // Offsets beyond the radius are outside; the rest square and add without overflow.
-    uint64_t dx = static_cast<uint64_t>(std::llabs(static_cast<int64_t>(x) - c.locX));
-    uint64_t dy = static_cast<uint64_t>(std::llabs(static_cast<int64_t>(y) - c.locY));
-    uint64_t r = static_cast<uint64_t>(std::llabs(static_cast<int64_t>(c.radius)));
-    if (dx > r || dy > r) continue;
-    if (dx * dx + dy * dy <= r * r) return static_cast<int>(i);
+    if (CoreHolds(cores[i], x, y)) return static_cast<int>(i);
   }
   return -1;
 }

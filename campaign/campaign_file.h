@@ -57,6 +57,8 @@ struct CoreMission {
   bool specialMission = false;
 };
 
+// Whether the core mission's circle holds (x, y), rim included.
+bool CoreHolds(const CoreMission& core, int32_t x, int32_t y);
 // The index of the first core mission whose circle holds (x, y), rim included; -1 for none.
 int CoreIndexAt(const std::vector<CoreMission>& cores, int32_t x, int32_t y);
 

@@ -92,6 +92,8 @@ void Scene::SpawnBlood(int entity, int damage) {
 
 void Scene::KillEntity(int entity, const std::string& damageTypeName, int damage) {
   if (!IsIndex(entities, entity) || entities[entity].dead) return;
+  // A rider dies out of his seat: the turret stays with the vehicle, his own weapon goes with him.
+  LeaveSeat(entity);
   LiveEntity& e = entities[entity];
   e.dead = true;
   e.hitPoints = 0;

@@ -81,6 +81,23 @@ bool Scene::VehicleMount(int actor, int vehicle, std::string* error) {
   return true;
 }
 
+void Scene::LeaveSeat(int rider) {
+  if (!IsIndex(entities, rider)) return;
+  LiveEntity& a = entities[rider];
+  ReturnOwnWeapon(a);
+  if (IsIndex(entities, a.riding)) {
+    LiveEntity& v = entities[a.riding];
+    if (v.driver == rider) v.driver = -1;
+    if (v.gunner == rider) v.gunner = -1;
+    const std::vector<int>& seated = v.drive->passengers;
+    if (std::find(seated.begin(), seated.end(), rider) != seated.end()) {
+      std::vector<int>& riders = v.drive.Edit().passengers;
+      riders.erase(std::remove(riders.begin(), riders.end(), rider), riders.end());
+    }
+  }
+  a.riding = -1;
+}
+
 bool Scene::VehicleDismount(int actor, std::string* error) {
   if (!IsIndex(entities, actor)) return Refuse(error, "no actor");
   LiveEntity& a = entities[actor];
@@ -97,12 +114,7 @@ bool Scene::VehicleDismount(int actor, std::string* error) {
     x = v.cellX;
     z = v.cellZ;
   }
-  if (v.driver == actor) v.driver = -1;
-  if (v.gunner == actor) v.gunner = -1;
-  std::vector<int>& riders = v.drive.Edit().passengers;
-  riders.erase(std::remove(riders.begin(), riders.end(), actor), riders.end());
-  a.riding = -1;
-  ReturnOwnWeapon(a);
+  LeaveSeat(actor);
   PlaceEntity(actor, x, z);
   Logf("%s leaves %s at world (%d, %d)", a.name.c_str(), v.name.c_str(), x, z);
   return true;

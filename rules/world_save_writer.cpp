@@ -445,6 +445,8 @@ bool Scene::WriteWorldSave(const std::string& saveName, std::vector<uint8_t>* by
       const int list = maker.List(e.inventory);
       if (list != 0) SetRef(block, "Inventory", list);
       PutBool(block, "Is Locked", e.locked);  // a lock picked or opened with a key stays open
+    } else if (e.isTrap && e.trapDisarmed) {
+      PutBool(block, kTrapDisarmedProperty, true);  // a trap set off stays harmless
     }
     float frame[12];
     std::copy(file.instances[index].frame.begin(), file.instances[index].frame.begin() + 9, frame);

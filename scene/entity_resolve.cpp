@@ -300,7 +300,8 @@ void Scene::ResolveEntities() {
       }
     } else if (copy.className == "Trap" || copy.className == "Mine") {
       e.isTrap = true;
-      e.trapped = true;  // armed until disarmed
+      e.trapped = true;  // armed until disarmed or set off
+      source.GetBool(kTrapDisarmedProperty, &e.trapDisarmed);
     } else if (e.isActor || e.isDoor) {
       // Completed above.
     } else if (copy.className == "Vehicle") {

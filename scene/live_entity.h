@@ -19,6 +19,10 @@
 
 namespace game {
 
+// The property of a trap's block that keeps it disarmed (set off, yet still standing) through
+// a world save.
+inline constexpr const char* kTrapDisarmedProperty = "Is Disarmed";
+
 struct LiveEntity {
   // One item carried in a pack, held in a container, or lying on the ground.
   struct InvItem {

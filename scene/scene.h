@@ -360,6 +360,8 @@ class Scene {
   bool VehicleDismount(int actor, std::string* error);
   bool VehicleDrive(int vehicle, int cellX, int cellZ, std::string* error);
   bool VehicleFire(int vehicle, int target, std::string* error);
+  // Frees the rider's seat and gives a gunner his own weapon back (leaving, or dying aboard).
+  void LeaveSeat(int rider);
 
   // Mission music (rules/mission_music.cpp): started once, when the mixer is ready.
   void StartMissionMusic();

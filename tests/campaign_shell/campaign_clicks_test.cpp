@@ -2,6 +2,7 @@
 // lands on the centre of the hot area it registered for the button.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -191,7 +192,9 @@ TEST(CampaignClicks, RecruitsCountOnlyLivingSquadMembers) {
 
 TEST(CampaignClicks, QuartermasterArmsInRosterOrderFromTheStock) {
   shell_fixture::ShellGame game;
-  game.stock = {{"weapons/Pistols/p9.ent", 1}, {"items/ammo/9mm.ent", 120}, {"items/armor/vest.ent", 1}};
+  game.stock = {{"entities/weapons/Pistols/p9.ent", 1},
+                {"entities/items/ammo/9mm.ent", 120},
+                {"entities/items/armor/vest.ent", 1}};
   Shell shell(game);
   game::RosterItem clip;
   clip.entityPath = "items/ammo/clip.ent";
@@ -203,19 +206,51 @@ TEST(CampaignClicks, QuartermasterArmsInRosterOrderFromTheStock) {
   game::CampaignQuartermaster();
   const std::vector<game::RosterMember>& r = g.campaign.roster;
   EXPECT_EQ(r[0].hand1, "");
-  EXPECT_EQ(r[1].hand1, "weapons/Pistols/p9.ent");
-  EXPECT_EQ(r[1].armour, "items/armor/vest.ent");
+  EXPECT_EQ(r[1].hand1, "entities/weapons/Pistols/p9.ent");
+  EXPECT_EQ(r[1].armour, "entities/items/armor/vest.ent");
   EXPECT_EQ(r[1].pack.size(), 1u);  // already has ammunition
   EXPECT_EQ(r[2].hand1, "");
   EXPECT_EQ(r[2].armour, "");
   ASSERT_EQ(r[2].pack.size(), 1u);
   EXPECT_EQ(r[2].pack[0].name, "Ammo");
-  EXPECT_EQ(r[2].pack[0].entityPath, "items/ammo/9mm.ent");
+  EXPECT_EQ(r[2].pack[0].entityPath, "entities/items/ammo/9mm.ent");
   EXPECT_EQ(r[2].pack[0].count, 50);
   EXPECT_EQ(r[3].pack.size(), 1u);
   // 120 rounds give two issues of 50; the rest stays.
-  EXPECT_EQ(g.campaign.stock["items/ammo/9mm.ent"], 20);
-  EXPECT_EQ(g.campaign.stock["weapons/Pistols/p9.ent"], 0);
+  EXPECT_EQ(g.campaign.stock["entities/items/ammo/9mm.ent"], 20);
+  EXPECT_EQ(g.campaign.stock["entities/weapons/Pistols/p9.ent"], 0);
+  EXPECT_EQ(shell.ui().status, "quartermaster: issued equipment to 1 unarmed squad members");
+}
+
+// Stock whose item the game does not ship cannot be given on deployment: the quartermaster
+// passes it over and keeps it, and issues the next entry that matches.
+TEST(CampaignClicks, QuartermasterTakesStockOnlyForWhatCanBeGiven) {
+  shell_fixture::ShellGame game;
+  game.stock = {{"entities/weapons/Pistols/p9.ent", 1}, {"entities/weapons/Rifles/lost.ent", 2},
+                {"entities/items/armor/lost.ent", 1},   {"entities/items/armor/vest.ent", 1},
+                {"entities/items/ammo/lost.ent", 100},  {"entities/items/ammo/9mm.ent", 50}};
+  game.unshipped = {"entities/weapons/Rifles/lost.ent", "entities/items/armor/lost.ent",
+                    "entities/items/ammo/lost.ent"};
+  Shell shell(game);
+  g.campaign.roster.clear();
+  g.campaign.roster.resize(2);
+  game::CampaignQuartermaster();
+  const std::vector<game::RosterMember>& r = g.campaign.roster;
+  EXPECT_EQ(r[0].hand1, "entities/weapons/Pistols/p9.ent");
+  EXPECT_EQ(r[0].armour, "entities/items/armor/vest.ent");
+  ASSERT_EQ(r[0].pack.size(), 1u);
+  EXPECT_EQ(r[0].pack[0].entityPath, "entities/items/ammo/9mm.ent");
+  EXPECT_EQ(r[1].hand1, "");
+  EXPECT_EQ(r[1].armour, "");
+  EXPECT_TRUE(r[1].pack.empty());
+  std::map<std::string, int32_t> left;
+  for (const auto& [item, count] : g.campaign.stock) left[item] = count;
+  EXPECT_EQ(left, (std::map<std::string, int32_t>{{"entities/weapons/Pistols/p9.ent", 0},
+                                                   {"entities/weapons/Rifles/lost.ent", 2},
+                                                   {"entities/items/armor/lost.ent", 1},
+                                                   {"entities/items/armor/vest.ent", 0},
+                                                   {"entities/items/ammo/lost.ent", 100},
+                                                   {"entities/items/ammo/9mm.ent", 0}}));
   EXPECT_EQ(shell.ui().status, "quartermaster: issued equipment to 1 unarmed squad members");
 }
 

@@ -122,7 +122,7 @@ TEST(CampaignRun, NewGameSquadPoolAndQuartermaster) {
   // The only pistol goes to the first unarmed member; nobody gets ammunition or armour.
   EXPECT_EQ(roster[0],
             "STATE roster 0 entities/units/ann.ent hp=0/0 xp=0 lvl=1 dead=0 squad=1 "
-            "h1=weapons/Pistols/p9.ent arm= inv=0");
+            "h1=entities/weapons/Pistols/p9.ent arm= inv=0");
   EXPECT_EQ(roster[1], "STATE roster 1 entities/units/bob.ent hp=0/0 xp=0 lvl=1 dead=0 squad=1 h1= arm= inv=0");
   // Ann went back to the pool; the six recruits follow Bob.
   EXPECT_EQ(roster[2], "STATE roster 0 entities/units/bob.ent hp=0/0 xp=0 lvl=1 dead=0 squad=1 h1= arm= inv=0");

@@ -1,5 +1,6 @@
 #include "shell_game.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "app/app.h"
@@ -49,6 +50,14 @@ void WriteShellGame(const std::string& core, const ShellGame& game) {
   }
   tables += "}\n";
   fixture::WriteFile(core + "/tables/campaign.txt", tables);
+  for (const auto& [item, count] : game.stock) {
+    if (std::find(game.unshipped.begin(), game.unshipped.end(), item) != game.unshipped.end()) continue;
+    const bool weapon = item.find("weapons/") != std::string::npos;
+    const char* kind = weapon ? "Weapon" : item.find("armor/") != std::string::npos ? "Armour" : "Ammo";
+    const fixture::EshBuilder props =
+        weapon ? fixture::WeaponProps("Issued", 1, 2) : fixture::EshBuilder().String("Display Name", "Issued");
+    fixture::WriteFile(core + "/" + item, fixture::EntityFileBytes(kind, props));
+  }
 
   // Ann has no stored hit points; Bob 12, Cid 55 (above his maximum), Dan 0.
   WriteUnit(core, "Ann", 0, false);

@@ -15,8 +15,10 @@ constexpr int kStartX = 40;
 constexpr int kStartY = 200;
 
 struct ShellGame {
-  // Stock rules of tag mission01 (item path, count); the default is a single pistol.
-  std::vector<std::pair<std::string, int>> stock = {{"weapons/Pistols/p9.ent", 1}};
+  // Stock rules of tag mission01 (item path, count); the default is a single pistol. Each
+  // item's entity file is written too, unless its path is listed in `unshipped`.
+  std::vector<std::pair<std::string, int>> stock = {{"entities/weapons/Pistols/p9.ent", 1}};
+  std::vector<std::string> unshipped;
   // Recruits added at mission00 (the starting squad) and mission01 (the pool).
   std::vector<std::string> squad = {"entities/units/ann.ent", "entities/units/bob.ent"};
   std::vector<std::string> pool = {"entities/units/cid.ent", "entities/units/dan.ent"};

@@ -51,18 +51,20 @@ TEST(Vehicles, BoardDriveAndLeaveWithTheGunnersWeaponKept) {
   EXPECT_FALSE(s.VehicleFire(jeep, 999, &m));
   EXPECT_EQ(s.entities[guard].hand1->displayName, "Own Rifle");
   EXPECT_EQ(s.entities[guard].loadedRounds, 4);
-  const bool fired = s.VehicleFire(jeep, hero, &m);
-  EXPECT_TRUE(fired) << m;
-  EXPECT_EQ(s.entities[guard].hand1->displayName, fired ? "Jeep Gun" : "Own Rifle") << m;
 
   ASSERT_TRUE(s.VehicleDrive(jeep, 36, 30, &m)) << m;
   EXPECT_TRUE(InLog(s, jeepName + " drives to world (36, 30)"));
-  s.entities[guard].attackTarget = -1;  // the shot is not what this test watches
   for (int i = 0; i < 200 && !s.entities[jeep].drive->driveDone; ++i) s.Update(70);
   EXPECT_TRUE(s.entities[jeep].drive->driveDone);
   EXPECT_TRUE(InLog(s, jeepName + " arrives at world (36, 30)"));
   EXPECT_EQ(s.entities[hero].cellX, 36);
   EXPECT_EQ(s.entities[guard].cellZ, 30);
+
+  // The gunner fires the turret at the driver once they have arrived (a dead driver would
+  // leave his seat on the way).
+  const bool fired = s.VehicleFire(jeep, hero, &m);
+  EXPECT_TRUE(fired) << m;
+  EXPECT_EQ(s.entities[guard].hand1->displayName, fired ? "Jeep Gun" : "Own Rifle") << m;
 
   ASSERT_TRUE(s.VehicleDismount(guard, &m)) << m;
   EXPECT_EQ(s.entities[guard].riding, -1);
@@ -134,6 +136,69 @@ TEST(Vehicles, LeavingTakesTheFirstFreeCellInPassOrder) {
   ASSERT_TRUE(s.VehicleDismount(hero, &m));
   EXPECT_EQ(s.entities[hero].cellX, v.cellX - 8);
   EXPECT_EQ(s.entities[hero].cellZ, v.cellZ - 8);
+}
+
+std::vector<std::string> PackOf(const LiveEntity& e) {
+  std::vector<std::string> names;
+  for (const LiveEntity::InvItem& item : e.inventory) names.push_back(item.displayName);
+  return names;
+}
+
+TEST(Vehicles, ARiderWhoDiesLeavesHisSeatToTheNextAndTheTurretToTheVehicle) {
+  struct Case {
+    const char* seat;
+    bool atTurret;  // the dead rider had fired the turret
+  };
+  for (const Case& c : {Case{"driver", false}, Case{"gunner", false}, Case{"gunner", true}, Case{"passenger", false}}) {
+    SCOPED_TRACE(std::string(c.seat) + (c.atTurret ? " at the turret" : ""));
+    auto loaded = LoadMission(fixture::RidersMission());
+    ASSERT_TRUE(loaded->ok) << loaded->error;
+    Scene& s = *loaded->scene;
+    const int jeep = FirstVehicle(s);
+    const int hero = VehiclesIndex(s, Named(s, "mapHero")), guard = VehiclesIndex(s, Named(s, "guard1"));
+    const int gunner = VehiclesIndex(s, Named(s, "gunner")), relief = VehiclesIndex(s, Named(s, "relief"));
+    // The turret's target stands in the open and outlives two shots.
+    s.PlaceEntity(guard, 40, 24);
+    s.entities[guard].hitPoints = s.entities[guard].maxHitPoints = 1000;
+    std::string m;
+    // The gunner takes the seat the case asks for: the hero fills the seats before his.
+    const std::string seat = c.seat;
+    if (seat != "driver") {
+      ASSERT_TRUE(s.VehicleMount(hero, jeep, &m)) << m;
+    }
+    if (seat == "passenger") {
+      ASSERT_TRUE(s.VehicleMount(guard, jeep, &m)) << m;
+    }
+    ASSERT_TRUE(s.VehicleMount(gunner, jeep, &m)) << m;
+    ASSERT_TRUE(InLog(s, "gunner boards " + s.entities[jeep].name + " (" + seat + ")"));
+    if (c.atTurret) {
+      ASSERT_TRUE(s.VehicleFire(jeep, guard, &m)) << m;
+      ASSERT_EQ(s.entities[gunner].hand1->displayName, "Jeep Gun");
+    }
+
+    s.KillEntity(gunner, "Normal", 100);
+    const LiveEntity& corpse = s.entities[gunner];
+    const LiveEntity& v = s.entities[jeep];
+    EXPECT_EQ(corpse.riding, -1);
+    EXPECT_NE(v.driver, gunner);
+    EXPECT_NE(v.gunner, gunner);
+    EXPECT_EQ(std::count(v.drive->passengers.begin(), v.drive->passengers.end(), gunner), 0);
+    // His own rifle is his corpse's; the turret's gun stays with the jeep.
+    EXPECT_EQ(corpse.hand1->displayName, "Gunner Rifle");
+    const std::vector<std::string> pack = PackOf(corpse);
+    EXPECT_EQ(std::count(pack.begin(), pack.end(), "Gunner Rifle"), 1);
+    EXPECT_EQ(std::count(pack.begin(), pack.end(), "Jeep Gun"), 0);
+    EXPECT_TRUE(v.mainWeapon->valid);
+
+    ASSERT_TRUE(s.VehicleMount(relief, jeep, &m)) << m;
+    EXPECT_TRUE(InLog(s, "relief boards " + v.name + " (" + seat + ")"));
+    if (seat == "driver") {
+      EXPECT_TRUE(s.VehicleDrive(jeep, 36, 30, &m)) << m;
+    } else if (seat == "gunner") {
+      EXPECT_TRUE(s.VehicleFire(jeep, guard, &m)) << m;
+      EXPECT_EQ(s.entities[relief].hand1->displayName, "Jeep Gun");
+    }
+  }
 }
 
 }  // namespace

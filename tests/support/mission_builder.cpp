@@ -454,6 +454,17 @@ MissionBuilder SampleMission() {
   return m;
 }
 
+MissionBuilder RidersMission() {
+  MissionBuilder m = SampleMission();
+  EshBuilder gunner;
+  gunner.String("Tag Name", "gunner");
+  SlotEntity(gunner, "Hand1", "Weapon", FirearmProps("Gunner Rifle", 4, 8, 6, "5mm", 1));
+  m.Actor("entities/units/soldier.ent", {34, 0, 14}, 0, gunner);
+  m.Actor("entities/units/soldier.ent", {30, 0, 14}, 0, EshBuilder().String("Tag Name", "relief"));
+  m.Actor("entities/units/soldier.ent", {40, 0, 24}, 1, EshBuilder().String("Tag Name", "raider"));
+  return m;
+}
+
 MissionBuilder SyntheticMission(int protos, int tiles, int entityCount, int sprites) {
   MissionBuilder m;
   m.map.Bounds({0, -8, 0}, {1023, 63, 1023});

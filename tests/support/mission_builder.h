@@ -138,6 +138,10 @@ struct MissionBuilder {
 // sprites and prototypes for a soldier, a crate, a rifle lying about, a door, a jeep and its
 // gun, all placed on it.
 MissionBuilder SampleMission();
+// The sample mission with two more soldiers of the player's team near the jeep, "gunner"
+// (entity 7), who holds a rifle of his own, "Gunner Rifle", and "relief" (entity 8), and one
+// more of the enemy's in the open east of the wall, "raider" (entity 9).
+MissionBuilder RidersMission();
 
 // A large synthetic mission: `protos` tile prototypes, `tiles` placed tiles, `entities`
 // placed entities drawn with `sprites` sprites.
