@@ -33,7 +33,6 @@ void Walk(const game::CampaignFile& file) {
   state.posY = file.startY;
   state.SetDestination(static_cast<double>(file.columns) * file.tilePixels, static_cast<double>(file.rows) * file.tilePixels);
   for (int i = 0; i < kSteps && state.travelling; ++i) state.Step(100);
-  file.CoreAtPixel(static_cast<int32_t>(file.startX), static_cast<int32_t>(file.startY));
 }
 
 }  // namespace
