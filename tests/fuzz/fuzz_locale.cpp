@@ -5,18 +5,12 @@
 #include <string>
 #include <string_view>
 
+#include "fuzz_input.h"
 #include "support/files.h"
 #include "ui/locale.h"
 #include "ui/resource_root.h"
 
 namespace {
-
-const char* const kFiles[] = {
-    "gui/gui_text.txt",   "gui/help_text.txt", "gui/help.txt",      "game/stat.txt",     "game/skill.txt",
-    "game/perk.txt",      "game/trait.txt",    "game/weapon.txt",   "game/items.txt",    "game/misc.txt",
-    "game/combat.txt",    "game/ammo.txt",     "game/category.txt", "game/race.txt",     "game/reason.txt",
-    "game/chems.txt",     "game/generic_mission.txt", "game/encounters.txt", "game/characters.txt",
-};
 
 struct Tree {
   std::string root;
@@ -36,7 +30,7 @@ struct Tree {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static Tree tree;
   std::string_view rest(reinterpret_cast<const char*>(data), size);
-  for (const char* file : kFiles) {
+  for (const char* file : fuzz::kLocaleFiles) {
     const size_t cut = rest.find('\0');
     fixture::WriteFile(tree.root + "/locale/" + file, std::string(rest.substr(0, cut)));
     rest = cut == std::string_view::npos ? std::string_view() : rest.substr(cut + 1);

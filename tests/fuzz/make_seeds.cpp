@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "campaign/campaign_fixture.h"
+#include "fuzz_input.h"
 #include "kelvrun/unit_sprite.h"
 #include "support/bytes.h"
 #include "support/campaign_builder.h"
@@ -342,14 +343,11 @@ void Saves() {
 
 // The general files of the locale, cut apart by NUL bytes in their order.
 void Locales() {
-  static const char* const kFiles[] = {"gui/gui_text.txt", "gui/help_text.txt", "gui/help.txt", "game/stat.txt",
-                                       "game/skill.txt", "game/perk.txt", "game/trait.txt", "game/weapon.txt",
-                                       "game/items.txt", "game/misc.txt"};
   fixture::TempDir dir;
   fixture::WriteGuiTree(dir.path);
   fixture::WriteCampaignScreenArt(dir.path);
   Bytes joined;
-  for (const char* file : kFiles) {
+  for (const char* file : fuzz::kLocaleFiles) {
     std::error_code ec;
     const std::string path = dir / ("locale/" + std::string(file));
     if (std::filesystem::exists(path, ec)) {
