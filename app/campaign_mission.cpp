@@ -159,11 +159,11 @@ void PlaceCamera(const Scene& scene) {
   ClampCamera();
 }
 
+// Every mission entered here is named by data (the campaign, its tables, a save or a snapshot),
+// so it is read under the game folder whatever its form; only the command line names a mission
+// file elsewhere, and that one does not come this way.
 std::string MissionFullPath(const std::string& missionPath) {
-  if (missionPath.rfind("campaigns/", 0) == 0 || missionPath.rfind('/', 0) == 0) {
-    return (g.assetRoot.empty() ? std::string("core") : g.assetRoot) + "/" + missionPath;
-  }
-  return missionPath;
+  return (g.assetRoot.empty() ? std::string("core") : g.assetRoot) + "/" + missionPath;
 }
 
 void RefuseEnter(const std::string& missionPath, const std::string& fullPath, const std::string& error) {

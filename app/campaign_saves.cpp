@@ -209,6 +209,7 @@ bool RestoreMissionSnapshot() {
   g.squadLinks.clear();
   if (g.campaign.snapshot.empty()) return false;
   qs::World world;
+  world.streamLimit = qs::SaveStreamLimit(g.campaign.snapshot.size());
   std::string error;
   if (!world.LoadFromMemory(g.campaign.snapshot, "mission save", &error)) {
     std::fprintf(stderr, "load: bad mission world: %s\n", error.c_str());

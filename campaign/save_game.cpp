@@ -236,9 +236,10 @@ bool CampaignState::LoadSaveBytes(const std::vector<uint8_t>& bytes, std::string
 }
 
 bool CampaignState::ReadHeaderOnly(const std::string& path, SaveGameHeader* header, std::string* error) {
+  // Only the head of the file: a save folder may hold a file of any size.
   std::vector<uint8_t> bytes;
   std::string readError;
-  if (!qs::ReadWholeFile(path, &bytes, &readError)) return qs::Fail(error, readError);
+  if (!qs::ReadFileHead(path, save::kMaxHeaderBytes, &bytes, &readError)) return qs::Fail(error, readError);
   qs::Reader r(bytes.data(), bytes.size());
   SaveGameHeader read;
   if (!save::ReadSaveHeader(r, &read, nullptr)) return qs::Fail(error, "no <saveh> block");

@@ -1,10 +1,10 @@
 #include "resource/file_write.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -48,17 +48,46 @@ bool FinalTarget(const std::string& path, std::string* target) {
   return false;
 }
 
-// Creates a temporary file beside `path` that no other writer, in this process or another,
-// is using. The mode lets the umask decide the permissions, as for any new file.
-int CreateTemporary(const std::string& path, std::string* temporary) {
-  static std::atomic<unsigned> counter{0};
+// The one temporary file of a target: a write killed half-way leaves it under this name, and
+// the next write of the same target takes it over, so none lingers.
+std::string TemporaryOf(const std::string& target) { return target + ".korvane-tmp"; }
+
+// Opens the target's temporary file, emptied, with an exclusive lock held on the descriptor
+// until the write has renamed it: a second writer of the same target waits for the first, and a
+// lock left by a killed writer dies with it. Only a plain file that no other name links to is
+// taken over; a link or anything else under the temporary name is left alone and fails the write.
+// The mode lets the umask decide the permissions, as for any new file.
+int OpenTemporary(const std::string& target, std::string* temporary) {
+  *temporary = TemporaryOf(target);
   for (int attempt = 0; attempt < 100; ++attempt) {
-    *temporary = path + ".tmp-" + std::to_string(static_cast<long>(getpid())) + "-" +
-                 std::to_string(counter.fetch_add(1));
-    int fd = open(temporary->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd >= 0 || errno != EEXIST) return fd;
+    int fd = open(temporary->c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0666);
+    if (fd < 0) return -1;
+    struct stat own, named;
+    if (flock(fd, LOCK_EX) != 0 || fstat(fd, &own) != 0) {
+      const int code = errno;
+      close(fd);
+      errno = code;
+      return -1;
+    }
+    // The writer before us may have renamed the file we opened over the target: start again.
+    if (lstat(temporary->c_str(), &named) != 0 || named.st_dev != own.st_dev || named.st_ino != own.st_ino) {
+      close(fd);
+      continue;
+    }
+    if (!S_ISREG(own.st_mode) || own.st_nlink != 1) {
+      close(fd);
+      errno = EEXIST;
+      return -1;
+    }
+    if (fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0 || ftruncate(fd, 0) != 0) {
+      const int code = errno;
+      close(fd);
+      errno = code;
+      return -1;
+    }
+    return fd;
   }
-  errno = EEXIST;
+  errno = EAGAIN;
   return -1;
 }
 
@@ -106,20 +135,27 @@ bool WriteFileAtomicWith(const std::string& path, const std::function<bool(std::
     return WriteInPlace(target, write, failure);
   }
   std::string temporary;
-  int fd = CreateTemporary(target, &temporary);
+  int fd = OpenTemporary(target, &temporary);
   if (fd < 0) return StageFailed(failure, WriteStage::kOpen, errno);
+  // The lock lives with this copy of the descriptor until the rename is done.
+  int lock = dup(fd);
+  if (lock < 0) {
+    const int code = errno;
+    unlink(temporary.c_str());
+    close(fd);
+    return StageFailed(failure, WriteStage::kOpen, code);
+  }
   WriteStage stage = WriteStage::kNone;
   int code = 0;
-  if (!WriteAndClose(fd, write, &stage, &code)) {
-    unlink(temporary.c_str());
-    return StageFailed(failure, stage, code);
-  }
-  if (std::rename(temporary.c_str(), target.c_str()) != 0) {
+  bool done = WriteAndClose(fd, write, &stage, &code);
+  if (done && std::rename(temporary.c_str(), target.c_str()) != 0) {
     code = errno;
-    unlink(temporary.c_str());
-    return StageFailed(failure, WriteStage::kReplace, code);
+    stage = WriteStage::kReplace;
+    done = false;
   }
-  return true;
+  if (!done) unlink(temporary.c_str());
+  close(lock);
+  return done || StageFailed(failure, stage, code);
 }
 
 bool WriteFileAtomicAt(const std::string& path, const uint8_t* bytes, size_t size, WriteFailure* failure) {

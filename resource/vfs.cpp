@@ -269,18 +269,7 @@ bool ReadMember(const std::string& key, const Resolved& r, std::vector<uint8_t>*
 
 // A host file read in one go, with no fallback on the resource layer.
 bool ReadHostFile(const std::string& name, std::vector<uint8_t>* bytes, std::string* error) {
-  int fd = -1;
-  int64_t size = 0;
-  if (!OpenRegular(name, &fd, &size, error)) return false;
-  bytes->resize(static_cast<size_t>(size));
-  bool ok = ReadFully(fd, 0, bytes->data(), bytes->size());
-  close(fd);
-  if (!ok) {
-    bytes->clear();
-    *error = "short read on " + name;
-    return false;
-  }
-  return true;
+  return ReadFileHead(name, UINT64_MAX, bytes, error);
 }
 
 // Reads a resolved location. A loose file that has gone missing is not looked up again here:
@@ -423,6 +412,21 @@ bool VfsRead(const std::string& name, std::vector<uint8_t>* bytes, std::string* 
     return false;
   }
   return ReadWholeFile(location, bytes, error);
+}
+
+bool ReadFileHead(const std::string& name, uint64_t limit, std::vector<uint8_t>* bytes, std::string* error) {
+  int fd = -1;
+  int64_t size = 0;
+  if (!OpenRegular(name, &fd, &size, error)) return false;
+  bytes->resize(static_cast<size_t>(std::min(static_cast<uint64_t>(size), limit)));
+  bool ok = ReadFully(fd, 0, bytes->data(), bytes->size());
+  close(fd);
+  if (!ok) {
+    bytes->clear();
+    *error = "short read on " + name;
+    return false;
+  }
+  return true;
 }
 
 bool ReadWholeFile(const std::string& name, std::vector<uint8_t>* bytes, std::string* error) {

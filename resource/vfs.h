@@ -35,6 +35,9 @@ bool VfsRead(const std::string& name, std::vector<uint8_t>* bytes, std::string* 
 // Reads a handle or a host path; a host path that fails is looked for in the resource layer,
 // whole and then by its tails after each "/".
 bool ReadWholeFile(const std::string& name, std::vector<uint8_t>* bytes, std::string* error);
+// Reads at most `limit` bytes from the start of a host file (all of a shorter one), for readers
+// that need only a file's head however large the file is.
+bool ReadFileHead(const std::string& name, uint64_t limit, std::vector<uint8_t>* bytes, std::string* error);
 
 // Calls `callback` for every key that begins with `prefix` and ends with `suffix` (an empty
 // one matches all), in no particular order.

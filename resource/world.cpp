@@ -136,6 +136,12 @@ bool ReadSaveName(const uint8_t* stream, uint64_t size, std::string* name, bool*
   return true;
 }
 
+uint64_t SaveStreamLimit(uint64_t fileBytes) {
+  const uint64_t scaled = fileBytes > kSaveStreamCeiling / kSaveStreamRatio ? kSaveStreamCeiling
+                                                                             : fileBytes * kSaveStreamRatio;
+  return std::clamp(scaled, kSaveStreamFloor, kSaveStreamCeiling);
+}
+
 float World::MapHeaderFloat(int index) const {
   if (index < 0 || index >= static_cast<int>(mapHeader.size())) return 0;
   float value;

@@ -21,6 +21,17 @@ namespace qs {
 // (a decompression bomb), and a save whose stream would exceed it is not written.
 constexpr uint64_t kWorldStreamLimit = uint64_t{1} << 30;
 
+// A world save that travels inside a save game (a mission snapshot) is megabytes, and its
+// stream compresses 3 to 10 times. It may inflate to at most kSaveStreamRatio times its own
+// size: never less than the floor, so that any small save loads whatever its data, and never
+// more than the ceiling. The writer keeps every save it makes within that limit.
+constexpr uint64_t kSaveStreamRatio = 64;
+constexpr uint64_t kSaveStreamFloor = uint64_t{16} << 20;
+constexpr uint64_t kSaveStreamCeiling = uint64_t{256} << 20;
+
+// The largest stream a world save of `fileBytes` bytes may inflate to.
+uint64_t SaveStreamLimit(uint64_t fileBytes);
+
 struct SectionInfo {
   std::string tag;  // including "<" and ">"
   int32_t version = 0;  // of the first occurrence

@@ -22,6 +22,15 @@ void PutZeros(std::vector<uint8_t>* out, size_t count) { out->insert(out->end(),
 
 void PutI32(std::vector<uint8_t>* out, int32_t value) { AppendU32(out, static_cast<uint32_t>(value)); }
 
+// compress2 at `level` into `packed`; zlib's code.
+int Pack(const std::vector<uint8_t>& stream, int level, std::vector<uint8_t>* packed) {
+  uLongf packed_size = compressBound(static_cast<uLong>(stream.size()));
+  packed->resize(packed_size);
+  int rc = compress2(packed->data(), &packed_size, stream.data(), static_cast<uLong>(stream.size()), level);
+  packed->resize(rc == Z_OK ? packed_size : 0);
+  return rc;
+}
+
 }  // namespace
 
 std::vector<uint8_t> World::BuildSavePrefix(const std::string& name, float seconds, int32_t ticks, float seconds2,
@@ -64,15 +73,16 @@ bool World::BuildSaveWorld(std::vector<uint8_t>* out, const std::vector<uint8_t>
   entities.Write(&stream);
   stream.insert(stream.end(), bytesAfter.begin(), bytesAfter.end());
   // The container stores the size in 32 bits, and the loader refuses streams beyond the limit.
-  if (stream.size() > UINT32_MAX || stream.size() > streamLimit) {
+  if (stream.size() > UINT32_MAX || stream.size() > streamLimit || stream.size() > kSaveStreamCeiling) {
     return Fail(error, "save stream of " + std::to_string(stream.size()) + " bytes is too large to write");
   }
 
-  uLongf packed_size = compressBound(static_cast<uLong>(stream.size()));
-  std::vector<uint8_t> packed(packed_size);
-  int rc = compress2(packed.data(), &packed_size, stream.data(), static_cast<uLong>(stream.size()), 9);
+  std::vector<uint8_t> packed;
+  int rc = Pack(stream, 9, &packed);
+  // A stream that packs tighter than a loaded save may expand is stored instead, so that every
+  // save written here loads again.
+  if (rc == Z_OK && stream.size() > SaveStreamLimit(packed.size())) rc = Pack(stream, 0, &packed);
   if (rc != Z_OK) return Fail(error, "zlib compress error " + std::to_string(rc));
-  packed.resize(packed_size);
 
   std::vector<uint8_t> file;
   file.reserve(packed.size() + 256 + saveHeaderName.size() * 2);

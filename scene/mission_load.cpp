@@ -126,6 +126,7 @@ bool Scene::Load(const std::string& path, const SceneOptions& loadOptions, std::
 
   if (options.saveWorld && !options.saveWorld->empty()) {
     qs::World save;
+    save.streamLimit = qs::SaveStreamLimit(options.saveWorld->size());
     if (!save.LoadFromMemory(*options.saveWorld, path + " (save)", &message)) {
       if (error) *error = message;
       return false;

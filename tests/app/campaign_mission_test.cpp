@@ -1,6 +1,8 @@
 // Campaign missions in this process: entering a core mission of a small synthetic campaign,
-// winning and leaving it; saving during it and resuming the save; save names; hostile saves.
+// winning and leaving it; saving during it and resuming the save; save names and the save list;
+// hostile saves and mission paths.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <bit>
@@ -15,8 +17,10 @@
 #include "app/present.h"
 #include "campaign/campaign_fixture.h"
 #include "resource/vfs.h"
+#include "resource/world.h"
 #include "support/files.h"
 #include "support/gui_tree.h"
+#include "support/world_builder.h"
 #include "depot_mission.h"
 
 namespace game {
@@ -627,6 +631,142 @@ TEST_F(CampaignMissionTest, HostileSavesAreRefused) {
   testing::internal::CaptureStderr();
   EXPECT_FALSE(RestoreMissionSnapshot());
   EXPECT_NE(testing::internal::GetCapturedStderr().find("load: bad mission world: "), std::string::npos);
+}
+
+// A world save of the depot mission under `name`, its stream followed by `zeroMiB` MiB of zeros
+// while it claims the largest size the container can hold.
+std::vector<uint8_t> DepotWorldWithZeros(const std::string& name, uint32_t zeroMiB) {
+  fixture::SavePrefixSpec prefix;
+  prefix.name = name;
+  fixture::WorldBuilder head;
+  head.SavePrefix(prefix).Entities(DepotMission().entities);
+  return fixture::PackedWorldContainer(fixture::ZlibWithZeros(head.Stream(), zeroMiB), INT32_MAX, 70, {},
+                                       fixture::SaveHeaderSpec{});
+}
+
+// A save of about 1 MB whose mission world inflates to more than a gigabyte is refused at the
+// save limit, whether it comes back through a loaded save's snapshot or as the world an enter
+// resumes; a few MiB of zeros past the entities stay within the limit and the mission resumes.
+TEST_F(CampaignMissionTest, AMissionWorldFarLargerThanItsSaveIsRefused) {
+  g.campaign.roster = {Member(kRanger, 40, 60, 0)};
+  ASSERT_TRUE(CampaignEnterMission(kDepot, 0));
+  fixture::RosterSectionBuilder roster;
+  roster.members.resize(1);
+  roster.members[0].entityPath = kRanger;
+  for (uint32_t zeroMiB : {2u, 1100u}) {
+    SCOPED_TRACE(zeroMiB);
+    const std::vector<uint8_t> world = DepotWorldWithZeros(kDepot, zeroMiB);
+    const bool fits = zeroMiB < 16;
+    const std::string tooLarge = "world stream larger than " + std::to_string(qs::SaveStreamLimit(world.size())) + " bytes";
+    fixture::SaveGameBuilder save;
+    save.blobs.push_back({"user/$$current$$/save.cam", fixture::CampaignSectionBuilder().Build()});
+    save.blobs.push_back({"user/$$current$$/depot.sav", world});
+    save.trailingRoster = roster.Build();
+    const std::string path = g.saveDir + "/large.sav";
+    fixture::WriteFile(path, save.Build());
+    std::string error;
+    ASSERT_TRUE(g.campaign.LoadSave(path, &error)) << error;
+
+    Scene* before = g.scene;
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(RestoreMissionSnapshot(), fits);
+    std::string out = testing::internal::GetCapturedStdout();
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(out.find("campaign: entered " + kDepot) != std::string::npos, fits) << out;
+    EXPECT_EQ(err.find("load: bad mission world: " + tooLarge) != std::string::npos, !fits) << err;
+    EXPECT_EQ(g.scene != before, fits);
+
+    before = g.scene;
+    g.pendingWorld = world;
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(CampaignEnterMission(kDepot, 0), fits);
+    out = testing::internal::GetCapturedStdout();
+    err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err.find("enter mission " + root + "/" + kDepot + ": " + tooLarge) != std::string::npos, !fits) << err;
+    EXPECT_EQ(g.scene != before, fits);
+    EXPECT_TRUE(g.pendingWorld.empty());
+  }
+}
+
+// Mission paths named by data are read under the game folder whatever their form: a relative path
+// that does not start with "campaigns/" and names a mission lying in the working folder is looked
+// for under the game folder only, from a snapshot as from the campaign's own lists.
+TEST_F(CampaignMissionTest, MissionPathsFromDataStayUnderTheGameFolder) {
+  const std::string work = dir / "work";
+  fixture::MissionBuilder evil = DepotMission();
+  evil.missionPath = "outside/evil.mis";
+  evil.Write(work);
+  fixture::MissionBuilder inside = DepotMission();
+  inside.missionPath = "missions/inside.mis";
+  inside.Write(root);
+  struct Cwd {
+    std::string old = std::filesystem::current_path().string();
+    explicit Cwd(const std::string& to) { std::filesystem::current_path(to); }
+    ~Cwd() { std::filesystem::current_path(old); }
+  } cwd(work);
+  ASSERT_TRUE(std::filesystem::exists(evil.missionPath));
+
+  g.campaign.roster = {Member(kRanger, 40, 60, 0)};
+  ASSERT_TRUE(CampaignEnterMission(kDepot, 0));
+  struct Case {
+    std::string path;
+    bool fromSnapshot;
+    bool entered;
+  };
+  const std::vector<Case> cases = {{evil.missionPath, true, false},
+                                   {evil.missionPath, false, false},
+                                   {inside.missionPath, true, true},
+                                   {inside.missionPath, false, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path + (c.fromSnapshot ? " from a snapshot" : " from the campaign"));
+    Scene* before = g.scene;
+    std::string error;
+    std::vector<uint8_t> world;
+    ASSERT_TRUE(g.scene->WriteWorldSave(c.path, &world, &error)) << error;
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    if (c.fromSnapshot) {
+      g.campaign.snapshot = world;
+      EXPECT_EQ(RestoreMissionSnapshot(), c.entered);
+    } else {
+      EXPECT_EQ(CampaignEnterMission(c.path, -1), c.entered);
+    }
+    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(out.find("campaign: entered " + c.path) != std::string::npos, c.entered) << out;
+    EXPECT_EQ(g.scene != before, c.entered);
+    if (!c.entered) {
+      EXPECT_NE(err.find("enter mission " + root + "/" + c.path + ": "), std::string::npos) << err;
+    }
+  }
+}
+
+// The save list reads each file's head only: a save grown to 1.5 GB shows its header, and a
+// 1.5 GB file of nothing is listed without details, neither read whole.
+TEST_F(CampaignMissionTest, TheSaveListReadsOnlyTheHeadOfEachFile) {
+  g.campaign.roster = {Member(kRanger, 40, 60, 0)};
+  testing::internal::CaptureStdout();
+  CampaignSaveAction();
+  testing::internal::GetCapturedStdout();
+  const std::string saves = g.saveDir;
+  constexpr uintmax_t kHuge = uintmax_t{3} << 29;
+  std::filesystem::copy_file(saves + "/slot01.sav", saves + "/grown.sav");
+  std::filesystem::resize_file(saves + "/grown.sav", kHuge);  // sparse: nothing is written
+  fixture::WriteFile(saves + "/nothing.sav", std::string());
+  std::filesystem::resize_file(saves + "/nothing.sav", kHuge);
+
+  const std::vector<SaveSlot> slots = ListSaveSlots(saves);
+  ASSERT_EQ(slots.size(), 3u);
+  EXPECT_EQ(slots[0].label, "grown.sav");
+  EXPECT_EQ(slots[0].header.saveName, "slot01");
+  EXPECT_EQ(slots[0].header.dateLine, slots[2].header.dateLine);
+  EXPECT_FALSE(slots[0].header.dateLine.empty());
+  EXPECT_EQ(slots[1].label, "nothing.sav");
+  EXPECT_TRUE(slots[1].header.saveName.empty());
+  EXPECT_TRUE(slots[1].header.dateLine.empty());
+  EXPECT_EQ(slots[2].label, "slot01.sav");
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -607,6 +608,57 @@ TEST_F(Campaign, AFailedSaveKeepsTheOlderOne) {
   std::string error;
   EXPECT_FALSE(s.Save(dir / "no/such/folder/slot.sav", "x", &error));
   EXPECT_EQ(error.rfind("cannot write " + (dir / "no/such/folder/slot.sav"), 0), 0u) << error;
+}
+
+// A save killed at its first write (as by kill -9) leaves its empty temporary file and the older
+// save as it was. The next save of that slot takes the leftover over and touches nothing else in
+// the folder, not even another slot's leftover.
+TEST_F(Campaign, TheNextSaveTakesOverTheLeftoverOfAnInterruptedOne) {
+  const std::string saves = dir / "saves";
+  const std::string path = saves + "/slot01.sav";
+  const std::string leftover = path + ".korvane-tmp";
+  const std::map<std::string, std::string> others = {{"slot01.sav.bak", "backup"},
+                                                     {"slot02.sav", "another save"},
+                                                     {"slot02.sav.korvane-tmp", "another leftover"},
+                                                     {"notes.txt", "notes"}};
+  for (const auto& [name, text] : others) fixture::WriteFile(saves + "/" + name, text);
+  fixture::WriteFile(path, std::string("old"));
+  game::CampaignState s = PlayedCampaign(folder);
+
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // Not a byte may be written: the first write ends the process (SIGXFSZ), leaving no core.
+    rlimit none{0, 0};
+    setrlimit(RLIMIT_CORE, &none);
+    setrlimit(RLIMIT_FSIZE, &none);
+    std::string error;
+    s.Save(path, "label", &error);
+    _exit(0);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  EXPECT_EQ(WTERMSIG(status), SIGXFSZ);
+  EXPECT_EQ(fixture::ReadText(path), "old");
+  ASSERT_TRUE(std::filesystem::exists(leftover));
+  EXPECT_EQ(std::filesystem::file_size(leftover), 0u);
+
+  std::string error;
+  ASSERT_TRUE(s.Save(path, "label", &error)) << error;
+  EXPECT_FALSE(std::filesystem::exists(leftover));
+  EXPECT_EQ(fixture::ReadFile(path), s.SaveBytes("slot01"));
+  game::CampaignState back;
+  EXPECT_TRUE(back.LoadSave(path, &error)) << error;
+  size_t entries = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(saves)) {
+    ++entries;
+    const std::string name = entry.path().filename().string();
+    if (name != "slot01.sav") {
+      EXPECT_EQ(fixture::ReadText(entry.path().string()), others.at(name)) << name;
+    }
+  }
+  EXPECT_EQ(entries, others.size() + 1);
 }
 
 }  // namespace

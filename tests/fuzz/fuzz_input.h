@@ -36,4 +36,12 @@ inline bool TakeSelector(const uint8_t** data, size_t* size, int count, int* sel
   return true;
 }
 
+// The locale's general files below its folder, in the order they are loaded.
+inline constexpr const char* kLocaleFiles[] = {
+    "gui/gui_text.txt",   "gui/help_text.txt", "gui/help.txt",      "game/stat.txt",     "game/skill.txt",
+    "game/perk.txt",      "game/trait.txt",    "game/weapon.txt",   "game/items.txt",    "game/misc.txt",
+    "game/combat.txt",    "game/ammo.txt",     "game/category.txt", "game/race.txt",     "game/reason.txt",
+    "game/chems.txt",     "game/generic_mission.txt", "game/encounters.txt", "game/characters.txt",
+};
+
 }  // namespace fuzz

@@ -7,8 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "campaign/campaign_fixture.h"
+#include "fuzz_input.h"
 #include "kelvrun/unit_sprite.h"
 #include "support/bytes.h"
+#include "support/campaign_builder.h"
+#include "support/campaign_screen_art.h"
 #include "support/esbin_builder.h"
 #include "support/esh_builder.h"
 #include "support/files.h"
@@ -231,6 +235,132 @@ void Texts() {
   Seed("interface", "font.png", Selected(3, fixture::ReadFile(dir / "gui/font/fnt_lite.png")));
 }
 
+void Campaigns() {
+  fixture::CampaignFileBuilder cam = campaign_test::SmallCampaign();
+  Seed("campaign_file", "small.cam", cam.Build());
+  std::vector<uint8_t> green(16 * 12);
+  for (size_t i = 0; i < green.size(); ++i) green[i] = static_cast<uint8_t>(i * 13);
+  cam.bitmap = fixture::BmpBytes(16, 12, 24, green);
+  cam.TileAt(1, 1).art = fixture::ZarFromPicture(Figure(6, 5));
+  cam.values = {1, 0, 1};
+  cam.valueColumns = 1;
+  cam.valueRows = 3;
+  Seed("campaign_file", "art_and_terrain.cam", cam.Build());
+  fixture::CampaignFileBuilder grey;
+  grey.Grid(2, 1, 16);
+  grey.bitmap = fixture::BmpBytes(4, 2, 8, {0, 64, 128, 255, 255, 128, 64, 0}, false);
+  Seed("campaign_file", "grey_top_down.cam", grey.Build());
+  fixture::CampaignFileBuilder reference;
+  reference.reference = "campaigns/other.cam";
+  reference.Core(fixture::CoreProps("Depot", "missions/depot.mis", 10, 10));
+  Seed("campaign_file", "reference.cam", reference.Build());
+
+  Seed("campaign_tables", "campaign.txt",
+       "// campaign lists\n"
+       "forces {\n  { \"Raiders; a note ;1; 3; TRUE; n2\" \"entities/raider.ent;2;5\" \"bad;1\" }\n}\n"
+       "cores { { \"Depot;missions/depot.mis;0;UnCovered;false\" } }\n"
+       "specials { { \"Wreck;missions/wreck.mis;12;;\" } }\n"
+       "landscapes { \" missions/desert.mis \" \"missions/a;b.mis\" }\n"
+       "prefabs { { \"entities/ranger.ent\" } }\n"
+       "quarterMaster { { \"start;3;items/ammo.ent\" } }\n"
+       "recruitsPool { { \"mission01;entities/scout.ent;add\" } }\n");
+  Seed("campaign_tables", "plain_rules.txt",
+       "\nquarterMaster { {start;3;items/ammo} {x;1;// \"quoted\"\n} }\nrecruitsPool { {m1;entities/a.ent;drop} }\n");
+}
+
+// A mission's world as a snapshot names it: the save header, the prefix and its entities.
+fixture::Bytes Snapshot(const fixture::MissionBuilder& m) {
+  fixture::SavePrefixSpec prefix;
+  prefix.name = m.missionPath;
+  prefix.time = 30;
+  prefix.ticks = 900;
+  fixture::SaveHeaderSpec header;
+  header.name = "slot01";
+  fixture::WorldBuilder save;
+  save.SaveHeader(header).SavePrefix(prefix).Entities(m.entities);
+  for (const Bytes& section : m.sections) save.Section(section);
+  return save.Build();
+}
+
+void Saves() {
+  fixture::CampaignSectionBuilder cam;
+  cam.campaignPath = "campaigns/iwk.cam";
+  cam.columns = 2;
+  cam.rows = 1;
+  cam.currentMission = "user/$$current$$/depot.sav";
+  cam.varNames = {"b", "a"};
+  cam.varValues = {"2", "1"};
+  cam.cores = {{"Depot", 1, 2, 30, "missions/depot.mis", "Visited", true}};
+  cam.rawCores.push_back(fixture::EshBuilder().String("Name", "Bare").String("State", "UnCovered", 9));
+  fixture::RosterSectionBuilder roster;
+  fixture::RosterMemberSpec member;
+  member.entityPath = "entities/units/ranger.ent";
+  member.hp = 40;
+  member.maxHp = 60;
+  member.pack = {{"knife", "", "", "entities/items/knife.ent", "", 1}, {"a", "b", "c", "d", "e", 4}};
+  roster.members = {member, fixture::RosterMemberSpec{}};
+  roster.pool = {"entities/units/scout.ent"};
+  roster.stock = {{"a.ent", 1}};
+
+  fixture::SaveGameBuilder map;
+  fixture::SaveHeaderBuilder& h = *map.header;
+  h.saveName = "slot01";
+  h.title = "Ranger";
+  h.dateLine = "Jan 1 2197.  06:29";
+  h.images[0] = {8, 3, fixture::CubePicture(8, 3, 1)};
+  h.images[2] = {70, 2, fixture::CubePicture(70, 2, 2)};
+  h.ids = {1, 2, 0, 0, 0, 0};
+  map.blobs.push_back({"user/$$current$$/save.cam", cam.Build()});
+  map.trailingRoster = roster.Build();
+  Seed("save", "map.sav", map.Build());
+
+  fixture::SaveGameBuilder mission;
+  mission.blobs.push_back({"user/$$current$$/save.cam", cam.Build()});
+  mission.blobs.push_back({"user/$$current$$/depot.sav", Snapshot(fixture::SampleMission())});
+  mission.blobs.push_back({"user/$$current$$/roster.vx4k", roster.Build()});
+  Seed("save", "mission.sav", mission.Build());
+
+  fixture::SaveGameBuilder shipped;
+  shipped.header.reset();
+  shipped.blobs.push_back({"save.cam", cam.Build()});
+  Seed("save", "shipped.sav", shipped.Build());
+
+  const fixture::MissionBuilder m = fixture::SampleMission();
+  Seed("save_world", "snapshot.sav", Selected(0, Snapshot(m)));
+  fixture::SavePrefixSpec prefix;
+  prefix.name = "Quick save";
+  prefix.wide = false;
+  prefix.strings = {"a"};
+  prefix.lists = {{"b", "c"}};
+  fixture::WorldBuilder plain;
+  plain.SavePrefix(prefix).Entities(m.entities);
+  Seed("save_world", "no_header.sav", Selected(0, plain.Build()));
+  Seed("save_world", "stream", Selected(1, plain.Stream()));
+  fixture::WorldBuilder scripted;
+  scripted.SavePrefix(prefix).Entities(m.entities).Section(fixture::ScriptBuilder().Team("Squad").Triggers({}).Build());
+  Seed("save_world", "scripted_stream", Selected(1, scripted.Stream()));
+}
+
+// The general files of the locale, cut apart by NUL bytes in their order.
+void Locales() {
+  fixture::TempDir dir;
+  fixture::WriteGuiTree(dir.path);
+  fixture::WriteCampaignScreenArt(dir.path);
+  Bytes joined;
+  for (const char* file : fuzz::kLocaleFiles) {
+    std::error_code ec;
+    const std::string path = dir / ("locale/" + std::string(file));
+    if (std::filesystem::exists(path, ec)) {
+      const Bytes text = fixture::ReadFile(path);
+      joined.insert(joined.end(), text.begin(), text.end());
+    }
+    joined.push_back(0);
+  }
+  Seed("locale", "gui_tree", joined);
+  Seed("locale", "edges", std::string("// comment\n{wrapped} = {a {b} c} tail\r\nkey with space = {kept}\n"
+                                     "= {no key}\nlate = {x}\nnoclose = {y\n") + '\0' + "late = {second}\n");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -248,5 +378,8 @@ int main(int argc, char** argv) {
   Worlds();
   Sounds();
   Texts();
+  Campaigns();
+  Saves();
+  Locales();
   return 0;
 }

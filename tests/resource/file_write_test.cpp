@@ -6,7 +6,9 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "support/files.h"
 
@@ -110,6 +112,42 @@ TEST(WriteFileAtomic, AFolderIsNotReplaced) {
   EXPECT_TRUE(fs::is_directory(dir / "folder"));
   EXPECT_EQ(fixture::ReadText(dir / "folder/inside.txt"), "kept");
   EXPECT_EQ(EntryCount(dir.path), 1u);
+}
+
+// The temporary file of a target is "<target>.korvane-tmp". One left by a write that was killed
+// is taken over by the next write of that target; anything else under that name (a link, a file
+// with a second name, a folder) is left alone and the write fails, the target untouched.
+TEST(WriteFileAtomic, TheTemporaryFileOfATarget) {
+  struct Case {
+    const char* what;
+    std::function<void(const fixture::TempDir&)> plant;
+    bool written;
+  };
+  const std::vector<Case> cases = {
+      {"a leftover", [](const fixture::TempDir& d) { fixture::WriteFile(d / "a.txt.korvane-tmp", std::string("half")); },
+       true},
+      {"an empty leftover", [](const fixture::TempDir& d) { fixture::WriteFile(d / "a.txt.korvane-tmp", std::string()); },
+       true},
+      {"a link", [](const fixture::TempDir& d) { fs::create_symlink(d / "other.txt", d / "a.txt.korvane-tmp"); }, false},
+      {"a second name", [](const fixture::TempDir& d) { fs::create_hard_link(d / "other.txt", d / "a.txt.korvane-tmp"); },
+       false},
+      {"a folder", [](const fixture::TempDir& d) { fs::create_directory(d / "a.txt.korvane-tmp"); }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fixture::TempDir dir;
+    fixture::WriteFile(dir / "a.txt", std::string("old"));
+    fixture::WriteFile(dir / "other.txt", std::string("other"));
+    fixture::WriteFile(dir / "b.txt.korvane-tmp", std::string("another target's"));
+    c.plant(dir);
+    std::string error;
+    EXPECT_EQ(Write(dir / "a.txt", "new", &error), c.written) << error;
+    EXPECT_EQ(fixture::ReadText(dir / "a.txt"), c.written ? "new" : "old");
+    EXPECT_EQ(fixture::ReadText(dir / "other.txt"), "other");
+    EXPECT_EQ(fixture::ReadText(dir / "b.txt.korvane-tmp"), "another target's");
+    EXPECT_EQ(fs::exists(fs::symlink_status(dir / "a.txt.korvane-tmp")), !c.written);
+    EXPECT_EQ(EntryCount(dir.path), c.written ? 3u : 4u);
+  }
 }
 
 }  // namespace

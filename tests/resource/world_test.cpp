@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "resource/inflate.h"
 #include "support/files.h"
 #include "support/world_builder.h"
 
@@ -464,6 +465,67 @@ TEST(WorldSave, RefusesSavesTheLoaderCouldNotRestore) {
   EXPECT_FALSE(world.BuildSaveWorld(&out, qs::World::BuildSavePrefix("m", 0, 0, 0, {}, {}), &error));
   EXPECT_EQ(error.rfind("save stream of ", 0), 0u) << error;
   EXPECT_EQ(out, Bytes{42});  // untouched on failure
+}
+
+// A world save that comes in a save game may inflate to 64 times its size, never below 16 MiB
+// nor above 256 MiB.
+TEST(WorldSave, TheSaveLimitFollowsTheSizeOfTheSave) {
+  constexpr uint64_t kMiB = uint64_t{1} << 20;
+  const std::vector<std::pair<uint64_t, uint64_t>> cases = {
+      {0, 16 * kMiB},          {1000, 16 * kMiB},       {256 * 1024, 16 * kMiB},
+      {256 * 1024 + 1, 16 * kMiB + 64}, {kMiB, 64 * kMiB}, {4 * kMiB, 256 * kMiB},
+      {20000000, 256 * kMiB},  {UINT64_MAX, 256 * kMiB},
+  };
+  for (const auto& [bytes, limit] : cases) EXPECT_EQ(qs::SaveStreamLimit(bytes), limit) << bytes;
+}
+
+// A save whose stream is far larger than its bytes (a few MiB of zeros claiming a gigabyte) is
+// refused once the save limit is inflated, however much the stream goes on.
+TEST(WorldSave, AStreamFarPastItsSaveIsRefusedAtTheSaveLimit) {
+  fixture::SavePrefixSpec prefix;
+  prefix.name = "mission04";
+  WorldBuilder head;
+  head.SavePrefix(prefix).Entities(SampleEntities());
+  // The stream is whole: counted to its end it holds the head and every MiB of zeros.
+  const Bytes small = fixture::ZlibWithZeros(head.Stream(), 40);
+  Bytes window;
+  qs::InflateResult counted = qs::InflateGrowing(small.data(), small.size(), 15, 0, 0, &window, true);
+  EXPECT_EQ(counted.status, qs::InflateStatus::kOverLimit);
+  EXPECT_EQ(counted.produced, head.Stream().size() + (uint64_t{40} << 20));
+
+  const Bytes bomb = fixture::PackedWorldContainer(fixture::ZlibWithZeros(head.Stream(), 1100), INT32_MAX, 70,
+                                                   {}, fixture::SaveHeaderSpec{});
+  ASSERT_LT(bomb.size(), 1200000u);
+  qs::World world;
+  world.streamLimit = qs::SaveStreamLimit(bomb.size());
+  std::string error;
+  EXPECT_FALSE(world.LoadFromMemory(bomb, "bomb", &error));
+  EXPECT_EQ(error, "world stream larger than " + std::to_string(world.streamLimit) + " bytes");
+}
+
+// Whatever its data, a save the writer makes loads again under the save limit: a stream that
+// would pack tighter than that limit allows is stored unpacked instead.
+TEST(WorldSave, EverySaveWrittenLoadsUnderTheSaveLimit) {
+  qs::World world;
+  std::string error;
+  ASSERT_TRUE(Load(SampleWorld().Build(), &world, &error)) << error;
+  const Bytes prefix = qs::World::BuildSavePrefix("mission04", 1.0f, 10, 1.0f, {}, {});
+  for (size_t megabytes : {size_t{0}, size_t{20}}) {
+    SCOPED_TRACE(megabytes);
+    qs::World copy(world);
+    for (size_t i = 0; i < megabytes / 10; ++i) {
+      copy.entities.instances[0].properties.PutString("Notes" + std::to_string(i), std::string(10 << 20, 'n'), 4);
+    }
+    Bytes bytes;
+    ASSERT_TRUE(copy.BuildSaveWorld(&bytes, prefix, &error)) << error;
+    qs::World save;
+    save.streamLimit = qs::SaveStreamLimit(bytes.size());
+    ASSERT_TRUE(save.LoadFromMemory(bytes, "save", &error)) << error;
+    EXPECT_EQ(WorldWritten(save.entities), WorldWritten(copy.entities));
+    if (megabytes > 0) {
+      EXPECT_GT(bytes.size(), save.streamSize);  // stored, not packed
+    }
+  }
 }
 
 TEST(WorldSave, WriteFailuresLeaveTheTargetAlone) {

@@ -246,11 +246,55 @@ Bytes WorldContainer(const Bytes& stream, int version, std::optional<int32_t> si
     throw std::runtime_error("compress2 failed");
   }
   packed.resize(packed_size);
+  return PackedWorldContainer(packed, static_cast<int32_t>(stream.size()), version, sizeHint, saveHeader);
+}
+
+Bytes PackedWorldContainer(const Bytes& packed, int32_t streamSize, int version, std::optional<int32_t> sizeHint,
+                           const std::optional<SaveHeaderSpec>& saveHeader) {
   ByteWriter w;
   if (saveHeader) AppendSaveHeader(w, *saveHeader);
-  int32_t size = static_cast<int32_t>(stream.size());
-  w.Token("<world>", version).I32(sizeHint.value_or(size)).I32(size).Raw(packed);
+  w.Token("<world>", version).I32(sizeHint.value_or(streamSize)).I32(streamSize).Raw(packed);
   return w.bytes;
+}
+
+Bytes ZlibWithZeros(const Bytes& head, uint32_t zeroMiB) {
+  constexpr size_t kMiB = size_t{1} << 20;
+  z_stream zs{};
+  if (deflateInit(&zs, 9) != Z_OK) throw std::runtime_error("deflateInit failed");
+  // Deflates `size` bytes and flushes to a byte boundary; the packed bytes.
+  auto pack = [&zs](const uint8_t* data, size_t size) {
+    Bytes out(deflateBound(&zs, static_cast<uLong>(size)) + 64);
+    zs.next_in = const_cast<Bytef*>(data);
+    zs.avail_in = static_cast<uInt>(size);
+    zs.next_out = out.data();
+    zs.avail_out = static_cast<uInt>(out.size());
+    if (deflate(&zs, Z_SYNC_FLUSH) != Z_OK || zs.avail_in != 0) throw std::runtime_error("deflate failed");
+    out.resize(out.size() - zs.avail_out);
+    return out;
+  };
+  Bytes stream = pack(head.data(), head.size());
+  const Bytes zeros(kMiB, 0);
+  uLong adler = adler32(adler32(0, nullptr, 0), head.data(), static_cast<uInt>(head.size()));
+  const uLong zerosAdler = adler32(adler32(0, nullptr, 0), zeros.data(), static_cast<uInt>(kMiB));
+  Bytes repeated;
+  for (uint32_t i = 0; i < zeroMiB; ++i) {
+    if (i < 3) {
+      Bytes packed = pack(zeros.data(), kMiB);
+      // From the second MiB on the window holds only zeros: the third must pack as the second.
+      if (i == 2 && packed != repeated) throw std::runtime_error("zeros do not pack alike");
+      if (i == 1) repeated = packed;
+      stream.insert(stream.end(), packed.begin(), packed.end());
+    } else {
+      stream.insert(stream.end(), repeated.begin(), repeated.end());
+    }
+    adler = adler32_combine(adler, zerosAdler, static_cast<z_off_t>(kMiB));
+  }
+  deflateEnd(&zs);
+  // An empty final block, then the checksum of everything, most significant byte first.
+  stream.push_back(0x03);
+  stream.push_back(0x00);
+  for (int shift = 24; shift >= 0; shift -= 8) stream.push_back(static_cast<uint8_t>(adler >> shift));
+  return stream;
 }
 
 // ---- a synthetic mission

@@ -155,6 +155,15 @@ struct WorldBuilder {
 // The container around an already built stream.
 Bytes WorldContainer(const Bytes& stream, int version = 1, std::optional<int32_t> sizeHint = {},
                      const std::optional<SaveHeaderSpec>& saveHeader = {}, int level = 6);
+// The container around a stream already packed with zlib, announcing `streamSize` in both size
+// fields (the first one is `sizeHint` when given).
+Bytes PackedWorldContainer(const Bytes& packed, int32_t streamSize, int version = 1,
+                           std::optional<int32_t> sizeHint = {}, const std::optional<SaveHeaderSpec>& saveHeader = {});
+
+// A zlib stream of `head` followed by `zeroMiB` MiB of zero bytes, about a thousandth of that
+// size. Only the first two MiB of zeros are deflated: flushed to a byte boundary, every further
+// MiB of zeros packs to the same bytes, which are repeated.
+Bytes ZlibWithZeros(const Bytes& head, uint32_t zeroMiB);
 
 // A plausible mission of the given size: `protos` tile prototypes, `tiles` placed tiles over
 // regions of up to 1000, `entities` units, items and markers with frames and names.
