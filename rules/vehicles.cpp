@@ -85,6 +85,7 @@ void Scene::LeaveSeat(int rider) {
   if (!IsIndex(entities, rider)) return;
   LiveEntity& a = entities[rider];
   ReturnOwnWeapon(a);
+  RefreshAmmoFor(a);
   if (IsIndex(entities, a.riding)) {
     LiveEntity& v = entities[a.riding];
     if (v.driver == rider) v.driver = -1;
@@ -151,8 +152,14 @@ bool Scene::VehicleFire(int vehicle, int target, std::string* error) {
   gunner.hand1Natural = false;
   // The turret feeds from the vehicle: its magazine is full when the gunner takes it.
   if (tookTurret) gunner.loadedRounds = v.mainWeapon->magazineCapacity;
+  // Spare rounds follow the hand weapon: while he works the turret they are the pack's rounds
+  // for the turret gun.
+  RefreshAmmoFor(gunner);
   const bool ok = OrderAttack(gunnerIndex, target, error);
-  if (!ok) ReturnOwnWeapon(entities[gunnerIndex]);
+  if (!ok) {
+    ReturnOwnWeapon(entities[gunnerIndex]);
+    RefreshAmmoFor(entities[gunnerIndex]);
+  }
   return ok;
 }
 

@@ -46,11 +46,22 @@ TEST(Vehicles, BoardDriveAndLeaveWithTheGunnersWeaponKept) {
   gunner.hand1.Edit().valid = true;
   gunner.hand1.Edit().displayName = "Own Rifle";
   gunner.hand1.Edit().modes.resize(1);
+  gunner.hand1.Edit().ammoType = "own rifle rounds";
+  gunner.hand1.Edit().magazineCapacity = 6;
   gunner.hand1Natural = false;
   gunner.loadedRounds = 4;
+  LiveEntity::InvItem rounds;
+  rounds.displayName = rounds.itemType = "own rifle rounds";
+  rounds.className = "Ammo";
+  rounds.ammoType = "own rifle rounds";
+  rounds.count = 12;
+  gunner.inventory.push_back(rounds);
+  s.RefreshAmmoFor(gunner);
+  ASSERT_EQ(gunner.spareRounds, 12);
   EXPECT_FALSE(s.VehicleFire(jeep, 999, &m));
   EXPECT_EQ(s.entities[guard].hand1->displayName, "Own Rifle");
   EXPECT_EQ(s.entities[guard].loadedRounds, 4);
+  EXPECT_EQ(s.entities[guard].spareRounds, 12);
 
   ASSERT_TRUE(s.VehicleDrive(jeep, 36, 30, &m)) << m;
   EXPECT_TRUE(InLog(s, jeepName + " drives to world (36, 30)"));
@@ -65,12 +76,17 @@ TEST(Vehicles, BoardDriveAndLeaveWithTheGunnersWeaponKept) {
   const bool fired = s.VehicleFire(jeep, hero, &m);
   EXPECT_TRUE(fired) << m;
   EXPECT_EQ(s.entities[guard].hand1->displayName, fired ? "Jeep Gun" : "Own Rifle") << m;
+  // Spare rounds follow the hand: the rifle's rounds in his pack do not feed the turret gun.
+  if (fired) {
+    EXPECT_EQ(s.entities[guard].spareRounds, 0);
+  }
 
   ASSERT_TRUE(s.VehicleDismount(guard, &m)) << m;
   EXPECT_EQ(s.entities[guard].riding, -1);
   EXPECT_EQ(s.entities[jeep].gunner, -1);
   EXPECT_EQ(s.entities[guard].hand1->displayName, "Own Rifle");  // given back on leaving the seat
   EXPECT_EQ(s.entities[guard].loadedRounds, 4);
+  EXPECT_EQ(s.entities[guard].spareRounds, 12);
   EXPECT_TRUE(InLog(s, "guard1 leaves " + jeepName + " at world (32, 26)"));
   EXPECT_EQ(s.entities[guard].cellX, 32);
   EXPECT_FALSE(s.VehicleDismount(guard, &m));
