@@ -34,6 +34,9 @@ TEST(Update, NothingHappensForNoTimeOrNegativeTime) {
     EXPECT_EQ(s.tickRemainder, 50);
     EXPECT_EQ(s.tickCount, 0);
   }
+  s.Update(1);  // the shortest frame that counts
+  EXPECT_EQ(s.clockMs, 1);
+  EXPECT_EQ(s.tickRemainder, 51);
 }
 
 TEST(Update, FramesFeedWholeTicksAndASlowFrameAtMost100Ms) {
@@ -359,6 +362,30 @@ TEST(Doors, OpenWhileAnActorIsNearAndClose2000MsAfter) {
   EXPECT_EQ(door.action, "Opening");
 }
 
+// An actor opens a door from 2.25 world units between their boxes, not from farther.
+TEST(Doors, OpenForAnActorWithinReach) {
+  struct Case {
+    float actorX;  // the door at 0; both boxes one cell, 0.25 together
+    bool opens;
+  };
+  for (const Case& c : {Case{2.5f, true}, Case{2.5625f, false}, Case{-2.5f, true}, Case{0, true}}) {
+    Scene s;
+    s.entities.resize(2);
+    LiveEntity& door = s.entities[0];
+    door.isDoor = true;
+    door.action = "Closed";
+    door.footprintW = door.footprintD = 1;
+    LiveEntity& actor = s.entities[1];
+    actor.isActor = true;
+    actor.footprintW = actor.footprintD = 1;
+    actor.worldX = c.actorX;
+    s.tickCount = 10;
+    s.DoorThink(door);
+    EXPECT_EQ(door.action, c.opens ? "Opening" : "Closed") << c.actorX;
+    EXPECT_EQ(door.doorHoldMs, c.opens ? 700 + 2000 : 0) << c.actorX;
+  }
+}
+
 TEST(Vehicles, ADefaultVehicleCreepsBelowOneCellPerTickAndArrives) {
   fixture::MissionBuilder m = WalkMission();
   m.Sprite("sprites/vehicles/cart.spr", fixture::FigureLook{1, 8, 40, 24, 0x506030, {8, 8, 8}});
@@ -400,6 +427,41 @@ TEST(Vehicles, ADefaultVehicleCreepsBelowOneCellPerTickAndArrives) {
   EXPECT_EQ(cart.drive->velocity[0], 0.0f);
   EXPECT_EQ(driver.cellX, 20);
   EXPECT_EQ(s.log.back(), cart.name + " arrives at world (20, 10)");
+
+  // A target one cell away is reached at once; one and a half cells away is not.
+  cart.drive.Edit().driveDone = false;
+  cart.drive.Edit().driveTarget = {21, 0, 10};
+  s.Update(70);
+  EXPECT_TRUE(cart.drive->driveDone);
+  EXPECT_EQ(cart.cellX, 21);
+  cart.drive.Edit().driveDone = false;
+  cart.drive.Edit().driveTarget = {22.5f, 0, 10};
+  s.Update(70);
+  EXPECT_FALSE(cart.drive->driveDone);
+  EXPECT_NEAR(cart.worldX * 4, 21.28f, 1e-4);
+}
+
+// The renderer slides a mover only over steps shorter than 2 world units, and only when it
+// moved at all.
+TEST(Update, OnlyStepsShorterThanTwoUnitsAreSmall) {
+  struct Case {
+    float step;
+    bool small;
+  };
+  for (const Case& c : {Case{2.0f, false}, Case{1.75f, true}, Case{0.25f, true}, Case{0, false}}) {
+    WalkerLook look;
+    look.walk = c.step;
+    fixture::MissionBuilder m = WalkMission(48, look);
+    AddWalker(m, "a", {4, 0, 10});
+    auto loaded = LoadMission(m);
+    ASSERT_TRUE(loaded->ok) << loaded->error;
+    Scene& s = *loaded->scene;
+    LiveEntity& a = s.entities[IndexOf(s, "a")];
+    ASSERT_TRUE(s.OrderMove(IndexOf(s, "a"), 40, 10, false));
+    s.Update(70);
+    EXPECT_FLOAT_EQ(a.worldX - a.prevWorld[0], c.step);
+    EXPECT_EQ(a.smallStep, c.small) << c.step;
+  }
 }
 
 TEST(Update, TheTickWalksActorsAndMarksTheirNewCells) {
