@@ -125,6 +125,11 @@ TEST(Minimap, ZoomGlyphsTakePressesOnlyWhereTheMapIsShown) {
   EXPECT_EQ(ui.minimapZoom, 2);
   EXPECT_FALSE(ui.MinimapZoomPress(right, kBarTop + 60));       // between the glyphs
   EXPECT_FALSE(ui.MinimapZoomPress(right - 18, kBarTop + 15));  // left of them
+  // The edges of the two areas: 18 columns wide, the top 18 rows and the bottom 14.
+  EXPECT_FALSE(ui.MinimapZoomPress(right, kBarTop + 33));
+  EXPECT_FALSE(ui.MinimapZoomPress(right, kBarTop + 100));
+  EXPECT_TRUE(ui.MinimapZoomPress(right - 17, kBarTop + 15));
+  EXPECT_EQ(ui.minimapZoom, 2);
   for (int i = 0; i < 3; ++i) EXPECT_TRUE(ui.MinimapZoomPress(right, kBarTop + 101));
   EXPECT_EQ(ui.minimapZoom, 0);
   ui.barShowsMessages = true;
