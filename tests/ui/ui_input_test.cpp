@@ -6,6 +6,8 @@
 
 #include <algorithm>
 
+#include "audio/audio.h"
+#include "support/sound_tree.h"
 #include "ui/ui_scene_fixture.h"
 
 namespace {
@@ -165,6 +167,70 @@ TEST(UiActions, SneakMixedSelectionsAllSneakUniformOnesAllToggle) {
   ui.armedSkill = "steal";
   EXPECT_TRUE(ui.Action(nullptr, "sneak"));
   EXPECT_EQ(ui.armedSkill, "");
+}
+
+// Every action first plays its button sound, also one no row knows; the skills that arm the
+// cursor close the screen; groups are numbered 1 to 5.
+TEST(UiActions, ButtonSoundsArmedSkillsAndGroupNumbers) {
+  fixture::TempDir dir;
+  const char* const sounds[] = {"Butn_Character", "Butn_Skill", "Butn_InGameMap", "Butn_ItemSwitch", "Butn_BigRed",
+                                "Butn_ReadyOn",   "endTurn",    "Butn_InGame"};
+  fixture::SoundTree tree;
+  for (const char* name : sounds) tree.Wav(std::string("sound/game/") + name + ".wav");
+  tree.WriteLoose(dir.path);
+  qs::Audio audio;
+  std::string error;
+  ASSERT_TRUE(audio.Init(dir.path, false, false, &error)) << error;
+  audio.logEvents = true;
+  game::Scene scene;
+  scene.audio = &audio;
+  game::Ui ui;
+  struct Case {
+    const char* action;
+    const char* sound;
+    bool known;
+  };
+  const Case cases[] = {
+      {"character", "Butn_Character", true},   {"knackbook", "Butn_Skill", true},
+      {"wristdeck", "Butn_InGameMap", true},    {"wristdeckMap", "Butn_InGameMap", true},
+      {"inventory", "Butn_ItemSwitch", true},   {"menu", "Butn_BigRed", true},
+      {"sentryOff", "Butn_ReadyOn", true},      {"sentryScout", "Butn_ReadyOn", true},
+      {"sentryOn", "Butn_ReadyOn", true},       {"sentryWhatever", "Butn_ReadyOn", false},
+      {"endTurn", "endTurn", false},            {"stop", "Butn_InGame", true},
+      {"Character", "Butn_InGame", false},      {"noSuchAction", "Butn_InGame", false},
+  };
+  for (const Case& c : cases) {
+    audio.eventLog.clear();
+    EXPECT_EQ(ui.Action(&scene, c.action), c.known) << c.action;
+    ASSERT_EQ(audio.eventLog.size(), 1u) << c.action;
+    EXPECT_EQ(audio.eventLog[0].name, std::string("sound/game/") + c.sound + ".wav") << c.action;
+    EXPECT_EQ(audio.eventLog[0].reason, c.action);
+  }
+  for (const char* skill : {"lockpick", "steal", "traps", "firstAid", "doctor", "science", "repair"}) {
+    ui.screen = 4;
+    ui.armedSkill.clear();
+    EXPECT_TRUE(ui.Action(&scene, skill));
+    EXPECT_EQ(ui.armedSkill, skill);
+    EXPECT_EQ(ui.screen, 0);
+  }
+  EXPECT_FALSE(ui.Action(&scene, "barter"));
+  EXPECT_EQ(ui.armedSkill, "repair");
+
+  scene.entities.resize(9);
+  scene.selection = {7, 8};
+  EXPECT_TRUE(ui.Action(&scene, "setGroup5"));
+  EXPECT_TRUE(ui.Action(&scene, "setGroup1"));
+  EXPECT_TRUE(ui.Action(&scene, "setGroup0"));
+  EXPECT_TRUE(ui.Action(&scene, "setGroup6"));
+  EXPECT_EQ(ui.groups[4], (std::vector<int>{7, 8}));
+  EXPECT_EQ(ui.groups[0], (std::vector<int>{7, 8}));
+  for (int g : {1, 2, 3}) EXPECT_TRUE(ui.groups[g].empty()) << g;
+  scene.selection.clear();
+  EXPECT_TRUE(ui.Action(&scene, "recallGroup6"));
+  EXPECT_TRUE(scene.selection.empty());
+  EXPECT_TRUE(ui.Action(&scene, "recallGroup5"));
+  EXPECT_EQ(scene.selection, (std::vector<int32_t>{7, 8}));
+  EXPECT_EQ(scene.focus, 7);
 }
 
 TEST(UiActions, ScreensToggleAndDropThePress) {
