@@ -136,6 +136,35 @@ TEST(WorldText, TitleBodyGaugeAndCloseLight) {
   EXPECT_EQ(empty.Drawn(), 0u);
 }
 
+// With a normal font 44 pixels high the lines are 47 apart: six make exactly 282 pixels and
+// show no gauge, seven do.
+TEST(WorldText, TheGaugeShowsOnlyPast282Pixels) {
+  fixture::GuiTreeOptions gui;
+  gui.extraStyle = "font_normal = \"gui/font/fnt_tall44.png\"\n";
+  auto s = fixture::MakeUiScene(gui);
+  ASSERT_TRUE(s->mission->ok) << s->mission->error;
+  fixture::WriteFile(s->guiDir / "gui/font/fnt_tall44.png", fixture::FontStrip(fixture::PrintableWidths(), 44));
+  game::Ui& ui = s->ui;
+  std::string error;
+  ASSERT_TRUE(ui.Init(s->guiDir.path, &error)) << error;
+  ui.viewportWidth = kViewW;
+  ui.viewportHeight = kViewH;
+  ASSERT_EQ(ui.style.normal.height, 44);
+  ui.style.textGreen = 0x00ff00;
+  game::Scene& scene = s->scene();
+  std::string six, seven;
+  for (int i = 0; i < 7; ++i) (i < 6 ? six : seven) += std::string(80, 'a') + " ";
+  ui.locale.text["six"] = six;
+  ui.locale.text["seven"] = six + seven;
+  for (const auto& [key, gauge] : {std::pair{"six", false}, std::pair{"seven", true}}) {
+    scene.script.worldText = key;
+    fixture::Frame f(kViewW, kViewH);
+    ui.DrawWorldText(&scene, f.canvas);
+    EXPECT_EQ(f.Rgb(361, 137), 0x00ff00u) << key;  // the body is drawn
+    EXPECT_EQ(f.Rgb(677, 130) == 0x00ff00u, gauge) << key;
+  }
+}
+
 TEST(ObjectivePopup, ShowsForSixSecondsAfterEachRequest) {
   auto s = fixture::MakeUiScene();
   ASSERT_TRUE(s->mission->ok) << s->mission->error;
