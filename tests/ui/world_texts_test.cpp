@@ -156,12 +156,26 @@ TEST(WorldText, TheGaugeShowsOnlyPast282Pixels) {
   for (int i = 0; i < 7; ++i) (i < 6 ? six : seven) += std::string(80, 'a') + " ";
   ui.locale.text["six"] = six;
   ui.locale.text["seven"] = six + seven;
-  for (const auto& [key, gauge] : {std::pair{"six", false}, std::pair{"seven", true}}) {
-    scene.script.worldText = key;
+  std::string many = six;
+  for (int i = 0; i < 144; ++i) many += std::string(80, 'a') + " ";
+  ui.locale.text["many"] = many;
+  // The gauge's knob: 82320 / (body height + 12) pixels from its top at y 129, at least 12:
+  // 82320 / 341 = 241 for seven lines, 82320 / 7062 = 11 for 150.
+  struct Case {
+    const char* key;
+    bool gauge;
+    int knob;
+  };
+  for (const Case& c : {Case{"six", false, 0}, Case{"seven", true, 241}, Case{"many", true, 12}}) {
+    scene.script.worldText = c.key;
     fixture::Frame f(kViewW, kViewH);
     ui.DrawWorldText(&scene, f.canvas);
-    EXPECT_EQ(f.Rgb(361, 137), 0x00ff00u) << key;  // the body is drawn
-    EXPECT_EQ(f.Rgb(677, 130) == 0x00ff00u, gauge) << key;
+    EXPECT_EQ(f.Rgb(361, 137), 0x00ff00u) << c.key;  // the body is drawn
+    EXPECT_EQ(f.Rgb(677, 130) == 0x00ff00u, c.gauge) << c.key;
+    if (c.gauge) {
+      EXPECT_EQ(f.Rgb(677, 129 + c.knob - 1), 0x00ff00u) << c.key;
+      EXPECT_EQ(f.Rgb(677, 129 + c.knob), 0x000000u) << c.key;
+    }
   }
 }
 
