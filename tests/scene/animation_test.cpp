@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <utility>
@@ -188,6 +189,33 @@ TEST(SetAnimationType, NameCaseFramesAndFacing) {
   Animated a({{"StandBreathe", {5}}});
   EXPECT_FALSE(a.scene.SetAnimationType(a.e(), "StandBreath"));
   EXPECT_EQ(a.e().sequence, -1);
+}
+
+// The distance a walk step covers is the value of the word at the program position, the
+// position held to the words there are.
+TEST(FrameMoveDistance, TheWordValueAtTheHeldPosition) {
+  auto bits = [](float f) {
+    uint32_t b = 0;
+    std::memcpy(&b, &f, sizeof b);
+    return b;
+  };
+  auto a = std::make_unique<Animated>(std::vector<std::pair<std::string, Words>>{});
+  fixture::SpriteSpec spec = fixture::FigureSprite(1, 8, 1, 4, 6);
+  spec.sequences = {{"StandWalk", 0, {0, -3, 100, 1}, {bits(0.5f), bits(9.0f), bits(9.0f), bits(0.75f)}, std::nullopt}};
+  a->sprite->bytes = fixture::SpriteBytes(spec);
+  std::string error;
+  ASSERT_TRUE(a->sprite->sprite.Load(a->sprite->bytes, false, &error)) << error;
+  ASSERT_TRUE(a->scene.SetAnimationType(a->e(), "StandWalk"));
+  struct Case {
+    int programPos;
+    float distance;
+  };
+  for (const Case& c : {Case{-1, 0.5f}, Case{0, 0.5f}, Case{2, 9.0f}, Case{3, 0.75f}, Case{4, 0.75f}, Case{99, 0.75f}}) {
+    a->e().programPos = c.programPos;
+    EXPECT_EQ(a->scene.FrameMoveDistance(a->e()), c.distance) << c.programPos;
+  }
+  a->e().sequence = -1;
+  EXPECT_EQ(a->scene.FrameMoveDistance(a->e()), 0.0f);
 }
 
 TEST(ProcessAnimation, FootstepPlaysAtTheStepAfterItsFrame) {
