@@ -91,7 +91,9 @@ TEST(Update, ActionPointsComeBackInRealTimeOnly) {
   s.entities.push_back(Combatant(0, 0, -1));  // counts as a maximum of 1 per second, up to 0
   s.entities.push_back(Combatant(0, 10, 0));
   s.entities.back().dead = true;
+  s.entities.push_back(Combatant(0, 10, 12));  // above the maximum: left alone
   s.Update(70);
+  EXPECT_FLOAT_EQ(s.entities[5].actionPoints, 12.0f);
   EXPECT_FLOAT_EQ(s.entities[0].actionPoints, 0.7f);   // 10 a second
   EXPECT_FLOAT_EQ(s.entities[1].actionPoints, 0.28f);  // 4 a second
   EXPECT_FLOAT_EQ(s.entities[2].actionPoints, 4.0f);   // never above the maximum
@@ -366,14 +368,19 @@ TEST(Doors, OpenWhileAnActorIsNearAndClose2000MsAfter) {
 TEST(Doors, OpenForAnActorWithinReach) {
   struct Case {
     float actorX;  // the door at 0; both boxes one cell, 0.25 together
-    bool opens;
+    const char* before;
+    const char* after;
   };
-  for (const Case& c : {Case{2.5f, true}, Case{2.5625f, false}, Case{-2.5f, true}, Case{0, true}}) {
+  const Case cases[] = {{2.5f, "Closed", "Opening"},    {2.5625f, "Closed", "Closed"}, {-2.5f, "Closed", "Opening"},
+                        {0, "Closed", "Opening"},       {1, "", "Opening"},           {1, "Closing", "Opening"},
+                        {1, "Opened", "Opened"},        {1, "Opening", "Opening"}};
+  for (const Case& c : cases) {
+    const bool opens = std::string(c.after) != "Closed";
     Scene s;
     s.entities.resize(2);
     LiveEntity& door = s.entities[0];
     door.isDoor = true;
-    door.action = "Closed";
+    door.action = c.before;
     door.footprintW = door.footprintD = 1;
     LiveEntity& actor = s.entities[1];
     actor.isActor = true;
@@ -381,8 +388,8 @@ TEST(Doors, OpenForAnActorWithinReach) {
     actor.worldX = c.actorX;
     s.tickCount = 10;
     s.DoorThink(door);
-    EXPECT_EQ(door.action, c.opens ? "Opening" : "Closed") << c.actorX;
-    EXPECT_EQ(door.doorHoldMs, c.opens ? 700 + 2000 : 0) << c.actorX;
+    EXPECT_EQ(door.action, c.after) << c.actorX << " " << c.before;
+    EXPECT_EQ(door.doorHoldMs, opens ? 700 + 2000 : 0) << c.actorX << " " << c.before;
   }
 }
 
