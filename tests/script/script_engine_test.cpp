@@ -60,9 +60,11 @@ TEST(ScriptEngine, BlockingWaitHoldsTheActionsBehindIt) {
   s.Tick();
   EXPECT_EQ(script.missionVars.count("a"), 1u);
   EXPECT_EQ(script.missionVars.count("b"), 0u);
+  const float checked = script.triggers[0].nextCheck;
   s.Tick(42);  // 3.01 s
   EXPECT_EQ(script.missionVars.count("b"), 0u);
   EXPECT_EQ(s.LogCount("trigger fired"), 0);
+  EXPECT_EQ(script.triggers[0].nextCheck, checked);  // a running trigger is not evaluated again
   s.Tick();  // 3.08 s: the first tick at least 3 s after the wait began at 0.07 s
   EXPECT_EQ(script.missionVars.count("b"), 1u);
   EXPECT_EQ(s.LogCount("trigger fired: wait"), 1);
@@ -114,6 +116,10 @@ TEST(ScriptEngine, EventTriggerOnASpeechEvent) {
   // The event of the earlier tick is forgotten.
   EXPECT_FALSE(script.triggers[1].active);
   EXPECT_EQ(script.missionVars.count("gated"), 0u);
+  // Once fired, the one-shot trigger does not run again on its event.
+  script.RaiseSpeechEvent("greeted");
+  s.Tick(2);
+  EXPECT_EQ(s.LogCount("trigger fired: heard"), 1);
 }
 
 TEST(ScriptEngine, ExitCodeEndsThePolledPass) {
