@@ -233,6 +233,44 @@ TEST(UiActions, ButtonSoundsArmedSkillsAndGroupNumbers) {
   EXPECT_EQ(scene.focus, 7);
 }
 
+// The next fire mode of the active weapon: the one after the current, round to the first;
+// without a current mode (-1) the first.
+TEST(UiActions, CycleWeaponModesTakesTheNextMode) {
+  game::Scene scene;
+  scene.entities.resize(1);
+  scene.SelectOnly(0);
+  game::Ui ui;
+  game::LiveEntity& e = scene.entities[0];
+  auto modes = [&](std::vector<std::string> names) {
+    e.hand1.Edit().valid = true;
+    e.hand1.Edit().modes.clear();
+    for (const std::string& name : names) {
+      game::WeaponMode m;
+      m.enabled = true;
+      m.name = name;
+      e.hand1.Edit().modes.push_back(m);
+    }
+  };
+  struct Case {
+    std::vector<std::string> names;
+    int current, after;
+  };
+  const Case cases[] = {{{"Single", "Burst", "Auto"}, 0, 1}, {{"Single", "Burst", "Auto"}, 1, 2},
+                        {{"Single", "Burst", "Auto"}, 2, 0}, {{"Single", "Burst", "Auto"}, -1, 0},
+                        {{"Single", "Burst"}, 1, 0},         {{"Single"}, 0, 0}};
+  for (const Case& c : cases) {
+    modes(c.names);
+    e.hand1.Edit().currentMode = c.current;
+    EXPECT_TRUE(ui.Action(&scene, "cycleWeaponModes"));
+    EXPECT_EQ(e.hand1->currentMode, c.after) << c.names.size() << " modes from " << c.current;
+  }
+  // No weapon in the hand: nothing to cycle.
+  modes({"Single", "Burst"});
+  e.hand1.Edit().valid = false;
+  EXPECT_TRUE(ui.Action(&scene, "cycleWeaponModes"));
+  EXPECT_EQ(e.hand1->currentMode, 0);
+}
+
 TEST(UiActions, ScreensToggleAndDropThePress) {
   game::Ui ui;
   struct Case {
