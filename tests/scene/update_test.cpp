@@ -307,6 +307,72 @@ TEST(Update, AmbientSoundsFollowTheirScheduleZoneAndTimeOfDay) {
   EXPECT_EQ(s.script.ambientSounds[2].nextStart, 4011);
 }
 
+// On a fixed clock the night runs from before 6 to after 19 o'clock; a zone named "none" is no
+// zone, even when the mission has one of that name.
+TEST(Update, AmbientNightIsBefore6AndAfter19) {
+  fixture::TempDir dir;
+  fixture::SoundTree().Wav("sound/amb/owl.wav").Wav("music/mission/calm1.wav").WriteLoose(dir.path);
+  qs::Audio audio;
+  ASSERT_TRUE(audio.Init(dir.path, false, false, nullptr));
+  struct Case {
+    bool fixedClock;
+    int hour;
+    bool night;
+  };
+  for (const Case& c : {Case{true, 5, true}, Case{true, 6, false}, Case{true, 19, false}, Case{true, 20, true},
+                        Case{true, 0, true}, Case{false, 2, false}}) {
+    Scene s;
+    s.audio = &audio;
+    s.options.hasClock = c.fixedClock;
+    s.options.clockHour = c.hour;
+    AmbientSound night;
+    night.sounds = {"sound/amb/owl.wav"};
+    night.minDelay = night.maxDelay = 2;
+    night.timeOfDay = 4;
+    AmbientSound day = night;
+    day.invertTimeOfDay = true;
+    AmbientSound nowhere = night;
+    nowhere.timeOfDay = 0;
+    nowhere.zone = "none";
+    s.script.ambientSounds = {night, day, nowhere};
+    s.script.zones.push_back({"none", {100, 0, 100}, {101, 1, 101}});
+    s.Update(10);
+    SCOPED_TRACE(std::to_string(c.hour) + (c.fixedClock ? " fixed" : " free"));
+    EXPECT_EQ(s.script.ambientSounds[0].nextStart, c.night ? 2010 : 0);
+    EXPECT_EQ(s.script.ambientSounds[1].nextStart, c.night ? 0 : 2010);
+    EXPECT_EQ(s.script.ambientSounds[2].nextStart, 2010);
+  }
+}
+
+// A delay range of min 1 and max 3 s adds a draw mod 2 (the mixer's first draw, 41, gives 1);
+// names without the random flag take turns, round to the first.
+TEST(Update, AmbientDelaysDrawBelowTheirRangeAndNamesTakeTurns) {
+  fixture::TempDir dir;
+  fixture::SoundTree().Wav("sound/amb/a.wav").Wav("sound/amb/b.wav").Wav("sound/amb/c.wav").WriteLoose(dir.path);
+  qs::Audio audio;
+  ASSERT_TRUE(audio.Init(dir.path, false, false, nullptr));
+  Scene s;
+  s.audio = &audio;
+  AmbientSound ranged;
+  ranged.sounds = {"sound/amb/a.wav"};
+  ranged.minDelay = 1;
+  ranged.maxDelay = 3;
+  AmbientSound turns;
+  turns.sounds = {"sound/amb/a.wav", "sound/amb/b.wav", "sound/amb/c.wav"};
+  turns.minDelay = turns.maxDelay = 1;
+  turns.randomOrder = false;
+  s.script.ambientSounds = {ranged, turns};
+  s.Update(10);
+  EXPECT_EQ(s.script.ambientSounds[0].nextStart, 10 + 2000);
+  EXPECT_EQ(s.script.ambientSounds[1].nextStart, 10 + 1000);
+  std::vector<int> played;
+  for (int k = 0; k < 4; ++k) {
+    s.Update(1000);
+    played.push_back(s.script.ambientSounds[1].lastIndex);
+  }
+  EXPECT_EQ(played, (std::vector<int>{0, 1, 2, 0}));
+}
+
 TEST(Update, CombatMusicStartsWithATargetAndEnds10SecondsAfterTheLast) {
   fixture::TempDir dir;
   fixture::SoundTree().Wav("sound/amb/wind.wav").Wav("music/battle/MX_BA_GEN.wav").WriteLoose(dir.path);
