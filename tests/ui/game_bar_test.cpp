@@ -213,4 +213,39 @@ TEST(GameBar, SentryAndStanceButtonsShowTheFocusMembersState) {
   EXPECT_EQ(f->Rgb(kBarX + 651 + 2, kViewH - 128 + 97 + 2), sentryUp);
 }
 
+// What the pointer names over the bar, at the edges of the areas: a button's help key (shown
+// as the key itself without a help text), a hand slot's weapon.
+TEST(GameBar, TooltipsEndAtTheEdgesOfTheirAreas) {
+  auto s = BarScene();
+  ASSERT_TRUE(s->mission->ok) << s->mission->error;
+  game::Scene& scene = s->scene();
+  game::LiveEntity& hero = scene.entities[s->Index("mapHero")];
+  hero.hand1.Edit().valid = true;
+  hero.hand1.Edit().displayName = "Gun";
+  hero.hand1.Edit().magazineCapacity = 0;
+  hero.spareRounds = 0;
+  const int top = kViewH - 128;
+  struct Case {
+    int x, y;
+    const char* tooltip;
+  };
+  const Case cases[] = {
+      {kBarX + 651, top + 48, "sentry1"},       {kBarX + 679, top + 69, "sentry1"},
+      {kBarX + 680, top + 48, ""},              {kBarX + 651, top + 70, ""},
+      {kBarX + 651, top + 97, "sentry3"},       {kBarX + 689, top + 48 + 23, "stand"},
+      {kBarX + 718, top + 72 + 23, "crouch"},   {kBarX + 719, top + 72, ""},
+      {kBarX + 744, kViewH - 121, "knackbook"}, {kBarX + 792, kViewH - 121 + 23 + 21, "Inventory (I)"},
+      {kBarX + 793, kViewH - 121, ""},          {kBarX + 744, kViewH - 121 + 22, ""},
+      {kBarX + 346, kViewH - 78, "Gun"},        {kBarX + 485, kViewH - 10, "Gun"},
+      {kBarX + 486, kViewH - 78, ""},           {kBarX + 346, kViewH - 9, ""},
+  };
+  for (const Case& c : cases) {
+    s->ui.pointerX = c.x;
+    s->ui.pointerY = c.y;
+    s->ui.tooltip.clear();
+    DrawBar(*s);
+    EXPECT_EQ(s->ui.tooltip, c.tooltip) << c.x - kBarX << "," << c.y - top;
+  }
+}
+
 }  // namespace
