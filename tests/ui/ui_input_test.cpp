@@ -384,6 +384,42 @@ TEST(UiMouse, BarButtonsAndPanels) {
   EXPECT_TRUE(scene.entities[hero].posture != "Stand" || !scene.entities[hero].pendingPosture.empty());
 }
 
+// The bar's hot areas are half open: a press on an area's last column or row acts, one past it
+// does not.
+TEST(UiMouse, BarAreasEndAtTheirEdges) {
+  auto s = fixture::MakeUiScene();
+  ASSERT_TRUE(s->mission->ok) << s->mission->error;
+  game::Scene& scene = s->scene();
+  game::Ui& ui = s->ui;
+  const int hero = s->Index("mapHero");
+  const int H = kViewH;
+  // What a press did: the screen opened, the sentry mode set, the left panel shown.
+  auto press = [&](int x, int y) {
+    ui.screen = 0;
+    ui.barShowsMessages = false;
+    scene.SelectOnly(hero);
+    scene.entities[hero].sentryMode = 1;
+    ui.MouseDown(&scene, x, y, false);
+    ui.MouseUp(&scene, x, y, false);
+    return "screen " + std::to_string(ui.screen) + " sentry " + std::to_string(scene.entities[hero].sentryMode) +
+           (ui.barShowsMessages ? " text" : " map");
+  };
+  struct Case {
+    int x, y;
+    const char* effect;
+  };
+  const Case cases[] = {
+      {kBarX + 744, H - 121, "screen 4 sentry 1 map"},      {kBarX + 792, H - 100, "screen 4 sentry 1 map"},
+      {kBarX + 793, H - 121, "screen 0 sentry 1 map"},      {kBarX + 744, H - 99 + 23 * 4, "screen 0 sentry 1 map"},
+      {kBarX + 744, H - 121 + 23 * 4, "screen 5 sentry 1 map"}, {kBarX + 651, H - 80, "screen 0 sentry 0 map"},
+      {kBarX + 679, H - 59, "screen 0 sentry 0 map"},       {kBarX + 680, H - 80, "screen 0 sentry 1 map"},
+      {kBarX + 651, H - 58, "screen 0 sentry 1 map"},       {kBarX + 651, H - 10, "screen 0 sentry 2 map"},
+      {kBarX + 233, H - 49, "screen 0 sentry 1 text"},      {kBarX + 260, H - 20, "screen 0 sentry 1 text"},
+      {kBarX + 261, H - 20, "screen 0 sentry 1 map"},       {kBarX + 233, H - 19, "screen 0 sentry 1 map"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(press(c.x, c.y), c.effect) << c.x - kBarX << "," << H - c.y;
+}
+
 TEST(UiMouse, LootPressIsForgottenOnReleaseAndScreenChange) {
   game::Ui ui;
   ui.screen = 9;
