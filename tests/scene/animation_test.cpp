@@ -210,7 +210,8 @@ TEST(FrameMoveDistance, TheWordValueAtTheHeldPosition) {
     int programPos;
     float distance;
   };
-  for (const Case& c : {Case{-1, 0.5f}, Case{0, 0.5f}, Case{2, 9.0f}, Case{3, 0.75f}, Case{4, 0.75f}, Case{99, 0.75f}}) {
+  const Case cases[] = {{-1, 0.5f}, {0, 0.5f}, {2, 9.0f}, {3, 0.75f}, {4, 0.75f}, {99, 0.75f}};
+  for (const Case& c : cases) {
     a->e().programPos = c.programPos;
     EXPECT_EQ(a->scene.FrameMoveDistance(a->e()), c.distance) << c.programPos;
   }

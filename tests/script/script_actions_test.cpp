@@ -160,7 +160,10 @@ TEST(ScriptActions, EachSpellingOfTheVocabulary) {
 TEST(ScriptActions, TeamNamesFindTheLastTeamOfThatName) {
   TriggerSpec t = Running("teams");
   t.Do("Set Team Alignment Matrix",
-       Props().String("Change", "Squad").String("Alignment towards", "Raiders").Int("to (-10enemy..0neutral..10friend)", 3))
+       Props()
+           .String("Change", "Squad")
+           .String("Alignment towards", "Raiders")
+           .Int("to (-10enemy..0neutral..10friend)", 3))
       .Do("Change Team", PlayerRef(Props(), "Player", 2).String("Team", "SQUAD"));
   fixture::ScriptBuilder script = BaseScript();
   script.Team("squad");  // team 3
@@ -292,7 +295,8 @@ TEST(ScriptActions, ControllerActionsSetThePlayersControllers) {
        want([](Want& w) { w.mobility = 0; })},
       {"Player Priority - Mobility", raiders().Int("Level (0-10)", 0).Int("level (0-10)", 5),
        want([](Want& w) { w.mobility = 0; })},
-      {"Player Priority - Mobility", raiders().Int("Level (0-10)", -1).Int("level (0-10)", 0).Int("With Urgency (0-10)", 9),
+      {"Player Priority - Mobility",
+       raiders().Int("Level (0-10)", -1).Int("level (0-10)", 0).Int("With Urgency (0-10)", 9),
        want([](Want& w) { w.mobility = 0; })},
       {"Player Priority - Aggression", raiders(), want([](Want& w) { w.aggression = 0; })},
       {"Player Priority - Kill Unit", raiders().String("Kill Unit", "hero1").Int("Level (0-10)", 8),
@@ -338,7 +342,8 @@ TEST(ScriptActions, ControllerActionsSetThePlayersControllers) {
          w.moveType = "PerimeterZone";
          w.zone = "Camp";
        })},
-      {"Player Move State - Hold", raiders().String("First Point", "route1"), want([](Want& w) { w.moveType = "Hold"; })},
+      {"Player Move State - Hold", raiders().String("First Point", "route1"),
+       want([](Want& w) { w.moveType = "Hold"; })},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.action);

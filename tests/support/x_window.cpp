@@ -114,9 +114,8 @@ std::string WaitForWindow(const std::string& xdotool, const std::string& display
 }
 
 std::string DumpWindow(const std::string& xwd, const std::string& display, const std::string& window) {
-  const std::vector<std::string> args = window == "-root" ? std::vector<std::string>{"-root", "-display", display, "-silent"}
-                                                          : std::vector<std::string>{"-id", window, "-display", display, "-silent"};
-  return Run(xwd, args).out;
+  if (window == "-root") return Run(xwd, {"-root", "-display", display, "-silent"}).out;
+  return Run(xwd, {"-id", window, "-display", display, "-silent"}).out;
 }
 
 uint32_t Big32(const std::string& b, size_t at) {
