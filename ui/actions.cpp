@@ -152,8 +152,10 @@ bool Ui::Action(Scene* scene, const std::string& name) {
       const WeaponDef& weapon = e.activeHand == 1 ? e.hand2 : e.hand1;
       const int count = static_cast<int>(weapon.modes.size());
       if (!weapon.valid || count < 2) continue;
-      const int current = std::clamp(weapon.currentMode, 0, count - 1);
-      scene->SetWeaponMode(m, weapon.modes[(current + 1) % count].name);
+      // Without a current mode (-1) the first one comes next.
+      int64_t next = (int64_t{weapon.currentMode} + 1) % count;
+      if (next < 0) next += count;
+      scene->SetWeaponMode(m, weapon.modes[static_cast<size_t>(next)].name);
     }
     return true;
   }

@@ -90,7 +90,7 @@ TEST(FrameWindow, ShowsTheMissionAndQuitsWithAltX) {
   }
   fixture::TempDir dir;
   fixture::XServer server;
-  ASSERT_TRUE(server.Start(xvfb, xdotool, dir.path, 90)) << fixture::ReadText(dir / "xvfb.log");
+  ASSERT_TRUE(server.Start(xvfb, xdotool, dir.path)) << fixture::ReadText(dir / "xvfb.log");
   const std::map<std::string, std::string> env = {{"DISPLAY", server.display}};
 
   fixture::MissionBuilder m;
@@ -114,33 +114,26 @@ TEST(FrameWindow, ShowsTheMissionAndQuitsWithAltX) {
   // our own code are checked by the headless runs.
   pid_t game = Spawn(KORVANE_BIN, windowed, server.display, dir / "korvane.log", {{"ASAN_OPTIONS", "detect_leaks=0"}});
 
-  std::string window;
-  const auto shown = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while (window.empty() && std::chrono::steady_clock::now() < shown) {
-    fixture::RunResult found = fixture::Run(xdotool, {"search", "--name", "Quelmar Sarnic KZ"}, env);
-    if (found.exit_code == 0 && !found.out.empty()) window = fixture::Lines(found.out)[0];
-    if (window.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    if (WaitFor(game, 0) != -1) break;
-  }
+  const std::string window = fixture::WaitForWindow(xdotool, server.display, "Quelmar Sarnic KZ", game);
   if (window.empty()) {
     Stop(game);
     FAIL() << "no window appeared\n" << fixture::ReadText(dir / "korvane.log");
   }
   // The first frames can take a while in a sanitizer build on a busy machine: look again
-  // until the mission shows or ten seconds have passed.
+  // until the mission shows.
   int64_t lit = 0;
   size_t dumpBytes = 0;
-  for (int waited = 0; waited < 10000 && lit <= 10000; waited += 250) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(250));
-    fixture::RunResult dump = fixture::Run(xwd, {"-root", "-display", server.display, "-silent"});
-    dumpBytes = dump.out.size();
-    lit = XwdImage(dump.out).Lit();
-  }
-  EXPECT_GT(lit, 10000) << "the screen stayed black (" << dumpBytes << " bytes of XWD)";
+  const bool drawn = fixture::WaitUntil([&] {
+    const std::string dump = fixture::DumpWindow(xwd, server.display, "-root");
+    dumpBytes = dump.size();
+    lit = XwdImage(dump).Lit();
+    return lit > 10000;
+  });
+  EXPECT_TRUE(drawn) << "the screen stayed black (" << lit << " lit pixels, " << dumpBytes << " bytes of XWD)";
 
   // The window shows the headless frame: the same size, and the same colours at a few points
   // of the floor (the middle of its run on several rows) and in the black corner.
-  const XwdImage inWindow(fixture::Run(xwd, {"-id", window, "-display", server.display, "-silent"}).out);
+  const XwdImage inWindow(fixture::DumpWindow(xwd, server.display, window));
   EXPECT_EQ(inWindow.width, static_cast<uint32_t>(png.width));
   EXPECT_EQ(inWindow.height, static_cast<uint32_t>(png.height));
   if (inWindow.width == static_cast<uint32_t>(png.width) && inWindow.height == static_cast<uint32_t>(png.height)) {
@@ -165,7 +158,7 @@ TEST(FrameWindow, ShowsTheMissionAndQuitsWithAltX) {
 
   fixture::Run(xdotool, {"windowfocus", "--sync", window}, env);
   fixture::Run(xdotool, {"key", "alt+x"}, env);
-  const int code = WaitFor(game, 15000);
+  const int code = WaitFor(game, fixture::kWindowWaitSeconds * 1000);
   if (code == -1) Stop(game);
   EXPECT_EQ(code, 0) << fixture::ReadText(dir / "korvane.log");
   EXPECT_NE(fixture::ReadText(dir / "korvane.log").find("render: "), std::string::npos);

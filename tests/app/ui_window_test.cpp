@@ -42,7 +42,7 @@ TEST(UiWindow, ClicksOnTheBarAndTheWorldAndKeys) {
   }
   fixture::TempDir dir;
   fixture::XServer server;
-  ASSERT_TRUE(server.Start(xvfb, xdotool, dir.path, 140)) << fixture::ReadText(dir / "xvfb.log");
+  ASSERT_TRUE(server.Start(xvfb, xdotool, dir.path)) << fixture::ReadText(dir / "xvfb.log");
   const std::string display = server.display;
   const std::map<std::string, std::string> env = {{"DISPLAY", display}};
 
@@ -53,29 +53,24 @@ TEST(UiWindow, ClicksOnTheBarAndTheWorldAndKeys) {
   Process game;
   game.pid = Spawn(KORVANE_BIN, {"--assets", dir.path, "--no-sound", dir / m.missionPath}, display, dir / "korvane.log");
 
-  std::string window;
-  const auto shown = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while (window.empty() && std::chrono::steady_clock::now() < shown && WaitFor(game.pid, 0) == -1) {
-    fixture::RunResult found = fixture::Run(xdotool, {"search", "--name", "Quelmar Sarnic KZ"}, env);
-    if (found.exit_code == 0 && !found.out.empty()) window = fixture::Lines(found.out)[0];
-    if (window.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  }
+  const std::string window = fixture::WaitForWindow(xdotool, display, "Quelmar Sarnic KZ", game.pid);
   ASSERT_FALSE(window.empty()) << "no window appeared\n" << fixture::ReadText(dir / "korvane.log");
 
-  // Waits up to ten seconds for a window pixel to take a colour.
+  // Waits until a window pixel takes a colour.
   auto becomes = [&](int x, int y, uint32_t colour) {
     uint32_t seen = 0;
-    for (int waited = 0; waited < 10000; waited += 200) {
-      seen = XwdPixel(fixture::Run(xwd, {"-id", window, "-display", display, "-silent"}).out, x, y);
-      if (seen == colour) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    }
-    ADD_FAILURE() << "pixel (" << x << "," << y << ") stayed " << std::hex << seen << ", not " << colour;
-    return false;
+    const bool took = fixture::WaitUntil([&] {
+      seen = XwdPixel(fixture::DumpWindow(xwd, display, window), x, y);
+      return seen == colour;
+    });
+    if (!took) ADD_FAILURE() << "pixel (" << x << "," << y << ") stayed " << std::hex << seen << ", not " << colour;
+    return took;
   };
   auto click = [&](int x, int y) {
-    fixture::Run(xdotool, {"mousemove", "--window", window, std::to_string(x), std::to_string(y)}, env);
-    fixture::Run(xdotool, {"click", "1"}, env);
+    EXPECT_EQ(fixture::Run(xdotool, {"mousemove", "--window", window, std::to_string(x), std::to_string(y)}, env)
+                  .exit_code,
+              0);
+    EXPECT_EQ(fixture::Run(xdotool, {"click", "1"}, env).exit_code, 0);
   };
 
   // The bar is drawn; a click on its INV button presses it.
@@ -96,7 +91,7 @@ TEST(UiWindow, ClicksOnTheBarAndTheWorldAndKeys) {
 
   fixture::Run(xdotool, {"windowfocus", "--sync", window}, env);
   fixture::Run(xdotool, {"key", "alt+x"}, env);
-  const int code = WaitFor(game.pid, 15000);
+  const int code = WaitFor(game.pid, fixture::kWindowWaitSeconds * 1000);
   if (code != -1) game.pid = -1;
   EXPECT_EQ(code, 0) << fixture::ReadText(dir / "korvane.log");
 }

@@ -196,6 +196,7 @@ TEST(CampaignState, SquadAndRoster) {
   } cases[] = {
       {{}, 1},
       {{{1, true, false}, {2, true, false}}, 1},
+      {{{2, true, false}, {3, true, false}}, 2},  // a quotient of 2 is no longer below 2
       {{{3, true, false}, {4, true, false}, {4, true, false}}, 3},
       {{{9, true, true}, {9, true, true}}, 1},
       {{{9, false, false}, {5, true, false}}, 5},

@@ -76,6 +76,13 @@ TEST(Travel, DestinationAndMovement) {
     EXPECT_EQ(a.posX, 40 + ahead);
     EXPECT_FALSE(a.travelling);
   }
+  // Two steps away is not reached by one: the step must be greater than what is left.
+  game::CampaignState two = MapState();
+  two.encountersOn = false;
+  two.SetDestination(46, 40);
+  two.Step(250);
+  EXPECT_EQ(two.posX, 43);
+  EXPECT_TRUE(two.travelling);
   // A leg of length 0 ends travel without moving the clock.
   game::CampaignState z = MapState();
   z.SetDestination(40, 40);
@@ -111,17 +118,28 @@ TEST(Travel, TerrainAndFog) {
 }
 
 TEST(Travel, RollsGatherTimeAcrossFrames) {
-  game::CampaignState s = MapState();
-  Tile(s, 1, 1).forceWeights = {10};
-  s.file.forces = {Force("F", 1, 1, {})};
-  s.SetDestination(90, 40);
-  std::vector<bool> drew;
-  for (int frame = 0; frame < 6; ++frame) {
-    uint32_t before = s.seed;
-    s.Step(4);
-    drew.push_back(s.seed != before);
+  struct Case {
+    double frameMs;
+    std::vector<bool> drew;
+  };
+  const Case cases[] = {{4, {false, false, true, false, false, true}},
+                        {5, {false, true, false, true, false, true}},
+                        {9, {false, true, false, true, false, true}},
+                        {10, {true, true, true, true, true, true}}};
+  for (const Case& c : cases) {
+    game::CampaignState s = MapState();
+    Tile(s, 1, 1).forceWeights = {10};
+    s.file.forces = {Force("F", 1, 1, {})};
+    s.seed = SeedBefore(30000);  // rolls that miss, so travel goes on
+    s.SetDestination(90, 40);
+    std::vector<bool> drew;
+    for (int frame = 0; frame < 6; ++frame) {
+      uint32_t before = s.seed;
+      s.Step(c.frameMs);
+      drew.push_back(s.seed != before);
+    }
+    EXPECT_EQ(drew, c.drew) << c.frameMs;
   }
-  EXPECT_EQ(drew, (std::vector<bool>{false, false, true, false, false, true}));
 }
 
 TEST(Travel, SpecialMissions) {
@@ -147,6 +165,130 @@ TEST(Travel, SpecialMissions) {
   EXPECT_TRUE(s.file.specials[0].used);
   EXPECT_FALSE(s.file.specials[1].used);
   EXPECT_EQ(s.log.back(), "special encounter: missions/camp.mis");
+}
+
+// A tight roll against the special missions: their shares at 3 pixels a frame are
+// chance / 100 x 0.00045 each, summed in order against the draw / 32767.
+TEST(Travel, SpecialSharesAgainstTheDraw) {
+  struct Case {
+    const char* name;
+    std::vector<int32_t> chances;
+    bool firstUsed;
+    int draw;
+    int fired;      // special index, -1 none
+    int threshold;  // the running total x 32767, truncated
+  };
+  const Case cases[] = {
+      // A draw of 0 is not exceeded by a share of 0.
+      {"a share of 0 against a draw of 0", {0, 100}, false, 0, 1, 14},
+      {"within the first share", {100, 100}, false, 10, 0, 14},
+      {"past the first share", {100, 100}, false, 20, 1, 29},
+      // A used special's share passes to the next one: 0.0009 > 20 / 32767 = 0.00061.
+      {"the first used, its share carried on", {100, 100}, true, 20, 1, 29},
+      {"past both shares", {100, 100}, false, 30, -1, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    game::CampaignState s = MapState();
+    s.encountersOn = true;
+    Tile(s, 1, 1).specialChances = c.chances;
+    s.file.specials.resize(2);
+    s.file.specials[0].name = "Wreck";
+    s.file.specials[0].used = c.firstUsed;
+    s.file.specials[1].name = "Camp";
+    s.seed = SeedBefore(c.draw);
+    s.SetDestination(60, 40);
+    game::EncounterRoll roll = s.Step(250);
+    EXPECT_EQ(roll.happened, c.fired >= 0);
+    EXPECT_EQ(roll.specialIndex, c.fired);
+    EXPECT_EQ(roll.threshold, c.threshold);
+    EXPECT_EQ(s.travelling, c.fired < 0);
+  }
+}
+
+// The first force roll is held against the strongest chance and the later ones against the sum,
+// each clamped to 5 .. 50 and scaled by 0.00045 at 3 pixels a frame.
+TEST(Travel, ForceChancesAreClampedBetween5And50) {
+  struct Case {
+    std::vector<int32_t> chances;
+    int first;  // (int)(clamp(top) x 0.00045 x 32767)
+    int more;   // (int)(clamp(sum) x 0.00045 x 32767), -1 unchecked
+  };
+  const Case cases[] = {{{3}, 73, 73},     {{5}, 73, 73},        {{6}, 88, 88},    {{4, 4}, 73, 117},
+                        {{50}, 737, 737},  {{51}, 737, 737},     {{60, 60}, 737, 737}, {{30, 30}, 442, 737}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.chances.size() == 1 ? std::to_string(c.chances[0]) : std::to_string(c.chances[0]) + "+" +
+                                                                             std::to_string(c.chances[1]));
+    auto make = [&] {
+      game::CampaignState s = MapState();
+      Tile(s, 1, 1).forceWeights = c.chances;
+      s.file.forces = {Force("A", 1, 1, {}), Force("B", 1, 1, {})};
+      s.SetDestination(200, 40);
+      return s;
+    };
+    game::CampaignState miss = make();
+    miss.seed = SeedBefore(30000);
+    EXPECT_EQ(miss.Step(250).threshold, c.first);
+    // A first roll that hits (draw 0), a force draw, then a second roll that misses.
+    game::CampaignState hit = make();
+    hit.seed = SeedBefore(0);
+    qs::Lcg g{hit.seed};
+    g.Next();
+    g.Next();
+    ASSERT_GE(g.Next(), 1000);
+    game::EncounterRoll roll = hit.Step(250);
+    EXPECT_TRUE(roll.happened);
+    EXPECT_EQ(roll.threshold, c.more);
+  }
+}
+
+// The draw falls to the force at which the remainder first goes below 0: a remainder that
+// reaches 0 exactly passes on to the next force.
+TEST(Travel, AWeightedDrawLandingOnABoundaryGoesToTheNextForce) {
+  uint32_t seed = 0;
+  for (;; ++seed) {
+    qs::Lcg g{seed};
+    const int chance = g.Next();
+    if (chance < 147 && g.Next() % 15 == 10) break;  // 10 / 100 x 0.00045 x 32767 = 147.4
+  }
+  game::CampaignState s = MapState();
+  Tile(s, 1, 1).forceWeights = {10, 5};
+  s.file.forces = {Force("Raiders", 1, 1, {}), Force("Patrol", 1, 1, {})};
+  s.seed = seed;
+  s.SetDestination(200, 40);
+  game::EncounterRoll roll = s.Step(250);
+  ASSERT_TRUE(roll.happened);
+  EXPECT_EQ(roll.name.rfind("Patrol", 0), 0u) << roll.name;
+}
+
+// How many units a force brings, draw by draw: lo = max(min, 0), hi = max, or 1 below 2; a
+// count is drawn only when min is below hi.
+TEST(Travel, UnitCountsDrawOnlyBetweenTheirBounds) {
+  struct Case {
+    int32_t minCount, maxCount;
+    int lo, hi;
+    bool draws;
+  };
+  const Case cases[] = {{0, 0, 0, 1, true},  {3, 1, 3, 1, false}, {1, 1, 1, 1, false}, {2, 4, 2, 4, true},
+                        {-2, 1, 0, 1, true}, {1, 2, 1, 2, true},  {2, 2, 2, 2, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.minCount) + " " + std::to_string(c.maxCount));
+    game::CampaignState s = MapState();
+    Tile(s, 1, 1).forceWeights = {10};
+    s.file.forces = {Force("Raiders", c.minCount, c.maxCount, {{"raider.ent", 1, 1}})};
+    s.seed = SeedBefore(0);
+    qs::Lcg g{s.seed};
+    g.Next();  // the chance: 0, a hit
+    g.Next();  // the force
+    const int count = c.draws ? c.lo + g.Next() % (c.hi - c.lo + 1) : c.lo;
+    for (int u = 0; u < count; ++u) g.Next();
+    ASSERT_GE(g.Next(), 200);  // the second roll misses
+    s.SetDestination(200, 40);
+    game::EncounterRoll roll = s.Step(250);
+    ASSERT_TRUE(roll.happened);
+    EXPECT_EQ(static_cast<int>(roll.units.size()), count);
+    EXPECT_EQ(s.seed, g.state);
+  }
 }
 
 // The draw order of a force encounter, followed by hand on the generator.

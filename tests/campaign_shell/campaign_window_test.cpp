@@ -116,7 +116,7 @@ TEST(CampaignWindow, ClicksFromTheTitleIntoAMission) {
   ASSERT_EQ(steps.size(), 5u);
 
   fixture::XServer server;
-  ASSERT_TRUE(server.Start(xvfb, xdotool, dir.path, 190)) << fixture::ReadText(dir / "xvfb.log");
+  ASSERT_TRUE(server.Start(xvfb, xdotool, dir.path)) << fixture::ReadText(dir / "xvfb.log");
   const std::string display = server.display;
   const std::map<std::string, std::string> env = {{"DISPLAY", display}};
 
@@ -124,51 +124,48 @@ TEST(CampaignWindow, ClicksFromTheTitleIntoAMission) {
   Process run;
   run.pid =
       Spawn(KORVANE_BIN, {"--campaign", "--assets", core, "--no-sound", "--save-dir", dir / "saves"}, display, log);
-  std::string window;
-  const auto shown = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while (window.empty() && std::chrono::steady_clock::now() < shown && WaitFor(run.pid, 0) == -1) {
-    fixture::RunResult found = fixture::Run(xdotool, {"search", "--name", "Quelmar Sarnic KZ"}, env);
-    if (found.exit_code == 0 && !found.out.empty()) window = fixture::Lines(found.out)[0];
-    if (window.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  }
+  const std::string window = fixture::WaitForWindow(xdotool, display, "Quelmar Sarnic KZ", run.pid);
   ASSERT_FALSE(window.empty()) << "no window appeared\n" << fixture::ReadText(log);
-  auto dump = [&] { return fixture::Run(xwd, {"-id", window, "-display", display, "-silent"}).out; };
+  auto dump = [&] { return fixture::DumpWindow(xwd, display, window); };
 
   // Each click waits until the window shows the screen it is meant for (a click that comes
-  // before the screen was drawn finds none of its buttons), then until the click took effect.
-  auto waitUntil = [](const std::function<bool()>& done) {
-    for (int waited = 0; waited < 20000; waited += 200) {
-      if (done()) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    }
-    return false;
-  };
+  // before the screen was drawn finds none of its buttons), then until the click took effect:
+  // its line printed (looked for first, as reading the log costs less than a dump) and the
+  // next screen shown.
   for (const Step& step : steps) {
-    ASSERT_TRUE(waitUntil([&] { return XwdPixel(dump(), step.shownX, step.shownY) == step.shownColour; }))
+    ASSERT_TRUE(fixture::WaitUntil([&] { return XwdPixel(dump(), step.shownX, step.shownY) == step.shownColour; }))
         << "the screen for the click at " << step.x << "," << step.y << " never showed\n"
         << fixture::ReadText(log);
-    fixture::Run(xdotool, {"mousemove", "--window", window, std::to_string(step.x), std::to_string(step.y)}, env);
-    fixture::Run(xdotool, {"click", "1"}, env);
-    const bool done = waitUntil([&] {
-      const bool logged = step.logLine.empty() || fixture::ReadText(log).find(step.logLine) != std::string::npos;
-      return logged && (step.px < 0 || XwdPixel(dump(), step.px, step.py) == step.colour);
+    ASSERT_EQ(
+        fixture::Run(xdotool, {"mousemove", "--window", window, std::to_string(step.x), std::to_string(step.y)}, env)
+            .exit_code,
+        0);
+    ASSERT_EQ(fixture::Run(xdotool, {"click", "1"}, env).exit_code, 0);
+    const bool done = fixture::WaitUntil([&] {
+      if (!step.logLine.empty() && fixture::ReadText(log).find(step.logLine) == std::string::npos) return false;
+      return step.px < 0 || XwdPixel(dump(), step.px, step.py) == step.colour;
     });
     ASSERT_TRUE(done) << "the click at " << step.x << "," << step.y << " did not lead on (" << step.logLine << ")\n"
                       << fixture::ReadText(log);
   }
 
-  // The window now shows the mission: far more than the black of an empty frame.
-  const std::string shot = dump();
-  fixture::WriteFile(dir / "mission.xwd", shot);
+  // The window comes to show the mission: far more than the black of an empty frame or the
+  // loading screen painted while the mission was entered.
   int64_t lit = 0;
-  for (uint32_t y = 0; y < 768; y += 4) {
-    for (uint32_t x = 0; x < 1024; x += 4) lit += XwdPixel(shot, x, y) != 0 && XwdPixel(shot, x, y) != 0xffffffffu;
-  }
-  EXPECT_GT(lit, 1000) << fixture::ReadText(log);
+  const bool shown = fixture::WaitUntil([&] {
+    const std::string shot = dump();
+    lit = 0;
+    for (uint32_t y = 0; y < 768; y += 4) {
+      for (uint32_t x = 0; x < 1024; x += 4) lit += XwdPixel(shot, x, y) != 0 && XwdPixel(shot, x, y) != 0xffffffffu;
+    }
+    if (lit > 1000) fixture::WriteFile(dir / "mission.xwd", shot);
+    return lit > 1000;
+  });
+  EXPECT_TRUE(shown) << lit << " lit points\n" << fixture::ReadText(log);
 
   fixture::Run(xdotool, {"windowfocus", "--sync", window}, env);
   fixture::Run(xdotool, {"key", "alt+x"}, env);
-  const int code = WaitFor(run.pid, 15000);
+  const int code = WaitFor(run.pid, fixture::kWindowWaitSeconds * 1000);
   if (code != -1) run.pid = -1;
   EXPECT_EQ(code, 0) << fixture::ReadText(log);
 }

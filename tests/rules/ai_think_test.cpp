@@ -505,6 +505,17 @@ TEST(AiTick, ThinksWhenDueAndSkipsTheDeadAndTheInactive) {
   f.scene->tickCount = 100;
   f.scene->AiTick();
   EXPECT_DOUBLE_EQ(f.State(sa).nextThink, next);
+
+  f.scene->aiEnabled = true;
+  // A think time that the clock has exactly reached is due; one a tick later is not.
+  f.State(sa).nextThink = 5 * 0.07;
+  f.State(sc).active = true;
+  f.State(sc).nextThink = 6 * 0.07;
+  f.scene->tickCount = 5;
+  f.scene->AiTick();
+  EXPECT_GT(f.State(sa).nextThink, 5 * 0.07);
+  EXPECT_DOUBLE_EQ(f.State(sc).nextThink, 6 * 0.07);
+  f.State(sc).active = false;
 }
 
 }  // namespace

@@ -143,6 +143,37 @@ TEST(FireFrame, TheLastRoundOfABurstWeaponIsASingleShot) {
   }
 }
 
+// What the fire frame takes from the magazine: a magazine of one round counts as a magazine,
+// none means no rounds are needed, and one round left of a burst is a single shot.
+TEST(FireFrame, RoundsFromTheMagazine) {
+  struct Case {
+    const char* name;
+    int magazine, loaded, usage;
+    const char* logStart;
+    int loadedAfter;
+  };
+  const Case cases[] = {
+      {"one-round magazine, empty", 1, 0, 1, "Ann: Gun has no ammunition", 0},
+      {"one-round magazine, loaded", 1, 1, 1, "Ann fires Gun (Single) at Tom: chance ", 0},
+      {"no magazine", 0, 0, 1, "Ann fires Gun (Single) at Tom: chance ", 0},
+      {"no magazine, a burst", 0, 0, 3, "  burst -> Tom: ", 0},
+      {"the last round of a burst", 10, 1, 5, "Ann fires Gun (Burst) at Tom: chance ", 0},
+      {"two rounds of a burst", 10, 2, 5, "  burst -> Tom: ", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Range r;
+    r.s[r.a].hand1 = testing::Gun("", 100.0f, c.usage, c.magazine);
+    r.s[r.a].loadedRounds = c.loaded;
+    r.s[r.a].attackTarget = r.t;
+    r.s.scene->rng.state = Range::SeedRolling(true);
+    r.s.scene->ResolveAttack(r.s[r.a]);
+    EXPECT_EQ(r.s[r.a].loadedRounds, c.loadedAfter);
+    ASSERT_FALSE(r.s.scene->log.empty());
+    EXPECT_EQ(r.s.scene->log[0].rfind(c.logStart, 0), 0u) << r.s.scene->log[0];
+  }
+}
+
 TEST(FireFrame, OnlyLivingAttackersWithATarget) {
   Range r;
   r.s[r.a].attackTarget = 40;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <utility>
@@ -156,6 +157,68 @@ TEST(ProcessAnimation, PositionsOutsideTheProgramEndTheSequence) {
   EXPECT_EQ(a.Step().first, 2);
 }
 
+// A sequence is found by its name in any letter case; it counts as animated from its second
+// frame entry on (a command's argument is no frame); a facing the new sequence lacks is reset.
+TEST(SetAnimationType, NameCaseFramesAndFacing) {
+  struct Case {
+    const char* label;
+    Words words;
+    bool animated;
+  };
+  const Case cases[] = {
+      {"one frame", {5}, false},
+      {"two frames", {5, 6}, true},
+      {"frame 0 twice", {0, 0}, true},
+      {"one frame and a delay argument", {5, -3, 100}, false},
+      {"one frame and a pause argument", {5, -2, 7}, false},
+      {"no frame", {-4}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    Animated a({{"StandBreathe", c.words}});
+    a.e().facing = 1;  // the sprite has one direction
+    a.e().animated = !c.animated;
+    ASSERT_TRUE(a.scene.SetAnimationType(a.e(), "sTANDbREATHE"));
+    EXPECT_EQ(a.e().sequenceName, "StandBreathe");
+    EXPECT_EQ(a.e().animated, c.animated);
+    EXPECT_EQ(a.e().directions, 1);
+    EXPECT_EQ(a.e().facing, 0);
+    EXPECT_EQ(a.e().programPos, -1);
+    EXPECT_EQ(a.e().frameDelay, 66);
+  }
+  Animated a({{"StandBreathe", {5}}});
+  EXPECT_FALSE(a.scene.SetAnimationType(a.e(), "StandBreath"));
+  EXPECT_EQ(a.e().sequence, -1);
+}
+
+// The distance a walk step covers is the value of the word at the program position, the
+// position held to the words there are.
+TEST(FrameMoveDistance, TheWordValueAtTheHeldPosition) {
+  auto bits = [](float f) {
+    uint32_t b = 0;
+    std::memcpy(&b, &f, sizeof b);
+    return b;
+  };
+  auto a = std::make_unique<Animated>(std::vector<std::pair<std::string, Words>>{});
+  fixture::SpriteSpec spec = fixture::FigureSprite(1, 8, 1, 4, 6);
+  spec.sequences = {{"StandWalk", 0, {0, -3, 100, 1}, {bits(0.5f), bits(9.0f), bits(9.0f), bits(0.75f)}, std::nullopt}};
+  a->sprite->bytes = fixture::SpriteBytes(spec);
+  std::string error;
+  ASSERT_TRUE(a->sprite->sprite.Load(a->sprite->bytes, false, &error)) << error;
+  ASSERT_TRUE(a->scene.SetAnimationType(a->e(), "StandWalk"));
+  struct Case {
+    int programPos;
+    float distance;
+  };
+  const Case cases[] = {{-1, 0.5f}, {0, 0.5f}, {2, 9.0f}, {3, 0.75f}, {4, 0.75f}, {99, 0.75f}};
+  for (const Case& c : cases) {
+    a->e().programPos = c.programPos;
+    EXPECT_EQ(a->scene.FrameMoveDistance(a->e()), c.distance) << c.programPos;
+  }
+  a->e().sequence = -1;
+  EXPECT_EQ(a->scene.FrameMoveDistance(a->e()), 0.0f);
+}
+
 TEST(ProcessAnimation, FootstepPlaysAtTheStepAfterItsFrame) {
   Sounds sounds({"sound/game/StandNormalStone", "sound/game/StandNormalWood",
                  "sound/game/StandNormalMetalLadder"});
@@ -197,6 +260,9 @@ TEST(FrameEventSound, BodySoundsFollowTheSequenceName) {
       {"DeathBurn", false, {"sound/game/HeavyMBurn1 6 death"}},
       {"Death", false, {"sound/game/HeavyMDeath1 6 death"}},
       {"StandDodge", false, {"sound/game/HeavyMHit1 6 hit-reaction"}},
+      {"CrouchFallback", false, {"sound/game/HeavyMHit1 6 hit-reaction"}},
+      {"StandFidget", false, {"sound/game/HeavyMFidget1 6 fidget"}},
+      {"ProneDeath", false, {}},  // "Death" counts only at the start of the name
       {"ProneGetUp", false, {"sound/game/HeavyMGetUp1 6 getup"}},
       {"CrouchBreathe", false, {"sound/game/HeavyMFidget1 6 fidget"}},
       {"CrouchBreathe", true, {}},
@@ -246,6 +312,63 @@ TEST(FinishedAnimationSequence, IdleAfterAnAttack) {
     EXPECT_EQ(e.sequenceName, c.expected);
     EXPECT_EQ(e.action, "");
     EXPECT_EQ(e.attackTarget, -1);
+  }
+}
+
+// Which actions end with their sequence, and what the entity shows then.
+TEST(FinishedAnimationSequence, ActionsThatEndWithTheirSequence) {
+  struct Case {
+    const char* action;
+    const char* after;
+    int attackTarget;  // after; it was 0
+  };
+  const Case cases[] = {{"Attack", "", -1},   {"Recoil", "", -1},  {"Magic", "", 0},    {"Magiclow", "", 0},
+                        {"Magichigh", "", 0}, {"attack", "attack", 0}, {"Use", "Use", 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.action);
+    Animated a({{"StandSpell", {1}}, {"StandBreathe", {4}}, {"default", {2}}});
+    LiveEntity& e = a.e();
+    e.isActor = true;
+    e.action = c.action;
+    e.attackTarget = 0;
+    ASSERT_TRUE(a.scene.SetAnimationType(e, "StandSpell"));
+    a.Step();
+    a.Step();
+    EXPECT_EQ(e.action, c.after);
+    EXPECT_EQ(e.attackTarget, c.attackTarget);
+    EXPECT_EQ(e.sequenceName, "StandBreathe");
+  }
+}
+
+// The sequence for an action: posture and action, the posture alone, then "default"; a door
+// tries the state with "In", then with "Out", then the state alone.
+TEST(ApplyAction, FallsBackInItsOrder) {
+  struct Case {
+    const char* label;
+    std::vector<std::pair<std::string, Words>> sequences;
+    bool door;
+    const char* action;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"posture and action", {{"CrouchUse", {1}}, {"Crouch", {2}}, {"default", {3}}}, false, "Use", "CrouchUse"},
+      {"the posture alone", {{"Crouch", {2}}, {"default", {3}}}, false, "Use", "Crouch"},
+      {"idle breathes", {{"CrouchBreathe", {1}}, {"Crouch", {2}}}, false, "", "CrouchBreathe"},
+      {"default", {{"StandUse", {2}}, {"default", {3}}}, false, "Use", "default"},
+      {"door: In first", {{"OpenedOut", {1}}, {"OpenedIn", {2}}, {"Opened", {3}}}, true, "Opened", "OpenedIn"},
+      {"door: then Out", {{"Opened", {3}}, {"OpenedOut", {1}}}, true, "Opened", "OpenedOut"},
+      {"door: the state", {{"Opened", {3}}, {"default", {4}}}, true, "Opened", "Opened"},
+      {"door: default", {{"Closed", {3}}, {"default", {4}}}, true, "Opened", "default"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    Animated a(c.sequences);
+    LiveEntity& e = a.e();
+    e.isDoor = c.door;
+    e.posture = "Crouch";
+    e.action = c.action;
+    EXPECT_TRUE(a.scene.ApplyAction(e));
+    EXPECT_EQ(e.sequenceName, c.expected);
   }
 }
 

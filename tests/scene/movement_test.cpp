@@ -190,6 +190,21 @@ TEST(Walking, ALongStepPassesSeveralPointsAndFacesTheLastSegment) {
   EXPECT_NEAR(a.worldZ, 2.9f, 1e-5);
   EXPECT_EQ(a.cellZ, 12);
   EXPECT_EQ(a.facing, 4);  // -z
+
+  // A step long enough for the whole path still passes no more than 63 points: a path that
+  // goes to and fro between two cells.
+  look.walk = 100.0f;
+  Walkers far = OneWalker(look);
+  LiveEntity& b = far.at("a");
+  for (int i = 0; i < 70; ++i) b.path.push_back({10 + i % 2, 0, 10});
+  b.pathIndex = 1;
+  b.moving = true;
+  far.s().SelectDestinationAnimationState(b);
+  ASSERT_FLOAT_EQ(far.s().FrameMoveDistance(b), 100.0f);
+  far.s().StepMovement(b);
+  EXPECT_EQ(b.pathIndex, 64);
+  EXPECT_EQ(b.cellX, 11);  // on point 63
+  EXPECT_TRUE(b.moving);
 }
 
 TEST(Walking, ADeadWalkerStops) {
@@ -344,6 +359,26 @@ TEST(Walking, TheLastActionPointsEndTheWalkWithoutAnArrival) {
   EXPECT_TRUE(a.path.empty());
   EXPECT_EQ(a.cellX, 13);  // the step itself was taken
   EXPECT_EQ(a.arrivalTick, -1);
+}
+
+// Exactly 0.05 points left is kept and the walk goes on. A step of 3/256 world units standing
+// costs 1/128 of a point, and every number here is exact in single precision.
+TEST(Walking, ExactlyAFiftiethOfAPointLeftIsKept) {
+  WalkerLook look;
+  look.walk = 0.01171875f;
+  Walkers w = OneWalker(look);
+  Scene& s = w.s();
+  LiveEntity& a = w.at("a");
+  a.actionPoints = 0.05f + 0.0078125f;
+  a.maxActionPoints = 10;
+  s.SetTurnBased(true);
+  ASSERT_TRUE(s.OrderMove(w.index("a"), 30, 10, false));
+  WalkTick(s);
+  EXPECT_EQ(a.actionPoints, 0.05f);
+  EXPECT_TRUE(a.moving);
+  WalkTick(s);
+  EXPECT_EQ(a.actionPoints, 0.0f);  // 0.0421875 is dropped
+  EXPECT_FALSE(a.moving);
 }
 
 TEST(Walking, RealTimeStepsCostNothing) {
@@ -515,6 +550,41 @@ TEST(MovementTrace, ListsWalkersAndMarksCellsOffTheGrid) {
   s.SetEntityWorldPos(a, off);
   EXPECT_EQ(a.cellX, -40);
   EXPECT_NE(s.TraceMovement().find("blocked=-1 floor=0"), std::string::npos) << s.TraceMovement();
+}
+
+// A pixel back to the ground cell under it: projected at height 0, then again at the floor
+// height found there until the height agrees, at most five times more.
+TEST(ScreenToGround, ProjectsAtTheFloorHeightFoundUnderThePixel) {
+  Scene s;
+  ASSERT_TRUE(s.nav.Reset(0, 0, 9, 9));
+  auto floorAt = [&](int x, int z, int16_t h) { s.nav.floor[s.nav.Index(x, z)] = h; };
+  for (int z = 0; z < 10; ++z) {
+    for (int x = 0; x < 8; ++x) floorAt(x, z, 0);
+  }
+  floorAt(7, 7, 2);
+  floorAt(9, 9, 2);  // under the first projection of (7, 7) raised by 2
+  floorAt(5, 5, 3);  // a height that sends the next projection to (2, 2) at 0 and back again
+  struct Case {
+    const char* what;
+    int screenX, screenY;  // with the camera at (-6, 40)
+    int x, z;
+    bool ground;
+  };
+  // A cell (x, y, z) is drawn at (6(x - z), -3(x + z) - 7y).
+  const Case cases[] = {
+      {"flat floor", 6 * (3 - 4) + 6, -3 * (3 + 4) - 40, 3, 4, true},
+      {"a raised floor settles", 6 + 0, -3 * 14 - 7 * 2 - 40, 7, 7, true},
+      {"no floor: a cell all the same", 6 + 6 * (9 - 2), -3 * (9 + 2) - 40, 9, 2, false},
+      {"off the grid", 6 + 6 * (20 - 1), -3 * 21 - 40, 20, 1, false},
+      // (5, 5) at 0, so at 3: (2, 2), so at 0: (5, 5) ... the fifth re-projection gives (2, 2).
+      {"heights that never agree", 6, -30 - 40, 2, 2, true},
+  };
+  for (const Case& c : cases) {
+    int x = -99, z = -99;
+    EXPECT_EQ(s.ScreenToGround(-6, 40, c.screenX, c.screenY, &x, &z), c.ground) << c.what;
+    EXPECT_EQ(x, c.x) << c.what;
+    EXPECT_EQ(z, c.z) << c.what;
+  }
 }
 
 TEST(Placing, WorldPositionsRoundToCellsAndSetTheDrawBox) {

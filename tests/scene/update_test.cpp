@@ -34,6 +34,9 @@ TEST(Update, NothingHappensForNoTimeOrNegativeTime) {
     EXPECT_EQ(s.tickRemainder, 50);
     EXPECT_EQ(s.tickCount, 0);
   }
+  s.Update(1);  // the shortest frame that counts
+  EXPECT_EQ(s.clockMs, 1);
+  EXPECT_EQ(s.tickRemainder, 51);
 }
 
 TEST(Update, FramesFeedWholeTicksAndASlowFrameAtMost100Ms) {
@@ -88,7 +91,9 @@ TEST(Update, ActionPointsComeBackInRealTimeOnly) {
   s.entities.push_back(Combatant(0, 0, -1));  // counts as a maximum of 1 per second, up to 0
   s.entities.push_back(Combatant(0, 10, 0));
   s.entities.back().dead = true;
+  s.entities.push_back(Combatant(0, 10, 12));  // above the maximum: left alone
   s.Update(70);
+  EXPECT_FLOAT_EQ(s.entities[5].actionPoints, 12.0f);
   EXPECT_FLOAT_EQ(s.entities[0].actionPoints, 0.7f);   // 10 a second
   EXPECT_FLOAT_EQ(s.entities[1].actionPoints, 0.28f);  // 4 a second
   EXPECT_FLOAT_EQ(s.entities[2].actionPoints, 4.0f);   // never above the maximum
@@ -302,6 +307,72 @@ TEST(Update, AmbientSoundsFollowTheirScheduleZoneAndTimeOfDay) {
   EXPECT_EQ(s.script.ambientSounds[2].nextStart, 4011);
 }
 
+// On a fixed clock the night runs from before 6 to after 19 o'clock; a zone named "none" is no
+// zone, even when the mission has one of that name.
+TEST(Update, AmbientNightIsBefore6AndAfter19) {
+  fixture::TempDir dir;
+  fixture::SoundTree().Wav("sound/amb/owl.wav").Wav("music/mission/calm1.wav").WriteLoose(dir.path);
+  qs::Audio audio;
+  ASSERT_TRUE(audio.Init(dir.path, false, false, nullptr));
+  struct Case {
+    bool fixedClock;
+    int hour;
+    bool night;
+  };
+  for (const Case& c : {Case{true, 5, true}, Case{true, 6, false}, Case{true, 19, false}, Case{true, 20, true},
+                        Case{true, 0, true}, Case{false, 2, false}}) {
+    Scene s;
+    s.audio = &audio;
+    s.options.hasClock = c.fixedClock;
+    s.options.clockHour = c.hour;
+    AmbientSound night;
+    night.sounds = {"sound/amb/owl.wav"};
+    night.minDelay = night.maxDelay = 2;
+    night.timeOfDay = 4;
+    AmbientSound day = night;
+    day.invertTimeOfDay = true;
+    AmbientSound nowhere = night;
+    nowhere.timeOfDay = 0;
+    nowhere.zone = "none";
+    s.script.ambientSounds = {night, day, nowhere};
+    s.script.zones.push_back({"none", {100, 0, 100}, {101, 1, 101}});
+    s.Update(10);
+    SCOPED_TRACE(std::to_string(c.hour) + (c.fixedClock ? " fixed" : " free"));
+    EXPECT_EQ(s.script.ambientSounds[0].nextStart, c.night ? 2010 : 0);
+    EXPECT_EQ(s.script.ambientSounds[1].nextStart, c.night ? 0 : 2010);
+    EXPECT_EQ(s.script.ambientSounds[2].nextStart, 2010);
+  }
+}
+
+// A delay range of min 1 and max 3 s adds a draw mod 2 (the mixer's first draw, 41, gives 1);
+// names without the random flag take turns, round to the first.
+TEST(Update, AmbientDelaysDrawBelowTheirRangeAndNamesTakeTurns) {
+  fixture::TempDir dir;
+  fixture::SoundTree().Wav("sound/amb/a.wav").Wav("sound/amb/b.wav").Wav("sound/amb/c.wav").WriteLoose(dir.path);
+  qs::Audio audio;
+  ASSERT_TRUE(audio.Init(dir.path, false, false, nullptr));
+  Scene s;
+  s.audio = &audio;
+  AmbientSound ranged;
+  ranged.sounds = {"sound/amb/a.wav"};
+  ranged.minDelay = 1;
+  ranged.maxDelay = 3;
+  AmbientSound turns;
+  turns.sounds = {"sound/amb/a.wav", "sound/amb/b.wav", "sound/amb/c.wav"};
+  turns.minDelay = turns.maxDelay = 1;
+  turns.randomOrder = false;
+  s.script.ambientSounds = {ranged, turns};
+  s.Update(10);
+  EXPECT_EQ(s.script.ambientSounds[0].nextStart, 10 + 2000);
+  EXPECT_EQ(s.script.ambientSounds[1].nextStart, 10 + 1000);
+  std::vector<int> played;
+  for (int k = 0; k < 4; ++k) {
+    s.Update(1000);
+    played.push_back(s.script.ambientSounds[1].lastIndex);
+  }
+  EXPECT_EQ(played, (std::vector<int>{0, 1, 2, 0}));
+}
+
 TEST(Update, CombatMusicStartsWithATargetAndEnds10SecondsAfterTheLast) {
   fixture::TempDir dir;
   fixture::SoundTree().Wav("sound/amb/wind.wav").Wav("music/battle/MX_BA_GEN.wav").WriteLoose(dir.path);
@@ -359,6 +430,35 @@ TEST(Doors, OpenWhileAnActorIsNearAndClose2000MsAfter) {
   EXPECT_EQ(door.action, "Opening");
 }
 
+// An actor opens a door from 2.25 world units between their boxes, not from farther.
+TEST(Doors, OpenForAnActorWithinReach) {
+  struct Case {
+    float actorX;  // the door at 0; both boxes one cell, 0.25 together
+    const char* before;
+    const char* after;
+  };
+  const Case cases[] = {{2.5f, "Closed", "Opening"},    {2.5625f, "Closed", "Closed"}, {-2.5f, "Closed", "Opening"},
+                        {0, "Closed", "Opening"},       {1, "", "Opening"},           {1, "Closing", "Opening"},
+                        {1, "Opened", "Opened"},        {1, "Opening", "Opening"}};
+  for (const Case& c : cases) {
+    const bool opens = std::string(c.after) != "Closed";
+    Scene s;
+    s.entities.resize(2);
+    LiveEntity& door = s.entities[0];
+    door.isDoor = true;
+    door.action = c.before;
+    door.footprintW = door.footprintD = 1;
+    LiveEntity& actor = s.entities[1];
+    actor.isActor = true;
+    actor.footprintW = actor.footprintD = 1;
+    actor.worldX = c.actorX;
+    s.tickCount = 10;
+    s.DoorThink(door);
+    EXPECT_EQ(door.action, c.after) << c.actorX << " " << c.before;
+    EXPECT_EQ(door.doorHoldMs, opens ? 700 + 2000 : 0) << c.actorX << " " << c.before;
+  }
+}
+
 TEST(Vehicles, ADefaultVehicleCreepsBelowOneCellPerTickAndArrives) {
   fixture::MissionBuilder m = WalkMission();
   m.Sprite("sprites/vehicles/cart.spr", fixture::FigureLook{1, 8, 40, 24, 0x506030, {8, 8, 8}});
@@ -400,6 +500,41 @@ TEST(Vehicles, ADefaultVehicleCreepsBelowOneCellPerTickAndArrives) {
   EXPECT_EQ(cart.drive->velocity[0], 0.0f);
   EXPECT_EQ(driver.cellX, 20);
   EXPECT_EQ(s.log.back(), cart.name + " arrives at world (20, 10)");
+
+  // A target one cell away is reached at once; one and a half cells away is not.
+  cart.drive.Edit().driveDone = false;
+  cart.drive.Edit().driveTarget = {21, 0, 10};
+  s.Update(70);
+  EXPECT_TRUE(cart.drive->driveDone);
+  EXPECT_EQ(cart.cellX, 21);
+  cart.drive.Edit().driveDone = false;
+  cart.drive.Edit().driveTarget = {22.5f, 0, 10};
+  s.Update(70);
+  EXPECT_FALSE(cart.drive->driveDone);
+  EXPECT_NEAR(cart.worldX * 4, 21.28f, 1e-4);
+}
+
+// The renderer slides a mover only over steps shorter than 2 world units, and only when it
+// moved at all.
+TEST(Update, OnlyStepsShorterThanTwoUnitsAreSmall) {
+  struct Case {
+    float step;
+    bool small;
+  };
+  for (const Case& c : {Case{2.0f, false}, Case{1.75f, true}, Case{0.25f, true}, Case{0, false}}) {
+    WalkerLook look;
+    look.walk = c.step;
+    fixture::MissionBuilder m = WalkMission(48, look);
+    AddWalker(m, "a", {4, 0, 10});
+    auto loaded = LoadMission(m);
+    ASSERT_TRUE(loaded->ok) << loaded->error;
+    Scene& s = *loaded->scene;
+    LiveEntity& a = s.entities[IndexOf(s, "a")];
+    ASSERT_TRUE(s.OrderMove(IndexOf(s, "a"), 40, 10, false));
+    s.Update(70);
+    EXPECT_FLOAT_EQ(a.worldX - a.prevWorld[0], c.step);
+    EXPECT_EQ(a.smallStep, c.small) << c.step;
+  }
 }
 
 TEST(Update, TheTickWalksActorsAndMarksTheirNewCells) {

@@ -111,6 +111,75 @@ TEST(ScriptActions, OddValuesAndRepeats) {
   EXPECT_EQ(script.experience, 2147483647);  // the total saturates instead of wrapping
 }
 
+// Names and values that differ from the vocabulary only in their spelling, each in a mission
+// of its own.
+TEST(ScriptActions, EachSpellingOfTheVocabulary) {
+  struct Case {
+    const char* action;
+    EshBuilder props;
+    int32_t exitCode;
+    const char* logLine;  // "" none expected
+    std::vector<std::pair<std::string, int32_t>> missionStates;
+  };
+  auto exitTo = [](const char* where) { return Props().String("Exit to", where); };
+  auto state = [](const char* text) { return Props().String("State", text).String("Set Mission", "Mine"); };
+  auto gift = [] { return Props().String("Unit", "raider1").String("Item", "crate"); };
+  const std::vector<Case> cases = {
+      {"End Mission", exitTo("World Map"), 1, "end mission: World Map", {}},
+      {"End Mission", exitTo("Fail Screen"), 2, "end mission: Fail Screen", {}},
+      {"End Mission", exitTo("Death Screen"), 3, "end mission: Death Screen", {}},
+      {"End Mission", exitTo("death screen"), 0, "end mission: death screen", {}},
+      {"Set Mission State", state("UnCovered"), 0, "mission 'Mine' state -> UnCovered", {{"Mine", 1}}},
+      {"Set Mission State", state("Visited"), 0, "mission 'Mine' state -> Visited", {{"Mine", 2}}},
+      {"Set Mission State", state("visited"), 0, "mission 'Mine' state -> visited", {{"Mine", 0}}},
+      {"Play Wav", Props().String("Wav File", "beep"), 0, "play wav: beep", {}},
+      {"Play Sound", Props().String("Wav File", "beep"), 0, "play wav: beep", {}},
+      {"Give Item to Human", gift(), 0, "raider1 gives crate to the squad", {}},
+      {"Give Item from NPC to Human", gift(), 0, "raider1 gives crate to the squad", {}},
+      {"Set Death Text", Props().String("Set Death Text to", "txt_dead"), 0, "", {}},
+      {"Set Random Speech", Props().String("Set Random Speech for Unit", "hero1").String("to", "n"), 0, "", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.action) + " " + c.logLine);
+    TriggerSpec t = Running("spelling");
+    t.Do(c.action, c.props);
+    ScriptScene s = BuildScene({t});
+    s.Tick();
+    EXPECT_EQ(s.script().exitCode, c.exitCode);
+    if (*c.logLine) {
+      EXPECT_EQ(s.LogCount(c.logLine), 1);
+    }
+    EXPECT_EQ(s.script().missionStateChanges, c.missionStates);
+    EXPECT_EQ(s.LogCount("action not implemented"), 0);
+    EXPECT_EQ(s.LogCount("trigger fired: spelling"), 1);
+  }
+}
+
+// Two teams whose names differ only in letter case: the alignment names the last of them, and
+// a player changing team passes through both and stays in the last.
+TEST(ScriptActions, TeamNamesFindTheLastTeamOfThatName) {
+  TriggerSpec t = Running("teams");
+  t.Do("Set Team Alignment Matrix",
+       Props()
+           .String("Change", "Squad")
+           .String("Alignment towards", "Raiders")
+           .Int("to (-10enemy..0neutral..10friend)", 3))
+      .Do("Change Team", PlayerRef(Props(), "Player", 2).String("Team", "SQUAD"));
+  fixture::ScriptBuilder script = BaseScript();
+  script.Team("squad");  // team 3
+  script.Triggers({t});
+  ScriptScene s = BuildScene(script);
+  MissionScript& m = s.script();
+  const int8_t first = m.alignment[1][2];
+  ASSERT_NE(first, 3);
+  s.Tick();
+  ASSERT_EQ(m.teams.size(), 4u);
+  EXPECT_EQ(m.alignment[3][2], 3);
+  EXPECT_EQ(m.alignment[1][2], first);
+  EXPECT_EQ(m.players[2].team, 3);
+  EXPECT_EQ(s.LogCount("player 2 joins team SQUAD"), 2);
+}
+
 TEST(ScriptActions, TimersSetReplacedAndStopped) {
   TriggerSpec t = Running("timers");
   t.Do("Set Timer", Props().String("to Timer", "fuse").Raw("", fixture::kTypeQualified,
@@ -118,6 +187,12 @@ TEST(ScriptActions, TimersSetReplacedAndStopped) {
       .Do("Set Timer", Props().String("to Timer", "clock").Bool("Decending", false))
       .Do("Set Timer", Props().String("to Timer", "zero"))
       .Do("Set Timer", Props().String("to Timer", "gone"))
+      // Of several unnamed 5-byte properties the last gives the length; other sizes do not count.
+      .Do("Set Timer", Props()
+                           .String("to Timer", "last")
+                           .Raw("", fixture::kTypeQualified, fixture::QualifiedPayload(0, 10, 10))
+                           .Raw("", fixture::kTypeQualified, fixture::QualifiedPayload(0, 4, 4))
+                           .Raw("", fixture::kTypeQualified, fixture::Bytes{0, 9, 0, 9, 0, 0}))
       .Do("Stop Timer", Props().String("Timer", "gone"));
   TriggerSpec fuse = TestTrigger("fuse low", 0, true);
   fuse.If("Timer", Qual(Props().String("Timer", "fuse"), "is", 0, 7));
@@ -131,6 +206,7 @@ TEST(ScriptActions, TimersSetReplacedAndStopped) {
   EXPECT_TRUE(script.timers["fuse"].descending);
   EXPECT_FALSE(script.timers["clock"].descending);
   EXPECT_EQ(script.timers["zero"].duration, 0.0f);
+  EXPECT_EQ(script.timers["last"].duration, 4.0f);
   EXPECT_EQ(script.timers.count("gone"), 0u);
   EXPECT_EQ(s.LogCount("timer 'fuse' set to 10 s"), 1);
   auto holds = [&](size_t trigger) {
@@ -160,9 +236,16 @@ TEST(ScriptActions, UnitActionsFindTheirEntities) {
       .Do("Change Player", PlayerRef(Props(), "to Player", 1).String("Change Unit", "ghost"))
       .Do("Change Player", Props().String("Change Unit", "raider1"))
       .Do("Player Move State - Follow", PlayerRef(Props(), "Player", 40).String("Follow Target", "hero1"));
-  ScriptScene s = BuildScene({t});
+  ScriptScene s = BuildSceneWithControllers({t});
+  ASSERT_EQ(s.scene().controllers.size(), 2u);
   s.Tick();
   MissionScript& script = s.script();
+  // The raiders' controller takes the priority and the move state; the squad's keeps its own.
+  const ControllerState& raiders = s.scene().controllers[1];
+  EXPECT_EQ(raiders.communication, 7);
+  EXPECT_EQ(raiders.moveType, "Stationary");
+  EXPECT_EQ(s.scene().controllers[0].communication, 1);
+  EXPECT_EQ(s.scene().controllers[0].moveType, "Guard");
   EXPECT_FALSE(script.objectStates.at(s.Index("crate")));
   EXPECT_EQ(script.clickSpeech.at(s.Index("raider1")), "raider_talk");
   EXPECT_EQ(s.scene().centreRequest, s.Index("hero2"));
@@ -182,6 +265,112 @@ TEST(ScriptActions, UnitActionsFindTheirEntities) {
   EXPECT_EQ(s.LogCount("joins player"), 0);
   // A missing player reference is no name at all: nothing, not even a line.
   EXPECT_EQ(s.LogCount("Change Player: no player"), 0);
+}
+
+// The controller actions, each in a fresh mission whose raiders (player 2) and squad (player 1)
+// have a controller each: what the raiders' controller holds afterwards, and the squad's is
+// left alone.
+TEST(ScriptActions, ControllerActionsSetThePlayersControllers) {
+  struct Want {
+    std::string moveType = "Guard", targetTag, zone = "Anywhere";
+    int32_t aggression = 1, communication = 1, mobility = 1;
+  };
+  struct Case {
+    const char* action;
+    EshBuilder props;
+    Want want;
+  };
+  auto raiders = [] { return PlayerRef(Props(), "Player", 2); };
+  auto want = [](auto change) {
+    Want w;
+    change(w);
+    return w;
+  };
+  const std::vector<Case> cases = {
+      {"Player Priority - Communication", raiders().Int("Level (0-10)", 7), want([](Want& w) { w.communication = 7; })},
+      // The level falls back to the lower-case spelling, then to the urgency; 0 is a level.
+      {"Player Priority - Aggression", raiders().Int("level (0-10)", 4), want([](Want& w) { w.aggression = 4; })},
+      {"Player Priority - Mobility", raiders().Int("With Urgency (0-10)", 6), want([](Want& w) { w.mobility = 6; })},
+      {"Player Priority - Mobility", raiders().Int("Level (0-10)", 0).Int("With Urgency (0-10)", 9),
+       want([](Want& w) { w.mobility = 0; })},
+      {"Player Priority - Mobility", raiders().Int("Level (0-10)", 0).Int("level (0-10)", 5),
+       want([](Want& w) { w.mobility = 0; })},
+      {"Player Priority - Mobility",
+       raiders().Int("Level (0-10)", -1).Int("level (0-10)", 0).Int("With Urgency (0-10)", 9),
+       want([](Want& w) { w.mobility = 0; })},
+      {"Player Priority - Aggression", raiders(), want([](Want& w) { w.aggression = 0; })},
+      {"Player Priority - Kill Unit", raiders().String("Kill Unit", "hero1").Int("Level (0-10)", 8),
+       want([](Want& w) {
+         w.targetTag = "hero1";
+         w.aggression = 8;
+       })},
+      {"Player Priority - Kill Player", raiders().Int("Level (0-10)", 5), want([](Want& w) { w.aggression = 5; })},
+      {"Player Priority - Move State", raiders().Int("Level (0-10)", 3), want([](Want& w) { w.mobility = 3; })},
+      {"Player Move State - Wander", raiders(), want([](Want& w) { w.moveType = "Stationary"; })},
+      {"Player Move State - WayPoint", raiders().String("First Point", "route1"),
+       want([](Want& w) {
+         w.moveType = "Waypoints";
+         w.targetTag = "route1";
+       })},
+      {"Player Move State - Random WayPoint", raiders().String("First Point", "route2"),
+       want([](Want& w) {
+         w.moveType = "RandomWaypoints";
+         w.targetTag = "route2";
+       })},
+      {"Player Move State - RandomWayPoint", raiders().String("First Point", "route3"),
+       want([](Want& w) {
+         w.moveType = "RandomWaypoints";
+         w.targetTag = "route3";
+       })},
+      {"Player Move State - Follow", raiders().String("Follow Target", "hero2").String("Unit", "hero1"),
+       want([](Want& w) {
+         w.moveType = "Follow";
+         w.targetTag = "hero2";
+       })},
+      {"Player Move State - Follow", raiders().String("Unit", "hero1"),
+       want([](Want& w) {
+         w.moveType = "Follow";
+         w.targetTag = "hero1";
+       })},
+      {"Player Move State - Perimeter", raiders().String("Zone", "Camp"),
+       want([](Want& w) {
+         w.moveType = "PerimeterZone";
+         w.zone = "Camp";
+       })},
+      {"Player Move State - PerimeterZone", raiders().String("Zone", "Camp"),
+       want([](Want& w) {
+         w.moveType = "PerimeterZone";
+         w.zone = "Camp";
+       })},
+      {"Player Move State - Hold", raiders().String("First Point", "route1"),
+       want([](Want& w) { w.moveType = "Hold"; })},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.action);
+    TriggerSpec t = Running("control");
+    t.Do(c.action, c.props);
+    ScriptScene s = BuildSceneWithControllers({t});
+    ASSERT_EQ(s.scene().controllers.size(), 2u);
+    s.Tick();
+    const ControllerState& squad = s.scene().controllers[0];
+    const ControllerState& c2 = s.scene().controllers[1];
+    ASSERT_EQ(c2.player, 2);
+    EXPECT_EQ(c2.moveType, c.want.moveType);
+    EXPECT_EQ(c2.targetTag, c.want.targetTag);
+    EXPECT_EQ(c2.zone, c.want.zone);
+    EXPECT_EQ(c2.aggression, c.want.aggression);
+    EXPECT_EQ(c2.communication, c.want.communication);
+    EXPECT_EQ(c2.mobility, c.want.mobility);
+    if (c.want.moveType == "Follow") {
+      EXPECT_EQ(c2.follow, s.Index(c.want.targetTag));
+    }
+    EXPECT_EQ(squad.moveType, "Guard");
+    EXPECT_EQ(squad.targetTag, "");
+    EXPECT_EQ(squad.aggression, 1);
+    EXPECT_EQ(squad.communication, 1);
+    EXPECT_EQ(squad.mobility, 1);
+    EXPECT_EQ(s.LogCount("action not implemented"), 0);
+  }
 }
 
 TEST(ScriptActions, MissingNamesInRepeatingTriggersLogOnce) {

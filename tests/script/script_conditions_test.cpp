@@ -50,6 +50,7 @@ std::vector<Case> Cases() {
       {"living raiders < 1", "Quantity - Player", Quantity("Player", "2", "Alive", kLess, 1), false},
       {"dead raiders", "Quantity - Player", Quantity("Player", "2", "Deaths", kEqual, 1), true},
       {"hero kills, any state", "Quantity - Player", Quantity("Player", "1", "Kills", kMore, 2), true},
+      {"kills of the dead count", "Quantity - Player", Quantity("Player", "2", "Kills", kEqual, 1), true},
       {"heroes in camp", "Quantity - Player", At(Quantity("Player", "1", "Alive", kEqual, 2), "Camp"), true},
       {"raiders outside camp", "Quantity - Player", At(Quantity("Player", "2", "Alive", kEqual, 1), "camp", false),
        true},
@@ -73,6 +74,8 @@ std::vector<Case> Cases() {
       {"descending timer", "Timer", Qual(Props().String("Timer", "countdown"), "is", kEqual, 6), true},
       {"ascending timer", "Timer", Qual(Props().String("Timer", "stopwatch"), "is", kEqual, 3), true},
       {"timer never set", "Timer", Qual(Props().String("Timer", "other"), "is", kLess, 100), false},
+      // 3 - 3.5 = -0.5 reads 0: toward zero, not down.
+      {"descending timer just past zero", "Timer", Qual(Props().String("Timer", "late"), "is", kEqual, 0), true},
       {"all heroes at the exit grid", "All Alive at Exit Grid", PlayerRef(Props(), "Players at Exit Grid", 1), true},
       {"raiders not at the exit grid", "All Alive at Exit Grid", PlayerRef(Props(), "Players at Exit Grid", 2),
        false},
@@ -110,6 +113,7 @@ TEST(ScriptConditions, TableOverABuiltScene) {
   script.time = 20.0f;
   script.timers["countdown"] = {16.5f, 10.0f, true};
   script.timers["stopwatch"] = {16.5f, 10.0f, false};
+  script.timers["late"] = {16.5f, 3.0f, true};
 
   for (size_t i = 0; i < cases.size(); ++i) {
     EXPECT_EQ(script.EvaluateCondition(scene, script.triggers[i].conditions[0]), cases[i].expected) << cases[i].label;
@@ -128,6 +132,24 @@ TEST(ScriptConditions, ExitGridNeedsTheStartPointZone) {
   script.Triggers({TestTrigger("exit").If("All Alive at Exit Grid", PlayerRef(Props(), "Players at Exit Grid", 1))});
   ScriptScene s = BuildScene(script);
   EXPECT_FALSE(s.script().EvaluateCondition(s.scene(), s.script().triggers[0].conditions[0]));
+}
+
+// Only the living must stand in the zone, and at least one must live.
+TEST(ScriptConditions, ExitGridCountsTheLivingOnly) {
+  ScriptScene s = BuildScene({TestTrigger("raiders out").If("All Alive at Exit Grid",
+                                                             PlayerRef(Props(), "Players at Exit Grid", 2))});
+  MissionScript& script = s.script();
+  auto holds = [&] { return script.EvaluateCondition(s.scene(), script.triggers[0].conditions[0]); };
+  LiveEntity& inside = s.Unit("raider1");
+  LiveEntity& outside = s.Unit("raider2");
+  inside.worldX = inside.worldZ = 5.0f;  // the zone's corner, bounds included
+  inside.worldY = 0;
+  ASSERT_FALSE(script.Zone("Start Point")->Contains(outside.worldX, outside.worldY, outside.worldZ));
+  EXPECT_FALSE(holds());
+  outside.dead = true;
+  EXPECT_TRUE(holds());
+  inside.dead = true;
+  EXPECT_FALSE(holds());
 }
 
 TEST(ScriptConditions, CanSeeAmongLivingUnits) {

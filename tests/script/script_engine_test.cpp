@@ -60,10 +60,12 @@ TEST(ScriptEngine, BlockingWaitHoldsTheActionsBehindIt) {
   s.Tick();
   EXPECT_EQ(script.missionVars.count("a"), 1u);
   EXPECT_EQ(script.missionVars.count("b"), 0u);
+  const float checked = script.triggers[0].nextCheck;
   s.Tick(42);  // 3.01 s
   EXPECT_EQ(script.missionVars.count("b"), 0u);
   EXPECT_EQ(s.LogCount("trigger fired"), 0);
-  s.Tick(2);  // 3.15 s
+  EXPECT_EQ(script.triggers[0].nextCheck, checked);  // a running trigger is not evaluated again
+  s.Tick();  // 3.08 s: the first tick at least 3 s after the wait began at 0.07 s
   EXPECT_EQ(script.missionVars.count("b"), 1u);
   EXPECT_EQ(s.LogCount("trigger fired: wait"), 1);
 }
@@ -114,6 +116,10 @@ TEST(ScriptEngine, EventTriggerOnASpeechEvent) {
   // The event of the earlier tick is forgotten.
   EXPECT_FALSE(script.triggers[1].active);
   EXPECT_EQ(script.missionVars.count("gated"), 0u);
+  // Once fired, the one-shot trigger does not run again on its event.
+  script.RaiseSpeechEvent("greeted");
+  s.Tick(2);
+  EXPECT_EQ(s.LogCount("trigger fired: heard"), 1);
 }
 
 TEST(ScriptEngine, ExitCodeEndsThePolledPass) {
@@ -183,6 +189,32 @@ TEST(ScriptSpeech, NodesShowTheirFirstLineAndRaiseItsEvent) {
   s.Tick(57);
   EXPECT_EQ(script.floatingTexts.size(), 1u);
   s.Tick();
+  EXPECT_TRUE(script.floatingTexts.empty());
+}
+
+// A floating text and the world text go in the tick whose clock reaches their time, not after.
+TEST(ScriptSpeech, TextsGoWhenTheClockReachesTheirTime) {
+  TriggerSpec t = TestTrigger("show");
+  t.If("Always").Do("Display World Text", Props().String("Text Label", "txt_hello"));
+  ScriptScene s = BuildScene(SpeechScript({t}));
+  MissionScript& script = s.script();
+  s.Tick();  // clock 70: the world text until 5070
+  ASSERT_EQ(script.worldTextUntil, 5070);
+  script.PlaySpeechNode(s.scene(), s.Index("hero1"), "greet");  // until 4070
+  ASSERT_EQ(script.floatingTexts.size(), 1u);
+  s.scene().clockMs = 3999;
+  s.Tick();  // 4069
+  EXPECT_EQ(script.floatingTexts.size(), 1u);
+  s.Tick();  // 4139
+  EXPECT_TRUE(script.floatingTexts.empty());
+  script.PlaySpeechNode(s.scene(), s.Index("hero1"), "greet");  // until 8139
+  s.scene().clockMs = 4930;
+  s.Tick();  // 5000
+  EXPECT_EQ(script.worldText, "txt_hello");
+  s.Tick();  // 5070
+  EXPECT_EQ(script.worldText, "");
+  s.scene().clockMs = 8069;
+  s.Tick();  // 8139
   EXPECT_TRUE(script.floatingTexts.empty());
 }
 

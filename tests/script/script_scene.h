@@ -95,6 +95,27 @@ inline ScriptScene BuildScene(const std::vector<fixture::TriggerSpec>& triggers)
   return BuildScene(script);
 }
 
+// The same mission with a movement controller for each of the players 1 and 2, in that order:
+// type "Guard", aggression, communication and mobility 1.
+inline ScriptScene BuildSceneWithControllers(const std::vector<fixture::TriggerSpec>& triggers) {
+  fixture::ScriptBuilder script = BaseScript();
+  script.Triggers(triggers);
+  fixture::MissionBuilder m = ScriptMission(script);
+  for (int player : {1, 2}) {
+    m.Place("Controller", fixture::EshBuilder()
+                              .Int("Player Index", player)
+                              .String("Controller Type", "Guard")
+                              .Int("Aggression", 1)
+                              .Int("Communicate", 1)
+                              .Int("Mobility", 1));
+  }
+  ScriptScene s;
+  s.loaded = LoadMission(m);
+  EXPECT_TRUE(s.loaded->ok) << s.loaded->error;
+  EXPECT_EQ(s.loaded->scene->controllers.size(), 2u);
+  return s;
+}
+
 // Property shorthands.
 inline fixture::EshBuilder Props() { return fixture::EshBuilder(); }
 inline fixture::EshBuilder Qual(fixture::EshBuilder props, const std::string& name, uint8_t op, int16_t bound) {

@@ -1,8 +1,8 @@
 #include "support/x_window.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,15 +13,6 @@
 #include "support/process.h"
 
 namespace fixture {
-
-namespace {
-
-bool Exists(const std::string& path) {
-  struct stat st;
-  return stat(path.c_str(), &st) == 0;
-}
-
-}  // namespace
 
 std::string FindTool(const std::string& name) {
   for (const char* dir : {"/usr/bin", "/usr/local/bin", "/bin"}) {
@@ -69,34 +60,62 @@ void Stop(pid_t pid) {
   }
 }
 
-bool XServer::Start(const std::string& xvfb, const std::string& xdotool, const std::string& logDir,
-                    int firstNumber) {
-  for (int n = firstNumber; n < firstNumber + 50 && display.empty(); ++n) {
-    const std::string num = std::to_string(n);
-    if (Exists("/tmp/.X" + num + "-lock") || Exists("/tmp/.X11-unix/X" + num)) continue;
-    // -noreset: without it the server resets whenever its last client leaves, and a game
-    // connecting during a reset is refused.
-    process.pid = Spawn(xvfb, {":" + num, "-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-noreset"}, "",
-                        logDir + "/xvfb.log");
-    for (int waited = 0; waited < 10000 && display.empty(); waited += 50) {
-      if (Exists("/tmp/.X11-unix/X" + num)) display = ":" + num;
-      if (WaitFor(process.pid, 0) != -1) break;  // lost the race for this number
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    if (display.empty()) {
-      Stop(process.pid);
-      process.pid = -1;
-    }
-  }
-  if (display.empty()) return false;
-  // The socket appears before the server takes clients: wait until one is served.
-  const std::map<std::string, std::string> env = {{"DISPLAY", display}};
-  const auto ready = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (Run(xdotool, {"getdisplaygeometry"}, env).exit_code != 0) {
-    if (std::chrono::steady_clock::now() > ready) return false;
+bool WaitUntil(const std::function<bool()>& done, int seconds) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  while (true) {
+    if (done()) return true;
+    if (std::chrono::steady_clock::now() > deadline) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
-  return true;
+}
+
+bool XServer::Start(const std::string& xvfb, const std::string& xdotool, const std::string& logDir) {
+  // -displayfd: the server takes the first display number nobody holds, atomically, and writes
+  // it to the pipe once it listens; choosing a number here could race another test's server.
+  int ready[2];
+  if (pipe(ready) != 0) return false;
+  process.pid = Spawn(xvfb,
+                      {"-displayfd", std::to_string(ready[1]), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
+                       // -noreset: without it the server resets whenever its last client leaves,
+                       // and a game connecting during a reset is refused.
+                       "-noreset"},
+                      "", logDir + "/xvfb.log");
+  close(ready[1]);
+  std::string number;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kWindowWaitSeconds);
+  while (number.find('\n') == std::string::npos && std::chrono::steady_clock::now() < deadline) {
+    pollfd fd = {ready[0], POLLIN, 0};
+    if (poll(&fd, 1, 100) <= 0) {
+      if (WaitFor(process.pid, 0) != -1) break;  // the server ended
+      continue;
+    }
+    char buffer[16];
+    const ssize_t n = read(ready[0], buffer, sizeof buffer);
+    if (n <= 0) break;
+    number.append(buffer, static_cast<size_t>(n));
+  }
+  close(ready[0]);
+  if (number.find('\n') == std::string::npos) return false;
+  display = ":" + number.substr(0, number.find('\n'));
+  // The server listens; make sure it serves a client too.
+  const std::map<std::string, std::string> env = {{"DISPLAY", display}};
+  return WaitUntil([&] { return Run(xdotool, {"getdisplaygeometry"}, env).exit_code == 0; });
+}
+
+std::string WaitForWindow(const std::string& xdotool, const std::string& display, const std::string& name,
+                          pid_t owner) {
+  std::string window;
+  WaitUntil([&] {
+    const RunResult found = Run(xdotool, {"search", "--name", name}, {{"DISPLAY", display}});
+    if (found.exit_code == 0 && !found.out.empty()) window = Lines(found.out)[0];
+    return !window.empty() || WaitFor(owner, 0) != -1;
+  });
+  return window;
+}
+
+std::string DumpWindow(const std::string& xwd, const std::string& display, const std::string& window) {
+  if (window == "-root") return Run(xwd, {"-root", "-display", display, "-silent"}).out;
+  return Run(xwd, {"-id", window, "-display", display, "-silent"}).out;
 }
 
 uint32_t Big32(const std::string& b, size_t at) {

@@ -5,6 +5,7 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -27,13 +28,29 @@ struct Process {
   ~Process() { Stop(pid); }
 };
 
-// Xvfb on the first free display number from `firstNumber` on (50 are tried), once it serves
-// clients; the server stops with the object.
+// How long a window test waits for the state it needs before it fails: far beyond what a
+// loaded machine running a sanitizer build takes, so that only a state that never comes fails.
+constexpr int kWindowWaitSeconds = 120;
+
+// Polls `done` until it holds or `seconds` of wall-clock time have passed; whether it held.
+bool WaitUntil(const std::function<bool()>& done, int seconds = kWindowWaitSeconds);
+
+// Xvfb on a display number the server picks itself among the free ones (several tests and
+// test runs may start servers at the same time), once it serves clients; the server stops
+// with the object.
 struct XServer {
   Process process;
   std::string display;
-  bool Start(const std::string& xvfb, const std::string& xdotool, const std::string& logDir, int firstNumber);
+  bool Start(const std::string& xvfb, const std::string& xdotool, const std::string& logDir);
 };
+
+// The first window named `name` on the display, once one appears; empty when none does
+// before the deadline or the program `owner` ends first.
+std::string WaitForWindow(const std::string& xdotool, const std::string& display, const std::string& name,
+                          pid_t owner);
+
+// An XWD dump of a window (an id, or "-root" for the whole screen).
+std::string DumpWindow(const std::string& xwd, const std::string& display, const std::string& window);
 
 // The colour 0xRRGGBB of a pixel of an XWD dump (true colour, four bytes a pixel, masks
 // 0xff0000, 0xff00, 0xff); 0xffffffff when the dump is not of that kind or the pixel outside.

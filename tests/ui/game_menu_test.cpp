@@ -17,7 +17,8 @@ struct StartedUi {
     fixture::WriteGuiTree(dir.path);
     if (!help.empty()) fixture::WriteFile(dir / "locale/gui/help.txt", help);
     fixture::WriteFile(dir / "locale/gui/help_text.txt",
-                       "{tipTag} = {<b>Bold</b> text~ here} }  \n{tipLong} = {a <long> tag <x}\n");
+                       "{tipTag} = {<b>Bold</b> text~ here} }  \n{tipLong} = {a <long> tag <x}\n"
+                       "{tipFive} = {</ab>Five<abc>}\n");
     std::string error;
     ui.Init(dir.path, &error);
   }
@@ -96,6 +97,7 @@ TEST(GameMenu, HelpTextDropsMarkup) {
   StartedUi s;
   EXPECT_EQ(s.ui.HelpText("tipTag"), "Bold text here");
   EXPECT_EQ(s.ui.HelpText("tipLong"), "a <long> tag <x");
+  EXPECT_EQ(s.ui.HelpText("tipFive"), "Five");  // five characters from '<' to '>' still make a tag
   EXPECT_EQ(s.ui.HelpText("noSuchKey"), "noSuchKey");
 }
 

@@ -386,6 +386,12 @@ TEST(LootScreen, TransfersTakeAllAndClose) {
       {"a row dropped between the halves' rows on the right", false, kits,
        drag(LootRow(0, 1), {kLootX + 700, kLootY + 300}), "", "-|-|-|First Aid Kit x22, Long Rifle",
        "-|-|-|First Aid Kit x3, Leather Vest, Iron Ingot x7"},
+      // Off the rows the drop side is the right one from the close button's left edge on.
+      {"a row dropped off the rows at the close button's left edge", false, kits,
+       drag(LootRow(0, 1), {kLootX + 42 + 400, kLootY + 300}), "", "-|-|-|First Aid Kit x22, Long Rifle",
+       "-|-|-|First Aid Kit x3, Leather Vest, Iron Ingot x7"},
+      {"a row dropped off the rows a pixel left of it", false, kits,
+       drag(LootRow(0, 1), {kLootX + 42 + 399, kLootY + 300}), "", "-|-|-|First Aid Kit x22", full},
       {"pack to a container past its weight", true, [](game::Scene& s, int e) { Give(s, e, kIngot, -1, 7); },
        drag(LootRow(1, 0), LootRow(0, 0)), "That item is too heavy.", "-|-|-|Iron Ingot x7", "-|-|-|Sarn Rifle"},
       {"take all", false, kits, click({kLootX + 60, kLootY + 440}), "Take all: 4 items",

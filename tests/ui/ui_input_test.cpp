@@ -6,6 +6,8 @@
 
 #include <algorithm>
 
+#include "audio/audio.h"
+#include "support/sound_tree.h"
 #include "ui/ui_scene_fixture.h"
 
 namespace {
@@ -167,6 +169,108 @@ TEST(UiActions, SneakMixedSelectionsAllSneakUniformOnesAllToggle) {
   EXPECT_EQ(ui.armedSkill, "");
 }
 
+// Every action first plays its button sound, also one no row knows; the skills that arm the
+// cursor close the screen; groups are numbered 1 to 5.
+TEST(UiActions, ButtonSoundsArmedSkillsAndGroupNumbers) {
+  fixture::TempDir dir;
+  const char* const sounds[] = {"Butn_Character", "Butn_Skill", "Butn_InGameMap", "Butn_ItemSwitch", "Butn_BigRed",
+                                "Butn_ReadyOn",   "endTurn",    "Butn_InGame"};
+  fixture::SoundTree tree;
+  for (const char* name : sounds) tree.Wav(std::string("sound/game/") + name + ".wav");
+  tree.WriteLoose(dir.path);
+  qs::Audio audio;
+  std::string error;
+  ASSERT_TRUE(audio.Init(dir.path, false, false, &error)) << error;
+  audio.logEvents = true;
+  game::Scene scene;
+  scene.audio = &audio;
+  game::Ui ui;
+  struct Case {
+    const char* action;
+    const char* sound;
+    bool known;
+  };
+  const Case cases[] = {
+      {"character", "Butn_Character", true},   {"knackbook", "Butn_Skill", true},
+      {"wristdeck", "Butn_InGameMap", true},    {"wristdeckMap", "Butn_InGameMap", true},
+      {"inventory", "Butn_ItemSwitch", true},   {"menu", "Butn_BigRed", true},
+      {"sentryOff", "Butn_ReadyOn", true},      {"sentryScout", "Butn_ReadyOn", true},
+      {"sentryOn", "Butn_ReadyOn", true},       {"sentryWhatever", "Butn_ReadyOn", false},
+      {"endTurn", "endTurn", false},            {"stop", "Butn_InGame", true},
+      {"Character", "Butn_InGame", false},      {"noSuchAction", "Butn_InGame", false},
+  };
+  for (const Case& c : cases) {
+    audio.eventLog.clear();
+    EXPECT_EQ(ui.Action(&scene, c.action), c.known) << c.action;
+    ASSERT_EQ(audio.eventLog.size(), 1u) << c.action;
+    EXPECT_EQ(audio.eventLog[0].name, std::string("sound/game/") + c.sound + ".wav") << c.action;
+    EXPECT_EQ(audio.eventLog[0].reason, c.action);
+  }
+  for (const char* skill : {"lockpick", "steal", "traps", "firstAid", "doctor", "science", "repair"}) {
+    ui.screen = 4;
+    ui.armedSkill.clear();
+    EXPECT_TRUE(ui.Action(&scene, skill));
+    EXPECT_EQ(ui.armedSkill, skill);
+    EXPECT_EQ(ui.screen, 0);
+  }
+  EXPECT_FALSE(ui.Action(&scene, "barter"));
+  EXPECT_EQ(ui.armedSkill, "repair");
+
+  scene.entities.resize(9);
+  scene.selection = {7, 8};
+  EXPECT_TRUE(ui.Action(&scene, "setGroup5"));
+  EXPECT_TRUE(ui.Action(&scene, "setGroup1"));
+  EXPECT_TRUE(ui.Action(&scene, "setGroup0"));
+  EXPECT_TRUE(ui.Action(&scene, "setGroup6"));
+  EXPECT_EQ(ui.groups[4], (std::vector<int>{7, 8}));
+  EXPECT_EQ(ui.groups[0], (std::vector<int>{7, 8}));
+  for (int g : {1, 2, 3}) EXPECT_TRUE(ui.groups[g].empty()) << g;
+  scene.selection.clear();
+  EXPECT_TRUE(ui.Action(&scene, "recallGroup6"));
+  EXPECT_TRUE(scene.selection.empty());
+  EXPECT_TRUE(ui.Action(&scene, "recallGroup5"));
+  EXPECT_EQ(scene.selection, (std::vector<int32_t>{7, 8}));
+  EXPECT_EQ(scene.focus, 7);
+}
+
+// The next fire mode of the active weapon: the one after the current, round to the first;
+// without a current mode (-1) the first.
+TEST(UiActions, CycleWeaponModesTakesTheNextMode) {
+  game::Scene scene;
+  scene.entities.resize(1);
+  scene.SelectOnly(0);
+  game::Ui ui;
+  game::LiveEntity& e = scene.entities[0];
+  auto modes = [&](std::vector<std::string> names) {
+    e.hand1.Edit().valid = true;
+    e.hand1.Edit().modes.clear();
+    for (const std::string& name : names) {
+      game::WeaponMode m;
+      m.enabled = true;
+      m.name = name;
+      e.hand1.Edit().modes.push_back(m);
+    }
+  };
+  struct Case {
+    std::vector<std::string> names;
+    int current, after;
+  };
+  const Case cases[] = {{{"Single", "Burst", "Auto"}, 0, 1}, {{"Single", "Burst", "Auto"}, 1, 2},
+                        {{"Single", "Burst", "Auto"}, 2, 0}, {{"Single", "Burst", "Auto"}, -1, 0},
+                        {{"Single", "Burst"}, 1, 0},         {{"Single"}, 0, 0}};
+  for (const Case& c : cases) {
+    modes(c.names);
+    e.hand1.Edit().currentMode = c.current;
+    EXPECT_TRUE(ui.Action(&scene, "cycleWeaponModes"));
+    EXPECT_EQ(e.hand1->currentMode, c.after) << c.names.size() << " modes from " << c.current;
+  }
+  // No weapon in the hand: nothing to cycle.
+  modes({"Single", "Burst"});
+  e.hand1.Edit().valid = false;
+  EXPECT_TRUE(ui.Action(&scene, "cycleWeaponModes"));
+  EXPECT_EQ(e.hand1->currentMode, 0);
+}
+
 TEST(UiActions, ScreensToggleAndDropThePress) {
   game::Ui ui;
   struct Case {
@@ -278,6 +382,42 @@ TEST(UiMouse, BarButtonsAndPanels) {
   EXPECT_TRUE(ui.MouseDown(&scene, kBarX + 700, kViewH - 20, false));
   // Lying down from standing passes through crouching.
   EXPECT_TRUE(scene.entities[hero].posture != "Stand" || !scene.entities[hero].pendingPosture.empty());
+}
+
+// The bar's hot areas are half open: a press on an area's last column or row acts, one past it
+// does not.
+TEST(UiMouse, BarAreasEndAtTheirEdges) {
+  auto s = fixture::MakeUiScene();
+  ASSERT_TRUE(s->mission->ok) << s->mission->error;
+  game::Scene& scene = s->scene();
+  game::Ui& ui = s->ui;
+  const int hero = s->Index("mapHero");
+  const int H = kViewH;
+  // What a press did: the screen opened, the sentry mode set, the left panel shown.
+  auto press = [&](int x, int y) {
+    ui.screen = 0;
+    ui.barShowsMessages = false;
+    scene.SelectOnly(hero);
+    scene.entities[hero].sentryMode = 1;
+    ui.MouseDown(&scene, x, y, false);
+    ui.MouseUp(&scene, x, y, false);
+    return "screen " + std::to_string(ui.screen) + " sentry " + std::to_string(scene.entities[hero].sentryMode) +
+           (ui.barShowsMessages ? " text" : " map");
+  };
+  struct Case {
+    int x, y;
+    const char* effect;
+  };
+  const Case cases[] = {
+      {kBarX + 744, H - 121, "screen 4 sentry 1 map"},      {kBarX + 792, H - 100, "screen 4 sentry 1 map"},
+      {kBarX + 793, H - 121, "screen 0 sentry 1 map"},      {kBarX + 744, H - 99 + 23 * 4, "screen 0 sentry 1 map"},
+      {kBarX + 744, H - 121 + 23 * 4, "screen 5 sentry 1 map"}, {kBarX + 651, H - 80, "screen 0 sentry 0 map"},
+      {kBarX + 679, H - 59, "screen 0 sentry 0 map"},       {kBarX + 680, H - 80, "screen 0 sentry 1 map"},
+      {kBarX + 651, H - 58, "screen 0 sentry 1 map"},       {kBarX + 651, H - 10, "screen 0 sentry 2 map"},
+      {kBarX + 233, H - 49, "screen 0 sentry 1 text"},      {kBarX + 260, H - 20, "screen 0 sentry 1 text"},
+      {kBarX + 261, H - 20, "screen 0 sentry 1 map"},       {kBarX + 233, H - 19, "screen 0 sentry 1 map"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(press(c.x, c.y), c.effect) << c.x - kBarX << "," << H - c.y;
 }
 
 TEST(UiMouse, LootPressIsForgottenOnReleaseAndScreenChange) {

@@ -136,6 +136,49 @@ TEST(WorldText, TitleBodyGaugeAndCloseLight) {
   EXPECT_EQ(empty.Drawn(), 0u);
 }
 
+// With a normal font 44 pixels high the lines are 47 apart: six make exactly 282 pixels and
+// show no gauge, seven do.
+TEST(WorldText, TheGaugeShowsOnlyPast282Pixels) {
+  fixture::GuiTreeOptions gui;
+  gui.extraStyle = "font_normal = \"gui/font/fnt_tall44.png\"\n";
+  auto s = fixture::MakeUiScene(gui);
+  ASSERT_TRUE(s->mission->ok) << s->mission->error;
+  fixture::WriteFile(s->guiDir / "gui/font/fnt_tall44.png", fixture::FontStrip(fixture::PrintableWidths(), 44));
+  game::Ui& ui = s->ui;
+  std::string error;
+  ASSERT_TRUE(ui.Init(s->guiDir.path, &error)) << error;
+  ui.viewportWidth = kViewW;
+  ui.viewportHeight = kViewH;
+  ASSERT_EQ(ui.style.normal.height, 44);
+  ui.style.textGreen = 0x00ff00;
+  game::Scene& scene = s->scene();
+  std::string six, seven;
+  for (int i = 0; i < 7; ++i) (i < 6 ? six : seven) += std::string(80, 'a') + " ";
+  ui.locale.text["six"] = six;
+  ui.locale.text["seven"] = six + seven;
+  std::string many = six;
+  for (int i = 0; i < 144; ++i) many += std::string(80, 'a') + " ";
+  ui.locale.text["many"] = many;
+  // The gauge's knob: 82320 / (body height + 12) pixels from its top at y 129, at least 12:
+  // 82320 / 341 = 241 for seven lines, 82320 / 7062 = 11 for 150.
+  struct Case {
+    const char* key;
+    bool gauge;
+    int knob;
+  };
+  for (const Case& c : {Case{"six", false, 0}, Case{"seven", true, 241}, Case{"many", true, 12}}) {
+    scene.script.worldText = c.key;
+    fixture::Frame f(kViewW, kViewH);
+    ui.DrawWorldText(&scene, f.canvas);
+    EXPECT_EQ(f.Rgb(361, 137), 0x00ff00u) << c.key;  // the body is drawn
+    EXPECT_EQ(f.Rgb(677, 130) == 0x00ff00u, c.gauge) << c.key;
+    if (c.gauge) {
+      EXPECT_EQ(f.Rgb(677, 129 + c.knob - 1), 0x00ff00u) << c.key;
+      EXPECT_EQ(f.Rgb(677, 129 + c.knob), 0x000000u) << c.key;
+    }
+  }
+}
+
 TEST(ObjectivePopup, ShowsForSixSecondsAfterEachRequest) {
   auto s = fixture::MakeUiScene();
   ASSERT_TRUE(s->mission->ok) << s->mission->error;

@@ -56,6 +56,28 @@ TEST(Minimap, MarksSitAtTheirCellsInTheirColours) {
     EXPECT_EQ(f.CountInRow(y + c.guardY + 3, x, x + 214, 0xe01818), 0);
   }
 
+  // A mark is drawn while its centre lies in 3 .. 210 across and 3 .. 96 down; at zoom 2 a
+  // cell step of (dx, dz) from (30, 30) moves it dx - dz across and -(dx + dz) / 2 down.
+  struct Edge {
+    int dx, dz;
+    int px, py;
+    bool drawn;
+  } const edges[] = {{-52, 52, 3, 50, true},   {-52, 53, 2, 50, false},  {52, -51, 210, 50, true},
+                     {52, -52, 211, 50, false}, {47, 47, 107, 3, true},    {48, 48, 107, 2, false},
+                     {-46, -46, 107, 96, true}, {-47, -47, 107, 97, false}};
+  ui.minimapZoom = 2;
+  game::LiveEntity& heroEntity = scene.entities[hero];
+  const int heroCellX = heroEntity.cellX, heroCellZ = heroEntity.cellZ;
+  for (const Edge& e : edges) {
+    heroEntity.cellX = 30 + e.dx;
+    heroEntity.cellZ = 30 + e.dz;
+    fixture::Frame f(kViewW, kViewH);
+    ui.DrawMinimap(&scene, f.canvas, kBarX, kBarTop);
+    EXPECT_EQ(f.Rgb(kBarX + 10 + e.px, kBarTop + 15 + e.py) == 0xf0f0f0u, e.drawn) << e.px << "," << e.py;
+  }
+  heroEntity.cellX = heroCellX;
+  heroEntity.cellZ = heroCellZ;
+
   // A dead member and a squad that is empty show no marks at all.
   ui.minimapZoom = 2;
   scene.entities[guard].dead = true;
@@ -125,6 +147,11 @@ TEST(Minimap, ZoomGlyphsTakePressesOnlyWhereTheMapIsShown) {
   EXPECT_EQ(ui.minimapZoom, 2);
   EXPECT_FALSE(ui.MinimapZoomPress(right, kBarTop + 60));       // between the glyphs
   EXPECT_FALSE(ui.MinimapZoomPress(right - 18, kBarTop + 15));  // left of them
+  // The edges of the two areas: 18 columns wide, the top 18 rows and the bottom 14.
+  EXPECT_FALSE(ui.MinimapZoomPress(right, kBarTop + 33));
+  EXPECT_FALSE(ui.MinimapZoomPress(right, kBarTop + 100));
+  EXPECT_TRUE(ui.MinimapZoomPress(right - 17, kBarTop + 15));
+  EXPECT_EQ(ui.minimapZoom, 2);
   for (int i = 0; i < 3; ++i) EXPECT_TRUE(ui.MinimapZoomPress(right, kBarTop + 101));
   EXPECT_EQ(ui.minimapZoom, 0);
   ui.barShowsMessages = true;
