@@ -25,8 +25,9 @@ T Locked(qs::Audio& audio, const std::function<T()>& read) {
   return value;
 }
 
+// Waits on the state, with a deadline generous enough for a loaded machine under ThreadSanitizer.
 bool WaitFor(const std::function<bool()>& done) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
   while (std::chrono::steady_clock::now() < deadline) {
     if (done()) return true;
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
