@@ -97,6 +97,17 @@ void Store(Esh& esh, EshProp* existing, std::string_view name, uint32_t type, st
   esh.props.push_back(std::move(added));
 }
 
+// A nested block's payload: the written block's length, then the block.
+std::vector<uint8_t> NestedBlockPayload(const Esh& block) {
+  std::vector<uint8_t> stream;
+  block.Write(&stream);
+  std::vector<uint8_t> payload;
+  payload.reserve(4 + stream.size());
+  AppendU32(&payload, static_cast<uint32_t>(stream.size()));
+  AppendBytes(&payload, stream.data(), stream.size());
+  return payload;
+}
+
 // Overwrites a property of `type` with a payload of the same size, else appends a new one.
 void Put(Esh& esh, std::string_view name, uint32_t type, std::vector<uint8_t> payload) {
   EshProp* p = esh.FindMut(name);
@@ -269,13 +280,7 @@ bool Esh::SetNested(std::string_view name, const Esh& block) {
   EshProp* p = FindMut(name);
   if (!p || p->type != kEshNested) return false;
   // Written aside first: `block` may be this block itself or hold the property being replaced.
-  std::vector<uint8_t> stream;
-  block.Write(&stream);
-  std::vector<uint8_t> payload;
-  payload.reserve(4 + stream.size());
-  AppendU32(&payload, static_cast<uint32_t>(stream.size()));
-  AppendBytes(&payload, stream.data(), stream.size());
-  p->payload = std::move(payload);
+  p->payload = NestedBlockPayload(block);
   return true;
 }
 
@@ -293,13 +298,7 @@ void Esh::PutBool(std::string_view name, bool value) {
 
 void Esh::PutNested(std::string_view name, const Esh& block) {
   if (SetNested(name, block)) return;
-  std::vector<uint8_t> stream;
-  block.Write(&stream);
-  std::vector<uint8_t> payload;
-  payload.reserve(4 + stream.size());
-  AppendU32(&payload, static_cast<uint32_t>(stream.size()));
-  AppendBytes(&payload, stream.data(), stream.size());
-  Store(*this, nullptr, name, kEshNested, std::move(payload));
+  Store(*this, nullptr, name, kEshNested, NestedBlockPayload(block));
 }
 
 void Esh::PutFrame(std::string_view name, const float* values) { Put(*this, name, kEshFrame, FloatBytes(values, 12)); }

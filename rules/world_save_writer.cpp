@@ -163,24 +163,19 @@ struct InstanceMaker {
   }
 
   // A held weapon or worn armour: from its entity path, else (defined inside an entity file,
-  // or its file gone) from the definition itself. 0 when none was made.
-  int Weapon(const WeaponDef& weapon) {
-    if (const int id = Item(weapon.entPath, "Weapon")) return id;
+  // or its file gone) from the definition itself, written by `write`. 0 when none was made.
+  template <typename Def>
+  int Gear(const Def& def, const char* className, void (*write)(const Def&, qs::Esh*)) {
+    if (const int id = Item(def.entPath, className)) return id;
     qs::Esh properties;
     properties.version = 1;
-    WriteWeapon(weapon, &properties);
-    if (!weapon.entPath.empty()) properties.PutString("EntPath", weapon.entPath, qs::kEshString);
-    return Add("Weapon", std::move(properties), weapon.entPath);
+    write(def, &properties);
+    if (!def.entPath.empty()) properties.PutString("EntPath", def.entPath, qs::kEshString);
+    return Add(className, std::move(properties), def.entPath);
   }
 
-  int Armour(const ArmourDef& armour) {
-    if (const int id = Item(armour.entPath, "Armour")) return id;
-    qs::Esh properties;
-    properties.version = 1;
-    WriteArmour(armour, &properties);
-    if (!armour.entPath.empty()) properties.PutString("EntPath", armour.entPath, qs::kEshString);
-    return Add("Armour", std::move(properties), armour.entPath);
-  }
+  int Weapon(const WeaponDef& weapon) { return Gear(weapon, "Weapon", WriteWeapon); }
+  int Armour(const ArmourDef& armour) { return Gear(armour, "Armour", WriteArmour); }
 
   // The rounds in the magazine of the weapon instance `weapon`: an ammunition instance its
   // "Ammo" names.

@@ -73,8 +73,7 @@ TEST(DeckE2E, WristdeckSpeechWorldTextAndDebriefOfTheSampleGame) {
   ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
   auto load = [&](const std::string& path) {
     Shot s;
-    std::string error;
-    EXPECT_TRUE(fixture::ParsePng(fixture::ReadFile(path), &s.png, &error)) << path << ": " << error;
+    s.png = fixture::ReadPng(path);
     return s;
   };
 

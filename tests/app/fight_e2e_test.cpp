@@ -20,19 +20,6 @@ fixture::RunResult FightRunSample(const fixture::TempDir& dir, const std::vector
   return fixture::Run(KORVANE_BIN, args);
 }
 
-std::vector<std::string> Starting(const std::string& text, const std::vector<std::string>& prefixes) {
-  std::vector<std::string> found;
-  for (const std::string& line : fixture::Lines(text)) {
-    for (const std::string& prefix : prefixes) {
-      if (line.rfind(prefix, 0) == 0) {
-        found.push_back(line);
-        break;
-      }
-    }
-  }
-  return found;
-}
-
 TEST(FightE2E, ScheduledAttacksEndInAKillAndRepeatExactly) {
   const std::vector<std::string> args = {"--seed", "24", "--select", "0:0", "--attack", "0:2", "--attack", "20:2",
                                          "--attack", "40:2", "--trace-combat", "--headless", "--frames", "60"};
@@ -41,10 +28,10 @@ TEST(FightE2E, ScheduledAttacksEndInAKillAndRepeatExactly) {
     fixture::TempDir dir;
     const fixture::RunResult r = FightRunSample(dir, args);
     ASSERT_EQ(r.exit_code, 0) << r.err;
-    for (const std::string& line : Starting(r.out, {"frame ", "[tick ", "COMBAT "})) output += line + "\n";
+    for (const std::string& line : fixture::MatchingAny(r.out, {"frame ", "[tick ", "COMBAT "})) output += line + "\n";
   }
   EXPECT_EQ(outputs[0], outputs[1]);
-  const std::vector<std::string> events = Starting(outputs[0], {"frame ", "[tick "});
+  const std::vector<std::string> events = fixture::MatchingAny(outputs[0], {"frame ", "[tick "});
   const std::string attack =
       ": attack 0 -> 2 (raider1): chance 46% [skill 33 acc 0 rangeClass 4 rangePen 0 close 0 ac 6 dodge 0 cover 0 "
       "down 0 big 15 dist 5.65]";
@@ -63,7 +50,7 @@ TEST(FightE2E, ScheduledAttacksEndInAKillAndRepeatExactly) {
                     }))
       << outputs[0];
   // The combat trace shows the raider dead to the end of the run.
-  const std::vector<std::string> raider = Starting(outputs[0], {"COMBAT tick=28 i=2 "});
+  const std::vector<std::string> raider = fixture::MatchingAny(outputs[0], {"COMBAT tick=28 i=2 "});
   ASSERT_FALSE(raider.empty()) << outputs[0];
   EXPECT_NE(raider.back().find(" hp=0/21 "), std::string::npos) << raider.back();
   EXPECT_NE(raider.back().find(" DEAD "), std::string::npos) << raider.back();
@@ -74,7 +61,7 @@ TEST(FightE2E, HitCalculationEquipsTheNamedWeapon) {
   const fixture::RunResult r = FightRunSample(dir, {"--hitcalc", "ranger1,raider1,entities/weapons/hand_cannon.ent,10",
                                                "--hitcalc", "ranger2,raider1,entities/weapons/none.ent,10"});
   ASSERT_EQ(r.exit_code, 0) << r.err;
-  const std::vector<std::string> lines = Starting(r.out, {"HITCALC "});
+  const std::vector<std::string> lines = fixture::MatchingAny(r.out, {"HITCALC "});
   ASSERT_EQ(lines.size(), 3u) << r.out;
   // The loose weapon replaces the ranger's rifle, and its damage band is the one reported.
   EXPECT_NE(lines[0].find(" weapon=entities/weapons/hand_cannon.ent "), std::string::npos) << lines[0];

@@ -49,13 +49,6 @@ struct RenderShot {
   }
 };
 
-fixture::PngFile ReadPng(const std::string& path) {
-  fixture::PngFile png;
-  std::string error;
-  EXPECT_TRUE(fixture::ParsePng(fixture::ReadFile(path), &png, &error)) << path << ": " << error;
-  return png;
-}
-
 // Writes the mission and runs it headless for `frames` frames with a screenshot at the end.
 RenderShot RunShot(const fixture::TempDir& dir, const MissionBuilder& m, std::vector<std::string> extra = {},
              int frames = 1) {
@@ -67,7 +60,7 @@ RenderShot RunShot(const fixture::TempDir& dir, const MissionBuilder& m, std::ve
   RenderShot result;
   result.run = fixture::Run(KORVANE_BIN, args);
   EXPECT_EQ(result.run.exit_code, 0) << result.run.out << result.run.err;
-  result.png = ReadPng(shot);
+  result.png = fixture::ReadPng(shot);
   return result;
 }
 
@@ -205,8 +198,8 @@ TEST(RenderE2E, ScheduledAndPeriodicShots) {
   EXPECT_NE(out.find("wrote " + (dir / "shot.png") + " (1024x768) at frame 5\n"), std::string::npos) << out;
   // A folder that does not exist: reported, and the run goes on.
   EXPECT_NE(shot.run.err.find("screenshot " + (dir / "out/b:c.png") + ": "), std::string::npos) << shot.run.err;
-  EXPECT_EQ(ReadPng(dir / "a.png").rgba, shot.png.rgba);
-  EXPECT_EQ(ReadPng(dir / "p000.png").rgba, shot.png.rgba);
+  EXPECT_EQ(fixture::ReadPng(dir / "a.png").rgba, shot.png.rgba);
+  EXPECT_EQ(fixture::ReadPng(dir / "p000.png").rgba, shot.png.rgba);
 }
 
 TEST(RenderE2E, HudLineOverTheFrame) {
@@ -236,7 +229,7 @@ TEST(RenderE2E, NavPictureAndFarthestCell) {
   EXPECT_NE(r.out.find("reachable from spawn: 64 cells; farthest is 15 steps at world (15, 0)\n"), std::string::npos)
       << r.out;
   EXPECT_NE(r.out.find("nav grid 64x64 -> " + nav + "\n"), std::string::npos) << r.out;
-  fixture::PngFile png = ReadPng(nav);
+  fixture::PngFile png = fixture::ReadPng(nav);
   ASSERT_EQ(png.width, 64);
   ASSERT_EQ(png.height, 64);
   auto cell = [&png](int x, int z) {

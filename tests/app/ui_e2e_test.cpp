@@ -94,14 +94,6 @@ std::vector<std::string> FilesUnder(const std::string& root) {
   return names;
 }
 
-// The page photographed at frame 4 of a run.
-fixture::PngFile PageShot(const std::string& path) {
-  fixture::PngFile png;
-  std::string error;
-  EXPECT_TRUE(fixture::ParsePng(fixture::ReadFile(path), &png, &error)) << path << ": " << error;
-  return png;
-}
-
 TEST(UiE2E, SoundOptionsShowTheMixerAndClicksChangeNothing) {
   // Menu, then options; the pointer rests below the page at frame 4, where the page is
   // photographed; the menu key then leads back to the menu.
@@ -126,9 +118,9 @@ TEST(UiE2E, SoundOptionsShowTheMixerAndClicksChangeNothing) {
   EXPECT_TRUE(r->Printed("ui: screen=5 ")) << r->run.out;  // from the options page the menu key opens the menu
   // The page shows the mixer's buses as before the clicks: master 80 fills 160 of the track's
   // 200 pixels.
-  const fixture::PngFile page = PageShot(shots / "clicked.png");
+  const fixture::PngFile page = fixture::ReadPng(shots / "clicked.png");
   ASSERT_EQ(page.width, 1024);
-  EXPECT_TRUE(page.rgba == PageShot(shots / "base.png").rgba);
+  EXPECT_TRUE(page.rgba == fixture::ReadPng(shots / "base.png").rgba);
   auto rgb = [&](int x, int y) {
     const uint8_t* p = &page.rgba[(static_cast<size_t>(y) * page.width + x) * 4];
     return static_cast<uint32_t>(p[0]) << 16 | p[1] << 8 | p[2];

@@ -152,14 +152,9 @@ TEST(CampaignClickThrough, FromTheTitleToTheLastMissionByClicks) {
   click(146, "brief 5004");
   order(147, "dump");
 
-  std::vector<std::string> args = {"--campaign", "--assets",   core,         "--no-sound", "--headless",
-                                   "--frames",   "149",        "--setvar",   "16:won=1",   "--setvar",
-                                   "130:won=1",  "--save-dir", dir / "saves"};
-  for (const std::string &entry : cam) {
-    args.push_back("--cam");
-    args.push_back(entry);
-  }
-  const fixture::RunResult r = fixture::Run(KORVANE_BIN, args);
+  const fixture::RunResult r = fixture::Run(
+      KORVANE_BIN, fixture::CampaignArgs(core, 149, cam,
+                                         {"--setvar", "16:won=1", "--setvar", "130:won=1", "--save-dir", dir / "saves"}));
   ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
   EXPECT_FALSE(fixture::Crashed(r)) << r.err;
 

@@ -29,12 +29,7 @@ TEST(CampaignPlay, NewGameMissionTravelSaveAndLoad) {
       "7:dump",    "8:save:" + onMap, "9:travel:Ridge",       "12:dump", "13:load:" + onMap,
       "14:dump",   "15:enter",        "17:save:" + inMission, "18:exit", "19:load:" + inMission,
       "21:dump"};
-  std::vector<std::string> args = {"--campaign", "--assets", core, "--no-sound", "--headless", "--frames", "23"};
-  for (const std::string& entry : cam) {
-    args.push_back("--cam");
-    args.push_back(entry);
-  }
-  const fixture::RunResult r = fixture::Run(KORVANE_BIN, args);
+  const fixture::RunResult r = fixture::Run(KORVANE_BIN, fixture::CampaignArgs(core, 23, cam));
   ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
   EXPECT_EQ(Matching(r.out, "campaign: new game, squad 2, pool 1, stock 3").size(), 1u) << r.out;
   // Entered twice afresh with the squad of three, once more from the save without a squad list.
@@ -91,28 +86,38 @@ fixture::TriggerSpec When(const std::string& variable, std::vector<fixture::Scri
   return t;
 }
 
+// The action that ends the mission for the screen named.
+fixture::ScriptObjSpec EndMissionTo(const std::string& exitTo) {
+  return fixture::ScriptObj("End Mission", fixture::EshBuilder().String("Exit to", exitTo));
+}
+
+// The depot campaign under `core`, its depot mission with a script of these triggers.
+void WriteScriptedDepot(const std::string& core, const std::vector<fixture::TriggerSpec>& triggers) {
+  shell_fixture::WriteDepotCampaign(core);
+  fixture::MissionBuilder depot = game::DepotMission();
+  fixture::ScriptBuilder script;
+  script.Triggers(triggers);
+  depot.sections.push_back(script.Build());
+  depot.Write(core);
+}
+
 TEST(CampaignPlay, TheMissionScriptEndsTheMissionWithADebriefOrTheEndScreen) {
   fixture::TempDir dir;
   const std::string core = dir / "core";
-  shell_fixture::WriteDepotCampaign(core);
   // The depot again, now with a script: "won" ends it for the world map with a debrief, XP and
   // reputation; "lost" ends it with the death screen.
-  fixture::MissionBuilder depot = game::DepotMission();
-  fixture::ScriptBuilder script;
-  script.Triggers({When("won", {fixture::ScriptObj("Add text to Debrief text list",
-                                    fixture::EshBuilder().Int("Position", 1).String("Keyname", "deb_won")),
-                                fixture::ScriptObj("Add Experience", fixture::EshBuilder().Int("XP amount", 300)),
-                                fixture::ScriptObj("Add Reputation", fixture::EshBuilder().Int("Reputation Amount", 2)),
-                                fixture::ScriptObj("End Mission", fixture::EshBuilder().String("Exit to", "World Map"))}),
-                   When("lost", {fixture::ScriptObj("End Mission", fixture::EshBuilder().String("Exit to", "Death Screen"))})});
-  depot.sections.push_back(script.Build());
-  depot.Write(core);
+  WriteScriptedDepot(
+      core, {When("won", {fixture::ScriptObj("Add text to Debrief text list",
+                                             fixture::EshBuilder().Int("Position", 1).String("Keyname", "deb_won")),
+                          fixture::ScriptObj("Add Experience", fixture::EshBuilder().Int("XP amount", 300)),
+                          fixture::ScriptObj("Add Reputation", fixture::EshBuilder().Int("Reputation Amount", 2)),
+                          EndMissionTo("World Map")}),
+             When("lost", {EndMissionTo("Death Screen")})});
 
   const fixture::RunResult r = fixture::Run(
       KORVANE_BIN,
-      {"--campaign", "--assets",  core,      "--no-sound", "--headless",     "--frames",      "60",
-       "--cam",      "1:newgame", "--cam",   "2:take:0",   "--cam",          "3:enter:Depot", "--setvar",
-       "10:won=1",   "--cam",     "30:dump", "--cam",      "32:enter:Depot", "--setvar",      "40:lost=1"});
+      fixture::CampaignArgs(core, 60, {"1:newgame", "2:take:0", "3:enter:Depot", "30:dump", "32:enter:Depot"},
+                            {"--setvar", "10:won=1", "--setvar", "40:lost=1"}));
   ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
   // Entering paints the loading screen twice, which counts two frames: the orders wait for
   // the mission's own frames.
@@ -140,17 +145,12 @@ TEST(CampaignPlay, TheMissionScriptEndsTheMissionWithADebriefOrTheEndScreen) {
 TEST(CampaignPlay, EnteringFromAMissionFrameGoesOnWithTheNewMission) {
   fixture::TempDir dir;
   const std::string core = dir / "core";
-  shell_fixture::WriteDepotCampaign(core);
-  fixture::MissionBuilder depot = game::DepotMission();
-  fixture::ScriptBuilder script;
-  script.Triggers({When("lost", {fixture::ScriptObj("End Mission", fixture::EshBuilder().String("Exit to", "Death Screen"))})});
-  depot.sections.push_back(script.Build());
-  depot.Write(core);
+  WriteScriptedDepot(core, {When("lost", {EndMissionTo("Death Screen")})});
   // Entered at frame 3 (a campaign frame) and again at frame 10 (a mission frame), whose two
   // loading pictures bring the count to 12, when the order runs.
   const fixture::RunResult r = fixture::Run(
-      KORVANE_BIN, {"--campaign", "--assets", core, "--no-sound", "--headless", "--frames", "30", "--cam", "1:newgame",
-                    "--cam", "3:enter:Depot", "--cam", "10:enter:Depot", "--setvar", "12:lost=1"});
+      KORVANE_BIN,
+      fixture::CampaignArgs(core, 30, {"1:newgame", "3:enter:Depot", "10:enter:Depot"}, {"--setvar", "12:lost=1"}));
   ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
   EXPECT_FALSE(fixture::Crashed(r)) << r.err;
   EXPECT_EQ(Matching(r.out, "campaign: entered ").size(), 2u) << r.out;
@@ -163,27 +163,6 @@ TEST(CampaignPlay, EnteringFromAMissionFrameGoesOnWithTheNewMission) {
 
 namespace {
 
-// The lines that begin with any of the prefixes, in order.
-std::vector<std::string> MatchingAny(const std::string& out, const std::vector<std::string>& prefixes) {
-  std::vector<std::string> found;
-  for (const std::string& line : fixture::Lines(out)) {
-    for (const std::string& prefix : prefixes) {
-      if (line.rfind(prefix, 0) == 0) {
-        found.push_back(line);
-        break;
-      }
-    }
-  }
-  return found;
-}
-
-std::vector<std::string> CampaignArgs(const std::string& core, int frames, const std::vector<std::string>& cam) {
-  std::vector<std::string> args = {"--campaign", "--assets", core, "--no-sound", "--headless", "--frames",
-                                   std::to_string(frames)};
-  for (const std::string& entry : cam) args.insert(args.end(), {"--cam", entry});
-  return args;
-}
-
 // Entering from the world map paints the loading screen twice, and each paint is a frame: frame
 // 3 enters, frames 3 and 4 are the two paints and frame 5 ends the pass. Every command of those
 // frames runs in that pass, once, oldest frame first; each frame's screenshot shows that frame;
@@ -193,9 +172,9 @@ TEST(CampaignPlay, EveryCommandOfTheFramesAnEnterPresentsRunsOnce) {
   const std::string core = dir / "core";
   shell_fixture::WriteDepotCampaign(core);
   std::vector<std::string> args =
-      CampaignArgs(core, 4,
-                   {"1:newgame", "4:encounters:off", "3:enter:Depot", "3:dump", "4:dump", "5:encounters:on",
-                    "5:dump", "6:dump"});
+      fixture::CampaignArgs(core, 4,
+                            {"1:newgame", "4:encounters:off", "3:enter:Depot", "3:dump", "4:dump", "5:encounters:on",
+                             "5:dump", "6:dump"});
   for (const char* frame : {"3", "4", "5"}) {
     args.insert(args.end(), {"--shot-at", std::string(frame) + ":" + (dir / "f") + frame + ".png"});
   }
@@ -203,7 +182,8 @@ TEST(CampaignPlay, EveryCommandOfTheFramesAnEnterPresentsRunsOnce) {
   const fixture::RunResult r = fixture::Run(KORVANE_BIN, args);
   ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
   const std::string state = "STATE mission=" + game::kDepot + " ";
-  std::vector<std::string> order = MatchingAny(r.out, {"campaign: entered ", "STATE mission=", "campaign: random "});
+  std::vector<std::string> order =
+      fixture::MatchingAny(r.out, {"campaign: entered ", "STATE mission=", "campaign: random "});
   for (std::string& line : order) {
     if (line.rfind(state, 0) == 0) line = "dump";
   }
@@ -228,13 +208,13 @@ TEST(CampaignPlay, OrdersOfTheFramesAnEnterFromAMissionPresentsRunOnTheNewMissio
   fixture::TempDir dir;
   const std::string core = dir / "core";
   shell_fixture::WriteDepotCampaign(core);
-  std::vector<std::string> args =
-      CampaignArgs(core, 20, {"1:newgame", "3:enter:Depot", "10:enter:Depot", "11:dump", "12:dump", "13:dump"});
-  args.insert(args.end(), {"--select", "9:1", "--select", "10:0", "--select", "11:1", "--select", "12:2",
-                           "--select", "13:0"});
-  const fixture::RunResult r = fixture::Run(KORVANE_BIN, args);
+  const fixture::RunResult r = fixture::Run(
+      KORVANE_BIN,
+      fixture::CampaignArgs(core, 20, {"1:newgame", "3:enter:Depot", "10:enter:Depot", "11:dump", "12:dump", "13:dump"},
+                            {"--select", "9:1", "--select", "10:0", "--select", "11:1", "--select", "12:2", "--select",
+                             "13:0"}));
   ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
-  std::vector<std::string> order = MatchingAny(r.out, {"campaign: entered ", "STATE mission=", "frame "});
+  std::vector<std::string> order = fixture::MatchingAny(r.out, {"campaign: entered ", "STATE mission=", "frame "});
   for (std::string& line : order) {
     if (line.rfind("STATE mission=", 0) == 0) line = "dump";
     if (line.rfind("campaign: entered ", 0) == 0) line = "entered";
@@ -253,16 +233,10 @@ TEST(CampaignPlay, OrdersOfTheFramesAnEnterFromAMissionPresentsRunOnTheNewMissio
 TEST(CampaignPlay, TheMissionEndsAfterTheFramesLogLinesAndNothingFollowsOnTheLeftScene) {
   fixture::TempDir dir;
   const std::string core = dir / "core";
-  shell_fixture::WriteDepotCampaign(core);
-  fixture::MissionBuilder depot = game::DepotMission();
-  fixture::ScriptBuilder script;
-  const fixture::ScriptObjSpec end = fixture::ScriptObj("End Mission", fixture::EshBuilder().String("Exit to", "World Map"));
-  script.Triggers({When("won", {end})});
-  depot.sections.push_back(script.Build());
-  depot.Write(core);
-  std::vector<std::string> args = CampaignArgs(core, 30, {"1:newgame", "3:enter:Depot"});
-  args.insert(args.end(), {"--setvar", "10:won=1", "--script-log", "--trace-screen", "0"});
-  const fixture::RunResult r = fixture::Run(KORVANE_BIN, args);
+  WriteScriptedDepot(core, {When("won", {EndMissionTo("World Map")})});
+  const fixture::RunResult r =
+      fixture::Run(KORVANE_BIN, fixture::CampaignArgs(core, 30, {"1:newgame", "3:enter:Depot"},
+                                                      {"--setvar", "10:won=1", "--script-log", "--trace-screen", "0"}));
   ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
   const std::vector<std::string> lines = fixture::Lines(r.out);
   size_t left = lines.size(), lastScript = 0, lastScreen = 0;

@@ -15,16 +15,8 @@ namespace {
 
 using fixture::Matching;
 
-fixture::RunResult RunCampaign(const std::string& core, int frames, const std::vector<std::string>& cam,
-                               std::vector<std::string> extra = {}) {
-  std::vector<std::string> args = {"--campaign",          "--assets", core, "--no-sound", "--headless", "--frames",
-                                   std::to_string(frames)};
-  for (const std::string& entry : cam) {
-    args.push_back("--cam");
-    args.push_back(entry);
-  }
-  args.insert(args.end(), extra.begin(), extra.end());
-  return fixture::Run(KORVANE_BIN, args);
+fixture::RunResult RunCampaign(const std::string& core, int frames, const std::vector<std::string>& cam) {
+  return fixture::Run(KORVANE_BIN, fixture::CampaignArgs(core, frames, cam));
 }
 
 TEST(CampaignRun, CampaignThatCannotStartFailsTheRun) {

@@ -23,8 +23,7 @@ TEST(QuartermasterE2E, OnlyWhatCanBeGivenIsIssuedAndDeployed) {
   fixture::WriteFile(core + "/tables/campaign.txt", "quarterMaster {\n  { \"mission01; 1; " + lost +
                                                         "\" }\n  { \"mission01; 1; " + game::kRifle + "\" }\n}\n");
   const fixture::RunResult r = fixture::Run(
-      KORVANE_BIN, {"--campaign", "--assets", core, "--no-sound", "--headless", "--frames", "8", "--cam", "1:newgame",
-                    "--cam", "2:dump", "--cam", "3:enter:Depot", "--cam", "6:dump"});
+      KORVANE_BIN, fixture::CampaignArgs(core, 8, {"1:newgame", "2:dump", "3:enter:Depot", "6:dump"}));
   ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
   EXPECT_EQ(fixture::Matching(r.out, "campaign: quartermaster issued to 1 members").size(), 1u) << r.out;
   const std::vector<std::string> issued = fixture::StateDump(r.out, 0);

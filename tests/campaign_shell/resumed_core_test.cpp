@@ -3,7 +3,6 @@
 // names the file.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -61,10 +60,6 @@ TEST(ResumedCore, CoresSharingAFileAreToldApartByTheSquadsPlace) {
 
 using fixture::Matching;
 
-bool DumpHas(const std::vector<std::string>& dump, const std::string& line) {
-  return std::find(dump.begin(), dump.end(), line) != dump.end();
-}
-
 TEST(ResumedCore, TheSavedSquadPositionNamesTheCoreOfASharedMissionFile) {
   fixture::TempDir dir;
   const std::string core = dir / "core";
@@ -74,12 +69,7 @@ TEST(ResumedCore, TheSavedSquadPositionNamesTheCoreOfASharedMissionFile) {
   const std::vector<std::string> cam = {"1:newgame", "2:travel:Ridge", "80:dump", "81:enter",
                                         "84:save:" + save, "85:load:" + save, "88:dump", "89:exit",
                                         "90:dump"};
-  std::vector<std::string> args = {"--campaign", "--assets", core, "--no-sound", "--headless", "--frames", "92"};
-  for (const std::string& entry : cam) {
-    args.push_back("--cam");
-    args.push_back(entry);
-  }
-  const fixture::RunResult r = fixture::Run(KORVANE_BIN, args);
+  const fixture::RunResult r = fixture::Run(KORVANE_BIN, fixture::CampaignArgs(core, 92, cam));
   ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
 
   const std::vector<std::string> arrived = fixture::StateDump(r.out, 0);
@@ -94,8 +84,8 @@ TEST(ResumedCore, TheSavedSquadPositionNamesTheCoreOfASharedMissionFile) {
   const std::vector<std::string> left = fixture::StateDump(r.out, 2);
   ASSERT_FALSE(left.empty()) << r.out;
   EXPECT_EQ(left[0].rfind("STATE mission= pos=100.0,200.0 ", 0), 0u) << left[0];
-  EXPECT_TRUE(DumpHas(left, "STATE core 1 Ridge 2")) << r.out;
-  EXPECT_TRUE(DumpHas(left, "STATE core 0 Depot 1")) << r.out;
+  EXPECT_TRUE(fixture::HasLine(left, "STATE core 1 Ridge 2")) << r.out;
+  EXPECT_TRUE(fixture::HasLine(left, "STATE core 0 Depot 1")) << r.out;
 }
 
 #endif

@@ -3,7 +3,6 @@
 // the bunker last.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <map>
@@ -33,10 +32,6 @@ std::vector<std::string> CampaignDump(const std::string& out, size_t n) {
   return block;
 }
 
-bool Has(const std::vector<std::string>& lines, const std::string& line) {
-  return std::find(lines.begin(), lines.end(), line) != lines.end();
-}
-
 TEST(SampleCampaign, PlaysToItsEndHeadless) {
   fixture::TempDir dir;
   const fixture::RunResult made = fixture::Run(SAMPLE_GAME_BIN, {dir.path});
@@ -48,15 +43,10 @@ TEST(SampleCampaign, PlaysToItsEndHeadless) {
                                         "141:enter",        "160:dump",         "161:enter:Ridge",  "180:dump",
                                         "181:save:" + save, "182:dump",         "183:enter:Bunker", "200:dump",
                                         "201:load:" + save, "202:dump",         "203:enter:Bunker", "220:dump"};
-  std::vector<std::string> args = {
-      "--campaign",         "--assets", dir / "core",         "--no-sound",         "--headless",
-      "--frames",           "222",      "--setvar",           "150:mission_over=1", "--setvar",
-      "170:mission_over=1", "--setvar", "190:mission_over=1", "--setvar",           "210:mission_over=1"};
-  for (const std::string& entry : cam) {
-    args.push_back("--cam");
-    args.push_back(entry);
-  }
-  const fixture::RunResult r = fixture::Run(KORVANE_BIN, args);
+  const fixture::RunResult r = fixture::Run(
+      KORVANE_BIN, fixture::CampaignArgs(dir / "core", 222, cam,
+                                         {"--setvar", "150:mission_over=1", "--setvar", "170:mission_over=1",
+                                          "--setvar", "190:mission_over=1", "--setvar", "210:mission_over=1"}));
   ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
   EXPECT_FALSE(fixture::Crashed(r)) << r.err;
   EXPECT_EQ(Matching(r.out, "campaign: new game, squad 2, pool ").size(), 1u) << r.out;
@@ -75,19 +65,19 @@ TEST(SampleCampaign, PlaysToItsEndHeadless) {
       << r.out;
   const std::vector<std::string> outpost = CampaignDump(r.out, 1);
   ASSERT_GE(outpost.size(), 3u) << r.out;
-  EXPECT_TRUE(Has(outpost, "STATE core 0 Outpost 2")) << r.out;
+  EXPECT_TRUE(fixture::HasLine(outpost, "STATE core 0 Outpost 2")) << r.out;
   EXPECT_NE(outpost[1].find(" xp=125 "), std::string::npos) << outpost[1];  // 250 shared by two
 
   const std::vector<std::string> ridge = CampaignDump(r.out, 2);
   ASSERT_FALSE(ridge.empty());
   EXPECT_EQ(ridge[0].rfind("STATE mission= pos=300.0,120.0 ", 0), 0u) << ridge[0];
-  EXPECT_TRUE(Has(ridge, "STATE core 1 Ridge 2")) << r.out;
+  EXPECT_TRUE(fixture::HasLine(ridge, "STATE core 1 Ridge 2")) << r.out;
 
   // Saved after the ridge; the bunker changes the campaign; the load gives the saved one back.
   EXPECT_EQ(Matching(r.out, "campaign: saved " + save).size(), 1u) << r.out;
   EXPECT_EQ(CampaignDump(r.out, 3), ridge);
   const std::vector<std::string> bunker = CampaignDump(r.out, 4);
-  EXPECT_TRUE(Has(bunker, "STATE core 2 Bunker 2")) << r.out;
+  EXPECT_TRUE(fixture::HasLine(bunker, "STATE core 2 Bunker 2")) << r.out;
   EXPECT_NE(bunker, ridge);
   EXPECT_EQ(CampaignDump(r.out, 5), ridge);
 
@@ -96,7 +86,7 @@ TEST(SampleCampaign, PlaysToItsEndHeadless) {
   ASSERT_FALSE(end.empty());
   EXPECT_EQ(end[0].rfind("STATE mission= pos=440.0,320.0 ", 0), 0u) << end[0];
   for (const char* line : {"STATE core 0 Outpost 2", "STATE core 1 Ridge 2", "STATE core 2 Bunker 2"}) {
-    EXPECT_TRUE(Has(end, line)) << line << "\n" << r.out;
+    EXPECT_TRUE(fixture::HasLine(end, line)) << line << "\n" << r.out;
   }
 }
 
@@ -136,17 +126,13 @@ TEST(SampleCampaign, AResumedMissionKeepsItsRounds) {
   const std::string save = dir / "outpost.sav";
   // In the outpost the ranger (entity 5) fires three rounds at a raider and reloads; both
   // raiders fall; the mission is saved with nothing left moving.
-  std::vector<std::string> played = {
-      "--campaign", "--assets", dir / "core", "--no-sound", "--headless", "--frames", "230", "--trace-combat",
-      "--loot-dump", "--select", "150:5", "--attack", "151:1", "--attack", "160:1", "--attack", "170:1",
-      "--kill", "180:raider1", "--kill", "180:raider2", "--ui-action", "190:reload"};
-  for (const char* entry : {"1:newgame", "1:encounters:off", "2:travel:Outpost", "141:enter"}) {
-    played.push_back("--cam");
-    played.push_back(entry);
-  }
-  played.push_back("--cam");
-  played.push_back("210:save:" + save);
-  const fixture::RunResult a = fixture::Run(KORVANE_BIN, played);
+  const fixture::RunResult a = fixture::Run(
+      KORVANE_BIN,
+      fixture::CampaignArgs(dir / "core", 230,
+                            {"1:newgame", "1:encounters:off", "2:travel:Outpost", "141:enter", "210:save:" + save},
+                            {"--trace-combat", "--loot-dump", "--select", "150:5", "--attack", "151:1", "--attack",
+                             "160:1", "--attack", "170:1", "--kill", "180:raider1", "--kill", "180:raider2",
+                             "--ui-action", "190:reload"}));
   ASSERT_EQ(a.exit_code, 0) << a.out << a.err;
   EXPECT_EQ(Matching(a.out, "[tick 22] Ranger reloads Sarn Rifle: 3 rounds (27 left in pack), 2 AP").size(), 1u)
       << a.out;
@@ -156,8 +142,7 @@ TEST(SampleCampaign, AResumedMissionKeepsItsRounds) {
 
   // Loaded again from the title: every unit as it was saved, corpses, locker and packs alike.
   const fixture::RunResult b = fixture::Run(
-      KORVANE_BIN, {"--campaign", "--assets", dir / "core", "--no-sound", "--headless", "--frames", "30",
-                    "--trace-combat", "--loot-dump", "--cam", "1:load:" + save});
+      KORVANE_BIN, fixture::CampaignArgs(dir / "core", 30, {"1:load:" + save}, {"--trace-combat", "--loot-dump"}));
   ASSERT_EQ(b.exit_code, 0) << b.out << b.err;
   EXPECT_EQ(Matching(b.out, "campaign: resumed mission ").size(), 1u) << b.out;
   EXPECT_EQ(LastCombatTrace(b.out), units);

@@ -16,10 +16,6 @@ namespace {
 
 using fixture::Matching;
 
-bool SampleDumpHas(const std::vector<std::string>& dump, const std::string& line) {
-  return std::find(dump.begin(), dump.end(), line) != dump.end();
-}
-
 TEST(SampleResume, ARidgeMissionResumedAndWonIsTheRidges) {
   fixture::TempDir dir;
   const fixture::RunResult made = fixture::Run(SAMPLE_GAME_BIN, {dir.path});
@@ -29,13 +25,8 @@ TEST(SampleResume, ARidgeMissionResumedAndWonIsTheRidges) {
   const std::vector<std::string> cam = {"1:newgame", "1:encounters:off",  "2:travel:Ridge",    "400:dump",
                                         "401:enter", "406:dump",          "407:save:" + save, "408:load:" + save,
                                         "412:dump",  "430:dump"};
-  std::vector<std::string> args = {"--campaign", "--assets", dir / "core", "--no-sound",
-                                   "--headless", "--frames", "432",        "--setvar",   "415:mission_over=1"};
-  for (const std::string& entry : cam) {
-    args.push_back("--cam");
-    args.push_back(entry);
-  }
-  const fixture::RunResult r = fixture::Run(KORVANE_BIN, args);
+  const fixture::RunResult r =
+      fixture::Run(KORVANE_BIN, fixture::CampaignArgs(dir / "core", 432, cam, {"--setvar", "415:mission_over=1"}));
   ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
 
   const std::vector<std::string> arrived = fixture::StateDump(r.out, 0);
@@ -56,8 +47,8 @@ TEST(SampleResume, ARidgeMissionResumedAndWonIsTheRidges) {
   const std::vector<std::string> won = fixture::StateDump(r.out, 3);
   ASSERT_FALSE(won.empty()) << r.out;
   EXPECT_EQ(won[0].rfind("STATE mission= pos=300.0,120.0 ", 0), 0u) << won[0];
-  EXPECT_TRUE(SampleDumpHas(won, "STATE core 1 Ridge 2")) << r.out;
-  EXPECT_TRUE(SampleDumpHas(won, "STATE core 0 Outpost 1")) << r.out;
+  EXPECT_TRUE(fixture::HasLine(won, "STATE core 1 Ridge 2")) << r.out;
+  EXPECT_TRUE(fixture::HasLine(won, "STATE core 0 Outpost 1")) << r.out;
 }
 
 #endif

@@ -32,9 +32,8 @@ TEST(TrapSaveE2E, AMineSetOffStaysSetOffThroughASave) {
   depot.Write(core);
   const std::string save = dir / "mine.sav";
   const fixture::RunResult r = fixture::Run(
-      KORVANE_BIN, {"--campaign", "--assets", core, "--no-sound", "--headless", "--frames", "16", "--cam", "1:newgame",
-                    "--cam", "2:enter:Depot", "--skill", "6:traps,1", "--skill", "7:traps,1", "--cam",
-                    "8:save:" + save, "--cam", "9:load:" + save, "--skill", "13:traps,1"});
+      KORVANE_BIN, fixture::CampaignArgs(core, 16, {"1:newgame", "2:enter:Depot", "8:save:" + save, "9:load:" + save},
+                                         {"--skill", "6:traps,1", "--skill", "7:traps,1", "--skill", "13:traps,1"}));
   ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
   // Entity 1 is the mine, beside the ranger (entity 2).
   EXPECT_EQ(fixture::Matching(r.out, "frame 6: skill traps by 2 on 1: "),

@@ -1,7 +1,5 @@
 // Interface files, chosen by the first byte: a locale text file, the style file, the cursor
 // file or a font strip. The style and cursor files are read over a small interface tree.
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,25 +16,18 @@
 namespace {
 
 struct Tree {
-  std::string root;
+  fixture::TempDir dir;
   std::string style;
   std::string cursors;
   Tree() {
-    char name[] = "/tmp/korvane-fuzz-XXXXXX";
-    if (!mkdtemp(name)) std::abort();
-    root = name;
-    fixture::WriteGuiTree(root);
-    style = fixture::ReadText(root + "/gui/def_style.cfg");
-    cursors = fixture::ReadText(root + "/gui/cursors.cfg");
-  }
-  ~Tree() {
-    std::error_code ec;
-    std::filesystem::remove_all(root, ec);
+    fixture::WriteGuiTree(dir.path);
+    style = fixture::ReadText(dir / "gui/def_style.cfg");
+    cursors = fixture::ReadText(dir / "gui/cursors.cfg");
   }
   // Both files as made, the one named replaced by the input.
   void Write(const std::string& file, const std::string& text) {
-    fixture::WriteFile(root + "/gui/def_style.cfg", file == "style" ? text : style);
-    fixture::WriteFile(root + "/gui/cursors.cfg", file == "cursors" ? text : cursors);
+    fixture::WriteFile(dir / "gui/def_style.cfg", file == "style" ? text : style);
+    fixture::WriteFile(dir / "gui/cursors.cfg", file == "cursors" ? text : cursors);
   }
 };
 
@@ -53,13 +44,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     locale.Get("title");
   } else if (kind == 1) {
     tree.Write("style", std::string(reinterpret_cast<const char*>(data), size));
-    game::ResourceRoot root(tree.root);
+    game::ResourceRoot root(tree.dir.path);
     game::Style style;
     style.Load(root, &error);
   } else if (kind == 2) {
     tree.Write("cursors", std::string(reinterpret_cast<const char*>(data), size));
     game::Ui ui;
-    ui.root = std::make_unique<game::ResourceRoot>(tree.root);
+    ui.root = std::make_unique<game::ResourceRoot>(tree.dir.path);
     ui.LoadCursors();
   } else {
     game::Font font;

@@ -1,7 +1,5 @@
 // The locale's general files: the input cut at NUL bytes into the nineteen files in their order,
 // loaded as the interface loads them (the first definition of a key wins across files).
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -10,32 +8,15 @@
 #include "ui/locale.h"
 #include "ui/resource_root.h"
 
-namespace {
-
-struct Tree {
-  std::string root;
-  Tree() {
-    char name[] = "/tmp/korvane-fuzz-XXXXXX";
-    if (!mkdtemp(name)) std::abort();
-    root = name;
-  }
-  ~Tree() {
-    std::error_code ec;
-    std::filesystem::remove_all(root, ec);
-  }
-};
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static Tree tree;
+  static fixture::TempDir tree;
   std::string_view rest(reinterpret_cast<const char*>(data), size);
   for (const char* file : fuzz::kLocaleFiles) {
     const size_t cut = rest.find('\0');
-    fixture::WriteFile(tree.root + "/locale/" + file, std::string(rest.substr(0, cut)));
+    fixture::WriteFile(tree.path + "/locale/" + file, std::string(rest.substr(0, cut)));
     rest = cut == std::string_view::npos ? std::string_view() : rest.substr(cut + 1);
   }
-  game::ResourceRoot root(tree.root);
+  game::ResourceRoot root(tree.path);
   game::Locale locale;
   locale.LoadDir(root, "locale");
   locale.Get("btn_done");

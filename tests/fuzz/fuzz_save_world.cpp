@@ -2,33 +2,25 @@
 // container, the save stream and its entity file, then the scene built from them and drawn. The
 // first byte chooses whether the rest is the whole file or only its inflated stream, which is
 // then packed into a container here so that changes reach past the compression.
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "fuzz_input.h"
 #include "scene/render.h"
 #include "scene/scene.h"
+#include "support/files.h"
 #include "support/mission_builder.h"
 #include "support/world_builder.h"
 
 namespace {
 
 struct Mission {
-  std::string root;
+  fixture::TempDir dir;
   std::string path;
   Mission() {
-    char name[] = "/tmp/korvane-fuzz-XXXXXX";
-    if (!mkdtemp(name)) std::abort();
-    root = name;
     const fixture::MissionBuilder m = fixture::SampleMission();
-    m.Write(root);
-    path = root + "/" + m.missionPath;
-  }
-  ~Mission() {
-    std::error_code ec;
-    std::filesystem::remove_all(root, ec);
+    m.Write(dir.path);
+    path = dir / m.missionPath;
   }
 };
 
@@ -41,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::Bytes save(data, data + size);
   if (kind == 1) save = fixture::WorldContainer(save, 70, {}, fixture::SaveHeaderSpec{}, 1);
   game::SceneOptions options;
-  options.tilesRoot = options.spritesRoot = options.entitiesRoot = mission.root;
+  options.tilesRoot = options.spritesRoot = options.entitiesRoot = mission.dir.path;
   options.saveWorld = &save;
   game::Scene scene;
   std::string error;

@@ -11,28 +11,53 @@ namespace {
 
 using fixture::EshBuilder;
 
+// A human gunner of the sheet both fights use, drawn by `sprite`.
+EshBuilder FightGunner(const std::string& sprite) {
+  EshBuilder gunner;
+  gunner.String("Sprite", sprite).String("Race Type", "Human");
+  gunner.Nested("Attributes", fixture::SheetProps({6, 8, 6, 5, 5, 9, 5}));
+  return gunner;
+}
+
+// The gunner's prototype at `path` and two of it ten cells apart: "red" of team 0 and "blue"
+// of team 1.
+void AddRedAndBlue(fixture::MissionBuilder& m, const std::string& path, const EshBuilder& gunner) {
+  m.Prototype(path, "Actor", gunner);
+  m.Actor(path, {20, 0, 20}, 0, EshBuilder().String("Tag Name", "red"));
+  m.Actor(path, {20, 0, 30}, 1, EshBuilder().String("Tag Name", "blue"));
+}
+
+// A fight loaded from a mission made by AddRedAndBlue.
+class CombatMission : public ::testing::Test {
+ protected:
+  // Loads the mission and finds both gunners; a failure fails the test.
+  void Load(const fixture::MissionBuilder& m) {
+    loaded = LoadMission(m);
+    ASSERT_TRUE(loaded->ok) << loaded->error;
+    red = loaded->scene->FindByTag("red");
+    blue = loaded->scene->FindByTag("blue");
+    ASSERT_GE(red, 0);
+    ASSERT_GE(blue, 0);
+  }
+
+  std::unique_ptr<LoadedMission> loaded;
+  int red = -1;
+  int blue = -1;
+};
+
 fixture::MissionBuilder ArmedMission() {
   fixture::MissionBuilder m = fixture::SampleMission();
   m.Sprite("sprites/units/gunner.spr");
-  EshBuilder gunner;
-  gunner.String("Sprite", "sprites/units/gunner").String("Race Type", "Human");
-  gunner.Nested("Attributes", fixture::SheetProps({6, 8, 6, 5, 5, 9, 5}));
+  EshBuilder gunner = FightGunner("sprites/units/gunner");
   fixture::SlotEntity(gunner, "Hand1", "Weapon", fixture::FirearmProps("Carbine", 30, 40, 6, "9mm", 3));
   fixture::SlotEntity(gunner, "Inventory", "Pack", fixture::AmmoPackProps("9mm", 12));
-  m.Prototype("entities/units/gunner.ent", "Actor", gunner);
-  m.Actor("entities/units/gunner.ent", {20, 0, 20}, 0, EshBuilder().String("Tag Name", "red"));
-  m.Actor("entities/units/gunner.ent", {20, 0, 30}, 1, EshBuilder().String("Tag Name", "blue"));
+  AddRedAndBlue(m, "entities/units/gunner.ent", gunner);
   return m;
 }
 
-TEST(CombatMission, ShootsUntilDeathAndLeavesTheGearOnTheCorpse) {
-  auto loaded = LoadMission(ArmedMission());
-  ASSERT_TRUE(loaded->ok) << loaded->error;
+TEST_F(CombatMission, ShootsUntilDeathAndLeavesTheGearOnTheCorpse) {
+  ASSERT_NO_FATAL_FAILURE(Load(ArmedMission()));
   Scene& scene = *loaded->scene;
-  const int red = scene.FindByTag("red");
-  const int blue = scene.FindByTag("blue");
-  ASSERT_GE(red, 0);
-  ASSERT_GE(blue, 0);
   EXPECT_TRUE(scene.IsHostile(red, blue));
   LiveEntity& shooter = scene.entities[red];
   ASSERT_TRUE(shooter.hand1->valid);
@@ -81,18 +106,13 @@ fixture::MissionBuilder FlinchMission() {
     sprite.sequences.push_back(sequence);
   }
   m.File("sprites/units/flincher.spr", fixture::SpriteBytes(sprite));
-  EshBuilder gunner;
-  gunner.String("Sprite", "sprites/units/flincher").String("Race Type", "Human");
-  gunner.Nested("Attributes", fixture::SheetProps({6, 8, 6, 5, 5, 9, 5}));
-  m.Prototype("entities/units/flincher.ent", "Actor", gunner);
-  m.Actor("entities/units/flincher.ent", {20, 0, 20}, 0, EshBuilder().String("Tag Name", "red"));
-  m.Actor("entities/units/flincher.ent", {20, 0, 30}, 1, EshBuilder().String("Tag Name", "blue"));
+  AddRedAndBlue(m, "entities/units/flincher.ent", FightGunner("sprites/units/flincher"));
   return m;
 }
 
 // A hit of at most a tenth of the maximum is shrugged off by an idle target; anything more,
 // or any hit on a busy one, makes it recoil, unless it is walking or attacking itself.
-TEST(CombatMission, WhatMakesATargetRecoil) {
+TEST_F(CombatMission, WhatMakesATargetRecoil) {
   struct Case {
     const char* what;
     int damage;
@@ -109,13 +129,8 @@ TEST(CombatMission, WhatMakesATargetRecoil) {
       {"a walker walks on", 50, "Walk", true, 0, "Walk"},
       {"knocked down it falls back", 5, "", false, 64, "Fall"},
   };
-  auto loaded = LoadMission(FlinchMission());
-  ASSERT_TRUE(loaded->ok) << loaded->error;
+  ASSERT_NO_FATAL_FAILURE(Load(FlinchMission()));
   Scene& scene = *loaded->scene;
-  const int red = scene.FindByTag("red");
-  const int blue = scene.FindByTag("blue");
-  ASSERT_GE(red, 0);
-  ASSERT_GE(blue, 0);
   for (const Case& c : cases) {
     LiveEntity& shooter = scene.entities[red];
     shooter.hand1 = testing::Gun();
@@ -134,7 +149,7 @@ TEST(CombatMission, WhatMakesATargetRecoil) {
 
 // Normal and gas deaths are riddled only by more damage than the maximum; other kinds name
 // their own sequence, and a kind the sprite lacks falls back to the plain death.
-TEST(CombatMission, TheDeathFitsTheBlow) {
+TEST_F(CombatMission, TheDeathFitsTheBlow) {
   struct Case {
     const char* type;
     int damage;
@@ -146,11 +161,8 @@ TEST(CombatMission, TheDeathFitsTheBlow) {
       {"gas", 101, "Riddled", "DeathRiddled"}, {"fire", 1, "Fire", "DeathFire"},
       {"plasma", 500, "", "Death"},
   };
-  auto loaded = LoadMission(FlinchMission());
-  ASSERT_TRUE(loaded->ok) << loaded->error;
+  ASSERT_NO_FATAL_FAILURE(Load(FlinchMission()));
   Scene& scene = *loaded->scene;
-  const int blue = scene.FindByTag("blue");
-  ASSERT_GE(blue, 0);
   LiveEntity& target = scene.entities[blue];
   for (const Case& c : cases) {
     target.dead = false;

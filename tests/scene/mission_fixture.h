@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "scene/scene.h"
 #include "support/files.h"
@@ -35,6 +36,24 @@ inline const LiveEntity* Named(const Scene& scene, const std::string& name) {
     if (e.tag == name || e.name == name) return &e;
   }
   return nullptr;
+}
+
+// The index of the entity Named finds, or -1.
+inline int NamedIndex(const Scene& scene, const std::string& name) {
+  const LiveEntity* e = Named(scene, name);
+  return e ? static_cast<int>(e - scene.entities.data()) : -1;
+}
+
+// The built mission loaded again from its folder with a world save laid over it; null, with
+// the error, when it does not load.
+inline std::unique_ptr<Scene> LoadWithSave(const LoadedMission& mission, const std::vector<uint8_t>& save,
+                                           std::string* error) {
+  auto scene = std::make_unique<Scene>();
+  SceneOptions options;
+  options.tilesRoot = options.spritesRoot = options.entitiesRoot = mission.dir.path;
+  options.saveWorld = &save;
+  if (!scene->Load(mission.scene->missionPath, options, error)) return nullptr;
+  return scene;
 }
 
 }  // namespace game

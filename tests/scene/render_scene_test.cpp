@@ -34,11 +34,6 @@ std::unique_ptr<game::LoadedMission> RenderSceneLoad(const MissionBuilder& m) {
   return loaded;
 }
 
-int Index(const game::Scene& scene, const char* tag) {
-  const game::LiveEntity* e = game::Named(scene, tag);
-  return e == nullptr ? -1 : static_cast<int>(e - scene.entities.data());
-}
-
 // An opaque pixel of the entity's layer 0 as a scene screen point.
 bool OpaquePoint(const game::LiveEntity& e, int64_t* X, int64_t* Y) {
   const game::LiveEntity::Layer& layer = e.layers[0];
@@ -84,7 +79,7 @@ TEST(RenderScene, EmptyViewCountsNothing) {
 TEST(RenderScene, PickFindsTheTopmostOpaqueFigure) {
   auto loaded = RenderSceneLoad(TwoFigures());
   game::Scene& scene = *loaded->scene;
-  const int back = Index(scene, "back"), front = Index(scene, "front");
+  const int back = game::NamedIndex(scene, "back"), front = game::NamedIndex(scene, "front");
   ASSERT_GE(back, 0);
   ASSERT_GE(front, 0);
   int64_t X = 0, Y = 0, camX = 0, camY = 0;
@@ -114,19 +109,20 @@ TEST(RenderScene, PickFindsTheTopmostOpaqueFigure) {
 TEST(RenderScene, AnEntityAtTheLeftEdgeIsOutOfView) {
   auto loaded = RenderSceneLoad(TwoFigures());
   game::Scene& scene = *loaded->scene;
-  const game::LiveEntity& e = scene.entities[Index(scene, "front")];
+  const game::LiveEntity& e = scene.entities[game::NamedIndex(scene, "front")];
   Frame f;
   // The screen box's right edge equal to the camera: out of view.
   scene.Render(e.screenBox[2], e.screenBox[1], kW, kH, f.pixels.data(), &f.stats);
-  for (int32_t index : scene.drawOrder) EXPECT_NE(index, Index(scene, "front"));
+  for (int32_t index : scene.drawOrder) EXPECT_NE(index, game::NamedIndex(scene, "front"));
   scene.Render(e.screenBox[2] - 1, e.screenBox[1], kW, kH, f.pixels.data(), &f.stats);
-  EXPECT_NE(std::find(scene.drawOrder.begin(), scene.drawOrder.end(), Index(scene, "front")), scene.drawOrder.end());
+  EXPECT_NE(std::find(scene.drawOrder.begin(), scene.drawOrder.end(), game::NamedIndex(scene, "front")),
+            scene.drawOrder.end());
 }
 
 TEST(RenderScene, SmallStepsAreDrawnBetweenTicks) {
   auto loaded = RenderSceneLoad(TwoFigures());
   game::Scene& scene = *loaded->scene;
-  game::LiveEntity& e = scene.entities[Index(scene, "front")];
+  game::LiveEntity& e = scene.entities[game::NamedIndex(scene, "front")];
   // Moved from (1.0, 0, 1.5) to its cell (6, 0, 6) = (1.5, 0, 1.5) world units in the last tick.
   e.prevWorld = {1.0f, 0.0f, 1.5f};
   e.worldX = 1.5f, e.worldY = 0.0f, e.worldZ = 1.5f;

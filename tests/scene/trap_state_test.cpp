@@ -24,20 +24,6 @@ fixture::MissionBuilder MinesMission() {
   return m;
 }
 
-int TrapIndex(const Scene& s, const std::string& tag) {
-  const LiveEntity* e = Named(s, tag);
-  return e ? static_cast<int>(e - s.entities.data()) : -1;
-}
-
-std::unique_ptr<Scene> LoadTrapSave(LoadedMission& mission, const std::vector<uint8_t>& save, std::string* error) {
-  auto scene = std::make_unique<Scene>();
-  SceneOptions options;
-  options.tilesRoot = options.spritesRoot = options.entitiesRoot = mission.dir.path;
-  options.saveWorld = &save;
-  if (!scene->Load(mission.scene->missionPath, options, error)) return nullptr;
-  return scene;
-}
-
 struct TrapCase {
   const char* tag;
   int skill;           // the hero's traps skill: 100 always disarms, -1000 always fumbles
@@ -57,7 +43,7 @@ const TrapCase kTrapCases[] = {
 void ExpectTraps(const Scene& s, const char* when) {
   for (const TrapCase& c : kTrapCases) {
     SCOPED_TRACE(std::string(when) + ": " + c.tag);
-    const int mine = TrapIndex(s, c.tag);
+    const int mine = NamedIndex(s, c.tag);
     if (c.gone) {
       EXPECT_TRUE(mine < 0 || s.entities[mine].removed);
       continue;
@@ -72,10 +58,10 @@ TEST(TrapState, WhatATrapSkillDidStaysInPlayAndThroughASave) {
   auto loaded = LoadMission(MinesMission());
   ASSERT_TRUE(loaded->ok) << loaded->error;
   Scene& s = *loaded->scene;
-  const int hero = TrapIndex(s, "mapHero");
+  const int hero = NamedIndex(s, "mapHero");
   ASSERT_GE(hero, 0);
   for (const TrapCase& c : kTrapCases) {
-    const int mine = TrapIndex(s, c.tag);
+    const int mine = NamedIndex(s, c.tag);
     ASSERT_GE(mine, 0) << c.tag;
     ASSERT_TRUE(s.entities[mine].isTrap && s.entities[mine].trapped) << c.tag;
     if (*c.message == '\0') continue;
@@ -89,7 +75,7 @@ TEST(TrapState, WhatATrapSkillDidStaysInPlayAndThroughASave) {
   }
   ExpectTraps(s, "in play");
   // A mine set off cannot be set off again.
-  const int setOff = TrapIndex(s, "set-off mine");
+  const int setOff = NamedIndex(s, "set-off mine");
   s.PlaceEntity(hero, s.entities[setOff].cellX - 3, s.entities[setOff].cellZ);
   std::string m;
   EXPECT_TRUE(s.UseSkill(hero, "traps", setOff, &m));
@@ -98,12 +84,12 @@ TEST(TrapState, WhatATrapSkillDidStaysInPlayAndThroughASave) {
   // Saved and loaded twice: each load keeps what the skills did.
   std::vector<uint8_t> save;
   ASSERT_TRUE(s.WriteWorldSave("traps", &save, &m)) << m;
-  auto back = LoadTrapSave(*loaded, save, &m);
+  auto back = LoadWithSave(*loaded, save, &m);
   ASSERT_TRUE(back) << m;
   ExpectTraps(*back, "loaded");
   std::vector<uint8_t> again;
   ASSERT_TRUE(back->WriteWorldSave("traps", &again, &m)) << m;
-  auto twice = LoadTrapSave(*loaded, again, &m);
+  auto twice = LoadWithSave(*loaded, again, &m);
   ASSERT_TRUE(twice) << m;
   ExpectTraps(*twice, "loaded twice");
 }

@@ -11,11 +11,6 @@
 namespace game {
 namespace {
 
-int WorldSaveIndex(const Scene& s, const std::string& name) {
-  const LiveEntity* e = Named(s, name);
-  return e ? static_cast<int>(e - s.entities.data()) : -1;
-}
-
 // The sample mission with a vest to wear, a club, and a guard who starts with a pistol of
 // his own in hand.
 fixture::MissionBuilder SaveMission() {
@@ -30,15 +25,6 @@ fixture::MissionBuilder SaveMission() {
   return m;
 }
 
-std::unique_ptr<Scene> LoadSave(LoadedMission& mission, const std::vector<uint8_t>& save, std::string* error) {
-  auto scene = std::make_unique<Scene>();
-  SceneOptions options;
-  options.tilesRoot = options.spritesRoot = options.entitiesRoot = mission.dir.path;
-  options.saveWorld = &save;
-  if (!scene->Load(mission.scene->missionPath, options, error)) return nullptr;
-  return scene;
-}
-
 std::vector<std::string> PackNames(const LiveEntity& e) {
   std::vector<std::string> names;
   for (const LiveEntity::InvItem& item : e.inventory) names.push_back(item.displayName + " x" + std::to_string(item.count));
@@ -49,7 +35,7 @@ TEST(WorldSave, APlayedMissionComesBackEntityByEntity) {
   auto loaded = LoadMission(SaveMission());
   ASSERT_TRUE(loaded->ok) << loaded->error;
   Scene& s = *loaded->scene;
-  const int hero = WorldSaveIndex(s, "mapHero"), guard = WorldSaveIndex(s, "guard1"), guard2 = WorldSaveIndex(s, "guard2");
+  const int hero = NamedIndex(s, "mapHero"), guard = NamedIndex(s, "guard1"), guard2 = NamedIndex(s, "guard2");
   const std::vector<int> containers = s.Containers();
   ASSERT_EQ(containers.size(), 1u);
   const int crate = containers[0];
@@ -81,7 +67,7 @@ TEST(WorldSave, APlayedMissionComesBackEntityByEntity) {
 
   std::vector<uint8_t> save;
   ASSERT_TRUE(s.WriteWorldSave("slot one", &save, &m)) << m;
-  auto back = LoadSave(*loaded, save, &m);
+  auto back = LoadWithSave(*loaded, save, &m);
   ASSERT_TRUE(back) << m;
   Scene& r = *back;
 
@@ -112,10 +98,10 @@ TEST(WorldSave, APlayedMissionComesBackEntityByEntity) {
       EXPECT_EQ(after.loadedRounds, before.loadedRounds);
     }
   }
-  EXPECT_EQ(PackNames(r.entities[static_cast<size_t>(WorldSaveIndex(r, "mapHero"))]),
+  EXPECT_EQ(PackNames(r.entities[static_cast<size_t>(NamedIndex(r, "mapHero"))]),
             (std::vector<std::string>{"Sarn Rifle x1", "Sarn Rifle x1"}));
   EXPECT_TRUE(r.GroundItems().empty());
-  EXPECT_TRUE(r.entities[static_cast<size_t>(WorldSaveIndex(r, "guard2"))].hand1Natural);
+  EXPECT_TRUE(r.entities[static_cast<size_t>(NamedIndex(r, "guard2"))].hand1Natural);
 }
 
 // The save's entity instances, read back by the world loader.
@@ -142,7 +128,7 @@ TEST(WorldSave, TheBlocksTheWriterDecides) {
   auto loaded = LoadMission(SaveMission());
   ASSERT_TRUE(loaded->ok) << loaded->error;
   Scene& s = *loaded->scene;
-  const int hero = WorldSaveIndex(s, "mapHero"), guard = WorldSaveIndex(s, "guard1");
+  const int hero = NamedIndex(s, "mapHero"), guard = NamedIndex(s, "guard1");
   std::string m;
   // Both hold a club (no magazine); the guard is dead; the hero stands between two cells.
   for (int who : {hero, guard}) {
@@ -249,7 +235,7 @@ TEST(WorldSave, UnitsComeBackWithTheirRoundsHandsArmourAndPack) {
   std::vector<uint8_t> save;
   std::string m;
   ASSERT_TRUE(s.WriteWorldSave("slot", &save, &m)) << m;
-  auto back = LoadSave(*played, save, &m);
+  auto back = LoadWithSave(*played, save, &m);
   ASSERT_TRUE(back) << m;
   EXPECT_EQ(UnitLines(*back), before);
 }
@@ -277,7 +263,7 @@ TEST(WorldSave, SavingALoadedSaveWritesEachEntityOnce) {
     EXPECT_EQ(saved.entities.instances.size(), instances);
     EXPECT_EQ(saved.entities.slots.size(), slots);
     EXPECT_EQ(saved.streamSize, stream);
-    current = LoadSave(*played, save, &m);
+    current = LoadWithSave(*played, save, &m);
     ASSERT_TRUE(current) << m;
     EXPECT_EQ(UnitLines(*current), units);
     from = current.get();

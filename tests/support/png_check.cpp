@@ -1,9 +1,12 @@
 #include "support/png_check.h"
 
+#include <gtest/gtest.h>
 #include <zlib.h>
 
 #include <cstdlib>
 #include <cstring>
+
+#include "support/files.h"
 
 namespace fixture {
 
@@ -124,6 +127,13 @@ bool ParsePng(const std::vector<uint8_t>& file, PngFile* out, std::string* error
   size_t expected = (static_cast<size_t>(out->width) * channels + 1) * out->height;
   if (!Inflate(packed, expected, &out->raw, error)) return false;
   return Unfilter(out, channels, error);
+}
+
+PngFile ReadPng(const std::string& path) {
+  PngFile png;
+  std::string error;
+  EXPECT_TRUE(ParsePng(ReadFile(path), &png, &error)) << path << ": " << error;
+  return png;
 }
 
 }  // namespace fixture

@@ -25,4 +25,7 @@ struct PngFile {
 // message for anything else or any damage (bad signature, CRC, chunk order, zlib data).
 bool ParsePng(const std::vector<uint8_t>& file, PngFile* out, std::string* error);
 
+// The PNG file at `path` read by ParsePng; a file it cannot read fails the test.
+PngFile ReadPng(const std::string& path);
+
 }  // namespace fixture

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <stdexcept>
 
@@ -86,6 +87,23 @@ std::vector<std::string> Matching(const std::string& text, const std::string& pr
   return found;
 }
 
+std::vector<std::string> MatchingAny(const std::string& text, const std::vector<std::string>& prefixes) {
+  std::vector<std::string> found;
+  for (const std::string& line : Lines(text)) {
+    for (const std::string& prefix : prefixes) {
+      if (line.rfind(prefix, 0) == 0) {
+        found.push_back(line);
+        break;
+      }
+    }
+  }
+  return found;
+}
+
+bool HasLine(const std::vector<std::string>& lines, const std::string& line) {
+  return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
+
 std::vector<std::string> StateDump(const std::string& out, size_t n) {
   std::vector<std::string> block;
   size_t seen = 0;
@@ -94,6 +112,15 @@ std::vector<std::string> StateDump(const std::string& out, size_t n) {
     if (seen == n + 1 && line.rfind("STATE ", 0) == 0) block.push_back(line);
   }
   return block;
+}
+
+std::vector<std::string> CampaignArgs(const std::string& core, int frames, const std::vector<std::string>& cam,
+                                      const std::vector<std::string>& extra) {
+  std::vector<std::string> args = {"--campaign", "--assets", core, "--no-sound", "--headless", "--frames",
+                                   std::to_string(frames)};
+  for (const std::string& entry : cam) args.insert(args.end(), {"--cam", entry});
+  args.insert(args.end(), extra.begin(), extra.end());
+  return args;
 }
 
 bool Crashed(const RunResult& r) {

@@ -26,7 +26,16 @@ bool Crashed(const RunResult& r);
 std::vector<std::string> Lines(const std::string& text);
 // The lines of a text that begin with `prefix`, in order.
 std::vector<std::string> Matching(const std::string& text, const std::string& prefix);
+// The lines of a text that begin with any of the prefixes, in order.
+std::vector<std::string> MatchingAny(const std::string& text, const std::vector<std::string>& prefixes);
+// Whether the lines hold this one whole.
+bool HasLine(const std::vector<std::string>& lines, const std::string& line);
 // The "STATE " lines of the n-th state dump (counted from 0) in korvane's output.
 std::vector<std::string> StateDump(const std::string& out, size_t n);
+
+// korvane's arguments for a headless campaign run without sound over the game folder `core`:
+// `frames` frames, each of `cam` as a scheduled campaign command in order, then `extra`.
+std::vector<std::string> CampaignArgs(const std::string& core, int frames, const std::vector<std::string>& cam,
+                                      const std::vector<std::string>& extra = {});
 
 }  // namespace fixture

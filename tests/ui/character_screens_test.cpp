@@ -19,13 +19,10 @@ constexpr uint32_t kKnackbookPanel = 0x2a2a3a;
 
 // The interface test mission with the character art and a portrait added and the interface restarted on it.
 std::unique_ptr<fixture::UiScene> MakeScene() {
-  auto s = fixture::MakeUiScene();
-  if (!s->mission->ok) return s;
-  fixture::WriteCharacterScreensArt(s->guiDir.path);
-  fixture::WriteFile(s->guiDir.path + "/gui/char/no_char.zar", fixture::ZarSolid(60, 80, 0x806050));
-  std::string error;
-  EXPECT_TRUE(s->ui.Init(s->guiDir.path, &error)) << error;
-  return s;
+  return fixture::MakeUiSceneWithArt([](const std::string& gui) {
+    fixture::WriteCharacterScreensArt(gui);
+    fixture::WriteFile(gui + "/gui/char/no_char.zar", fixture::ZarSolid(60, 80, 0x806050));
+  });
 }
 
 uint32_t At(const fixture::UiScene& s, int x, int y) {

@@ -19,14 +19,8 @@ constexpr uint32_t kLowBar = 0xb0631e;
 
 // The squad scene with the bar's art, the hero alone selected.
 std::unique_ptr<fixture::UiScene> BarScene() {
-  auto s = fixture::MakeUiScene();
-  if (!s->mission->ok) return s;
-  fixture::WriteInterfaceArt(s->guiDir.path);
-  std::string error;
-  EXPECT_TRUE(s->ui.Init(s->guiDir.path, &error)) << error;
-  s->ui.viewportWidth = kViewW;
-  s->ui.viewportHeight = kViewH;
-  s->scene().SelectOnly(s->Index("mapHero"));
+  auto s = fixture::MakeUiSceneWithArt(fixture::WriteInterfaceArt);
+  if (s->mission->ok) s->scene().SelectOnly(s->Index("mapHero"));
   return s;
 }
 

@@ -2,6 +2,8 @@
 // rendered once so that the pointer can find them, and a started interface over a gui tree.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -72,6 +74,18 @@ inline std::unique_ptr<UiScene> MakeUiScene(const GuiTreeOptions& gui = {}) {
   s->ui.viewportWidth = kViewW;
   s->ui.viewportHeight = kViewH;
   s->Render();
+  return s;
+}
+
+// MakeUiScene with more art written into the gui tree by `writeArt` (given the tree's folder)
+// and the interface started again over it.
+template <typename WriteArt>
+std::unique_ptr<UiScene> MakeUiSceneWithArt(WriteArt writeArt) {
+  auto s = MakeUiScene();
+  if (!s->mission->ok) return s;
+  writeArt(s->guiDir.path);
+  std::string error;
+  EXPECT_TRUE(s->ui.Init(s->guiDir.path, &error)) << error;
   return s;
 }
 
