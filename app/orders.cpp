@@ -252,8 +252,6 @@ void RunOrders(int64_t firstFrame) {
   });
 }
 
-void RunOrders() { RunOrders(g.frameCount); }
-
 bool IsOrderVerb(const std::string& verb) {
   for (const OrderVerb& order : kOrders) {
     if (verb == order.verb) return true;

@@ -42,9 +42,6 @@ void RunInputEvents(int64_t firstFrame);
 void RunOrders(int64_t firstFrame);
 // Only while the interface is live.
 void RunUiEvents(int64_t firstFrame);
-// The entries of the current frame only.
-void RunInputEvents();
-void RunOrders();
 
 // Whether the orders list knows the verb.
 bool IsOrderVerb(const std::string& verb);

@@ -131,7 +131,6 @@ void ForEachDue(const std::vector<std::string>& list, ScheduledList kind, int64_
 }
 
 void RunInputEvents(int64_t firstFrame) { RunList(g.inputEvents, ScheduledList::kInput, kInputVerbs, firstFrame); }
-void RunInputEvents() { RunInputEvents(g.frameCount); }
 
 void RunUiEvents(int64_t firstFrame) {
   if (!(g.uiOn && g.ui.ready)) return;

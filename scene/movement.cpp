@@ -210,7 +210,7 @@ void Scene::BlockedStep(LiveEntity& e, int cellX, int cellZ, float step) {
   int x = 0, z = 0;
   if (FindNearestFreeGroundTile(e, e.goalX, e.goalZ, &x, &z)) {
     const double sx = static_cast<double>(x) * 0.25 - e.worldX, sz = static_cast<double>(z) * 0.25 - e.worldZ;
-    if (sx * sx + sz * sz <= static_cast<double>(step) * step) SettleNear(e, x, z);
+    if (sx * sx + sz * sz <= static_cast<double>(step) * step) SettleOn(e, x, z);
   }
   EndWalk(e);
   RefreshDynamicBlockers();
@@ -228,9 +228,12 @@ bool Scene::GivesWay(const LiveEntity& e, int cellX, int cellZ) const {
 
 void Scene::SettleNear(LiveEntity& e, int cellX, int cellZ) {
   int x = 0, z = 0;
-  if (!FindNearestFreeGroundTile(e, cellX, cellZ, &x, &z)) return;
-  const float xyz[3] = {static_cast<float>(x) * 0.25f, FloorWorldY(nav, x, z, e.worldY),
-                        static_cast<float>(z) * 0.25f};
+  if (FindNearestFreeGroundTile(e, cellX, cellZ, &x, &z)) SettleOn(e, x, z);
+}
+
+void Scene::SettleOn(LiveEntity& e, int cellX, int cellZ) {
+  const float xyz[3] = {static_cast<float>(cellX) * 0.25f, FloorWorldY(nav, cellX, cellZ, e.worldY),
+                        static_cast<float>(cellZ) * 0.25f};
   SetEntityWorldPos(e, xyz);
 }
 

@@ -137,11 +137,12 @@ class Scene {
   bool PlaySoundStem(const LiveEntity& entity, const std::string& stem, int channel, const char* reason);
   std::string TraceMovement() const;
   // Parts of a walk step: a step into the cell refused by another actor (wait, give way,
-  // re-plan, or stop near the goal), settling on the nearest free tile around a cell, and the
-  // end of a walk on arrival.
+  // re-plan, or stop near the goal), settling on the nearest free tile around a cell or on a
+  // tile found free, and the end of a walk on arrival.
   void BlockedStep(LiveEntity& entity, int cellX, int cellZ, float step);
   bool GivesWay(const LiveEntity& entity, int cellX, int cellZ) const;
   void SettleNear(LiveEntity& entity, int cellX, int cellZ);
+  void SettleOn(LiveEntity& entity, int cellX, int cellZ);
   void EndWalk(LiveEntity& entity);
 
   // The scene tick (update.cpp)

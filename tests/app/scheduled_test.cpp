@@ -50,8 +50,8 @@ struct ScheduledTest : ::testing::Test {
   std::string RunFrames(int frames) {
     testing::internal::CaptureStdout();
     for (g.frameCount = 0; g.frameCount < frames; ++g.frameCount) {
-      game::RunInputEvents();
-      game::RunOrders();
+      game::RunInputEvents(g.frameCount);
+      game::RunOrders(g.frameCount);
     }
     return testing::internal::GetCapturedStdout();
   }
