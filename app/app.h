@@ -84,6 +84,10 @@ struct App {
   int64_t renderFrames = 0;
   RenderStats lastStats;
   int64_t lastShotSlot = -1;  // tick count / period at the last periodic shot
+  bool shotFailed = false;  // a screenshot could not be written: the run ends with code 1
+  // The first frame whose mission commands wait for the next mission frame, -1 for none: a
+  // campaign-screen pass that enters or loads a mission presents frames without a mission.
+  int64_t scheduleCarriedFrom = -1;
   std::vector<std::string> hudLines;  // the newest scene log lines, at most 6
   uint64_t scriptLogSeen = 0;  // script log lines already echoed
   bool uiOn = true;

@@ -178,11 +178,27 @@ void TraceMovementEvery(const Scene& scene) {
               static_cast<long long>(scene.tickCount), trace.c_str());
 }
 
+// The interface events of a frame that left its mission: they run, but the mission's screens
+// stay as leaving left them, so that nothing they open goes on over the campaign screens.
+void RunUiEventsOfLeftFrame(int64_t firstFrame) {
+  const int screen = g.ui.screen;
+  const bool dragging = g.ui.dragging;
+  RunUiEvents(firstFrame);
+  g.ui.screen = screen;
+  g.ui.dragging = dragging;
+}
+
 // A mission frame that left its mission ends as a campaign-screen frame does: nothing more of
-// it touches the scene that was left.
-bool EndFrameIfMissionLeft(bool wasInMission, int64_t step) {
+// it touches the scene that was left, but for the scheduled commands of its frames that have not
+// run yet: the frame still belongs to that mission, so they run on it, once each.
+bool EndFrameIfMissionLeft(bool wasInMission, int64_t step, int64_t firstFrame, bool inputRan) {
   DropStaleMission();
   if (!wasInMission || !g.missionPath.empty()) return false;
+  if (!inputRan) {
+    RunInputEvents(firstFrame);
+    RunOrders(firstFrame);
+  }
+  RunUiEventsOfLeftFrame(firstFrame);
   FinishCampaignFrame(step);
   return true;
 }
@@ -194,7 +210,7 @@ void MissionFrame(int64_t step, int64_t firstFrame) {
   const bool wasInMission = !g.missionPath.empty();
   if (g.campaignMode) RunCamScript();
   HandleMenuRequest();
-  if (EndFrameIfMissionLeft(wasInMission, step)) return;
+  if (EndFrameIfMissionLeft(wasInMission, step, firstFrame, false)) return;
   Scene& scene = *g.scene;
   ScrollCamera(step);
   RunInputEvents(firstFrame);
@@ -222,7 +238,7 @@ void MissionFrame(int64_t step, int64_t firstFrame) {
   TakeLootRequest(scene);
   if (g.scriptLog) EchoScriptLog(scene);
   CampaignMissionEndCheck();
-  if (EndFrameIfMissionLeft(wasInMission, step)) return;
+  if (EndFrameIfMissionLeft(wasInMission, step, firstFrame, true)) return;
   const int request = scene.centreRequest;
   scene.centreRequest = -1;
   if (request >= 0 && static_cast<size_t>(request) < scene.entities.size()) CentreCameraOn(scene, request, g.height);
@@ -290,13 +306,18 @@ void Tick() {
   g.lastTicks = now;
   // The frames this pass presents start here: a click or command that enters a mission presents
   // the loading screen's frames within it.
-  const int64_t firstFrame = g.frameCount;
+  int64_t firstFrame = g.frameCount;
   SDL_Event event;
   while (SDL_PollEvent(&event)) HandleEvent(event);
   if (g.campaignMode && g.screen != kScreenNone) {
     CampaignScreenFrame(step);
+    // A pass that entered or loaded a mission from a campaign screen had no mission to run the
+    // mission commands of its frames on: they run in the mission's first frame.
+    if (g.screen == kScreenNone && g.scheduleCarriedFrom < 0) g.scheduleCarriedFrom = firstFrame;
     return;
   }
+  if (g.scheduleCarriedFrom >= 0) firstFrame = std::min(firstFrame, g.scheduleCarriedFrom);
+  g.scheduleCarriedFrom = -1;
   MissionFrame(step, firstFrame);
 }
 

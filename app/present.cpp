@@ -62,6 +62,8 @@ void SaveShot(const std::string& path) {
                 static_cast<long long>(g.frameCount));
   } else {
     std::fprintf(stderr, "screenshot %s: %s\n", path.c_str(), error.c_str());
+    // The run goes on, but its exit code says that a picture asked for is missing.
+    g.shotFailed = true;
   }
 }
 

@@ -24,10 +24,22 @@ namespace game {
 namespace {
 
 // The root's archives and loose files, then the extra archives over them. A mount failure does
-// not end the run: a mission that needs the missing data fails to load later.
-void MountGameData(const App& app) {
+// not end the run: a mission that needs the missing data fails to load later. But a root named
+// on the command line that gives nothing at all is a mistake, not a game: false after its message.
+bool MountGameData(const App& app, bool rootNamed) {
   std::string error;
   int fromRoot = qs::VfsMountAssetRoot(app.assetRoot, &error);
+  if (rootNamed && !qs::VfsMounted()) {
+    if (!error.empty()) std::fprintf(stderr, "resources: %s\n", error.c_str());
+    std::error_code ec;
+    if (!std::filesystem::is_directory(app.assetRoot, ec)) {
+      std::fprintf(stderr, "resources: --assets %s: no such folder\n", app.assetRoot.c_str());
+    } else {
+      std::fprintf(stderr, "resources: --assets %s: nothing to mount (no readable .iwk archive, no other file)\n",
+                   app.assetRoot.c_str());
+    }
+    return false;
+  }
   for (const std::string& archive : app.archives) {
     std::string message;
     if (qs::VfsMountArchive(archive, &message)) continue;
@@ -35,11 +47,12 @@ void MountGameData(const App& app) {
     error += message;
   }
   if (!error.empty()) std::fprintf(stderr, "resources: %s\n", error.c_str());
-  if (!qs::VfsMounted()) return;
+  if (!qs::VfsMounted()) return true;
   std::printf("resources: %zu files from %zu archive(s) + loose tree under %s\n",
               static_cast<size_t>(qs::VfsSize()), static_cast<size_t>(fromRoot), app.assetRoot.c_str());
-  if (!app.resourcesVerbose) return;
+  if (!app.resourcesVerbose) return true;
   for (const std::string& line : qs::VfsMountReport()) std::printf("resources:   %s\n", line.c_str());
+  return true;
 }
 
 // Saves go to the given folder, else to "user/save" under the asset root. A folder that cannot
@@ -70,8 +83,9 @@ int RunGame(int argc, const char* const* argv) {
   if (parsed.exitNow) std::exit(parsed.code);
   if (!parsed.run) return parsed.code;
 
-  if (g.assetRoot.empty()) g.assetRoot = run.scene.entitiesRoot;
-  MountGameData(g);
+  const bool rootNamed = !g.assetRoot.empty();
+  if (!rootNamed) g.assetRoot = run.scene.entitiesRoot;
+  if (!MountGameData(g, rootNamed)) return 1;
   if (run.weaponDump || !run.propertyPaths.empty()) return AnswerEntityDumps(run);
 
   PrepareSaveFolder(g);

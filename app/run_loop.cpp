@@ -112,7 +112,7 @@ int FinishRun() {
   g.texture = nullptr;
   g.window = nullptr;
   SDL_Quit();
-  return 0;
+  return g.shotFailed ? 1 : 0;
 }
 
 }  // namespace game

@@ -17,7 +17,8 @@ int OpenVideo();
 // Calls Tick until the running flag drops.
 void RunFrames();
 
-// The reports after the loop, the audio and SDL shutdown. Returns the exit code, 0.
+// The reports after the loop, the audio and SDL shutdown. Returns the exit code: 0, or 1 when a
+// screenshot could not be written.
 int FinishRun();
 
 }  // namespace game

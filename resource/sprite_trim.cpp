@@ -41,6 +41,10 @@ uint64_t BlockStart(const Collection& col) {
   return static_cast<uint64_t>(std::max<int32_t>(col.imageBlockOffset, 0));
 }
 
+bool BlockOutOfRange(size_t k, const Collection& col, std::string* error) {
+  return Fail(error, "collection " + std::to_string(k) + " (" + col.name + "): image block out of range");
+}
+
 // The whole output size, checking every kept block on the way; false with the first error.
 bool OutputSize(const Sprite& sprite, const std::vector<char>& kept,
                 const std::vector<uint64_t>& ends, uint64_t inputSize, uint64_t* total,
@@ -52,10 +56,7 @@ bool OutputSize(const Sprite& sprite, const std::vector<char>& kept,
     if (!kept[k]) continue;
     size += 4 + col.rects.size() * kRectBytes;
     uint64_t start = BlockStart(col);
-    if (start >= inputSize) {
-      return Fail(error, "collection " + std::to_string(k) + " (" + col.name +
-                             "): image block out of range");
-    }
+    if (start >= inputSize) return BlockOutOfRange(k, col, error);
     size += ends[k] > start ? ends[k] - start : 0;
   }
   if (size > kMaxSpriteBytes) return Fail(error, "trimmed sprite too large");
@@ -194,6 +195,16 @@ std::vector<uint64_t> ImageBlockEnds(const Sprite& sprite, uint64_t fileSize) {
     ends.push_back(end);
   }
   return ends;
+}
+
+bool ImageBlocksInside(const Sprite& sprite, uint64_t fileSize, std::string* error) {
+  const std::vector<char> kept = KeptCollections(sprite, TrimOptions{});
+  for (size_t k = 0; k < sprite.collections.size(); ++k) {
+    if (kept[k] && BlockStart(sprite.collections[k]) >= fileSize) {
+      return BlockOutOfRange(k, sprite.collections[k], error);
+    }
+  }
+  return true;
 }
 
 bool TrimSprite(const std::vector<uint8_t>& input, const TrimOptions& options,

@@ -41,6 +41,10 @@ bool TrimSprite(const std::vector<uint8_t>& input, const TrimOptions& options,
 bool VerifyTrim(const std::vector<uint8_t>& input, const std::vector<uint8_t>& trimmed,
                 std::string* error);
 
+// Whether every collection that holds pictures has its image block start inside the file, as a
+// repack (which keeps them all) needs; false with the first one's "image block out of range".
+bool ImageBlocksInside(const Sprite& sprite, uint64_t fileSize, std::string* error);
+
 // Where each collection's image block ends: at the smallest image-block offset of any
 // collection that is greater than its own, or at the end of the file; never past the file.
 std::vector<uint64_t> ImageBlockEnds(const Sprite& sprite, uint64_t fileSize);

@@ -144,6 +144,7 @@ TEST(Korvane, SaveFolderIsCreated) {
   EXPECT_EQ(given.exit_code, 1) << given.err;
   EXPECT_TRUE(fs::is_directory(dir / "a/b/saves"));
 
+  fixture::WriteFile(dir / "game/iwk.cfg", "");
   fixture::RunResult rooted = fixture::Run(KORVANE_BIN, {"--campaign", "--assets", "game"}, {}, dir.path);
   EXPECT_EQ(rooted.exit_code, 1) << rooted.err;
   EXPECT_TRUE(fs::is_directory(dir / "game/user/save"));
@@ -187,13 +188,41 @@ TEST(Korvane, MountsTheRootAndTheExtraArchives) {
   EXPECT_EQ(err[0].rfind("resources: ", 0), 0u);
   EXPECT_TRUE(bad < joint && joint < missing && missing != std::string::npos) << err[0];
 
-  // Nothing mounted: no summary, even when verbose.
-  fixture::RunResult none = fixture::Run(KORVANE_BIN, {"--campaign", "--no-ui", "--no-sound", "--assets", dir / "nothing",
-                                                       "--resources-verbose"}, {}, dir.path);
-  // With nothing mounted there is no campaign either: its message is the only line.
-  EXPECT_EQ(none.exit_code, 1) << none.err;
-  EXPECT_EQ(none.out, "");
-  EXPECT_EQ(none.err, "campaign: cannot open " + dir / "nothing/campaigns/iwk.cam\n");
+}
+
+// An asset folder named on the command line that gives nothing to mount ends the run at once
+// with its reason, a campaign run and a mission run alike: no summary, even when verbose, and
+// no empty game played.
+TEST(Korvane, AnAssetFolderThatMountsNothingEndsTheRun) {
+  TempDir dir;
+  const std::string mission = fixture::WriteSampleGame(dir / "game");
+  fs::create_directories(dir / "empty");
+  fixture::WriteFile(dir / "broken/data.iwk", "junk");
+  const std::string nothingThere = ": nothing to mount (no readable .iwk archive, no other file)";
+  struct Case {
+    const char* root;
+    std::vector<std::string> err;
+  };
+  const Case cases[] = {
+      {"nothing", {"resources: --assets " + dir / "nothing" + ": no such folder"}},
+      {"empty", {"resources: --assets " + dir / "empty" + nothingThere}},
+      {"broken",
+       {"resources: " + dir / "broken/data.iwk" + ": too small to be a zip",
+        "resources: --assets " + dir / "broken" + nothingThere}},
+  };
+  const std::vector<std::string> campaignRun = {"--campaign", "--resources-verbose"};
+  const std::vector<std::string> missionRun = {mission, "--frames", "2"};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.root);
+    for (const std::vector<std::string>& args : {campaignRun, missionRun}) {
+      std::vector<std::string> line = {"--no-ui", "--no-sound", "--headless", "--assets", dir / c.root};
+      line.insert(line.end(), args.begin(), args.end());
+      fixture::RunResult r = fixture::Run(KORVANE_BIN, line, {}, dir.path);
+      EXPECT_EQ(r.exit_code, 1) << r.out << r.err;
+      EXPECT_EQ(r.out, "");
+      EXPECT_EQ(fixture::Lines(r.err), c.err);
+    }
+  }
 }
 
 TEST(Korvane, DoubleClickFindsTheWorkingFolderAndLogs) {

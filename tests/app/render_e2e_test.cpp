@@ -51,7 +51,7 @@ struct RenderShot {
 
 // Writes the mission and runs it headless for `frames` frames with a screenshot at the end.
 RenderShot RunShot(const fixture::TempDir& dir, const MissionBuilder& m, std::vector<std::string> extra = {},
-             int frames = 1) {
+             int frames = 1, int exitCode = 0) {
   m.Write(dir.path);
   const std::string shot = dir / "shot.png";
   std::vector<std::string> args = {"--assets", dir.path, "--no-sound", "--no-ui", "--frames", std::to_string(frames),
@@ -59,7 +59,7 @@ RenderShot RunShot(const fixture::TempDir& dir, const MissionBuilder& m, std::ve
   args.insert(args.end(), extra.begin(), extra.end());
   RenderShot result;
   result.run = fixture::Run(KORVANE_BIN, args);
-  EXPECT_EQ(result.run.exit_code, 0) << result.run.out << result.run.err;
+  EXPECT_EQ(result.run.exit_code, exitCode) << result.run.out << result.run.err;
   result.png = fixture::ReadPng(shot);
   return result;
 }
@@ -191,15 +191,32 @@ TEST(RenderE2E, ScheduledAndPeriodicShots) {
                       {"--light-base", "white", "--shot-at", "2:" + (dir / "a.png"), "--shot-at",
                        "3:" + (dir / "out/b:c.png"), "--shot-every",
                        "10:" + (dir / "p")},
-                      5);
+                      5, 1);
   const std::string& out = shot.run.out;
   EXPECT_NE(out.find("wrote " + (dir / "p000.png") + " (1024x768) at frame 0\n"), std::string::npos) << out;
   EXPECT_NE(out.find("wrote " + (dir / "a.png") + " (1024x768) at frame 2\n"), std::string::npos) << out;
   EXPECT_NE(out.find("wrote " + (dir / "shot.png") + " (1024x768) at frame 5\n"), std::string::npos) << out;
-  // A folder that does not exist: reported, and the run goes on.
+  // A folder that does not exist: reported, and the run goes on, but its exit code says that a
+  // picture asked for is missing.
   EXPECT_NE(shot.run.err.find("screenshot " + (dir / "out/b:c.png") + ": "), std::string::npos) << shot.run.err;
   EXPECT_EQ(fixture::ReadPng(dir / "a.png").rgba, shot.png.rgba);
   EXPECT_EQ(fixture::ReadPng(dir / "p000.png").rgba, shot.png.rgba);
+}
+
+// The last frame's picture that cannot be written: every frame still runs, and the run ends
+// with 1.
+TEST(RenderE2E, AnUnwrittenScreenshotEndsTheRunWithOne) {
+  fixture::TempDir dir;
+  WhiteLit(Yard()).Write(dir.path);
+  const std::string missing = dir / "no/such/folder/last.png";
+  const fixture::RunResult r =
+      fixture::Run(KORVANE_BIN, {"--assets", dir.path, "--no-sound", "--no-ui", "--frames", "3", "--screenshot",
+                                 missing, dir / MissionBuilder().missionPath});
+  EXPECT_EQ(r.exit_code, 1) << r.out << r.err;
+  EXPECT_EQ(fixture::Matching(r.err, "screenshot "),
+            std::vector<std::string>{"screenshot " + missing + ": cannot open " + missing + " for writing"})
+      << r.err;
+  EXPECT_NE(r.out.find("render: 3 frames "), std::string::npos) << r.out;
 }
 
 TEST(RenderE2E, HudLineOverTheFrame) {
@@ -293,7 +310,9 @@ TEST(RenderE2E, VehicleCensusOfTheCoreMissions) {
   EXPECT_EQ(lines[0].rfind("VEHICLE a.mis          entity ", 0), 0u) << lines[0];
   EXPECT_NE(lines[0].find("seats 3"), std::string::npos) << lines[0];
 
+  // A game folder without core missions.
   fixture::TempDir empty;
+  fixture::WriteFile(empty / "iwk.cfg", "");
   fixture::RunResult none = fixture::Run(KORVANE_BIN, {"--assets", empty.path, "--no-sound", "--no-ui", "--vehicle-census"});
   EXPECT_EQ(none.exit_code, 0);
   EXPECT_EQ(none.out.find("VEHICLE"), std::string::npos);

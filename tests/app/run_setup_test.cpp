@@ -79,7 +79,8 @@ TEST(RunSetup, AudioLineReportsModeAndVolumes) {
   ASSERT_EQ(audio.size(), 1u) << run.out;
   EXPECT_EQ(audio[0], "audio: offline (headless)  master 100 music 40 sfx 90 speech 100");
 
-  fixture::RunResult none = fixture::Run(KORVANE_BIN, {"--campaign", "--no-ui", "--headless", "--assets", dir / "empty"});
+  fixture::WriteFile(dir / "quiet/iwk.cfg", "");
+  fixture::RunResult none = fixture::Run(KORVANE_BIN, {"--campaign", "--no-ui", "--headless", "--assets", dir / "quiet"});
   EXPECT_EQ(Matching(none.out, "audio: ").size(), 0u);
   EXPECT_EQ(Matching(none.err, "audio: ").size(), 1u) << none.err;
 }

@@ -251,3 +251,30 @@ TEST(CampaignPlay, TheMissionEndsAfterTheFramesLogLinesAndNothingFollowsOnTheLef
 }
 
 }  // namespace
+
+namespace {
+
+// The mission script ends the mission late in a frame, after that frame's orders: the interface
+// events of the frame still run, once, and the frames after it show the world map, where they
+// do not run.
+TEST(CampaignPlay, TheInterfaceEventsOfTheFrameTheScriptEndsTheMissionInRun) {
+  fixture::TempDir dir;
+  const std::string core = dir / "core";
+  WriteScriptedDepot(core, {When("won", {EndMissionTo("World Map")})});
+  std::vector<std::string> extra = {"--setvar", "10:won=1"};
+  for (int frame = 10; frame < 40; ++frame) extra.insert(extra.end(), {"--ui-screen", std::to_string(frame) + ":none"});
+  const fixture::RunResult r =
+      fixture::Run(KORVANE_BIN, fixture::CampaignArgs(core, 40, {"1:newgame", "3:enter:Depot"}, extra));
+  ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
+  const std::vector<std::string> lines = fixture::MatchingAny(r.out, {"frame ", "campaign: left mission"});
+  ASSERT_GE(lines.size(), 3u) << r.out;
+  // Frame 10's order, then one interface line per frame up to the one that left the mission.
+  EXPECT_EQ(lines[0], "frame 10: won = 1");
+  ASSERT_EQ(lines[lines.size() - 2].rfind("campaign: left mission", 0), 0u) << r.out;
+  for (size_t i = 1; i + 2 < lines.size(); ++i) {
+    EXPECT_EQ(lines[i], "frame " + std::to_string(9 + i) + ": ui screen -> none") << r.out;
+  }
+  EXPECT_EQ(lines.back(), "frame " + std::to_string(9 + lines.size() - 2) + ": ui screen -> none") << r.out;
+}
+
+}  // namespace

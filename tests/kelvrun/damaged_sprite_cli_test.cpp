@@ -41,8 +41,11 @@ TEST(KelvrunDamagedSprite, EveryModeRefusesWithTheReadersMessage) {
     Bytes file;
     std::string message;
   };
+  const size_t lastBlock = static_cast<size_t>(probe.collections[4].imageBlockOffset);
   const std::vector<Case> cases = {
       {"cut inside the last image block", Bytes(good.begin(), good.end() - 9), "images would not decode"},
+      {"cut before the last image block", Bytes(good.begin(), good.begin() + static_cast<long>(lastBlock)),
+       "collection 4 (death_c): image block out of range"},
       {"rectangle bytes past 64 bits", Changed([](auto& s) {
          s.collections[1].frames = s.collections[1].directions = 1 << 30;
          s.collections[1].rectCount = 4;
@@ -78,9 +81,15 @@ TEST(KelvrunDamagedSprite, EveryModeRefusesWithTheReadersMessage) {
   }
 }
 
-TEST(KelvrunDamagedSprite, ReportRefusesUnreadableTables) {
+// What a repack would refuse is refused by the report too: a block that lies past the end of a
+// file cut short is missing, not empty.
+TEST(KelvrunDamagedSprite, ReportRefusesUnreadableTablesAndMissingBlocks) {
   fixture::TempDir dir;
   const std::string in = dir / "in.spr";
+  const Bytes good = fixture::SpriteBytes(kelvrun_test::UnitSprite());
+  qs::Sprite probe;
+  std::string error;
+  ASSERT_TRUE(probe.Load(good, false, &error)) << error;
   struct Case {
     const char* name;
     Bytes file;
@@ -95,6 +104,11 @@ TEST(KelvrunDamagedSprite, ReportRefusesUnreadableTables) {
       {"collection count 0x7FFFFFFF", Changed([](auto& s) { s.collectionCount = 0x7FFFFFFFu; }),
        "bad collection count"},
       {"empty file", {}, "not a <sprite> v4 stream"},
+      {"cut before the last image block",
+       Bytes(good.begin(), good.begin() + static_cast<long>(probe.collections[4].imageBlockOffset)),
+       "collection 4 (death_c): image block out of range"},
+      {"an unused collection's block past the end", Changed([](auto& s) { s.collections[3].offset = 0x7FFFFFF0; }),
+       "collection 3 (extra): image block out of range"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -60,7 +60,7 @@ Bytes DamagedSprite() {
 
 TEST(KelvrunCli, HelpWinsWhateverElseIsOnTheLine) {
   const std::vector<std::string> lines[] = {
-      {"-h", "a.spr", "--report"}, {"a.spr", "b.spr", "--help"}, {"--selftest", "-h"}, {"--help"}};
+      {"-h", "a.spr", "--report"}, {"a.spr", "b.spr", "--help"}, {"--selftest", "-h"}, {"--help"}, {"--bogus", "-h"}};
   for (const auto& args : lines) {
     RunResult r = Kelvrun(args);
     EXPECT_EQ(r.exit_code, 0);
@@ -80,6 +80,31 @@ TEST(KelvrunCli, TrimNeedsExactlyTwoFiles) {
     RunResult r = Kelvrun(args);
     EXPECT_EQ(r.exit_code, 2);
     EXPECT_EQ(r.err, kNeed);
+    EXPECT_EQ(r.out, "");
+  }
+  EXPECT_FALSE(fs::exists(b));
+}
+
+// A mistyped option is named, whatever the mode, rather than taken for a file.
+TEST(KelvrunCli, UnknownOptionsAreNamed) {
+  fixture::TempDir dir;
+  std::string a = dir / "a.spr", b = dir / "b.spr";
+  fixture::WriteFile(a, fixture::SpriteBytes(UnitSprite()));
+  struct Case {
+    std::vector<std::string> args;
+    const char* option;
+  };
+  const Case cases[] = {
+      {{"--bogus"}, "--bogus"},
+      {{a, b, "-x"}, "-x"},
+      {{"--report", "--Report", a}, "--Report"},
+      {{"--selftest", a, "--keep-all", "--other"}, "--keep-all"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.args));
+    RunResult r = Kelvrun(c.args);
+    EXPECT_EQ(r.exit_code, 2);
+    EXPECT_EQ(r.err, "kelvrun: unknown option " + std::string(c.option) + " (see --help)\n");
     EXPECT_EQ(r.out, "");
   }
   EXPECT_FALSE(fs::exists(b));
@@ -148,9 +173,18 @@ TEST(KelvrunCli, TrimFailuresWriteNothing) {
                               ": output does not verify: collection extra: images would not "
                               "decode (bad <spranim_img> tag '<x>')\n");
 
-  for (const RunResult* r : {&noManifest, &noInput, &notSprite, &noVerify}) EXPECT_EQ(r->out, "");
+  // A manifest for another sprite would leave this one without a picture.
+  const std::string good = dir / "good.spr", other = dir / "other.txt";
+  fixture::WriteFile(good, fixture::SpriteBytes(UnitSprite()));
+  fixture::WriteFile(other, "crawl\nswim # legs\n");
+  RunResult namesNone = Kelvrun({"--keep", other, good, out});
+  EXPECT_EQ(namesNone.exit_code, 1);
+  EXPECT_EQ(namesNone.err, "kelvrun: " + good + ": " + other + " names none of its sequences (nothing to keep)\n");
+
+  for (const RunResult* r : {&noManifest, &noInput, &notSprite, &noVerify, &namesNone}) EXPECT_EQ(r->out, "");
   EXPECT_EQ(fixture::ReadText(out), "old output");
-  EXPECT_EQ(fixture::FolderEntries(dir.path), (std::vector<std::string>{"in.spr", "junk.spr", "out.spr"}));
+  EXPECT_EQ(fixture::FolderEntries(dir.path),
+            (std::vector<std::string>{"good.spr", "in.spr", "junk.spr", "other.txt", "out.spr"}));
 }
 
 TEST(KelvrunCli, FailedWriteLeavesFilesUntouched) {
@@ -269,11 +303,10 @@ TEST(KelvrunCli, NegativeFrameCountsAreReportedAndTrimmed) {
 }
 
 TEST(KelvrunCli, ReportedBlocksStayInsideTheFile) {
-  // A stray offset past the end must not make the block before it look larger than the file.
+  // A stray offset past the end, on a collection without pictures, must not make the block
+  // before it look larger than the file.
   fixture::SpriteSpec spec = UnitSprite();
-  spec.collections.pop_back();
-  spec.sequences.pop_back();
-  spec.collections[3].offset = 0x7FFFFFF0;
+  spec.collections[5].offset = 0x7FFFFFF0;
   fixture::TempDir dir;
   std::string path = dir / "stray.spr";
   Bytes bytes = fixture::SpriteBytes(spec);
@@ -283,9 +316,8 @@ TEST(KelvrunCli, ReportedBlocksStayInsideTheFile) {
   ASSERT_TRUE(sprite.Load(bytes, false, &error)) << error;
   size_t lastBlock = bytes.size() - sprite.collections[4].imageBlockOffset;
   RunResult r = Kelvrun({"--report", path});
-  EXPECT_EQ(r.exit_code, 0);
-  EXPECT_NE(r.out.find(Format("  [  3] %-32s %9zu bytes  <- (no sequence)\n", "extra", size_t{0})),
-            std::string::npos)
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_NE(r.out.find(Format("  [  5] %-32s %9zu bytes  <- idle\n", "empty", size_t{0})), std::string::npos)
       << r.out;
   EXPECT_NE(r.out.find(Format("  [  4] %-32s %9zu bytes  <- death2\n", "death_c", lastBlock)),
             std::string::npos)

@@ -15,6 +15,7 @@ struct KelvrunArgs {
   bool selftest = false;
   bool help = false;
   std::vector<std::string> files;  // positional arguments in order
+  std::string unknownOption;       // the first argument that looks like an option but is none
 };
 
 KelvrunArgs ParseKelvrunArgs(int argc, char** argv);

@@ -19,6 +19,10 @@ KelvrunArgs ParseKelvrunArgs(int argc, char** argv) {
       args.selftest = true;
     } else if (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0) {
       args.help = true;
+    } else if (arg[0] == '-' && arg[1] != '\0' && std::strcmp(arg, "--keep") != 0) {
+      // A mistyped option would otherwise be taken for a file name. A "--keep" without its
+      // value stays a file name, so that the count of files is what the message names.
+      if (args.unknownOption.empty()) args.unknownOption = arg;
     } else {
       args.files.push_back(arg);
     }
@@ -37,6 +41,10 @@ int main(int argc, char** argv) {
         "  kelvrun --report <file.spr>...\n"
         "  kelvrun --selftest <file.spr>...\n");
     return 0;
+  }
+  if (!args.unknownOption.empty()) {
+    std::fprintf(stderr, "kelvrun: unknown option %s (see --help)\n", args.unknownOption.c_str());
+    return 2;
   }
   if (args.report) return qs::RunReportMode(args.files);
   if (args.selftest) return qs::RunSelftestMode(args.files);

@@ -25,7 +25,10 @@ bool ReportFile(const std::string& path) {
   std::vector<uint8_t> bytes;
   std::string error;
   Sprite sprite;
-  if (!ReadWholeFile(path, &bytes, &error) || !sprite.Load(bytes, false, &error)) {
+  // A file cut short still parses without its images: the report refuses what a repack would
+  // refuse, rather than show the missing blocks as empty ones.
+  if (!ReadWholeFile(path, &bytes, &error) || !sprite.Load(bytes, false, &error) ||
+      !ImageBlocksInside(sprite, bytes.size(), &error)) {
     std::fprintf(stderr, "kelvrun: %s: %s\n", path.c_str(), error.c_str());
     return false;
   }

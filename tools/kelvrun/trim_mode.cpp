@@ -1,6 +1,7 @@
 #include <cstdio>
 
 #include "resource/file_write.h"
+#include "resource/spr.h"
 #include "resource/sprite_trim.h"
 #include "resource/util.h"
 #include "resource/vfs.h"
@@ -26,6 +27,23 @@ std::set<std::string> ParseManifest(const std::string& text) {
   }
   return names;
 }
+
+namespace {
+
+// Whether a keep set names some sequence of the sprite (an empty set keeps them all). One that
+// names none is a manifest for another sprite, and would leave this one without a picture.
+bool NamesASequence(const std::vector<uint8_t>& input, const std::set<std::string>& keep) {
+  if (keep.empty()) return true;
+  Sprite sprite;
+  std::string error;
+  if (!sprite.Load(input, false, &error)) return true;
+  for (const Sequence& seq : sprite.sequences) {
+    if (keep.count(Lower(seq.name)) != 0) return true;
+  }
+  return false;
+}
+
+}  // namespace
 
 int RunTrimMode(const KelvrunArgs& args) {
   if (args.files.size() != 2) {
@@ -53,6 +71,11 @@ int RunTrimMode(const KelvrunArgs& args) {
   TrimStats stats;
   if (!TrimSprite(input, options, &output, &stats, &error)) {
     std::fprintf(stderr, "kelvrun: %s: %s\n", inPath.c_str(), error.c_str());
+    return 1;
+  }
+  if (!NamesASequence(input, options.keep)) {
+    std::fprintf(stderr, "kelvrun: %s: %s names none of its sequences (nothing to keep)\n", inPath.c_str(),
+                 args.manifest.c_str());
     return 1;
   }
   if (!VerifyTrim(input, output, &error)) {
