@@ -81,12 +81,25 @@ std::vector<Case> Cases() {
        false},
       {"exit grid of a player without units", "All Alive at Exit Grid",
        PlayerRef(Props(), "Players at Exit Grid", 0), false},
-      // Names that find nothing make the condition false instead of counting nothing.
-      {"missing unit", "Quantity - Unit", Quantity("Unit", "ghost", "Alive", kLess, 1), false},
-      {"missing team", "Quantity - Team", Quantity("Team", "Nobody", "Alive", kLess, 1), false},
-      {"missing player", "Quantity - Player", Quantity("Player", "7", "Alive", kLess, 1), false},
-      {"missing zone", "Quantity - Player", At(Quantity("Player", "2", "Alive", kLess, 5), "Nowhere"), false},
-      {"object state of a missing unit", "Object Script State", Props().String("Unit", "ghost"), false},
+      // What the mission does not have: a tag, team or player that finds nothing has no units,
+      // and a zone that is not there counts everywhere.
+      {"missing unit has none alive", "Quantity - Unit", Quantity("Unit", "ghost", "Alive", kLess, 1), true},
+      {"missing unit has no deaths", "Quantity - Unit", Quantity("Unit", "ghost", "Deaths", kMore, 0), false},
+      {"missing team has none alive", "Quantity - Team", Quantity("Team", "Nobody", "Alive", kLess, 1), true},
+      {"missing team has no kills", "Quantity - Team", Quantity("Team", "Nobody", "Kills", kEqual, 0), true},
+      {"missing player has none alive", "Quantity - Player", Quantity("Player", "7", "Alive", kLess, 1), true},
+      {"missing player averages 0", "Quantity - Player",
+       Quantity("Player", "7", "Attribute", kEqual, 0, "hitPoints"), true},
+      {"missing zone counts every living one", "Quantity - Player",
+       At(Quantity("Player", "2", "Alive", kEqual, 1), "Nowhere"), true},
+      {"missing zone ignores inLocation", "Quantity - Player",
+       At(Quantity("Player", "1", "Alive", kEqual, 2), "Nowhere", false), true},
+      {"object state of a missing unit is true", "Object Script State", Props().String("Unit", "ghost"), true},
+      {"object state of a missing unit is not false", "Object Script State",
+       Props().String("Unit", "ghost").Bool("ScriptState", false), false},
+      {"missing player sees nobody", "Can See", PlayerRef(PlayerRef(Props(), "Player1", 7), "Player2", 2), false},
+      {"missing player is not at the exit grid", "All Alive at Exit Grid",
+       PlayerRef(Props(), "Players at Exit Grid", 7), false},
   };
 }
 
@@ -120,10 +133,10 @@ TEST(ScriptConditions, TableOverABuiltScene) {
   }
   // Each missing name is logged once, not at every evaluation.
   for (size_t i = 0; i < cases.size(); ++i) script.EvaluateCondition(scene, script.triggers[i].conditions[0]);
-  EXPECT_EQ(s.LogCount("no entity 'ghost'"), 2);
-  EXPECT_EQ(s.LogCount("no team 'Nobody'"), 1);
-  EXPECT_EQ(s.LogCount("no player '7'"), 1);
-  EXPECT_EQ(s.LogCount("no zone 'Nowhere'"), 1);
+  EXPECT_EQ(s.LogCount("no entity 'ghost'"), 4);
+  EXPECT_EQ(s.LogCount("no team 'Nobody'"), 2);
+  EXPECT_EQ(s.LogCount("no player '7'"), 4);
+  EXPECT_EQ(s.LogCount("no zone 'Nowhere'"), 2);
 }
 
 TEST(ScriptConditions, ExitGridNeedsTheStartPointZone) {
