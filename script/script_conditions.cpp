@@ -41,11 +41,15 @@ bool MissionScript::EvaluateCondition(const Scene& scene, ScriptObj& condition) 
   const std::string& kind = condition.kind;
   // A name the mission does not have is logged once for the modder; the condition still reads
   // it as the rules do: a player or team without units and a tag without an entity count
-  // nothing, and a zone that is not there means anywhere.
-  auto notePlayer = [&](int32_t player) {
+  // nothing, and a zone that is not there means anywhere. A player reference below 0 (a missing
+  // or damaged one reads -1) names nobody, not the combatants that belong to no player.
+  auto unitsOf = [&](int32_t player, std::vector<int32_t>* scratch) -> const std::vector<int32_t>& {
     if (player < 0 || static_cast<size_t>(player) >= players.size()) {
       ReportMissing(condition, "player", std::to_string(player));
     }
+    if (player >= 0) return PlayerUnits(scene, player, scratch);
+    scratch->clear();
+    return *scratch;
   };
   auto taggedEntity = [&]() {
     const std::string tag = condition.Str("Unit");
@@ -70,10 +74,8 @@ bool MissionScript::EvaluateCondition(const Scene& scene, ScriptObj& condition) 
   if (kind == "Speech Occured") return SpeechOccurred(*this, condition);
   if (kind == "Timer") return TimerHolds(*this, condition);
   if (kind == "Quantity - Player") {
-    const int32_t player = condition.PlayerRef("Player");
-    notePlayer(player);
     std::vector<int32_t> scratch;
-    return quantityHolds(PlayerUnits(scene, player, &scratch));
+    return quantityHolds(unitsOf(condition.PlayerRef("Player"), &scratch));
   }
   if (kind == "Quantity - Team") {
     const std::string team = condition.Str("Team");
@@ -93,13 +95,9 @@ bool MissionScript::EvaluateCondition(const Scene& scene, ScriptObj& condition) 
     return state == condition.Bool("ScriptState", true);
   }
   if (kind == "Can See") {
-    const int32_t a = condition.PlayerRef("Player1");
-    const int32_t b = condition.PlayerRef("Player2");
-    notePlayer(a);
-    notePlayer(b);
     std::vector<int32_t> scratchA, scratchB;
-    const std::vector<int32_t>& seers = PlayerUnits(scene, a, &scratchA);
-    const std::vector<int32_t>& seen = PlayerUnits(scene, b, &scratchB);
+    const std::vector<int32_t>& seers = unitsOf(condition.PlayerRef("Player1"), &scratchA);
+    const std::vector<int32_t>& seen = unitsOf(condition.PlayerRef("Player2"), &scratchB);
     for (int32_t i : seers) {
       if (!Living(scene, i)) continue;
       for (int32_t j : seen) {
@@ -109,16 +107,15 @@ bool MissionScript::EvaluateCondition(const Scene& scene, ScriptObj& condition) 
     return false;
   }
   if (kind == "All Alive at Exit Grid") {
-    const int32_t player = condition.PlayerRef("Players at Exit Grid");
-    notePlayer(player);
+    std::vector<int32_t> scratch;
+    const std::vector<int32_t>& units = unitsOf(condition.PlayerRef("Players at Exit Grid"), &scratch);
     const WorldZone* zone = Zone("Start Point");
     if (!zone) {
       ReportMissing(condition, "zone", "Start Point");
       return false;
     }
     bool any = false;
-    std::vector<int32_t> scratch;
-    for (int32_t i : PlayerUnits(scene, player, &scratch)) {
+    for (int32_t i : units) {
       const LiveEntity& e = scene.entities[static_cast<size_t>(i)];
       if (e.dead) continue;
       if (!zone->Contains(e.worldX, e.worldY, e.worldZ)) return false;

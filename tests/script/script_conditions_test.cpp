@@ -139,6 +139,31 @@ TEST(ScriptConditions, TableOverABuiltScene) {
   EXPECT_EQ(s.LogCount("no zone 'Nowhere'"), 2);
 }
 
+// A player reference cut to one byte reads -1: it names nobody, not the combatants that
+// belong to no player.
+TEST(ScriptConditions, ADamagedPlayerReferenceHasNoUnits) {
+  const auto cut = [](fixture::EshBuilder props, const std::string& name) {
+    return props.Raw(name, fixture::kTypePlayerRef, fixture::Bytes{1});
+  };
+  enum { kLess = 0, kMore = 1, kEqual = 2 };
+  ScriptScene s = BuildScene(
+      {TestTrigger("none alive").If("Quantity - Player", Qual(Pair(cut(Props(), "Player"), "type", "Alive"), "has",
+                                                              kEqual, 0)),
+       TestTrigger("sees").If("Can See", PlayerRef(cut(Props(), "Player1"), "Player2", 1)),
+       TestTrigger("exit").If("All Alive at Exit Grid", cut(Props(), "Players at Exit Grid"))});
+  MissionScript& script = s.script();
+  // Two combatants of no player, one standing in the zone beside the heroes.
+  s.Unit("raider1").team = -1;
+  s.Unit("raider2").team = -1;
+  s.Unit("raider1").worldX = s.Unit("raider1").worldZ = 2.0f;
+  s.Unit("raider1").worldY = 0;
+  s.Unit("raider2").dead = true;
+  for (size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(script.EvaluateCondition(s.scene(), script.triggers[i].conditions[0]), i == 0) << i;
+  }
+  EXPECT_EQ(s.LogCount("no player '-1'"), 3);
+}
+
 TEST(ScriptConditions, ExitGridNeedsTheStartPointZone) {
   fixture::ScriptBuilder script;
   script.Zone("Camp", {0, -1, 0}, {5, 5, 5}).Player("Nature", 0, 0).Player("Hero", 2, 1);
