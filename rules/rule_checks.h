@@ -1,5 +1,5 @@
 // The two checks every rule file makes: an entity index from a caller or a file, and a
-// refusal that says why.
+// refusal that says why; and the refusal that every order needing a walk gives a rider.
 #pragma once
 
 #include <cstddef>
@@ -19,5 +19,9 @@ inline bool Refuse(std::string* error, const std::string& text) {
   if (error) *error = text;
   return false;
 }
+
+// A rider stays in his seat: using things, skills and walking over to talk wait until he has
+// left the vehicle.
+inline constexpr const char* kAboardRefusal = "Not while aboard a vehicle.";
 
 }  // namespace game

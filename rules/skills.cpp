@@ -104,6 +104,7 @@ bool Scene::UseSkill(int a, const std::string& key, int t, std::string* message)
   LiveEntity& actor = entities[a];
   const int skill = SkillIndexFromName(key);
   if (skill < 0 || actor.dead) return reply.Say("Cannot do that.", false, false);
+  if (actor.riding >= 0) return reply.Say(kAboardRefusal, false, false);
   const float cost = static_cast<float>(ActionTypeCost(key));
   auto turnRefusal = [&]() -> const char* {
     if (!turnBased) return nullptr;

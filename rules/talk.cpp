@@ -78,6 +78,7 @@ bool Scene::OrderTalk(int actor, int target, std::string* error) {
   LiveEntity& t = entities[target];
   TurnToward(*this, a, t);
   if (!CanReachToInteract(a, t)) {
+    if (a.riding >= 0) return Refuse(error, kAboardRefusal);
     a.pendingTalk = target;
     OrderMove(actor, t.cellX, t.cellZ, false);
     return Refuse(error, "walking over to talk");

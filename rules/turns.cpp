@@ -117,8 +117,7 @@ bool Scene::PlaceEntity(int entity, int cellX, int cellZ) {
   const float xyz[3] = {static_cast<float>(cellX) * 0.25f, static_cast<float>(y) * 0.25f,
                         static_cast<float>(cellZ) * 0.25f};
   SetEntityWorldPos(e, xyz);
-  e.moving = false;
-  e.path.clear();
+  HaltWalk(e);
   RefreshDynamicBlockers();
   return true;
 }

@@ -56,13 +56,14 @@ void Scene::CloseLoot() {
 bool Scene::UseEntity(int a, int t, std::string* error, bool* lootOpened) {
   if (lootOpened) *lootOpened = false;
   if (!IsIndex(entities, a)) return Refuse(error, "no actor");
-  // An object that left play (picked up, disarmed) is gone for every use.
-  if (!IsIndex(entities, t) || entities[t].removed) return Refuse(error, "no target");
+  if (!IsIndex(entities, t)) return Refuse(error, "no target");
   LiveEntity& actor = entities[a];
   LiveEntity& target = entities[t];
   if (a == t || !actor.isCombatant || actor.dead) return Refuse(error, "Can not do that.");
+  if (actor.riding >= 0) return Refuse(error, kAboardRefusal);
   const bool corpse = target.isCombatant && target.dead;
-  if (!target.isContainer && !target.isGroundItem && !corpse && !target.isDoor) {
+  // An object that left play (picked up, disarmed) can no longer be used.
+  if (target.removed || (!target.isContainer && !target.isGroundItem && !corpse && !target.isDoor)) {
     return Refuse(error, "That does nothing.");
   }
 

@@ -1,6 +1,7 @@
 // Vehicles: boarding and leaving the seats, sending the driver's vehicle to a cell, and the
 // gunner firing the vehicle's main weapon.
 #include <algorithm>
+#include <cstdint>
 
 #include "rules/rule_checks.h"
 #include "scene/scene.h"
@@ -75,8 +76,12 @@ bool Scene::VehicleMount(int actor, int vehicle, std::string* error) {
     v.drive.Edit().passengers.push_back(actor);
   }
   a.riding = vehicle;
-  a.moving = false;
-  a.path.clear();
+  HaltWalk(a);
+  // Orders that waited for him to walk within reach cannot arrive from a seat.
+  a.pendingUse = -1;
+  a.pendingTalk = -1;
+  a.pendingSkillTarget = -1;
+  a.pendingSkill.clear();
   Logf("%s boards %s (%s)", a.name.c_str(), v.name.c_str(), seat);
   return true;
 }
@@ -126,6 +131,11 @@ bool Scene::VehicleDrive(int vehicle, int cellX, int cellZ, std::string* error) 
   LiveEntity& v = entities[vehicle];
   if (!v.isVehicle) return Refuse(error, "not a vehicle");
   if (v.driver < 0) return Refuse(error, "no driver");
+  // The goal is kept on the map: riders who leave the vehicle there must stand on the grid.
+  if (nav.width > 0 && nav.depth > 0) {
+    cellX = static_cast<int>(std::clamp<int64_t>(cellX, nav.minX, int64_t{nav.minX} + nav.width - 1));
+    cellZ = static_cast<int>(std::clamp<int64_t>(cellZ, nav.minZ, int64_t{nav.minZ} + nav.depth - 1));
+  }
   v.drive.Edit().driveTarget = {static_cast<float>(cellX), static_cast<float>(v.cellY), static_cast<float>(cellZ)};
   v.drive.Edit().driveDone = false;
   Logf("%s drives to world (%d, %d)", v.name.c_str(), cellX, cellZ);

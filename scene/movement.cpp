@@ -103,7 +103,8 @@ bool Scene::OrderMove(int index, int goalX, int goalZ, bool run) {
   if (index < 0 || static_cast<size_t>(index) >= entities.size()) return false;
   if (turnBased && index != ActiveTurnEntity()) return false;
   LiveEntity& e = entities[index];
-  if (!e.isActor || e.dead) return false;
+  // A rider's place is his seat, which the vehicle carries: he walks once he has left it.
+  if (!e.isActor || e.dead || e.riding >= 0) return false;
 
   RefreshDynamicBlockers();
   ClearOwnFootprint(nav, e);
@@ -252,6 +253,13 @@ void Scene::StopMove(int index) {
   e.path.clear();
   e.pathIndex = 0;
   SelectDestinationAnimationState(e);
+}
+
+void Scene::HaltWalk(LiveEntity& e) {
+  const bool walking = e.moving || e.action == "Walk" || e.action == "Run";
+  e.moving = false;
+  e.path.clear();
+  if (walking) SelectDestinationAnimationState(e);
 }
 
 const std::vector<PathPoint>* Scene::PathOf(int index) const {

@@ -121,6 +121,9 @@ class Scene {
   // One tick of a moving actor along its path.
   void StepMovement(LiveEntity& entity);
   void StopMove(int index);
+  // Ends a walk where the entity stands: the path goes and a walk or run gives way to the
+  // resting animation; any other action (an attack, a door's state) is left as it is.
+  void HaltWalk(LiveEntity& entity);
   // The entity's remaining path, null for a bad index.
   const std::vector<PathPoint>* PathOf(int index) const;
   // In turn-based mode the entity whose turn it is; -1 otherwise.

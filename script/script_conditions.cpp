@@ -39,10 +39,23 @@ bool TimerHolds(const MissionScript& script, const ScriptObj& condition) {
 
 bool MissionScript::EvaluateCondition(const Scene& scene, ScriptObj& condition) {
   const std::string& kind = condition.kind;
-  auto validPlayer = [&](int32_t player) {
-    if (player >= 0 && static_cast<size_t>(player) < players.size()) return true;
-    ReportMissing(condition, "player", std::to_string(player));
-    return false;
+  // A name the mission does not have is logged once for the modder; the condition still reads
+  // it as the rules do: a player or team without units and a tag without an entity count
+  // nothing, and a zone that is not there means anywhere. A player reference below 0 (a missing
+  // or damaged one reads -1) names nobody, not the combatants that belong to no player.
+  auto unitsOf = [&](int32_t player, std::vector<int32_t>* scratch) -> const std::vector<int32_t>& {
+    if (player < 0 || static_cast<size_t>(player) >= players.size()) {
+      ReportMissing(condition, "player", std::to_string(player));
+    }
+    if (player >= 0) return PlayerUnits(scene, player, scratch);
+    scratch->clear();
+    return *scratch;
+  };
+  auto taggedEntity = [&]() {
+    const std::string tag = condition.Str("Unit");
+    const int32_t entity = CachedEntityByTag(scene, tag);
+    if (entity < 0) ReportMissing(condition, "entity", tag);
+    return entity;
   };
   // The quantity properties shared by the three quantity conditions.
   auto quantityHolds = [&](const std::vector<int32_t>& list) -> bool {
@@ -50,10 +63,7 @@ bool MissionScript::EvaluateCondition(const Scene& scene, ScriptObj& condition) 
     const WorldZone* zone = nullptr;
     if (!at.empty() && !SameNoCase(at, "Anywhere")) {
       zone = Zone(at);
-      if (!zone) {
-        ReportMissing(condition, "zone", at);
-        return false;
-      }
+      if (!zone) ReportMissing(condition, "zone", at);
     }
     const int32_t count = Quantity(scene, list, condition.Pair("type"), zone, condition.Bool("inLocation", true));
     return condition.Qual("has").Evaluate(count);
@@ -64,47 +74,30 @@ bool MissionScript::EvaluateCondition(const Scene& scene, ScriptObj& condition) 
   if (kind == "Speech Occured") return SpeechOccurred(*this, condition);
   if (kind == "Timer") return TimerHolds(*this, condition);
   if (kind == "Quantity - Player") {
-    const int32_t player = condition.PlayerRef("Player");
     std::vector<int32_t> scratch;
-    return validPlayer(player) && quantityHolds(PlayerUnits(scene, player, &scratch));
+    return quantityHolds(unitsOf(condition.PlayerRef("Player"), &scratch));
   }
   if (kind == "Quantity - Team") {
     const std::string team = condition.Str("Team");
     const int32_t index = TeamIndex(team);
-    if (index < 0) {
-      ReportMissing(condition, "team", team);
-      return false;
-    }
+    if (index < 0) ReportMissing(condition, "team", team);
     std::vector<int32_t> scratch;
     return quantityHolds(TeamUnits(scene, index, &scratch));
   }
   if (kind == "Quantity - Unit") {
-    const std::string tag = condition.Str("Unit");
-    const int32_t entity = CachedEntityByTag(scene, tag);
-    if (entity < 0) {
-      ReportMissing(condition, "entity", tag);
-      return false;
-    }
-    return quantityHolds({entity});
+    const int32_t entity = taggedEntity();
+    return quantityHolds(entity < 0 ? std::vector<int32_t>{} : std::vector<int32_t>{entity});
   }
   if (kind == "Object Script State") {
-    const std::string tag = condition.Str("Unit");
-    const int32_t entity = CachedEntityByTag(scene, tag);
-    if (entity < 0) {
-      ReportMissing(condition, "entity", tag);
-      return false;
-    }
-    auto found = objectStates.find(entity);
+    const int32_t entity = taggedEntity();
+    auto found = entity < 0 ? objectStates.end() : objectStates.find(entity);
     const bool state = found == objectStates.end() || found->second;
     return state == condition.Bool("ScriptState", true);
   }
   if (kind == "Can See") {
-    const int32_t a = condition.PlayerRef("Player1");
-    const int32_t b = condition.PlayerRef("Player2");
-    if (!validPlayer(a) || !validPlayer(b)) return false;
     std::vector<int32_t> scratchA, scratchB;
-    const std::vector<int32_t>& seers = PlayerUnits(scene, a, &scratchA);
-    const std::vector<int32_t>& seen = PlayerUnits(scene, b, &scratchB);
+    const std::vector<int32_t>& seers = unitsOf(condition.PlayerRef("Player1"), &scratchA);
+    const std::vector<int32_t>& seen = unitsOf(condition.PlayerRef("Player2"), &scratchB);
     for (int32_t i : seers) {
       if (!Living(scene, i)) continue;
       for (int32_t j : seen) {
@@ -114,16 +107,15 @@ bool MissionScript::EvaluateCondition(const Scene& scene, ScriptObj& condition) 
     return false;
   }
   if (kind == "All Alive at Exit Grid") {
-    const int32_t player = condition.PlayerRef("Players at Exit Grid");
-    if (!validPlayer(player)) return false;
+    std::vector<int32_t> scratch;
+    const std::vector<int32_t>& units = unitsOf(condition.PlayerRef("Players at Exit Grid"), &scratch);
     const WorldZone* zone = Zone("Start Point");
     if (!zone) {
       ReportMissing(condition, "zone", "Start Point");
       return false;
     }
     bool any = false;
-    std::vector<int32_t> scratch;
-    for (int32_t i : PlayerUnits(scene, player, &scratch)) {
+    for (int32_t i : units) {
       const LiveEntity& e = scene.entities[static_cast<size_t>(i)];
       if (e.dead) continue;
       if (!zone->Contains(e.worldX, e.worldY, e.worldZ)) return false;

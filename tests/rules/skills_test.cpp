@@ -415,6 +415,14 @@ TEST(Talk, TargetsSelectionAndTheTalkItself) {
   EXPECT_EQ(p.a().pendingTalk, 1);
   EXPECT_FALSE(p.s.OrderTalk(-1, 1, &m));
   EXPECT_EQ(m, "no actor");
+  // A rider talks from his seat to one within reach, and walks over to nobody.
+  p.a().pendingTalk = -1;
+  p.a().riding = 5;
+  EXPECT_FALSE(p.s.OrderTalk(0, 1, &m));
+  EXPECT_EQ(m, "Not while aboard a vehicle.");
+  EXPECT_EQ(p.a().pendingTalk, -1);
+  p.t().worldX = 6;
+  EXPECT_TRUE(p.s.OrderTalk(0, 1, &m));
 }
 
 TEST(Selection, BestSkilledAndNearestAmongTheLiving) {

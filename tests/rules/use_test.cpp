@@ -65,7 +65,7 @@ TEST(UseEntity, RefusalsInOrder) {
   EXPECT_EQ(m, "Can not do that.");
   u.t().removed = true;  // taken away or disarmed before the actor came
   EXPECT_FALSE(u.Run(&m, nullptr));
-  EXPECT_EQ(m, "no target");
+  EXPECT_EQ(m, "That does nothing.");
   u.t().removed = false;
   u.t().isContainer = false;
   EXPECT_FALSE(u.Run(&m, nullptr));
@@ -227,8 +227,29 @@ TEST(UseEntity, PickingUpGroundItems) {
     EXPECT_TRUE(u.t().removed);
     EXPECT_FALSE(u.t().isGroundItem);
     EXPECT_FALSE(u.Run(&m, nullptr));  // nothing is left to pick up twice
+    EXPECT_EQ(m, "That does nothing.");
     EXPECT_EQ(u.a().inventory[0].count, c.count);
   }
+}
+
+// Two units sent for one item: the first to arrive takes it, and the second, arriving at
+// nothing, hears that it does nothing.
+TEST(UseEntity, TheSecondOfTwoUsersFindsTheItemGone) {
+  LiveEntity ground;
+  ground.name = "Rounds";
+  ground.isGroundItem = ground.lootable = true;
+  ground.groundItem = Item("Rounds", 5, 0.01f);
+  Use u(std::move(ground));
+  LiveEntity bob = UseUnit("Bob");
+  bob.worldX = 4.5f;
+  bob.pendingUse = 1;
+  u.s.entities.push_back(std::move(bob));
+  std::string m;
+  ASSERT_TRUE(u.Run(&m, nullptr)) << m;
+  u.s.StepPendingUse();
+  EXPECT_EQ(u.s.log.back(), "That does nothing.");
+  EXPECT_EQ(u.s.entities[2].pendingUse, -1);
+  EXPECT_TRUE(u.s.entities[2].inventory.empty());
 }
 
 TEST(UseEntity, APickupInTurnsCostsThePickupPoint) {

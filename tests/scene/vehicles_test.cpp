@@ -154,6 +154,93 @@ TEST(Vehicles, LeavingTakesTheFirstFreeCellInPassOrder) {
   EXPECT_EQ(s.entities[hero].cellZ, v.cellZ - 8);
 }
 
+// A rider walks only once he has left the vehicle: boarding stops his walk and drops the
+// orders that waited for it, walking, using and skills are refused in the seat, and he gets
+// off standing still, free to walk again.
+TEST(Vehicles, ARiderTakesNoWalkOrderAboard) {
+  auto loaded = LoadMission(fixture::SampleMission());
+  ASSERT_TRUE(loaded->ok) << loaded->error;
+  Scene& s = *loaded->scene;
+  const int jeep = FirstVehicle(s);
+  const int hero = VehiclesIndex(s, Named(s, "mapHero"));
+  const int crate = static_cast<int>(s.Containers().front());
+  const LiveEntity& rider = s.entities[hero];
+  std::string m;
+  // On his way to the crate, to use it on arrival.
+  EXPECT_FALSE(s.UseEntity(hero, crate, &m, nullptr));
+  ASSERT_TRUE(rider.moving) << m;
+  ASSERT_EQ(rider.pendingUse, crate);
+  for (int i = 0; i < 3; ++i) s.Update(70);
+  ASSERT_EQ(rider.action, "Walk");
+
+  ASSERT_TRUE(s.VehicleMount(hero, jeep, &m)) << m;
+  EXPECT_FALSE(rider.moving);
+  EXPECT_TRUE(rider.path.empty());
+  EXPECT_EQ(rider.action, "");
+  EXPECT_EQ(rider.pendingUse, -1);
+
+  EXPECT_FALSE(s.OrderMove(hero, 20, 20, false));
+  EXPECT_FALSE(s.UseEntity(hero, crate, &m, nullptr));
+  EXPECT_EQ(m, "Not while aboard a vehicle.");
+  EXPECT_EQ(rider.pendingUse, -1);
+  EXPECT_FALSE(s.UseSkill(hero, "lockpick", crate, &m));
+  EXPECT_EQ(m, "Not while aboard a vehicle.");
+  EXPECT_FALSE(s.UseSkill(hero, "sneak", -1, &m));
+  EXPECT_EQ(m, "Not while aboard a vehicle.");
+  EXPECT_EQ(rider.pendingSkillTarget, -1);
+  for (int i = 0; i < 20; ++i) s.Update(70);
+  EXPECT_FALSE(rider.moving);
+  EXPECT_EQ(rider.action, "");
+
+  ASSERT_TRUE(s.VehicleDismount(hero, &m)) << m;
+  for (int i = 0; i < 20; ++i) s.Update(70);
+  EXPECT_FALSE(rider.moving);
+  EXPECT_EQ(rider.action, "");
+  EXPECT_TRUE(s.OrderMove(hero, 20, 20, false));
+  s.Update(70);
+  EXPECT_EQ(rider.action, "Walk");
+  // Put down elsewhere in mid-walk, he stands there.
+  ASSERT_TRUE(s.PlaceEntity(hero, 10, 40));
+  EXPECT_FALSE(rider.moving);
+  EXPECT_EQ(rider.action, "");
+  for (int i = 0; i < 5; ++i) s.Update(70);
+  EXPECT_EQ(rider.cellX, 10);
+  EXPECT_EQ(rider.cellZ, 40);
+}
+
+// A goal off the map is driven to the nearest cell on its edge, where the rider can get off
+// onto the grid.
+TEST(Vehicles, ADriveGoalStaysOnTheMap) {
+  auto loaded = LoadMission(fixture::SampleMission());
+  ASSERT_TRUE(loaded->ok) << loaded->error;
+  Scene& s = *loaded->scene;
+  const int jeep = FirstVehicle(s);
+  const int hero = VehiclesIndex(s, Named(s, "mapHero"));
+  const NavGrid& nav = s.nav;
+  const int lastX = nav.minX + nav.width - 1, lastZ = nav.minZ + nav.depth - 1;
+  std::string m;
+  ASSERT_TRUE(s.VehicleMount(hero, jeep, &m)) << m;
+  struct Case {
+    int x, z, wantX, wantZ;
+  };
+  for (const Case& c : {Case{lastX + 50, 20, lastX, 20}, Case{20, nav.minZ - 3000, 20, nav.minZ},
+                        Case{INT32_MIN, INT32_MAX, nav.minX, lastZ}, Case{10, 12, 10, 12}}) {
+    SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.z));
+    ASSERT_TRUE(s.VehicleDrive(jeep, c.x, c.z, &m)) << m;
+    const std::string goal = "(" + std::to_string(c.wantX) + ", " + std::to_string(c.wantZ) + ")";
+    EXPECT_EQ(s.log.back(), s.entities[jeep].name + " drives to world " + goal);
+    for (int i = 0; i < 400 && !s.entities[jeep].drive->driveDone; ++i) s.Update(70);
+    EXPECT_TRUE(InLog(s, s.entities[jeep].name + " arrives at world " + goal));
+    EXPECT_EQ(s.entities[jeep].cellX, c.wantX);
+    EXPECT_EQ(s.entities[jeep].cellZ, c.wantZ);
+  }
+  ASSERT_TRUE(s.VehicleDrive(jeep, -40, 20, &m)) << m;
+  for (int i = 0; i < 400 && !s.entities[jeep].drive->driveDone; ++i) s.Update(70);
+  ASSERT_TRUE(s.VehicleDismount(hero, &m)) << m;
+  EXPECT_TRUE(nav.Inside(s.entities[hero].cellX, s.entities[hero].cellZ));
+  EXPECT_TRUE(s.OrderMove(hero, 20, 20, false));
+}
+
 std::vector<std::string> PackOf(const LiveEntity& e) {
   std::vector<std::string> names;
   for (const LiveEntity::InvItem& item : e.inventory) names.push_back(item.displayName);

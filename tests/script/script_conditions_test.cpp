@@ -81,12 +81,25 @@ std::vector<Case> Cases() {
        false},
       {"exit grid of a player without units", "All Alive at Exit Grid",
        PlayerRef(Props(), "Players at Exit Grid", 0), false},
-      // Names that find nothing make the condition false instead of counting nothing.
-      {"missing unit", "Quantity - Unit", Quantity("Unit", "ghost", "Alive", kLess, 1), false},
-      {"missing team", "Quantity - Team", Quantity("Team", "Nobody", "Alive", kLess, 1), false},
-      {"missing player", "Quantity - Player", Quantity("Player", "7", "Alive", kLess, 1), false},
-      {"missing zone", "Quantity - Player", At(Quantity("Player", "2", "Alive", kLess, 5), "Nowhere"), false},
-      {"object state of a missing unit", "Object Script State", Props().String("Unit", "ghost"), false},
+      // What the mission does not have: a tag, team or player that finds nothing has no units,
+      // and a zone that is not there counts everywhere.
+      {"missing unit has none alive", "Quantity - Unit", Quantity("Unit", "ghost", "Alive", kLess, 1), true},
+      {"missing unit has no deaths", "Quantity - Unit", Quantity("Unit", "ghost", "Deaths", kMore, 0), false},
+      {"missing team has none alive", "Quantity - Team", Quantity("Team", "Nobody", "Alive", kLess, 1), true},
+      {"missing team has no kills", "Quantity - Team", Quantity("Team", "Nobody", "Kills", kEqual, 0), true},
+      {"missing player has none alive", "Quantity - Player", Quantity("Player", "7", "Alive", kLess, 1), true},
+      {"missing player averages 0", "Quantity - Player",
+       Quantity("Player", "7", "Attribute", kEqual, 0, "hitPoints"), true},
+      {"missing zone counts every living one", "Quantity - Player",
+       At(Quantity("Player", "2", "Alive", kEqual, 1), "Nowhere"), true},
+      {"missing zone ignores inLocation", "Quantity - Player",
+       At(Quantity("Player", "1", "Alive", kEqual, 2), "Nowhere", false), true},
+      {"object state of a missing unit is true", "Object Script State", Props().String("Unit", "ghost"), true},
+      {"object state of a missing unit is not false", "Object Script State",
+       Props().String("Unit", "ghost").Bool("ScriptState", false), false},
+      {"missing player sees nobody", "Can See", PlayerRef(PlayerRef(Props(), "Player1", 7), "Player2", 2), false},
+      {"missing player is not at the exit grid", "All Alive at Exit Grid",
+       PlayerRef(Props(), "Players at Exit Grid", 7), false},
   };
 }
 
@@ -120,10 +133,35 @@ TEST(ScriptConditions, TableOverABuiltScene) {
   }
   // Each missing name is logged once, not at every evaluation.
   for (size_t i = 0; i < cases.size(); ++i) script.EvaluateCondition(scene, script.triggers[i].conditions[0]);
-  EXPECT_EQ(s.LogCount("no entity 'ghost'"), 2);
-  EXPECT_EQ(s.LogCount("no team 'Nobody'"), 1);
-  EXPECT_EQ(s.LogCount("no player '7'"), 1);
-  EXPECT_EQ(s.LogCount("no zone 'Nowhere'"), 1);
+  EXPECT_EQ(s.LogCount("no entity 'ghost'"), 4);
+  EXPECT_EQ(s.LogCount("no team 'Nobody'"), 2);
+  EXPECT_EQ(s.LogCount("no player '7'"), 4);
+  EXPECT_EQ(s.LogCount("no zone 'Nowhere'"), 2);
+}
+
+// A player reference cut to one byte reads -1: it names nobody, not the combatants that
+// belong to no player.
+TEST(ScriptConditions, ADamagedPlayerReferenceHasNoUnits) {
+  const auto cut = [](fixture::EshBuilder props, const std::string& name) {
+    return props.Raw(name, fixture::kTypePlayerRef, fixture::Bytes{1});
+  };
+  enum { kLess = 0, kMore = 1, kEqual = 2 };
+  ScriptScene s = BuildScene(
+      {TestTrigger("none alive").If("Quantity - Player", Qual(Pair(cut(Props(), "Player"), "type", "Alive"), "has",
+                                                              kEqual, 0)),
+       TestTrigger("sees").If("Can See", PlayerRef(cut(Props(), "Player1"), "Player2", 1)),
+       TestTrigger("exit").If("All Alive at Exit Grid", cut(Props(), "Players at Exit Grid"))});
+  MissionScript& script = s.script();
+  // Two combatants of no player, one standing in the zone beside the heroes.
+  s.Unit("raider1").team = -1;
+  s.Unit("raider2").team = -1;
+  s.Unit("raider1").worldX = s.Unit("raider1").worldZ = 2.0f;
+  s.Unit("raider1").worldY = 0;
+  s.Unit("raider2").dead = true;
+  for (size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(script.EvaluateCondition(s.scene(), script.triggers[i].conditions[0]), i == 0) << i;
+  }
+  EXPECT_EQ(s.LogCount("no player '-1'"), 3);
 }
 
 TEST(ScriptConditions, ExitGridNeedsTheStartPointZone) {

@@ -85,6 +85,25 @@ TEST(ScriptEndToEnd, SpeechAndVariablesFromTheCommandLine) {
   EXPECT_EQ(ScriptLines(r.out), expected) << r.out;
 }
 
+// The win condition "no warlord left" names a tag that no unit of the mission carries: nobody
+// by that tag lives, so the mission is won at once; the missing tag is reported once.
+TEST(ScriptEndToEnd, AWinConditionOnATagThatIsGoneEndsTheMission) {
+  fixture::TempDir dir;
+  fixture::ScriptBuilder script = BaseScript();
+  TriggerSpec win = TestTrigger("warlord gone");
+  win.If("Quantity - Unit", Qual(Pair(Props().String("Unit", "warlord"), "type", "Alive"), "has", 0, 1))
+      .Do("End Mission", Props().String("Exit to", "World Map"));
+  script.Triggers({win});
+  const fixture::MissionBuilder m = ScriptMission(script);
+  m.Write(dir.path);
+  const fixture::RunResult r = fixture::Run(KORVANE_BIN, {"--assets", dir.path, "--no-sound", "--no-ui", "--headless",
+                                                          "--frames", "40", "--script-log", dir / m.missionPath});
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  const std::vector<std::string> expected = {"Quantity - Unit: no entity 'warlord'", "end mission: World Map",
+                                             "trigger fired: warlord gone"};
+  EXPECT_EQ(ScriptLines(r.out), expected) << r.out;
+}
+
 TEST(ScriptEndToEnd, NoScriptRunsNoTrigger) {
   const fixture::RunResult r = RunStory({"--script-log", "--no-script"});
   ASSERT_EQ(r.exit_code, 0) << r.err;

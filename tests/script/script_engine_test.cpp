@@ -133,6 +133,26 @@ TEST(ScriptEngine, ExitCodeEndsThePolledPass) {
   EXPECT_EQ(s.script().missionVars.count("later"), 0u);
 }
 
+// While the engine ticks it counts over its cached unit lists; a team or tag the mission does
+// not have counts nobody there either, and the zone that is not there counts everywhere.
+TEST(ScriptEngine, TickedConditionsCountNobodyForMissingNames) {
+  auto alive = [](const char* subject, const char* name, uint8_t op, int16_t bound) {
+    return Qual(Pair(Props().String(subject, name), "type", "Alive"), "has", op, bound);
+  };
+  TriggerSpec team = TestTrigger("bandits gone");
+  team.If("Quantity - Team", alive("Team", "Bandits", 0, 1)).Do("Set Variable", SetVar("bandits", "gone"));
+  TriggerSpec unit = TestTrigger("warlord gone");
+  unit.If("Quantity - Unit", alive("Unit", "warlord", 0, 1)).Do("Set Variable", SetVar("warlord", "gone"));
+  TriggerSpec zone = TestTrigger("raiders anywhere");
+  zone.If("Quantity - Team", alive("Team", "Raiders", 2, 2).String("at", "Nowhere"))
+      .Do("Set Variable", SetVar("raiders", "counted"));
+  ScriptScene s = BuildScene({team, unit, zone});
+  s.Tick();
+  EXPECT_EQ(s.script().missionVars["bandits"], "gone");
+  EXPECT_EQ(s.script().missionVars["warlord"], "gone");
+  EXPECT_EQ(s.script().missionVars["raiders"], "counted");
+}
+
 TEST(ScriptEngine, NothingRunsUnlessLoaded) {
   TriggerSpec t = TestTrigger("t");
   t.If("Always").Do("Add Experience", Xp(1));
