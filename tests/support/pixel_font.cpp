@@ -87,7 +87,7 @@ Bytes PixelFontStrip(int height, int gap) {
     InkedColumns(kPixelFontColumns[i], &first, &last);
     for (int c = first; c <= last; ++c) {
       for (int row = 0; row < kPixelRows; ++row) {
-        if (!(kPixelFontColumns[i][c] >> row & 1)) continue;
+        if (((kPixelFontColumns[i][c] >> row) & 1) == 0) continue;
         for (int dy = 0; dy < scale; ++dy) {
           for (int dx = 0; dx < scale; ++dx) {
             const int y = top + row * scale + dy;

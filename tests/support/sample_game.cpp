@@ -199,6 +199,8 @@ std::string WriteSampleGame(const std::string& folder, bool barFonts) {
   gui.pixelFont = !barFonts;
   WriteGuiTree(core, gui);
   WriteInterfaceArt(core);
+  // The game bar names the weapon's firing mode by its text; a ranger the raiders spot says so.
+  WriteFile(core + "/locale/game/combat.txt", "{mode_Single} = {Single}\n{ent_sneakRevealed} = {Spotted!}\n");
   WriteCharacterScreensArt(core);
   WriteInventoryArt(core);
   WriteLoadingPictures(core);

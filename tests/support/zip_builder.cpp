@@ -45,7 +45,7 @@ bool IsFolder(const std::string& name) { return !name.empty() && (name.back() ==
 // The directory says "made on Unix", so unzip takes the member's mode from the high half:
 // readable files and enterable folders, plus the DOS folder bit.
 uint32_t ExternalAttributes(const std::string& name) {
-  return IsFolder(name) ? (040755u << 16 | 0x10) : 0100644u << 16;
+  return IsFolder(name) ? ((040755u << 16) | 0x10u) : (0100644u << 16);
 }
 
 }  // namespace
