@@ -341,4 +341,10 @@ bool IsCampaignCommand(const std::string& verb) {
   return false;
 }
 
+std::vector<std::string> CampaignCommandVerbs() {
+  std::vector<std::string> verbs;
+  for (const CamVerb& v : kCamVerbs) verbs.push_back(v.verb);
+  return verbs;
+}
+
 }  // namespace game

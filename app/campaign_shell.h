@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "campaign/campaign_ui.h"
 
@@ -65,6 +66,8 @@ void BuildCustomList(bool campaigns);
 void RunCamScript();
 // Whether a scheduled campaign command of that verb exists.
 bool IsCampaignCommand(const std::string& verb);
+// The verbs of the scheduled campaign commands, in table order.
+std::vector<std::string> CampaignCommandVerbs();
 
 // One frame while a campaign screen is shown: the scheduled commands, the world-map step,
 // the campaign log, the screen itself and the pointer, screenshots and presentation.

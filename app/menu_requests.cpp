@@ -24,8 +24,12 @@ void HandleMenuRequest() {
     g.screen = request == 1 ? kScreenSave : kScreenLoad;
     return;
   }
-  if (request == 1) g.ui.PushMessage("Save needs the campaign shell: run with --campaign.");
-  if (request == 2) g.ui.PushMessage("Load needs the campaign shell: run with --campaign.");
+  if (request == 1 || request == 2) {
+    g.ui.PushMessage(request == 1 ? "Save needs the campaign shell: run with --campaign."
+                                  : "Load needs the campaign shell: run with --campaign.");
+    // Said where the player looks: the game bar below the menu turns to its messages.
+    g.ui.barShowsMessages = true;
+  }
   if (request == 4) {
     std::printf("menu: exit to main -- no campaign shell, quitting\n");
     g.running = false;

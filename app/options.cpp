@@ -510,6 +510,13 @@ ParseResult ParseCommandLine(int argc, const char* const* argv, App& app, RunSet
   return result;
 }
 
+std::vector<std::string> OptionNames() {
+  std::vector<std::string> names = {"--help", "-h"};
+  for (const Option& option : kOptions) names.push_back(option.name);
+  for (const OrderOption& option : kOrderOptions) names.push_back(option.name);
+  return names;
+}
+
 float DifficultyFactor(const std::string& text) {
   static const double kDifficultyTable[5] = {0.7, 1.0, 1.3, 2.0, 5.0};
   double factor;

@@ -69,6 +69,9 @@ struct ParseResult {
 // Reads argv[1..argc-1] into `app`, `run` and the shell's trace switches. Prints nothing.
 ParseResult ParseCommandLine(int argc, const char* const* argv, App& app, RunSettings& run);
 
+// Every option name the parse takes, "--help" and "-h" included, in table order.
+std::vector<std::string> OptionNames();
+
 // The help text, with `defaultRoot` as the default asset root.
 std::string UsageText(const char* defaultRoot);
 

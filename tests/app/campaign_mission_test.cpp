@@ -423,6 +423,25 @@ TEST_F(CampaignMissionTest, TheLoadingScreenIsPaintedTwiceWhileAMissionLoads) {
   EXPECT_EQ(g.screen, kScreenNone);
 }
 
+TEST_F(CampaignMissionTest, SaveOrLoadOfASingleMissionSaysWhyOnTheGameBar) {
+  StartScreens();
+  g.campaignMode = false;
+  for (int request : {1, 2}) {
+    g.ui.messages.clear();
+    g.ui.barShowsMessages = false;
+    g.ui.screen = 5;  // the game menu stays open over the bar
+    g.ui.menuRequest = request;
+    HandleMenuRequest();
+    ASSERT_EQ(g.ui.messages.size(), 1u);
+    EXPECT_EQ(g.ui.messages[0], request == 1 ? "Save needs the campaign shell: run with --campaign."
+                                             : "Load needs the campaign shell: run with --campaign.");
+    EXPECT_TRUE(g.ui.barShowsMessages) << request;
+    EXPECT_EQ(g.ui.screen, 5);
+  }
+  g.ui.barShowsMessages = false;
+  g.ui.screen = 0;
+}
+
 TEST_F(CampaignMissionTest, TheListsSaveAndLoadAndTheGameMenuOpensThem) {
   StartScreens();
   g.campaign.roster = {Member(kRanger, 40, 60, 700)};

@@ -59,7 +59,8 @@ std::string TraceOf(const std::string& out, const std::string& shot) {
 
 TEST(DeckE2E, WristdeckSpeechWorldTextAndDebriefOfTheSampleGame) {
   fixture::TempDir dir;
-  const std::string mission = fixture::WriteSampleGame(dir.path);
+  // The checks measure text by the bar fonts' glyph widths.
+  const std::string mission = fixture::WriteSampleGame(dir.path, true);
   auto shot = [&](int frame) { return std::to_string(frame) + ":" + (dir / ("shot" + std::to_string(frame) + ".png")); };
   const std::string last = dir / "last.png";
   const fixture::RunResult r = fixture::Run(

@@ -39,10 +39,12 @@ TEST(SampleCampaign, PlaysToItsEndHeadless) {
   const std::string save = dir / "ridge.sav";
   // Each mission is won by its script once "mission_over" is set; entering paints two loading
   // frames, so the orders of a mission come a few frames after its entry.
-  const std::vector<std::string> cam = {"1:newgame",        "1:encounters:off", "2:travel:Outpost", "140:dump",
-                                        "141:enter",        "160:dump",         "161:enter:Ridge",  "180:dump",
-                                        "181:save:" + save, "182:dump",         "183:enter:Bunker", "200:dump",
-                                        "201:load:" + save, "202:dump",         "203:enter:Bunker", "220:dump"};
+  const std::vector<std::string> cam = {"1:newgame",        "1:encounters:off", "2:travel:mission_name_01",
+                                        "140:dump",         "141:enter",        "160:dump",
+                                        "161:enter:Ridge",  "180:dump",         "181:save:" + save,
+                                        "182:dump",         "183:enter:Bunker", "200:dump",
+                                        "201:load:" + save, "202:dump",         "203:enter:Bunker",
+                                        "220:dump"};
   const fixture::RunResult r = fixture::Run(
       KORVANE_BIN, fixture::CampaignArgs(dir / "core", 222, cam,
                                          {"--setvar", "150:mission_over=1", "--setvar", "170:mission_over=1",
@@ -65,7 +67,7 @@ TEST(SampleCampaign, PlaysToItsEndHeadless) {
       << r.out;
   const std::vector<std::string> outpost = CampaignDump(r.out, 1);
   ASSERT_GE(outpost.size(), 3u) << r.out;
-  EXPECT_TRUE(fixture::HasLine(outpost, "STATE core 0 Outpost 2")) << r.out;
+  EXPECT_TRUE(fixture::HasLine(outpost, "STATE core 0 mission_name_01 2")) << r.out;
   EXPECT_NE(outpost[1].find(" xp=125 "), std::string::npos) << outpost[1];  // 250 shared by two
 
   const std::vector<std::string> ridge = CampaignDump(r.out, 2);
@@ -85,7 +87,7 @@ TEST(SampleCampaign, PlaysToItsEndHeadless) {
   const std::vector<std::string> end = CampaignDump(r.out, 6);
   ASSERT_FALSE(end.empty());
   EXPECT_EQ(end[0].rfind("STATE mission= pos=440.0,320.0 ", 0), 0u) << end[0];
-  for (const char* line : {"STATE core 0 Outpost 2", "STATE core 1 Ridge 2", "STATE core 2 Bunker 2"}) {
+  for (const char* line : {"STATE core 0 mission_name_01 2", "STATE core 1 Ridge 2", "STATE core 2 Bunker 2"}) {
     EXPECT_TRUE(fixture::HasLine(end, line)) << line << "\n" << r.out;
   }
 }
@@ -129,7 +131,7 @@ TEST(SampleCampaign, AResumedMissionKeepsItsRounds) {
   const fixture::RunResult a = fixture::Run(
       KORVANE_BIN,
       fixture::CampaignArgs(dir / "core", 230,
-                            {"1:newgame", "1:encounters:off", "2:travel:Outpost", "141:enter", "210:save:" + save},
+                            {"1:newgame", "1:encounters:off", "2:travel:mission_name_01", "141:enter", "210:save:" + save},
                             {"--trace-combat", "--loot-dump", "--select", "150:5", "--attack", "151:1", "--attack",
                              "160:1", "--attack", "170:1", "--kill", "180:raider1", "--kill", "180:raider2",
                              "--ui-action", "190:reload"}));

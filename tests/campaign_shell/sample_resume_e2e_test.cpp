@@ -48,7 +48,7 @@ TEST(SampleResume, ARidgeMissionResumedAndWonIsTheRidges) {
   ASSERT_FALSE(won.empty()) << r.out;
   EXPECT_EQ(won[0].rfind("STATE mission= pos=300.0,120.0 ", 0), 0u) << won[0];
   EXPECT_TRUE(fixture::HasLine(won, "STATE core 1 Ridge 2")) << r.out;
-  EXPECT_TRUE(fixture::HasLine(won, "STATE core 0 Outpost 1")) << r.out;
+  EXPECT_TRUE(fixture::HasLine(won, "STATE core 0 mission_name_01 1")) << r.out;
 }
 
 #endif

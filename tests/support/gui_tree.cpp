@@ -2,6 +2,7 @@
 
 #include <numeric>
 
+#include "support/pixel_font.h"
 #include "support/png_builder.h"
 #include "support/zar_builder.h"
 
@@ -64,18 +65,20 @@ Bytes ZarSolid(int32_t width, int32_t height, uint32_t colour, bool ownPalette) 
 
 void WriteGuiTree(const std::string& root, const GuiTreeOptions& options) {
   const std::vector<int> widths = PrintableWidths();
-  auto font = [&](const std::string& name, int height) {
-    WriteFile(root + "/gui/font/" + name, FontStrip(widths, height));
+  // The style loads the lite font with spacing -1 and the outline font with -2: their letters
+  // get wider gaps so that they do not touch.
+  auto font = [&](const std::string& name, int height, int gap) {
+    WriteFile(root + "/gui/font/" + name, options.pixelFont ? PixelFontStrip(height, gap) : FontStrip(widths, height));
   };
   if (options.requiredFonts) {
-    font("fnt_monitor.png", 10);
-    font("fnt_lite.png", 8);
-    font("fnt_medium.png", 12);
-    font("fnt_large.png", 16);
+    font("fnt_monitor.png", 10, 1);
+    font("fnt_lite.png", 8, 2);
+    font("fnt_medium.png", 12, 1);
+    font("fnt_large.png", 16, 1);
   }
   if (options.optionalFonts) {
-    font("fnt_monitor_outline.png", 11);
-    font("fnt_tallthin.png", 14);
+    font("fnt_monitor_outline.png", 11, 3);
+    font("fnt_tallthin.png", 14, 1);
   }
   if (options.styleFile) {
     WriteFile(root + "/gui/def_style.cfg",

@@ -29,13 +29,14 @@ struct GuiTreeOptions {
   bool barImage = false;        // gui/back/game_bar_long.zar
   bool optionalFonts = true;    // outline and tall-thin strips
   bool requiredFonts = true;    // the five strips the interface needs
+  bool pixelFont = false;       // strips of readable letters (support/pixel_font.h), not bars
   bool cursors = true;          // gui/cursors.cfg and its images
   bool locale = true;           // locale/gui/gui_text.txt and locale/game/stat.txt
   std::string extraStyle;       // lines appended to gui/def_style.cfg
 };
 
 // Font heights of the tree: normal/console 10, outline 11, lite 8, medium 12, large 16,
-// tall-thin 14. Cursor "normal" is a 4 x 4 red PNG with hot spot (1, 2); "hand" a 3 x 3 green
+// tall-thin 14. Without `pixelFont` every glyph is a solid bar of PrintableWidths(). Cursor "normal" is a 4 x 4 red PNG with hot spot (1, 2); "hand" a 3 x 3 green
 // ZAR with hot spot (0, 0); "attack" names an image that does not exist.
 void WriteGuiTree(const std::string& root, const GuiTreeOptions& options = {});
 

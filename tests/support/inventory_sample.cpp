@@ -49,7 +49,10 @@ void AddItemPrototypes(MissionBuilder& m) {
   m.File("sprites/items/long_rifle.spr", IconSprite(120, 40, 0x604020));
   m.File("sprites/items/vest.spr", IconSprite(60, 56, 0x806040));
   m.Prototype("entities/items/medkit.ent", "Item",
-              Item("First Aid Kit", "sprites/items/medkit", 0.5f).String("Item Type", "Medical"));
+              Item("First Aid Kit", "sprites/items/medkit", 0.5f)
+                  .String("Item Type", "Medical")
+                  .String("skillType", "firstAid")
+                  .Int("Remaining uses", 5));
   m.Prototype("entities/items/ingot.ent", "Item", Item("Iron Ingot", "sprites/items/ingot", 20.0f));
   EshBuilder rifle = WeaponProps("Long Rifle", 12, 30, 5, "7mm");
   rifle.String("Sprite", "sprites/items/long_rifle").String("Item Type", "Two-handed rifle").Float("Weight", 6.0f);

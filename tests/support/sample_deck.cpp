@@ -18,6 +18,14 @@ ScriptObjSpec VariableIs(const std::string& name) {
   return ScriptObj("Variable", EshBuilder().String("Variable", name).String("is Value", "1"));
 }
 
+// Holds when the tagged unit is no longer alive.
+ScriptObjSpec UnitDead(const std::string& tag) {
+  return ScriptObj("Quantity - Unit", EshBuilder()
+                                          .String("Unit", tag)
+                                          .Raw("type", kTypeStringPair, StringPairPayload("Alive", ""))
+                                          .Raw("has", kTypeQualified, QualifiedPayload(2, 0, 0)));
+}
+
 }  // namespace
 
 void AddDeckScreens(MissionBuilder& m) {
@@ -43,12 +51,22 @@ void AddDeckScreens(MissionBuilder& m) {
   // In a campaign the yard is won: back to the world map.
   ending.actions.push_back(ScriptObj("End Mission", EshBuilder().String("Exit to", "World Map")));
 
+  // Lost: the map's own squad, both rangers, is dead. The mission says so and ends on the
+  // death screen.
+  TriggerSpec lost = Trigger("lost");
+  lost.conditions.push_back(UnitDead("ranger1"));
+  lost.conditions.push_back(UnitDead("ranger2"));
+  lost.actions.push_back(
+      ScriptObj("Add text to Debrief text list", EshBuilder().Int("Position", 1).String("Keyname", "sample_debrief_lost")));
+  lost.actions.push_back(ScriptObj("Display Debrief window and text", {}));
+  lost.actions.push_back(ScriptObj("End Mission", EshBuilder().String("Exit to", "Death Screen")));
+
   SpeechNodeSpec hail;
   hail.name = "sample_hail";
   hail.lines[0] = "sample_hail_line";
 
   ScriptBuilder script;
-  script.SpeechList(Relations()).SpeechNode(hail).Triggers({briefing, welcome, ending});
+  script.SpeechList(Relations()).SpeechNode(hail).Triggers({briefing, welcome, ending, lost});
   m.sections.push_back(script.Build());
 
   m.files["gui/back/Wristdeck.zar"] = ZarSolid(800, 472, kWristdeckColour);
@@ -67,6 +85,8 @@ void AddDeckScreens(MissionBuilder& m) {
       "{title_sample_debrief_pen} = {YARD SECURED}\n"
       "{sample_debrief_pen} = {The rangers reached the pen.}\n"
       "{sample_debrief_raiders} = {The raiders fled the yard.}\n"
+      "{title_sample_debrief_lost} = {MISSION LOST}\n"
+      "{sample_debrief_lost} = {Both rangers fell. The raiders hold the yard.}\n"
       "{sample_hail_line} = {Over here!}\n";
   const std::string stem = m.missionPath.substr(m.missionPath.find_last_of('/') + 1);
   m.files["locale/missions/" + stem.substr(0, stem.rfind('.')) + "/deck.txt"] = Bytes(texts.begin(), texts.end());

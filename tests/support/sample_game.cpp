@@ -175,7 +175,7 @@ void WriteSounds(const std::string& core) {
 
 }  // namespace
 
-std::string WriteSampleGame(const std::string& folder) {
+std::string WriteSampleGame(const std::string& folder, bool barFonts) {
   const std::string core = folder + "/core";
   std::error_code ec;
   std::filesystem::remove_all(core, ec);
@@ -195,8 +195,12 @@ std::string WriteSampleGame(const std::string& folder) {
   WriteFile(core + "/iwk.cfg",
             "{game.runMode} {1}\n{game.formationMode} {0}\n{sound.masterVolume} {80}\n"
             "{sound.musicVolume} {50}\n{sound.sfxVolume} {90}\n{sound.speechVolume} {100}\n");
-  WriteGuiTree(core);
+  GuiTreeOptions gui;
+  gui.pixelFont = !barFonts;
+  WriteGuiTree(core, gui);
   WriteInterfaceArt(core);
+  // The game bar names the weapon's firing mode by its text; a ranger the raiders spot says so.
+  WriteFile(core + "/locale/game/combat.txt", "{mode_Single} = {Single}\n{ent_sneakRevealed} = {Spotted!}\n");
   WriteCharacterScreensArt(core);
   WriteInventoryArt(core);
   WriteLoadingPictures(core);

@@ -42,6 +42,12 @@ Written Prepare(const ZipMember& m, int level) {
 
 bool IsFolder(const std::string& name) { return !name.empty() && (name.back() == '/' || name.back() == '\\'); }
 
+// The directory says "made on Unix", so unzip takes the member's mode from the high half:
+// readable files and enterable folders, plus the DOS folder bit.
+uint32_t ExternalAttributes(const std::string& name) {
+  return IsFolder(name) ? ((040755u << 16) | 0x10u) : (0100644u << 16);
+}
+
 }  // namespace
 
 Bytes RawDeflate(const Bytes& data, int level) {
@@ -113,7 +119,7 @@ Bytes ZipBuilder::Build(ZipLayout* layout) const {
     w.U32(p.crc).U32(p.compressed_size).U32(p.size);
     w.U16(static_cast<uint16_t>(m.name.size())).U16(static_cast<uint16_t>(m.central_extra.size()));
     w.U16(static_cast<uint16_t>(m.comment.size()));
-    w.U16(0).U16(0).U32(IsFolder(m.name) ? 0x10 : 0).U32(static_cast<uint32_t>(where.local_offsets[i]));
+    w.U16(0).U16(0).U32(ExternalAttributes(m.name)).U32(static_cast<uint32_t>(where.local_offsets[i]));
     w.Text(m.name).Raw(m.central_extra).Text(m.comment);
   }
   size_t directory_size = w.Size() - where.directory_offset;

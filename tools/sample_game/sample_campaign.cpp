@@ -66,7 +66,8 @@ void WriteSampleCampaign(const std::string& core, const std::string& mission) {
   cam.Var("sample_intro", "1");
   cam.startX = 70;
   cam.startY = 300;
-  cam.Core(fixture::CoreProps("Outpost", mission, 120, 250, 40, "UnCovered"));
+  // A location's name is a locale key; the new game uncovers "mission_name_01", the first.
+  cam.Core(fixture::CoreProps("mission_name_01", mission, 120, 250, 40, "UnCovered"));
   // Every location is known from the start: the one mission that all of them play cannot tell
   // which place to uncover next.
   cam.Core(fixture::CoreProps("Ridge", mission, 300, 120, 40, "UnCovered"));
@@ -95,6 +96,8 @@ void WriteSampleCampaign(const std::string& core, const std::string& mission) {
                                  "  { \"mission00; 2; entities/props/barrel.ent\" }\n"
                                  "  { \"mission01; 1; entities/props/barrel.ent\" }\n"
                                  "}\n"));
+
+  fixture::WriteFile(core + "/locale/game/generic_mission.txt", std::string("{mission_name_01} = {Outpost}\n"));
 
   WriteUnit(core, "entities/units/scout.ent", "Scout", {5, 8, 5, 6, 6, 6, 5});
   WriteUnit(core, "entities/units/medic.ent", "Medic", {5, 6, 5, 8, 7, 5, 6});
