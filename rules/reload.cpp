@@ -11,6 +11,8 @@ namespace game {
 bool Scene::ReloadWeapon(int entity) {
   if (entity < 0 || static_cast<size_t>(entity) >= entities.size()) return false;
   LiveEntity& e = entities[entity];
+  // A corpse's pack is loot: an order given to the dead (an attack reloads first) takes nothing.
+  if (e.dead) return false;
   // The rounds come out of the pack: counted afresh, so a weapon just put in hand (a turret's
   // gun, say) loads only what fits it.
   RefreshAmmoFor(e);
