@@ -35,6 +35,7 @@ bool Scene::ReloadWeapon(int entity) {
 
 bool Scene::SetWeaponMode(int entity, const std::string& modeName) {
   if (entity < 0 || static_cast<size_t>(entity) >= entities.size()) return false;
+  if (entities[entity].dead) return false;  // the dead take no order
   const WeaponDef& weapon = entities[entity].hand1;
   if (!weapon.valid) return false;
   const int index = weapon.ModeIndexByName(modeName);

@@ -126,6 +126,9 @@ TEST(OrderAttack, TheDeadReloadNothingAndFinishNoAttack) {
   EXPECT_EQ(r.s[r.a].inventory[0].count, pack[0].count);
   EXPECT_FLOAT_EQ(r.s[r.a].actionPoints, 30);
   EXPECT_TRUE(r.s.scene->log.empty());
+  // Nor do they switch fire modes or hands.
+  EXPECT_FALSE(r.s.scene->SetWeaponMode(r.a, "Single"));
+  EXPECT_FALSE(r.s.scene->SwapHands(r.a));
 
   // An attack under way when its shooter dies never reaches its fire frame's shot.
   Range shot;
