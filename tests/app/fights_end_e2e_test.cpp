@@ -32,7 +32,8 @@ std::vector<SideState> SidesAtTheEnd(const std::string& out) {
     if (unit != std::string::npos) last[line.substr(unit, line.find(' ', unit + 1) - unit)] = line;
   }
   std::vector<SideState> sides(2);
-  for (const auto& [unit, line] : last) {
+  for (const auto& entry : last) {
+    const std::string& line = entry.second;
     const size_t player = line.find(" player=");
     if (player == std::string::npos) continue;
     const int side = std::atoi(line.c_str() + player + 8);
