@@ -18,6 +18,7 @@ constexpr int32_t kSearchesPerTick = 12;
 constexpr int kMaxBackoffDoublings = 3;
 constexpr float kFleeDistance = 40.0f;  // cells
 constexpr int kCoverReach = 12;         // cells each way from the unit
+constexpr int kFiringReach = 12;        // cells each way from the unit
 
 // Whether a cell next to (x, z) offers cover: an obstacle of kind 2 or 3.
 bool BesideCover(const NavGrid& nav, int64_t x, int64_t z) {
@@ -29,6 +30,43 @@ bool BesideCover(const NavGrid& nav, int64_t x, int64_t z) {
     }
   }
   return false;
+}
+
+// A cell near the unit from which it could fire at the target: nearer the target than the
+// unit stands, within the weapon's range and with no solid scenery on the line. The nearest
+// such cell to the unit wins, the first found on ties. False when there is none in reach.
+bool FiringCellNear(const Scene& scene, const LiveEntity& unit, const LiveEntity& target, float range, int64_t* outX,
+                    int64_t* outZ) {
+  const NavGrid& nav = scene.nav;
+  const double ux = unit.cellX, uz = unit.cellZ, tx = target.cellX, tz = target.cellZ;
+  const double unitToTarget = (tx - ux) * (tx - ux) + (tz - uz) * (tz - uz);
+  const double sizes = 0.125 * static_cast<double>(int64_t{unit.footprintW} + unit.footprintD + target.footprintW +
+                                                   target.footprintD);
+  const float targetEye = EyeHeight(target);
+  bool found = false;
+  double best = 0;
+  for (int64_t z = int64_t{unit.cellZ} - kFiringReach; z <= int64_t{unit.cellZ} + kFiringReach; ++z) {
+    for (int64_t x = int64_t{unit.cellX} - kFiringReach; x <= int64_t{unit.cellX} + kFiringReach; ++x) {
+      if (!nav.Inside(x, z)) continue;
+      const size_t cell = nav.Index(x, z);
+      if (nav.floor[cell] == kNoFloor || nav.staticBlocked[cell] != 0) continue;
+      if (cell < nav.dynamicBlocked.size() && nav.dynamicBlocked[cell] != 0) continue;
+      const double cx = tx - static_cast<double>(x), cz = tz - static_cast<double>(z);
+      const double toTarget = cx * cx + cz * cz;
+      if (!(toTarget < unitToTarget) || std::sqrt(toTarget) / 4 - sizes > static_cast<double>(range)) continue;
+      const double wx = static_cast<double>(x) - ux, wz = static_cast<double>(z) - uz;
+      const double walk = wx * wx + wz * wz;
+      if (found && !(walk < best)) continue;
+      bool solid = false;
+      LineBlockers(nav, x, z, EyeHeightAt(unit, nav.floor[cell]), target.cellX, target.cellZ, targetEye, &solid);
+      if (solid) continue;
+      found = true;
+      best = walk;
+      *outX = x;
+      *outZ = z;
+    }
+  }
+  return found;
 }
 
 }  // namespace
@@ -104,6 +142,14 @@ float Scene::DemeanourAttack(BaseAiState& s) {
   if (backAway) {
     goalX = static_cast<float>(e.cellX) - dx / length * cells;
     goalZ = static_cast<float>(e.cellZ) - dz / length * cells;
+  } else if (length <= cells && (terms.noLineOfFire || terms.outOfRange)) {
+    // Within the stand-off distance that point lies behind the unit; backing off to it when
+    // it cannot fire from here could take it where it never fires again: it closes in to a
+    // cell it can fire from, or toward the target when none is near.
+    int64_t fireX = t.cellX, fireZ = t.cellZ;
+    FiringCellNear(*this, e, t, range, &fireX, &fireZ);
+    goalX = static_cast<float>(fireX);
+    goalZ = static_cast<float>(fireZ);
   } else if (s.tactic == "Flank") {
     const float a = std::atan2(dx / length, dz / length) + 1.0471976f;
     goalX = static_cast<float>(t.cellX) - std::sin(a) * cells;

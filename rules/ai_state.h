@@ -74,6 +74,9 @@ struct BaseAiState {
   double nextThink = 0;    // seconds
   double nextPerceive = 0; // seconds
   std::vector<int32_t> known;  // hostile units it knows about, in the order learnt
+  // Hostile units it has detected itself. A unit it only heard of is known but not seen: the
+  // first sight of it is still news.
+  std::vector<int32_t> seen;
   int32_t waypoint = 0;
   double waitUntil = -1.0;
   bool firstDetectionLogged = false;

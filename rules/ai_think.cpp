@@ -189,8 +189,11 @@ void Scene::AiPerceive(BaseAiState& s) {
       Logf("%s detects %s at %.1f m (radius %.1f m)", self.name.c_str(), other.name.c_str(),
            static_cast<double>(terms.distance), static_cast<double>(terms.radius));
     }
-    if (Knows(s, c)) continue;
-    s.known.push_back(c);
+    if (std::find(s.seen.begin(), s.seen.end(), c) != s.seen.end()) continue;
+    s.seen.push_back(c);
+    // Heard of before (a fight, a hit) or not, the first sight of a foe raises "seeTarget"; it
+    // is known by then, so the event draws nothing.
+    if (!Knows(s, c)) s.known.push_back(c);
     AiRaiseEvent(unit, kSeeTarget, c);
     if (IsPlayerOwned(c)) PushStatusFloat(c, "ent_sneakRevealed", 3000);
   }

@@ -10,6 +10,7 @@
 namespace game {
 
 struct LiveEntity;
+struct NavGrid;
 
 // Blood decals a scene keeps; the oldest gives way to a new one beyond this.
 constexpr size_t kMaxDecals = 1024;
@@ -40,5 +41,14 @@ int RangeClassFactor(std::string_view rangeClass, bool* longRange);
 // Metres between world positions, and between the two footprints (at least 0.001).
 float CentreDistanceOf(const LiveEntity& a, const LiveEntity& b);
 float BoxGapOf(const LiveEntity& a, const LiveEntity& b);
+
+// Height of an entity's sight line over its cell (nine tenths of the way to its middle), and
+// over a cell whose floor is at `floor`.
+float EyeHeight(const LiveEntity& e);
+float EyeHeightAt(const LiveEntity& e, int64_t floor);
+// Scenery on the sight line between two cells at those eye heights: 1 per partial blocker, 2
+// per cover of kind 2; a solid cell (kind 3) sets `solid` and ends the walk.
+int LineBlockers(const NavGrid& nav, int64_t fromX, int64_t fromZ, float fromEye, int64_t toX, int64_t toZ,
+                 float toEye, bool* solid);
 
 }  // namespace game

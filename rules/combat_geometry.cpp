@@ -14,11 +14,6 @@ namespace {
 
 constexpr float kFarAway = 1e9f;
 
-// Height of the sight line over an entity's cell: nine tenths of the way to its middle.
-float EyeHeight(const LiveEntity& e) {
-  return static_cast<float>(e.footprintH) * 0.5f * 0.9f + static_cast<float>(e.cellY);
-}
-
 // Which sides fight each other: the mission script's team relation when the mission defines
 // players to relate; else, without a player team any two teams are enemies, with one exactly
 // one side must be the player's.
@@ -48,6 +43,12 @@ bool SamplesOverGrid(int64_t from, int64_t delta, int64_t n, int64_t lo, int64_t
 
 }  // namespace
 
+float EyeHeight(const LiveEntity& e) { return EyeHeightAt(e, e.cellY); }
+
+float EyeHeightAt(const LiveEntity& e, int64_t floor) {
+  return static_cast<float>(e.footprintH) * 0.5f * 0.9f + static_cast<float>(floor);
+}
+
 float CentreDistanceOf(const LiveEntity& a, const LiveEntity& b) {
   const float dx = b.worldX - a.worldX;
   const float dy = b.worldY - a.worldY;
@@ -71,32 +72,28 @@ float Scene::CentreDistance(int a, int b) const {
   return CentreDistanceOf(entities[a], entities[b]);
 }
 
-int Scene::CountLineBlockers(int from, int to, bool* solid) const {
+int LineBlockers(const NavGrid& nav, int64_t fromX, int64_t fromZ, float fromEye, int64_t toX, int64_t toZ,
+                 float toEye, bool* solid) {
   if (solid) *solid = false;
-  if (!IsIndex(entities, from) || !IsIndex(entities, to)) return 0;
-  const LiveEntity& f = entities[from];
-  const LiveEntity& t = entities[to];
-  const int64_t dx = int64_t{t.cellX} - f.cellX;
-  const int64_t dz = int64_t{t.cellZ} - f.cellZ;
+  const int64_t dx = toX - fromX;
+  const int64_t dz = toZ - fromZ;
   const int64_t n = std::max(std::llabs(dx), std::llabs(dz));
   if (n < 2) return 0;
   int64_t first = 1, last = n - 1;
-  if (!SamplesOverGrid(f.cellX, dx, n, nav.minX, int64_t{nav.minX} + nav.width - 1, &first, &last) ||
-      !SamplesOverGrid(f.cellZ, dz, n, nav.minZ, int64_t{nav.minZ} + nav.depth - 1, &first, &last)) {
+  if (!SamplesOverGrid(fromX, dx, n, nav.minX, int64_t{nav.minX} + nav.width - 1, &first, &last) ||
+      !SamplesOverGrid(fromZ, dz, n, nav.minZ, int64_t{nav.minZ} + nav.depth - 1, &first, &last)) {
     return 0;
   }
-  const float hFrom = EyeHeight(f);
-  const float hTo = EyeHeight(t);
   int sum = 0;
   for (int64_t i = first; i <= last; ++i) {
     const float step = static_cast<float>(i) / static_cast<float>(n);
-    const int64_t x = f.cellX + static_cast<int64_t>(std::round(step * static_cast<float>(dx)));
-    const int64_t z = f.cellZ + static_cast<int64_t>(std::round(step * static_cast<float>(dz)));
+    const int64_t x = fromX + static_cast<int64_t>(std::round(step * static_cast<float>(dx)));
+    const int64_t z = fromZ + static_cast<int64_t>(std::round(step * static_cast<float>(dz)));
     if (!nav.Inside(x, z)) continue;
     const size_t cell = nav.Index(x, z);
     if (cell >= nav.staticBlocked.size() || cell >= nav.obstacleTop.size() || cell >= nav.cover.size()) continue;
     if (nav.staticBlocked[cell] == 0 || nav.obstacleTop[cell] == kNoFloor) continue;
-    if (hFrom + step * (hTo - hFrom) >= static_cast<float>(nav.obstacleTop[cell])) continue;
+    if (fromEye + step * (toEye - fromEye) >= static_cast<float>(nav.obstacleTop[cell])) continue;
     const uint8_t kind = nav.cover[cell];
     if (kind == 3) {
       if (solid) *solid = true;
@@ -105,6 +102,14 @@ int Scene::CountLineBlockers(int from, int to, bool* solid) const {
     sum += kind == 2 ? 2 : 1;
   }
   return sum;
+}
+
+int Scene::CountLineBlockers(int from, int to, bool* solid) const {
+  if (solid) *solid = false;
+  if (!IsIndex(entities, from) || !IsIndex(entities, to)) return 0;
+  const LiveEntity& f = entities[from];
+  const LiveEntity& t = entities[to];
+  return LineBlockers(nav, f.cellX, f.cellZ, EyeHeight(f), t.cellX, t.cellZ, EyeHeight(t), solid);
 }
 
 bool Scene::LineOfSight(int a, int b) const {

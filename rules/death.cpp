@@ -129,7 +129,7 @@ void Scene::KillEntity(int entity, const std::string& damageTypeName, int damage
   RefreshDynamicBlockers();
   SpawnBlood(entity, damage);
   AddDecal(DecalAt(entities[entity], 3, tickCount));
-  if (turnBased) RebuildTurnQueue();
+  if (turnBased) LeaveTurnQueue(entity);
 }
 
 bool Scene::ScriptKill(int entity) {

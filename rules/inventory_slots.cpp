@@ -142,6 +142,7 @@ bool Scene::MoveItem(int actor, int from, int to, std::string* error) {
 bool Scene::SwapHands(int index) {
   if (index < 0 || static_cast<size_t>(index) >= entities.size() || !entities[index].isCombatant) return false;
   LiveEntity& e = entities[index];
+  if (e.dead) return false;
   e.activeHand = e.activeHand == 0 ? 1 : 0;
   return true;
 }

@@ -11,6 +11,8 @@ namespace game {
 bool Scene::ReloadWeapon(int entity) {
   if (entity < 0 || static_cast<size_t>(entity) >= entities.size()) return false;
   LiveEntity& e = entities[entity];
+  // A corpse's pack is loot: an order given to the dead (an attack reloads first) takes nothing.
+  if (e.dead) return false;
   // The rounds come out of the pack: counted afresh, so a weapon just put in hand (a turret's
   // gun, say) loads only what fits it.
   RefreshAmmoFor(e);
@@ -33,6 +35,7 @@ bool Scene::ReloadWeapon(int entity) {
 
 bool Scene::SetWeaponMode(int entity, const std::string& modeName) {
   if (entity < 0 || static_cast<size_t>(entity) >= entities.size()) return false;
+  if (entities[entity].dead) return false;  // the dead take no order
   const WeaponDef& weapon = entities[entity].hand1;
   if (!weapon.valid) return false;
   const int index = weapon.ModeIndexByName(modeName);

@@ -2,6 +2,7 @@
 // floating over entities.
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 
 #include "scene/scene.h"
 
@@ -40,6 +41,27 @@ void Scene::RebuildTurnQueue() {
     turnQueue.push_back(entry.entity);
     turnKeys.push_back(entry.key);
   }
+}
+
+void Scene::LeaveTurnQueue(int entity) {
+  const bool hadTurn = ActiveTurnEntity() == entity;
+  for (size_t k = 0; k < turnQueue.size();) {
+    if (turnQueue[k] != entity) {
+      ++k;
+      continue;
+    }
+    turnQueue.erase(turnQueue.begin() + static_cast<std::ptrdiff_t>(k));
+    if (k < turnKeys.size()) turnKeys.erase(turnKeys.begin() + static_cast<std::ptrdiff_t>(k));
+    if (static_cast<int64_t>(k) < turnIndex) --turnIndex;
+  }
+  if (!hadTurn) return;
+  // Its turn passes on as if it had ended it: the next unit in the queue, or a new round.
+  if (turnQueue.empty()) {
+    turnIndex = 0;
+    return;
+  }
+  --turnIndex;
+  EndTurn();
 }
 
 void Scene::SetTurnBased(bool on) {

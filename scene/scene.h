@@ -171,6 +171,9 @@ class Scene {
 
   // Turns, placement and sides (rules/turns.cpp)
   void RebuildTurnQueue();
+  // Takes a unit that died out of the queue; every other unit keeps its place and the turn
+  // stays where it is (the dead unit's own turn passes on).
+  void LeaveTurnQueue(int entity);
   void SetTurnBased(bool on);
   void EndTurn();
   void BeginTurnFor(int entity);

@@ -56,6 +56,24 @@ TEST(FightE2E, ScheduledAttacksEndInAKillAndRepeatExactly) {
   EXPECT_NE(raider.back().find(" DEAD "), std::string::npos) << raider.back();
 }
 
+// Killed in the frame of his attack order, before it: the order is refused and his corpse
+// keeps every round it holds (under seed 4 the corpse keeps its pack's rounds).
+TEST(FightE2E, AShooterKilledBeforeHisOrderNeitherReloadsNorFires) {
+  fixture::TempDir dir;
+  const fixture::RunResult r =
+      FightRunSample(dir, {"--seed", "4", "--select", "0:0", "--kill", "5:ranger1", "--attack", "5:2",
+                           "--trace-combat", "--trace-every", "7", "--headless", "--frames", "8"});
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_NE(r.out.find("frame 5: attack 0 -> 2 (raider1): chance 0% "), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("REFUSED: attacker cannot act"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find(" reloads "), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("ranger1 hits"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("ranger1 fires"), std::string::npos) << r.out;
+  const std::vector<std::string> corpse = fixture::MatchingAny(r.out, {"COMBAT tick=3 i=0 "});
+  ASSERT_FALSE(corpse.empty()) << r.out;
+  EXPECT_NE(corpse.back().find(" ammo=0+13 "), std::string::npos) << corpse.back();
+}
+
 TEST(FightE2E, HitCalculationEquipsTheNamedWeapon) {
   fixture::TempDir dir;
   const fixture::RunResult r = FightRunSample(dir, {"--hitcalc", "ranger1,raider1,entities/weapons/hand_cannon.ent,10",

@@ -6,6 +6,7 @@
 #include <set>
 
 #include "ai_fixture.h"
+#include "rules/combat.h"
 
 namespace game::testing {
 namespace {
@@ -84,6 +85,50 @@ TEST(AiAttack, WithNoChanceInsideTheStandOffItClosesIn) {
   r.S().tactic = "Retreat";
   r.scene->DemeanourAttack(r.S());
   EXPECT_EQ(r.U().goalZ, -96);
+}
+
+// Fault mended: inside its stand-off distance a unit with no line of fire ran for the
+// stand-off point behind it, away from the fight, and from there often never fired again.
+TEST(AiAttack, TooNearBehindCoverItClosesInToWhereItCanFire) {
+  struct Case {
+    const char* what;
+    float foeZ;            // metres ahead of the unit
+    int wallZ, wallHalf;   // a solid wall across the line: its row and cells each side
+    int goalX, goalZ;      // where the unit runs (x also mirrored)
+  };
+  const Case cases[] = {
+      // Round the end of a short wall 4 cells before the target: the nearest cell with a
+      // clear line, (6, 6) or (-6, 6), of the cells nearer the target than the unit.
+      {"a short wall", 3, 8, 3, 6, 6},
+      // No such cell within 12 cells of the unit: it runs toward the target itself.
+      {"a long wall far ahead", 10, 36, 40, 0, 40},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Duel f(0, c.foeZ);
+    f.U().hand1 = Gun("", 30.0f);  // a stand-off of 24 m: 96 cells, far behind the unit
+    for (int x = -c.wallHalf; x <= c.wallHalf; ++x) f.Obstacle(x, c.wallZ, 40, 3);
+    Scene::HitTerms terms;
+    ASSERT_FALSE(f.scene->ComputeHitChance(f.unit, f.foe, &terms));
+    ASSERT_TRUE(terms.noLineOfFire);
+    EXPECT_FLOAT_EQ(f.scene->DemeanourAttack(f.S()), 1);
+    ASSERT_TRUE(f.U().moving);
+    EXPECT_TRUE(f.U().running);
+    EXPECT_EQ(std::abs(f.U().goalX), c.goalX);
+    EXPECT_EQ(f.U().goalZ, c.goalZ);
+    const LiveEntity& t = f[f.foe];
+    bool solid = true;
+    LineBlockers(f.scene->nav, f.U().goalX, f.U().goalZ, EyeHeight(f.U()), t.cellX, t.cellZ, EyeHeight(t), &solid);
+    EXPECT_FALSE(solid) << "a clear line from the goal";
+  }
+  // With a line of fire the stand-off point holds, even behind the unit: one that cannot fire
+  // (an empty magazine) keeps its distance as before.
+  Duel open(0, 3);
+  open.U().hand1 = Gun("", 5.0f, 1, 10);
+  open.U().loadedRounds = 0;
+  EXPECT_FLOAT_EQ(open.scene->DemeanourAttack(open.S()), 1);
+  EXPECT_TRUE(open.U().moving);
+  EXPECT_EQ(open.U().goalZ, 12 - 16);
 }
 
 TEST(AiAttack, FiresWhenItCanAndBroadcasts) {

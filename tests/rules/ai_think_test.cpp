@@ -270,6 +270,42 @@ TEST(AiPerception, LearnsHostilesOnceAndPassesOverCorpses) {
   EXPECT_TRUE(f.State(st).known.empty());
 }
 
+// Fault mended: a unit that learnt of a foe by hearing a fight knew it already when it came into
+// sight, so "seeTarget" never came; it stood investigating beside a foe it could see.
+TEST(AiPerception, AFoeHeardOfBeforeRaisesSeeTargetAtFirstSight) {
+  AiScene f;
+  f.scene->playerTeam = 2;
+  const int unit = f.Add(0, 0, 1, "guard");
+  const int foe = f.Add(0, 10, 2, "hero");
+  const int st = f.Attach(unit);
+  BaseAiState& s = f.State(st);
+  f.scene->rng.state = StateWithNextDraw(false);
+  f.scene->AiRaiseEvent(unit, 4, foe);  // hears the fight: the foe is known, attack 0.1
+  ASSERT_EQ(s.known, std::vector<int32_t>{foe});
+  EXPECT_FLOAT_EQ(s.desire[kAttack], 0.1f);
+  f[foe].team = 1;  // out of sight as a friend for now
+  f.scene->AiPerceive(s);
+  EXPECT_TRUE(s.seen.empty());
+  f[foe].team = 2;
+  const uint32_t before = f.scene->rng.state;
+  f.scene->AiPerceive(s);
+  EXPECT_FLOAT_EQ(s.desire[kAttack], 0.6f);  // seeTarget
+  EXPECT_EQ(s.known, std::vector<int32_t>{foe});  // not learnt twice
+  EXPECT_EQ(s.seen, std::vector<int32_t>{foe});
+  EXPECT_EQ(f.scene->rng.state, before);
+  ASSERT_EQ(f.scene->statusFloats.size(), 1u);
+  // Once: the next sight raises nothing.
+  s.desire[kAttack] = 0;
+  f.scene->AiPerceive(s);
+  EXPECT_FLOAT_EQ(s.desire[kAttack], 0);
+  // With the desire it had, the think step attacks instead of investigating.
+  s.desire[kAttack] = 0.6f;
+  s.highestScore = 0.6f;
+  f.scene->AiThink(s);
+  EXPECT_EQ(s.demeanourName, "Attack");
+  EXPECT_EQ(f[unit].attackTarget, foe);
+}
+
 TEST(AiPerception, SpottingABody) {
   AiScene f;
   const int guard = f.Add(0, 0, 1, "guard");  // perception radius 27 m, faces +z

@@ -97,6 +97,56 @@ TEST(OrderAttack, RefusalsAndTurns) {
   EXPECT_TRUE(r.s.scene->OrderAttack(r.a, r.t, &error));
 }
 
+// Fault mended: an attack order reloads before it checks the attacker, so a dead one took
+// rounds out of its corpse's pack.
+TEST(OrderAttack, TheDeadReloadNothingAndFinishNoAttack) {
+  Range r;
+  r.s[r.a].loadedRounds = 0;
+  testing::CarryRounds(r.s[r.a], 25);
+  r.s[r.a].hand1Natural = true;  // the rifle stays in hand, the rounds in the pack
+  for (uint32_t seed = 1; seed < 200; ++seed) {
+    qs::Lcg probe;
+    probe.state = seed;
+    const int keep = probe.Next() % 100;
+    if (probe.Next() % 100 <= keep) {
+      r.s.scene->rng.state = seed;  // a seed whose corpse keeps its rounds
+      break;
+    }
+  }
+  ASSERT_TRUE(r.s.scene->ScriptKill(r.a));
+  const std::vector<LiveEntity::InvItem> pack = r.s[r.a].inventory;
+  ASSERT_EQ(pack.size(), 1u);
+  r.s.scene->log.clear();
+  std::string error;
+  EXPECT_FALSE(r.s.scene->OrderAttack(r.a, r.t, &error));
+  EXPECT_EQ(error, "attacker cannot act");
+  EXPECT_FALSE(r.s.scene->ReloadWeapon(r.a));
+  EXPECT_EQ(r.s[r.a].loadedRounds, 0);
+  ASSERT_EQ(r.s[r.a].inventory.size(), 1u);
+  EXPECT_EQ(r.s[r.a].inventory[0].count, pack[0].count);
+  EXPECT_FLOAT_EQ(r.s[r.a].actionPoints, 30);
+  EXPECT_TRUE(r.s.scene->log.empty());
+  // Nor do they switch fire modes or hands.
+  EXPECT_FALSE(r.s.scene->SetWeaponMode(r.a, "Single"));
+  EXPECT_FALSE(r.s.scene->SwapHands(r.a));
+
+  // An attack under way when its shooter dies never reaches its fire frame's shot.
+  Range shot;
+  const std::vector<int16_t> program = {0, -42, 1};  // a frame, the fire word, a frame
+  LiveEntity& a = shot.s[shot.a];
+  a.program = &program;
+  a.programPos = -1;
+  a.action = "Attack";
+  a.attackTarget = shot.t;
+  a.attackResolved = false;
+  ASSERT_TRUE(shot.s.scene->ScriptKill(shot.a));
+  shot.s.scene->log.clear();
+  shot.s.scene->ProcessAnimation(shot.s[shot.a]);
+  EXPECT_EQ(shot.s[shot.t].hitPoints, 100);
+  EXPECT_FLOAT_EQ(shot.s[shot.a].actionPoints, 30);
+  EXPECT_TRUE(shot.s.scene->log.empty());
+}
+
 TEST(FireFrame, EmptyMagazineClicks) {
   Range r;
   r.s[r.a].loadedRounds = 0;

@@ -382,7 +382,7 @@ TEST(Death, LeavesTheTurnQueue) {
   d.s.scene->turnQueue = {d.t, third, d.a};
   d.s.scene->turnIndex = 2;
   d.s.scene->KillEntity(d.t, "normal", 5);
-  EXPECT_EQ(d.s.scene->turnQueue, (std::vector<int32_t>{d.a, third}));
+  EXPECT_EQ(d.s.scene->turnQueue, (std::vector<int32_t>{third, d.a}));  // the others keep their order
   EXPECT_EQ(d.s.scene->ActiveTurnEntity(), d.a);  // still the attacker's turn
 }
 

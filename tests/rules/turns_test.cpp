@@ -2,6 +2,7 @@
 // placing entities, the player's side and the status texts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "scene/scene.h"
@@ -131,6 +132,69 @@ TEST(TurnMode, EndingTheLastTurnStartsANewRound) {
   s->SetTurnBased(false);
   s->EndTurn();  // outside turn-based mode: nothing
   EXPECT_EQ(s->round, 2);
+}
+
+// The units whose turns come, ending each turn, until a new round begins.
+std::vector<int> TurnsToTheRoundsEnd(Scene& s) {
+  std::vector<int> turns;
+  const int64_t round = s.round;
+  for (int guard = 0; guard < 100 && s.round == round; ++guard) {
+    s.EndTurn();
+    if (s.round == round) turns.push_back(s.ActiveTurnEntity());
+  }
+  return turns;
+}
+
+// Fault mended: a death rebuilt the queue by the points left, so the units that had not acted
+// yet sorted ahead of the one whose turn it was and lost their turn, and the units that had
+// acted came round again. Now the dead leave the queue and nobody else moves.
+TEST(TurnMode, ADeathMidRoundTakesOnlyTheDeadOutOfTheQueue) {
+  struct Case {
+    const char* what;
+    int current;              // whose turn it is when the unit dies
+    int dies;
+    int activeAfter;          // whose turn it is right after the death
+    std::vector<int> rest;    // the turns that follow in the round
+  };
+  // Five rangers (0-4) and five raiders (5-9) of equal perception and full points: the queue
+  // runs in index order.
+  const Case cases[] = {
+      {"a raider who has not acted yet", 0, 7, 0, {1, 2, 3, 4, 5, 6, 8, 9}},
+      {"a ranger who has acted", 3, 1, 3, {4, 5, 6, 7, 8, 9}},
+      {"the unit whose turn it is", 4, 4, 5, {6, 7, 8, 9}},
+      {"the last unit on its turn: a new round", 9, 9, 0, {1, 2, 3, 4, 5, 6, 7, 8}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto s = Combatants(std::vector<Unit>(10, Unit{7, 8, 8}));
+    s->SetTurnBased(true);
+    while (s->ActiveTurnEntity() != c.current) s->EndTurn();
+    s->entities[static_cast<size_t>(c.current)].actionPoints = 4;  // it attacked
+    s->tickCount = 30;
+    ASSERT_TRUE(s->ScriptKill(c.dies));
+    EXPECT_EQ(s->ActiveTurnEntity(), c.activeAfter);
+    EXPECT_EQ(s->entities[static_cast<size_t>(c.activeAfter)].turnStartTick, c.activeAfter == c.current ? 0 : 30);
+    EXPECT_EQ(s->turnQueue.size(), 9u);
+    EXPECT_EQ(s->turnKeys.size(), 9u);
+    EXPECT_EQ(std::count(s->turnQueue.begin(), s->turnQueue.end(), c.dies), 0);
+    EXPECT_EQ(TurnsToTheRoundsEnd(*s), c.rest);
+  }
+  // The example of the report: the first ranger attacks, a raider dies, the turn ends: the
+  // second ranger's turn, still in round 1; and the only combatant dying leaves an empty queue.
+  auto s = Combatants(std::vector<Unit>(10, Unit{7, 8, 8}));
+  s->SetTurnBased(true);
+  s->entities[0].actionPoints = 4;
+  s->ScriptKill(5);
+  s->EndTurn();
+  EXPECT_EQ(s->ActiveTurnEntity(), 1);
+  EXPECT_EQ(s->round, 1);
+  auto lone = Combatants({{7, 8, 8}});
+  lone->SetTurnBased(true);
+  lone->ScriptKill(0);
+  EXPECT_TRUE(lone->turnQueue.empty());
+  EXPECT_EQ(lone->ActiveTurnEntity(), -1);
+  lone->EndTurn();
+  EXPECT_EQ(lone->round, 1);
 }
 
 TEST(TurnMode, BeginTurnForChecksItsIndex) {

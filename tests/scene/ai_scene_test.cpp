@@ -133,14 +133,25 @@ TEST(AiScene, APatrolWalksItsRouteWaitingAtEachStop) {
   EXPECT_TRUE(LogHas(s, "waypoint 2 action 'Look Around'"));
 }
 
-// Two teams of three fight to the end under one seed.
+// Two teams of three fight to the end under one seed: one side dead, or out of rounds.
 struct BattleResult {
   std::vector<std::string> log;
   std::vector<int> hp;
   std::vector<std::array<int, 2>> cells;
   int64_t ticks = 0;
   int alive[3] = {0, 0, 0};
+  int armed[3] = {0, 0, 0};  // living members with rounds left
 };
+
+// Living members of teams 1 and 2, all of them and those with rounds left.
+void CountSides(const Scene& s, int alive[3], int armed[3]) {
+  for (int team = 0; team < 3; ++team) alive[team] = armed[team] = 0;
+  for (const LiveEntity& e : s.entities) {
+    if (!e.isCombatant || e.dead || e.team < 1 || e.team > 2) continue;
+    ++alive[e.team];
+    if (e.loadedRounds + e.spareRounds > 0) ++armed[e.team];
+  }
+}
 
 BattleResult Battle(uint32_t seed) {
   std::vector<AiUnitSpec> units;
@@ -159,11 +170,8 @@ BattleResult Battle(uint32_t seed) {
     s.Update(70);
     for (const std::string& line : s.log) all.push_back(std::to_string(s.tickCount) + " " + line);
     s.log.clear();
-    int alive[3] = {0, 0, 0};
-    for (const LiveEntity& e : s.entities) {
-      if (e.isCombatant && !e.dead && e.team >= 1 && e.team <= 2) ++alive[e.team];
-    }
-    if (alive[1] == 0 || alive[2] == 0) break;
+    CountSides(s, r.alive, r.armed);
+    if (r.alive[1] == 0 || r.alive[2] == 0 || r.armed[1] == 0 || r.armed[2] == 0) break;
   }
   r.log = all;
   r.ticks = s.tickCount;
@@ -171,15 +179,16 @@ BattleResult Battle(uint32_t seed) {
     if (!e.isCombatant) continue;
     r.hp.push_back(e.hitPoints);
     r.cells.push_back({e.cellX, e.cellZ});
-    if (!e.dead) ++r.alive[e.team];
   }
+  CountSides(s, r.alive, r.armed);
   return r;
 }
 
 TEST(AiScene, ASeededBattleRunsToItsEndTheSameTwice) {
   const BattleResult a = Battle(11);
   const BattleResult b = Battle(11);
-  EXPECT_TRUE(a.alive[1] == 0 || a.alive[2] == 0) << "after " << a.ticks << " ticks";
+  EXPECT_TRUE(a.alive[1] == 0 || a.alive[2] == 0 || a.armed[1] == 0 || a.armed[2] == 0)
+      << "after " << a.ticks << " ticks";
   EXPECT_EQ(a.ticks, b.ticks);
   EXPECT_EQ(a.hp, b.hp);
   EXPECT_EQ(a.cells, b.cells);

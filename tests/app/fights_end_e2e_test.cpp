@@ -1,0 +1,88 @@
+// The sample game's fight run by the real korvane under ten seeds, in real time and in
+// turn-based rounds: every fight ends, with one side dead or the AI's side out of rounds.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "support/files.h"
+#include "support/process.h"
+#include "support/sample_game.h"
+
+namespace {
+
+#ifdef KORVANE_BIN
+
+constexpr int kFrames = 1500;  // about 700 ticks; the slowest seed ends before tick 350
+
+struct SideState {
+  int units = 0;
+  int alive = 0;
+  int armed = 0;  // alive with rounds left
+};
+
+// The sides at the end of a run, from the last "COMBAT" line of each unit ("i=N"):
+// "player=N", "ammo=L+S" and "DEAD".
+std::vector<SideState> SidesAtTheEnd(const std::string& out) {
+  std::map<std::string, std::string> last;
+  for (const std::string& line : fixture::MatchingAny(out, {"COMBAT tick="})) {
+    const size_t unit = line.find(" i=");
+    if (unit != std::string::npos) last[line.substr(unit, line.find(' ', unit + 1) - unit)] = line;
+  }
+  std::vector<SideState> sides(2);
+  for (const auto& entry : last) {
+    const std::string& line = entry.second;
+    const size_t player = line.find(" player=");
+    if (player == std::string::npos) continue;
+    const int side = std::atoi(line.c_str() + player + 8);
+    if (side < 0 || side > 1) continue;
+    ++sides[static_cast<size_t>(side)].units;
+    if (line.find(" DEAD") != std::string::npos) continue;
+    ++sides[static_cast<size_t>(side)].alive;
+    const size_t ammo = line.find(" ammo=");
+    if (ammo == std::string::npos) continue;
+    const char* at = line.c_str() + ammo + 6;
+    char* plus = nullptr;
+    const long loaded = std::strtol(at, &plus, 10);
+    const long spare = *plus == '+' ? std::strtol(plus + 1, nullptr, 10) : 0;
+    if (loaded + spare > 0) ++sides[static_cast<size_t>(side)].armed;
+  }
+  return sides;
+}
+
+// Runs seeds 1 to 10 and checks each fight is over by the end: the rangers (side 0) or the
+// raiders (side 1, driven by the AI) all dead, or the raiders out of rounds.
+void ExpectEveryFightEnds(bool turnBased) {
+  fixture::TempDir dir;
+  const std::string mission = fixture::WriteSampleGame(dir.path);
+  for (int seed = 1; seed <= 10; ++seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed) + (turnBased ? " turn-based" : " real time"));
+    std::vector<std::string> args = {"--assets", dir / "core", mission, "--no-sound", "--no-ui", "--headless",
+                                     "--frames", std::to_string(kFrames), "--seed", std::to_string(seed),
+                                     "--trace-combat", "--trace-every", std::to_string(kFrames - 1)};
+    if (turnBased) {
+      // The rangers are the player's: their turns end on a schedule, as a player would end them.
+      args.insert(args.end(), {"--turnbased", "0:on"});
+      for (int frame = 30; frame < kFrames; frame += 30) args.insert(args.end(), {"--endturn", std::to_string(frame) + ":1"});
+    }
+    const fixture::RunResult r = fixture::Run(KORVANE_BIN, args);
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    const std::vector<SideState> sides = SidesAtTheEnd(r.out);
+    ASSERT_EQ(sides[0].units, 2) << r.out;  // two rangers and two raiders traced
+    ASSERT_EQ(sides[1].units, 2) << r.out;
+    const bool over = sides[0].alive == 0 || sides[1].alive == 0 || sides[1].armed == 0;
+    EXPECT_TRUE(over) << "rangers " << sides[0].alive << " alive, raiders " << sides[1].alive << " alive, "
+                      << sides[1].armed << " with rounds\n"
+                      << r.out;
+  }
+}
+
+TEST(FightsEndE2E, EverySeedInRealTime) { ExpectEveryFightEnds(false); }
+
+TEST(FightsEndE2E, EverySeedInTurnBasedRounds) { ExpectEveryFightEnds(true); }
+
+#endif
+
+}  // namespace
