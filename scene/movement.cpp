@@ -226,9 +226,24 @@ bool Scene::ReachedPathEnd(LiveEntity& e) {
   // from here. Each partial path ends nearer the goal, so this ends.
   const int index = static_cast<int>(&e - entities.data());
   if (PlanWalk(index, e.goalX, e.goalZ, e.running)) return true;
+  PathResult route = RouteWithoutActors(e);
+  int blocker = -1;
+  for (size_t k = 1; route.complete && blocker < 0 && k < route.cells.size(); ++k) {
+    blocker = BlockingActor(e, route.cells[k].x + nav.minX, route.cells[k].z + nav.minZ);
+  }
+  if (blocker >= 0 && ArrangePassing(e, blocker)) {
+    // Someone stands aside: walk the way through where it stood.
+    CollapseCollinear(&route);
+    e.path = std::move(route.points);
+    e.pathIndex = 1;
+    e.pathPartial = false;
+    return true;
+  }
   if (!ActorBoxFree(e, e.cellX, e.cellZ, false)) SettleNear(e, e.cellX, e.cellZ);
   EndWalk(e);
-  LogStopShort(e, WhyNoWay(e));
+  LogStopShort(e, !route.complete ? "no way leads there"
+                  : blocker >= 0  ? entities[static_cast<size_t>(blocker)].ShownName() + " is in the way"
+                                  : "others are in the way");
   return true;
 }
 
@@ -239,13 +254,12 @@ bool Scene::FarFromGoal(const LiveEntity& e) const {
   return dx * dx + dz * dz > r * r;
 }
 
-// Why a search found no way to the goal: the scenery alone keeps the actor from it, or others
-// stand in the way.
-const char* Scene::WhyNoWay(const LiveEntity& e) {
+// The way to the goal as if nobody stood anywhere: complete when only others are in the way.
+PathResult Scene::RouteWithoutActors(const LiveEntity& e) {
   nav.ClearDynamic();
-  const PathResult result = SearchActorPath(nav, e, e.cellX, e.cellZ, e.goalX, e.goalZ, kMaxExpansions, false);
+  PathResult route = SearchActorPath(nav, e, e.cellX, e.cellZ, e.goalX, e.goalZ, kMaxExpansions, false);
   RefreshDynamicBlockers();
-  return result.complete ? "others are in the way" : "no way leads there";
+  return route;
 }
 
 void Scene::LogStopShort(const LiveEntity& e, const std::string& reason) {

@@ -63,6 +63,10 @@ bool Scene::ArrangePassing(LiveEntity& walker, int blocker) {
 }
 
 bool Scene::StepAside(LiveEntity& yielder, LiveEntity& passer) {
+  // Where the passer is going, the yielder already stands: nothing to make room for.
+  const double r = std::max(passer.footprintW, passer.footprintD) + 8.0;
+  const double gx = static_cast<double>(passer.goalX) - yielder.cellX, gz = static_cast<double>(passer.goalZ) - yielder.cellZ;
+  if (gx * gx + gz * gz <= r * r) return false;
   const int yi = static_cast<int>(&yielder - entities.data());
   const int pi = static_cast<int>(&passer - entities.data());
   // Everyone else where they stand; the two themselves are placed by hand below.
@@ -182,7 +186,7 @@ void Scene::FinishGivingWay(LiveEntity& e) {
     return;
   }
   if (!PlanWalk(index, e.goalX, e.goalZ, e.running)) {
-    EndWalkShort(e, WhyNoWay(e));
+    EndWalkShort(e, RouteWithoutActors(e).complete ? "others are in the way" : "no way leads there");
   }
 }
 

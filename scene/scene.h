@@ -155,7 +155,7 @@ class Scene {
   bool ReachedPathEnd(LiveEntity& entity);
   // Beyond the distance within which a blocked walker stops instead of searching again.
   bool FarFromGoal(const LiveEntity& entity) const;
-  const char* WhyNoWay(const LiveEntity& entity);
+  PathResult RouteWithoutActors(const LiveEntity& entity);
   bool Recentre(LiveEntity& entity);
 
   // Walkers passing each other (movement_traffic.cpp)
