@@ -252,6 +252,28 @@ TEST(Walking, ARefusedStepKeepsThePathPositionAndTheFacing) {
   }
 }
 
+// A walk that starts off the middle of its cell cuts the corner of a wall the path itself
+// goes round: the refused step brings the walker back to the middle, and the walk goes on.
+TEST(Walking, AWalkerOffTheMiddleOfItsCellGetsPastAWallCorner) {
+  fixture::MissionBuilder m = WalkMission();
+  AddWall(m, 10, 11, 11, 12);  // one cell of wall beside the diagonal the path takes
+  AddWalker(m, "a", {10, 0, 10});
+  Walkers w = Load(m);
+  Scene& s = w.s();
+  LiveEntity& a = w.at("a");
+  const float offMiddle[3] = {10.45f * 0.25f, 0.0f, 2.5f};
+  s.SetEntityWorldPos(a, offMiddle);
+  ASSERT_EQ(a.cellX, 10);
+  ASSERT_TRUE(s.OrderMove(w.index("a"), 5, 15, false));
+  ASSERT_EQ(a.path.size(), 2u);  // one diagonal from (10, 10)
+  WalkUntilStopped(s, 60);
+  EXPECT_FALSE(a.moving);
+  EXPECT_EQ(a.cellX, 5);
+  EXPECT_EQ(a.cellZ, 15);
+  EXPECT_LT(a.arrivalTick, 12);
+  EXPECT_TRUE(s.log.empty());
+}
+
 TEST(Walking, ABlockedWalkerNearItsGoalStopsWithinOneStep) {
   // The walker heads for (25, 10) along z = 10; another stands in the way or on the goal.
   // Near its goal it settles on the nearest free tile there only when this step reaches it,
