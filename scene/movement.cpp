@@ -231,8 +231,9 @@ bool Scene::ReachedPathEnd(LiveEntity& e) {
   for (size_t k = 1; route.complete && blocker < 0 && k < route.cells.size(); ++k) {
     blocker = BlockingActor(e, route.cells[k].x + nav.minX, route.cells[k].z + nav.minZ);
   }
-  if (blocker >= 0 && ArrangePassing(e, blocker)) {
-    // Someone stands aside: walk the way through where it stood.
+  // Nobody living in the way (the dead only keep searches off their cells), or someone stands
+  // aside: walk the way through.
+  if (route.complete && route.points.size() >= 2 && (blocker < 0 || ArrangePassing(e, blocker))) {
     CollapseCollinear(&route);
     e.path = std::move(route.points);
     e.pathIndex = 1;
@@ -242,8 +243,8 @@ bool Scene::ReachedPathEnd(LiveEntity& e) {
   if (!ActorBoxFree(e, e.cellX, e.cellZ, false)) SettleNear(e, e.cellX, e.cellZ);
   EndWalk(e);
   LogStopShort(e, !route.complete ? "no way leads there"
-                  : blocker >= 0  ? entities[static_cast<size_t>(blocker)].ShownName() + " is in the way"
-                                  : "others are in the way");
+                  : blocker < 0   ? "others are in the way"
+                                  : entities[static_cast<size_t>(blocker)].ShownName() + " is in the way");
   return true;
 }
 
@@ -280,7 +281,8 @@ void Scene::BlockedStep(LiveEntity& e, int cellX, int cellZ, float step) {
   if (FarFromGoal(e)) {
     if (e.stuckTicks < INT_MAX) ++e.stuckTicks;
     if (e.stuckTicks >= kGiveUpTicks) {
-      EndWalkShort(e, blocker < 0 ? "the way is blocked" : entities[static_cast<size_t>(blocker)].ShownName() + " is in the way");
+      EndWalkShort(e, blocker < 0 ? "the way is blocked"
+                                  : entities[static_cast<size_t>(blocker)].ShownName() + " is in the way");
       return;
     }
     // Still far from the goal: wait two ticks, then look for a way around, at most every 15.

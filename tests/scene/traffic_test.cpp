@@ -12,7 +12,7 @@
 namespace game {
 namespace {
 
-// Runs movement ticks until nobody walks; fails when two actors' boxes ever overlap.
+// Runs movement ticks until nobody walks; fails when two living actors' boxes ever overlap.
 int64_t WalkAll(Scene& s, int maxTicks) {
   for (int t = 0; t < maxTicks; ++t) {
     bool any = false;
@@ -21,7 +21,7 @@ int64_t WalkAll(Scene& s, int maxTicks) {
     WalkTick(s);
     for (size_t i = 0; i < s.entities.size(); ++i) {
       const LiveEntity& e = s.entities[i];
-      if (!e.isActor) continue;
+      if (!e.isActor || e.dead) continue;
       EXPECT_EQ(s.BlockingActor(e, e.cellX, e.cellZ), -1) << e.tag << " overlaps another at tick " << s.tickCount;
     }
   }
@@ -182,6 +182,30 @@ TEST(Traffic, AnIdleTeammateStepsAsideAndOthersHoldTheirGround) {
       EXPECT_EQ(LogOf(s), std::vector<std::string>{"a stops short of world (42, 22): idle is in the way."});
     }
   }
+}
+
+// The dead keep searches off their cells but refuse no step: a walker whose only way leads
+// over a body in a lane goes on over it instead of stopping short.
+TEST(Traffic, AWalkerCrossesABodyLyingInALane) {
+  WalkerLook look;
+  look.footprint = 4;
+  fixture::MissionBuilder m = WalkMission(48, look);
+  AddWall(m, 18, 0, 30, 20);
+  AddWall(m, 18, 24, 30, 48);
+  AddWalker(m, "a", {10, 0, 22});
+  AddWalker(m, "body", {24, 0, 22}, 1);
+  auto loaded = LoadMission(m);
+  ASSERT_TRUE(loaded->ok) << loaded->error;
+  Scene& s = *loaded->scene;
+  s.entities[IndexOf(s, "body")].dead = true;
+  const LiveEntity& a = s.entities[IndexOf(s, "a")];
+  ASSERT_TRUE(s.OrderMove(IndexOf(s, "a"), 42, 22, false));
+  EXPECT_FALSE(s.lastPathComplete);  // the search goes round the body, and cannot
+  WalkAll(s, 400);
+  EXPECT_FALSE(a.moving);
+  EXPECT_EQ(a.cellX, 42);
+  EXPECT_EQ(a.cellZ, 22);
+  EXPECT_TRUE(s.log.empty()) << s.log.front();
 }
 
 }  // namespace
