@@ -46,7 +46,8 @@ bool Scene::ApplyAction(LiveEntity& e) {
 
 void Scene::SelectDestinationAnimationState(LiveEntity& e) {
   std::string wanted;
-  if (e.moving) wanted = e.running && e.posture == "Stand" ? "Run" : "Walk";
+  // One standing aside for another walker breathes instead of walking on the spot.
+  if (e.moving && !e.WaitsAside()) wanted = e.running && e.posture == "Stand" ? "Run" : "Walk";
   if (e.action == wanted) return;
   e.action = wanted;
   ApplyAction(e);

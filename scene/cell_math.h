@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "scene/live_entity.h"
+#include "scene/path_search.h"
 
 namespace game {
 
@@ -19,6 +20,18 @@ int FacingFor(double dx, double dz, int directions);
 // The difference of two cell coordinates, taken in 64 bits: cells come from files and orders
 // and may lie anywhere in the int range, where the int difference would overflow.
 inline float CellDelta(int to, int from) { return static_cast<float>(int64_t{to} - from); }
+
+// The half-open cell box an actor's footprint covers around a cell; widths below 2 count as 1.
+struct FootBox {
+  int64_t x0, z0, x1, z1;
+  bool Overlaps(const FootBox& o) const { return x0 < o.x1 && o.x0 < x1 && z0 < o.z1 && o.z0 < z1; }
+};
+FootBox FootprintAt(const LiveEntity& entity, int64_t cellX, int64_t cellZ);
+
+// The A* search for the actor's footprint between two scene cells over the grid as it stands;
+// nothing found when the start lies off the grid or the goal far beyond it.
+PathResult SearchActorPath(const NavGrid& nav, const LiveEntity& entity, int64_t fromX, int64_t fromZ, int64_t toX,
+                           int64_t toZ, int32_t maxExpansions, bool partial);
 
 // Puts the entity's cell at (x, y, z) with the screen position and draw box that follow from it.
 void SetCellAndBox(LiveEntity& entity, int x, int y, int z);

@@ -135,6 +135,16 @@ struct LiveEntity {
   int64_t arrivalTick = -1;
   int blockedSteps = 0;
   int64_t lastReplanTick = -1;
+  bool pathPartial = false;  // the stored path ends short of the goal
+  int stuckTicks = 0;        // refused steps since the last one taken
+  // Stepping aside for another walker: whom for, until when at the latest, and whether a walk
+  // of its own is taken up again afterwards. A walker arranges only a few of these per order.
+  int giveWayTo = -1;
+  int64_t giveWayUntil = 0;
+  bool giveWayResume = false;
+  int asideRounds = 0;
+  // Standing aside, its short walk done, until the other has passed.
+  bool WaitsAside() const { return giveWayTo >= 0 && path.empty(); }
 
   // Doors
   bool doorOpen = false;

@@ -9,10 +9,12 @@
 namespace game {
 namespace {
 
-constexpr int64_t kMaxExpansions = 200000;
+constexpr int32_t kMaxExpansions = 200000;
 constexpr int kMaxPointsPerStep = 63;
 constexpr int64_t kReplanTicks = 15;
 constexpr int64_t kGiveWayTicks = 3;  // long enough for a walker's new way to move its box
+// A walker refused this many ticks in a row, some 4 seconds, gives its walk up.
+constexpr int kGiveUpTicks = 60;
 
 // The search works in 32-bit grid-relative cells: a goal farther off the grid than the grid's
 // own size on any side is a damaged order, not a place to walk toward.
@@ -99,7 +101,32 @@ bool ChargeStep(LiveEntity& e, const StepPlan& plan) {
 
 }  // namespace
 
+PathResult SearchActorPath(const NavGrid& nav, const LiveEntity& e, int64_t fromX, int64_t fromZ, int64_t toX,
+                           int64_t toZ, int32_t maxExpansions, bool partial) {
+  if (!nav.Inside(fromX, fromZ) || !GoalNearGrid(nav, toX, toZ)) return {};
+  PathRequest request;
+  request.startX = static_cast<int32_t>(fromX - nav.minX);
+  request.startZ = static_cast<int32_t>(fromZ - nav.minZ);
+  request.goalX = static_cast<int32_t>(toX - nav.minX);
+  request.goalZ = static_cast<int32_t>(toZ - nav.minZ);
+  request.stopRadius = 0;
+  request.maxExpansions = maxExpansions;
+  request.allowPartial = partial;
+  request.footprintW = std::max(e.footprintW, 1);
+  request.footprintD = std::max(e.footprintD, 1);
+  return FindPath(nav, request);
+}
+
 bool Scene::OrderMove(int index, int goalX, int goalZ, bool run) {
+  if (!PlanWalk(index, goalX, goalZ, run)) return false;
+  LiveEntity& e = entities[static_cast<size_t>(index)];
+  e.stuckTicks = 0;
+  e.giveWayTo = -1;
+  e.asideRounds = 0;
+  return true;
+}
+
+bool Scene::PlanWalk(int index, int goalX, int goalZ, bool run) {
   if (index < 0 || static_cast<size_t>(index) >= entities.size()) return false;
   if (turnBased && index != ActiveTurnEntity()) return false;
   LiveEntity& e = entities[index];
@@ -108,20 +135,7 @@ bool Scene::OrderMove(int index, int goalX, int goalZ, bool run) {
 
   RefreshDynamicBlockers();
   ClearOwnFootprint(nav, e);
-  PathResult result;
-  if (nav.Inside(e.cellX, e.cellZ) && GoalNearGrid(nav, goalX, goalZ)) {
-    PathRequest request;
-    request.startX = e.cellX - nav.minX;
-    request.startZ = e.cellZ - nav.minZ;
-    request.goalX = static_cast<int32_t>(int64_t{goalX} - nav.minX);
-    request.goalZ = static_cast<int32_t>(int64_t{goalZ} - nav.minZ);
-    request.stopRadius = 0;
-    request.maxExpansions = kMaxExpansions;
-    request.allowPartial = true;
-    request.footprintW = std::max(e.footprintW, 1);
-    request.footprintD = std::max(e.footprintD, 1);
-    result = FindPath(nav, request);
-  }
+  PathResult result = SearchActorPath(nav, e, e.cellX, e.cellZ, goalX, goalZ, kMaxExpansions, true);
   lastPathComplete = result.found && result.complete;
   lastPathExpansions = result.expansions;
   // A path visits a cell at most once, so one longer than the grid is a broken result.
@@ -131,6 +145,7 @@ bool Scene::OrderMove(int index, int goalX, int goalZ, bool run) {
   CollapseCollinear(&result);
   e.path = std::move(result.points);
   e.pathIndex = 1;  // point 0 is the cell the actor stands on
+  e.pathPartial = !result.complete;
   e.moving = true;
   e.running = run;
   e.ordered = true;
@@ -148,9 +163,11 @@ void Scene::StepMovement(LiveEntity& e) {
     e.moving = false;
     e.path.clear();
     e.pathIndex = 0;
+    e.giveWayTo = -1;
     return;
   }
   if (!e.moving) return;
+  if (e.WaitsAside() && WaitAside(e)) return;
   if (e.pathIndex < 0 || e.pathIndex >= static_cast<int64_t>(e.path.size())) {
     e.moving = false;
     e.path.clear();
@@ -168,6 +185,7 @@ void Scene::StepMovement(LiveEntity& e) {
     return;
   }
   e.blockedSteps = 0;
+  e.stuckTicks = 0;
   e.pathIndex = plan.pathIndex;
   e.facing = plan.facing;  // the commit below refreshes the frame
   const bool pointsLeft = !turnBased || !e.isCombatant || ChargeStep(e, plan);
@@ -186,24 +204,102 @@ void Scene::StepMovement(LiveEntity& e) {
     return;
   }
   if (e.pathIndex < static_cast<int64_t>(e.path.size())) return;
+  if (ReachedPathEnd(e)) return;
   if (!ActorBoxFree(e, e.cellX, e.cellZ, false)) SettleNear(e, e.cellX, e.cellZ);
   EndWalk(e);
 }
 
-void Scene::BlockedStep(LiveEntity& e, int cellX, int cellZ, float step) {
-  const int before = e.blockedSteps;
-  if (e.blockedSteps < INT_MAX) ++e.blockedSteps;
+bool Scene::ReachedPathEnd(LiveEntity& e) {
+  if (e.giveWayTo >= 0) {
+    // Aside: stand here until the other has passed, or stay for good without a walk of its own.
+    e.path.clear();
+    e.pathIndex = 0;
+    e.blockedSteps = 0;
+    if (!e.giveWayResume) {
+      e.giveWayTo = -1;
+      e.moving = false;
+    }
+    SelectDestinationAnimationState(e);
+    return true;
+  }
+  if (!e.pathPartial || !FarFromGoal(e)) return false;
+  // The path stopped short, maybe where others stood at the time of the search: look again
+  // from here. Each partial path ends nearer the goal, so this ends.
+  const int index = static_cast<int>(&e - entities.data());
+  if (PlanWalk(index, e.goalX, e.goalZ, e.running)) return true;
+  PathResult route = RouteWithoutActors(e);
+  int blocker = -1;
+  for (size_t k = 1; route.complete && blocker < 0 && k < route.cells.size(); ++k) {
+    blocker = BlockingActor(e, route.cells[k].x + nav.minX, route.cells[k].z + nav.minZ);
+  }
+  // Nobody living in the way (the dead only keep searches off their cells), or someone stands
+  // aside: walk the way through.
+  if (route.complete && route.points.size() >= 2 && (blocker < 0 || ArrangePassing(e, blocker))) {
+    CollapseCollinear(&route);
+    e.path = std::move(route.points);
+    e.pathIndex = 1;
+    e.pathPartial = false;
+    return true;
+  }
+  if (!ActorBoxFree(e, e.cellX, e.cellZ, false)) SettleNear(e, e.cellX, e.cellZ);
+  EndWalk(e);
+  LogStopShort(e, !route.complete ? "no way leads there"
+                  : blocker < 0   ? "others are in the way"
+                                  : entities[static_cast<size_t>(blocker)].ShownName() + " is in the way");
+  return true;
+}
+
+bool Scene::FarFromGoal(const LiveEntity& e) const {
   const double r = std::max(e.footprintW, e.footprintD) + 8.0;
   const double dx = static_cast<double>(e.goalX) - e.cellX;
   const double dz = static_cast<double>(e.goalZ) - e.cellZ;
-  if (dx * dx + dz * dz > r * r) {
+  return dx * dx + dz * dz > r * r;
+}
+
+// The way to the goal as if nobody stood anywhere: complete when only others are in the way.
+PathResult Scene::RouteWithoutActors(const LiveEntity& e) {
+  nav.ClearDynamic();
+  PathResult route = SearchActorPath(nav, e, e.cellX, e.cellZ, e.goalX, e.goalZ, kMaxExpansions, false);
+  RefreshDynamicBlockers();
+  return route;
+}
+
+void Scene::LogStopShort(const LiveEntity& e, const std::string& reason) {
+  Logf("%s stops short of world (%d, %d): %s.", e.ShownName().c_str(), e.goalX, e.goalZ, reason.c_str());
+}
+
+void Scene::BlockedStep(LiveEntity& e, int cellX, int cellZ, float step) {
+  const int index = static_cast<int>(&e - entities.data());
+  const int blocker = BlockingActor(e, cellX, cellZ);
+  if (e.giveWayTo >= 0) {
+    // The way aside closed: take up its own walk again from here, if it had one.
+    FinishGivingWay(e);
+    return;
+  }
+  if (blocker < 0 && Recentre(e)) return;
+  const int before = e.blockedSteps;
+  if (e.blockedSteps < INT_MAX) ++e.blockedSteps;
+  if (FarFromGoal(e)) {
+    if (e.stuckTicks < INT_MAX) ++e.stuckTicks;
+    if (e.stuckTicks >= kGiveUpTicks) {
+      EndWalkShort(e, blocker < 0 ? "the way is blocked"
+                                  : entities[static_cast<size_t>(blocker)].ShownName() + " is in the way");
+      return;
+    }
     // Still far from the goal: wait two ticks, then look for a way around, at most every 15.
     if (before < 2) return;
+    // One stepping aside for this walker is still on its way there.
+    if (blocker >= 0 && entities[static_cast<size_t>(blocker)].giveWayTo == index &&
+        !entities[static_cast<size_t>(blocker)].WaitsAside()) {
+      return;
+    }
     if (e.lastReplanTick >= 0 && tickCount - e.lastReplanTick < kReplanTicks) return;
     if (GivesWay(e, cellX, cellZ)) return;
     e.lastReplanTick = tickCount;
     e.blockedSteps = 0;
-    OrderMove(static_cast<int>(&e - entities.data()), e.goalX, e.goalZ, e.running);
+    if (PlanWalk(index, e.goalX, e.goalZ, e.running) && lastPathComplete) return;
+    // No way round: one of the two may step aside for the other.
+    if (blocker >= 0) ArrangePassing(e, blocker);
     return;
   }
   // Close to the goal: settle on the nearest free tile there when this step reaches it, else
@@ -243,12 +339,37 @@ void Scene::EndWalk(LiveEntity& e) {
   e.arrivalTick = tickCount;
   e.path.clear();
   e.blockedSteps = 0;
+  e.stuckTicks = 0;
+  e.giveWayTo = -1;
   SelectDestinationAnimationState(e);
+}
+
+void Scene::EndWalkShort(LiveEntity& e, const std::string& reason) {
+  e.moving = false;
+  e.path.clear();
+  e.pathIndex = 0;
+  e.blockedSteps = 0;
+  e.stuckTicks = 0;
+  e.giveWayTo = -1;
+  SelectDestinationAnimationState(e);
+  RefreshDynamicBlockers();
+  LogStopShort(e, reason);
+}
+
+// A step refused by the scenery alone comes from a walk that began off the middle of its cell,
+// whose straight line to the next point can graze a wall the path itself keeps clear of: back
+// to the middle, from where the walk follows the path's cells.
+bool Scene::Recentre(LiveEntity& e) {
+  const float x = static_cast<float>(e.cellX) * 0.25f, z = static_cast<float>(e.cellZ) * 0.25f;
+  if ((e.worldX == x && e.worldZ == z) || !ActorBoxFree(e, e.cellX, e.cellZ, false)) return false;
+  SettleOn(e, e.cellX, e.cellZ);
+  return true;
 }
 
 void Scene::StopMove(int index) {
   if (index < 0 || static_cast<size_t>(index) >= entities.size()) return;
   LiveEntity& e = entities[index];
+  e.giveWayTo = -1;
   e.moving = false;
   e.path.clear();
   e.pathIndex = 0;

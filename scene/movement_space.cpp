@@ -9,12 +9,6 @@
 #include "rules/combat.h"
 
 namespace game {
-namespace {
-
-// The half-open box an actor's footprint covers around a cell; widths below 2 count as 1.
-struct FootBox {
-  int64_t x0, z0, x1, z1;
-};
 
 FootBox FootprintAt(const LiveEntity& e, int64_t cellX, int64_t cellZ) {
   const int64_t w = std::max(e.footprintW, 1);
@@ -23,8 +17,6 @@ FootBox FootprintAt(const LiveEntity& e, int64_t cellX, int64_t cellZ) {
   const int64_t z0 = cellZ - d / 2;
   return {x0, z0, x0 + w, z0 + d};
 }
-
-}  // namespace
 
 int WorldToCell(float w) {
   const double cell = 4.0 * static_cast<double>(w);
@@ -71,7 +63,7 @@ int Scene::BlockingActor(const LiveEntity& e, int cellX, int cellZ) const {
     const LiveEntity& other = entities[i];
     if (&other == &e || !other.isActor || other.dead) continue;
     const FootBox o = FootprintAt(other, other.cellX, other.cellZ);
-    if (box.x0 < o.x1 && o.x0 < box.x1 && box.z0 < o.z1 && o.z0 < box.z1) return static_cast<int>(i);
+    if (box.Overlaps(o)) return static_cast<int>(i);
   }
   return -1;
 }

@@ -147,6 +147,29 @@ class Scene {
   void SettleNear(LiveEntity& entity, int cellX, int cellZ);
   void SettleOn(LiveEntity& entity, int cellX, int cellZ);
   void EndWalk(LiveEntity& entity);
+  // The search and the start of a walk behind OrderMove; re-plans call it directly so that
+  // what an order started (its count of side-steps) carries on.
+  bool PlanWalk(int index, int goalX, int goalZ, bool run);
+  // A walk that cannot go on ends where the actor stands, with a log line that says why.
+  void EndWalkShort(LiveEntity& entity, const std::string& reason);
+  void LogStopShort(const LiveEntity& entity, const std::string& reason);
+  // At the end of the path: standing aside, or a new search from a path that stopped short;
+  // false when the walk simply ends there.
+  bool ReachedPathEnd(LiveEntity& entity);
+  // Beyond the distance within which a blocked walker stops instead of searching again.
+  bool FarFromGoal(const LiveEntity& entity) const;
+  PathResult RouteWithoutActors(const LiveEntity& entity);
+  bool Recentre(LiveEntity& entity);
+
+  // Walkers passing each other (movement_traffic.cpp)
+  // Of the walker refused by `blocker` and the blocker, one steps aside so that the other
+  // passes; false when neither can.
+  bool ArrangePassing(LiveEntity& walker, int blocker);
+  bool StepAside(LiveEntity& yielder, LiveEntity& passer);
+  // One tick of an actor standing aside: true while it still waits.
+  bool WaitAside(LiveEntity& entity);
+  // Ends standing aside: the actor takes up its own walk again, or stays.
+  void FinishGivingWay(LiveEntity& entity);
 
   // The scene tick (update.cpp)
   // Advances the clock by `elapsedMs` and runs the whole 70 ms ticks that became due.

@@ -84,6 +84,25 @@ TEST(WalkE2E, ARangerWalksToTheOrderedCellAndArrives) {
       << r.run.out;
 }
 
+// An order beyond the map's edge walks to the edge and says that it stopped short of the goal,
+// instead of passing for an arrival.
+TEST(WalkE2E, AWalkThatEndsShortOfItsGoalSaysSo) {
+  fixture::TempDir dir;
+  const SampleRun r = WalkRunSample(dir, 300, {"--select", "0:0", "--move", "0:22,120", "--trace-move", "--screenshot",
+                                              dir / "end.png"});
+  ASSERT_EQ(r.run.exit_code, 0) << r.run.err;
+  const std::vector<std::string> orders = WalkStarting(r.lines, "frame 0: move ");
+  ASSERT_EQ(orders.size(), 1u) << r.run.out;
+  EXPECT_NE(orders[0].find(": PARTIAL path "), std::string::npos) << orders[0];
+  // 42 cells at 0.1 world units a tick: 105 ticks.
+  EXPECT_EQ(WalkStarting(r.lines, "[tick "),
+            std::vector<std::string>{"[tick 105] ranger1 stops short of world (22, 120): no way leads there."})
+      << r.run.out;
+  const std::vector<std::string> ranger = WalkStarting(r.lines, "  [0] ");
+  ASSERT_EQ(ranger.size(), 1u) << r.run.out;
+  EXPECT_NE(ranger[0].find("(idle)    world   22,  0,  62 "), std::string::npos) << ranger[0];
+}
+
 TEST(WalkE2E, ABandAndAClickSendTheSquadToTheRing) {
   struct Case {
     std::vector<std::string> args;

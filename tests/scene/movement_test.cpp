@@ -123,11 +123,12 @@ TEST(MoveOrders, AnOrderStoresTheThinnedPathAndStartsTheWalk) {
 TEST(MoveOrders, AnUnreachableGoalWalksToTheNearestReachableCellAndKeepsTheGoal) {
   fixture::MissionBuilder m = WalkMission();
   AddWalker(m, "a", {10, 0, 10});
-  // A walled room around (30, 30).
-  AddWall(m, 26, 26, 35, 27);
-  AddWall(m, 26, 34, 35, 35);
-  AddWall(m, 26, 27, 27, 34);
-  AddWall(m, 34, 27, 35, 34);
+  // A walled room around (30, 30), its walls farther than 9 cells from it: the walk ends
+  // short of the goal, not near it, and says so.
+  AddWall(m, 18, 18, 43, 19);
+  AddWall(m, 18, 42, 43, 43);
+  AddWall(m, 18, 19, 19, 42);
+  AddWall(m, 42, 19, 43, 42);
   Walkers w = Load(m);
   Scene& s = w.s();
   LiveEntity& a = w.at("a");
@@ -143,6 +144,8 @@ TEST(MoveOrders, AnUnreachableGoalWalksToTheNearestReachableCellAndKeepsTheGoal)
   EXPECT_EQ(a.cellZ, end.z);
   EXPECT_GE(a.arrivalTick, 0);
   EXPECT_EQ(a.goalX, 30);
+  EXPECT_EQ(std::vector<std::string>(s.log.begin(), s.log.end()),
+            std::vector<std::string>{"a stops short of world (30, 30): no way leads there."});
 }
 
 TEST(MoveOrders, AGoalJustOffTheGridWalksToItsEdge) {
@@ -249,32 +252,26 @@ TEST(Walking, ARefusedStepKeepsThePathPositionAndTheFacing) {
   }
 }
 
-TEST(Walking, WalkersMeetingInACorridorWaitThenReplanAtMostEvery15Ticks) {
+// A walk that starts off the middle of its cell cuts the corner of a wall the path itself
+// goes round: the refused step brings the walker back to the middle, and the walk goes on.
+TEST(Walking, AWalkerOffTheMiddleOfItsCellGetsPastAWallCorner) {
   fixture::MissionBuilder m = WalkMission();
-  AddWall(m, 0, 9, 48, 10);  // a corridor from one edge of the map to the other
-  AddWall(m, 0, 11, 48, 12);
-  AddWalker(m, "a", {5, 0, 10});
-  AddWalker(m, "b", {30, 0, 10});
+  AddWall(m, 10, 11, 11, 12);  // one cell of wall beside the diagonal the path takes
+  AddWalker(m, "a", {10, 0, 10});
   Walkers w = Load(m);
   Scene& s = w.s();
   LiveEntity& a = w.at("a");
-  LiveEntity& b = w.at("b");
-  ASSERT_TRUE(s.OrderMove(w.index("a"), 40, 10, false));
-  ASSERT_TRUE(s.OrderMove(w.index("b"), 3, 10, false));
-  std::vector<int64_t> replans;
-  int64_t firstBlocked = -1;
-  for (int t = 0; t < 60; ++t) {
-    const int64_t before = a.lastReplanTick;
-    WalkTick(s);
-    ASSERT_LT(a.cellX, b.cellX);  // never into each other
-    if (firstBlocked < 0 && a.blockedSteps > 0) firstBlocked = s.tickCount;
-    if (a.lastReplanTick != before) replans.push_back(a.lastReplanTick);
-  }
-  ASSERT_GE(firstBlocked, 0);
-  ASSERT_GE(replans.size(), 2u);
-  EXPECT_EQ(replans[0], firstBlocked + 2);  // two ticks of waiting first
-  for (size_t k = 1; k < replans.size(); ++k) EXPECT_GE(replans[k] - replans[k - 1], 15);
-  EXPECT_TRUE(a.moving && b.moving);  // neither gives up far from its goal
+  const float offMiddle[3] = {10.45f * 0.25f, 0.0f, 2.5f};
+  s.SetEntityWorldPos(a, offMiddle);
+  ASSERT_EQ(a.cellX, 10);
+  ASSERT_TRUE(s.OrderMove(w.index("a"), 5, 15, false));
+  ASSERT_EQ(a.path.size(), 2u);  // one diagonal from (10, 10)
+  WalkUntilStopped(s, 60);
+  EXPECT_FALSE(a.moving);
+  EXPECT_EQ(a.cellX, 5);
+  EXPECT_EQ(a.cellZ, 15);
+  EXPECT_LT(a.arrivalTick, 12);
+  EXPECT_TRUE(s.log.empty());
 }
 
 TEST(Walking, ABlockedWalkerNearItsGoalStopsWithinOneStep) {

@@ -1,0 +1,212 @@
+// Walkers that meet where there is no way round: in corridors, gaps and crowds one steps aside
+// for the other, and a walk that cannot go on ends within seconds with a line that says why.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "scene/cell_math.h"
+#include "walk_fixture.h"
+
+namespace game {
+namespace {
+
+// Runs movement ticks until nobody walks; fails when two living actors' boxes ever overlap.
+int64_t WalkAll(Scene& s, int maxTicks) {
+  for (int t = 0; t < maxTicks; ++t) {
+    bool any = false;
+    for (const LiveEntity& e : s.entities) any |= e.isActor && e.moving;
+    if (!any) break;
+    WalkTick(s);
+    for (size_t i = 0; i < s.entities.size(); ++i) {
+      const LiveEntity& e = s.entities[i];
+      if (!e.isActor || e.dead) continue;
+      EXPECT_EQ(s.BlockingActor(e, e.cellX, e.cellZ), -1) << e.tag << " overlaps another at tick " << s.tickCount;
+    }
+  }
+  return s.tickCount;
+}
+
+std::vector<std::string> LogOf(const Scene& s) { return {s.log.begin(), s.log.end()}; }
+
+struct Wall {
+  int x0, z0, x1, z1;
+};
+
+struct HeadOn {
+  const char* what;
+  std::vector<Wall> walls;
+  fixture::Cell a, b;  // start cells
+  int aGoalX, bGoalX;   // each walks along its row to beyond where the other started
+};
+
+std::unique_ptr<LoadedMission> HeadOnMission(const HeadOn& c, int size = 48) {
+  WalkerLook look;
+  look.footprint = 4;
+  fixture::MissionBuilder m = WalkMission(size, look);
+  for (const Wall& w : c.walls) AddWall(m, w.x0, w.z0, w.x1, w.z1);
+  AddWalker(m, "a", c.a);
+  AddWalker(m, "b", c.b);
+  auto loaded = LoadMission(m);
+  EXPECT_TRUE(loaded->ok) << loaded->error;
+  return loaded;
+}
+
+TEST(Traffic, WalkersMeetingHeadOnGetPastEachOther) {
+  const HeadOn cases[] = {
+      // Eight cells between the walls: room for both side by side, but each walks in the middle.
+      {"corridor two units wide", {{0, 0, 48, 10}, {0, 18, 48, 48}}, {5, 0, 14}, {40, 0, 14}, 44, 3},
+      // Four cells wide and 12 long: one backs out of it and aside.
+      {"short one-unit lane", {{18, 0, 30, 20}, {18, 24, 30, 48}}, {10, 0, 22}, {36, 0, 22}, 42, 4},
+      {"gap in a wall", {{22, 0, 26, 20}, {22, 24, 26, 48}}, {10, 0, 22}, {38, 0, 22}, 42, 4},
+  };
+  for (const HeadOn& c : cases) {
+    auto loaded = HeadOnMission(c);
+    Scene& s = *loaded->scene;
+    LiveEntity& a = s.entities[IndexOf(s, "a")];
+    LiveEntity& b = s.entities[IndexOf(s, "b")];
+    const int aGoal = c.aGoalX, bGoal = c.bGoalX;
+    ASSERT_TRUE(s.OrderMove(IndexOf(s, "a"), aGoal, c.a[2], false)) << c.what;
+    ASSERT_TRUE(s.OrderMove(IndexOf(s, "b"), bGoal, c.b[2], false)) << c.what;
+    EXPECT_LT(WalkAll(s, 400), 150) << c.what;
+    EXPECT_FALSE(a.moving || b.moving) << c.what;
+    EXPECT_EQ(a.cellX, aGoal) << c.what;
+    EXPECT_EQ(a.cellZ, c.a[2]) << c.what;
+    EXPECT_EQ(b.cellX, bGoal) << c.what;
+    EXPECT_EQ(b.cellZ, c.b[2]) << c.what;
+    EXPECT_TRUE(s.log.empty()) << c.what << ": " << s.log.front();
+  }
+}
+
+// A corridor one unit wide and far longer than anyone steps aside: they wait two ticks, look
+// for a way round at most every 15, and give up after some 4 seconds of refused steps.
+TEST(Traffic, WalkersInALongOneLaneCorridorReplanThenGiveUpSayingWhy) {
+  const HeadOn c{"long lane", {{0, 0, 96, 10}, {0, 14, 96, 48}}, {5, 0, 12}, {60, 0, 12}, 80, 3};
+  auto loaded = HeadOnMission(c, 96);
+  Scene& s = *loaded->scene;
+  LiveEntity& a = s.entities[IndexOf(s, "a")];
+  LiveEntity& b = s.entities[IndexOf(s, "b")];
+  ASSERT_TRUE(s.OrderMove(IndexOf(s, "a"), 80, 12, false));
+  ASSERT_TRUE(s.OrderMove(IndexOf(s, "b"), 3, 12, false));
+  // b is refused first and re-plans first; a then waits for b's new way to show.
+  std::vector<int64_t> replans;
+  int64_t firstBlocked[2] = {-1, -1}, stopped[2] = {-1, -1};
+  LiveEntity* walkers[2] = {&a, &b};
+  for (int t = 0; t < 200 && (a.moving || b.moving); ++t) {
+    const int64_t before = b.lastReplanTick;
+    WalkTick(s);
+    ASSERT_LE(a.cellX + 4, b.cellX);  // never into each other
+    for (int k = 0; k < 2; ++k) {
+      if (firstBlocked[k] < 0 && walkers[k]->blockedSteps > 0) firstBlocked[k] = s.tickCount;
+      if (stopped[k] < 0 && !walkers[k]->moving) stopped[k] = s.tickCount;
+    }
+    if (b.lastReplanTick != before) replans.push_back(b.lastReplanTick);
+  }
+  ASSERT_GE(firstBlocked[1], 0);
+  ASSERT_GE(replans.size(), 2u);
+  EXPECT_EQ(replans[0], firstBlocked[1] + 2);  // two ticks of waiting first
+  for (size_t k = 1; k < replans.size(); ++k) EXPECT_GE(replans[k] - replans[k - 1], 15);
+  for (int k = 0; k < 2; ++k) {
+    EXPECT_EQ(stopped[k], firstBlocked[k] + 59) << k;  // 60 refused steps
+    EXPECT_EQ(walkers[k]->arrivalTick, -1) << k;      // not an arrival
+    EXPECT_EQ(walkers[k]->action, "") << k;           // standing, not walking on the spot
+  }
+  EXPECT_EQ(LogOf(s), (std::vector<std::string>{"b stops short of world (3, 12): a is in the way.",
+                                                 "a stops short of world (80, 12): b is in the way."}));
+}
+
+TEST(Traffic, EveryWalkerOfACrowdSentToOneTileStops) {
+  for (bool run : {false, true}) {
+    WalkerLook look;
+    look.footprint = 4;
+    fixture::MissionBuilder m = WalkMission(96, look);
+    constexpr int kCount = 20;
+    for (int i = 0; i < kCount; ++i) {
+      const double angle = i * 6.283185307179586 / kCount;
+      AddWalker(m, "w" + std::to_string(i),
+                {48 + static_cast<int>(std::lround(30 * std::cos(angle))), 0,
+                 48 + static_cast<int>(std::lround(30 * std::sin(angle)))});
+    }
+    auto loaded = LoadMission(m);
+    ASSERT_TRUE(loaded->ok) << loaded->error;
+    Scene& s = *loaded->scene;
+    for (int i = 0; i < kCount; ++i) ASSERT_TRUE(s.OrderMove(IndexOf(s, "w" + std::to_string(i)), 48, 48, run));
+    EXPECT_LT(WalkAll(s, 1000), 400) << run;
+    // Near the tile they stop as arrivals; farther out with a line each.
+    size_t far = 0;
+    for (const LiveEntity& e : s.entities) {
+      if (!e.isActor) continue;
+      EXPECT_FALSE(e.moving) << e.tag;
+      const double d = std::hypot(e.cellX - 48.0, e.cellZ - 48.0);
+      if (d <= 12) {
+        EXPECT_GE(e.arrivalTick, 0) << e.tag;
+        continue;
+      }
+      ++far;
+      bool said = false;
+      for (const std::string& line : s.log) said |= line.rfind(e.tag + " stops short of world (48, 48): ", 0) == 0;
+      EXPECT_TRUE(said) << e.tag << " at " << d;
+    }
+    EXPECT_EQ(s.log.size(), far) << run;
+  }
+}
+
+// A unit standing in a lane makes room for a teammate; one of another side holds its ground.
+TEST(Traffic, AnIdleTeammateStepsAsideAndOthersHoldTheirGround) {
+  for (int team : {0, 1}) {
+    WalkerLook look;
+    look.footprint = 4;
+    fixture::MissionBuilder m = WalkMission(48, look);
+    AddWall(m, 18, 0, 30, 20);
+    AddWall(m, 18, 24, 30, 48);
+    AddWalker(m, "a", {10, 0, 22});
+    AddWalker(m, "idle", {24, 0, 22}, team);
+    auto loaded = LoadMission(m);
+    ASSERT_TRUE(loaded->ok) << loaded->error;
+    Scene& s = *loaded->scene;
+    const LiveEntity& a = s.entities[IndexOf(s, "a")];
+    const LiveEntity& idle = s.entities[IndexOf(s, "idle")];
+    ASSERT_TRUE(s.OrderMove(IndexOf(s, "a"), 42, 22, false));
+    EXPECT_LT(WalkAll(s, 400), 150) << team;
+    EXPECT_FALSE(a.moving || idle.moving) << team;
+    if (team == 0) {
+      EXPECT_EQ(a.cellX, 42);
+      EXPECT_EQ(idle.action, "");
+      EXPECT_FALSE(idle.cellZ >= 20 && idle.cellZ <= 23 && idle.cellX >= 16 && idle.cellX <= 32)
+          << "still in the lane at " << idle.cellX << "," << idle.cellZ;
+      EXPECT_TRUE(s.log.empty()) << s.log.front();
+    } else {
+      EXPECT_EQ(idle.cellX, 24);
+      EXPECT_EQ(idle.cellZ, 22);
+      EXPECT_EQ(LogOf(s), std::vector<std::string>{"a stops short of world (42, 22): idle is in the way."});
+    }
+  }
+}
+
+// The dead keep searches off their cells but refuse no step: a walker whose only way leads
+// over a body in a lane goes on over it instead of stopping short.
+TEST(Traffic, AWalkerCrossesABodyLyingInALane) {
+  WalkerLook look;
+  look.footprint = 4;
+  fixture::MissionBuilder m = WalkMission(48, look);
+  AddWall(m, 18, 0, 30, 20);
+  AddWall(m, 18, 24, 30, 48);
+  AddWalker(m, "a", {10, 0, 22});
+  AddWalker(m, "body", {24, 0, 22}, 1);
+  auto loaded = LoadMission(m);
+  ASSERT_TRUE(loaded->ok) << loaded->error;
+  Scene& s = *loaded->scene;
+  s.entities[IndexOf(s, "body")].dead = true;
+  const LiveEntity& a = s.entities[IndexOf(s, "a")];
+  ASSERT_TRUE(s.OrderMove(IndexOf(s, "a"), 42, 22, false));
+  EXPECT_FALSE(s.lastPathComplete);  // the search goes round the body, and cannot
+  WalkAll(s, 400);
+  EXPECT_FALSE(a.moving);
+  EXPECT_EQ(a.cellX, 42);
+  EXPECT_EQ(a.cellZ, 22);
+  EXPECT_TRUE(s.log.empty()) << s.log.front();
+}
+
+}  // namespace
+}  // namespace game
