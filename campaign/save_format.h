@@ -31,6 +31,10 @@ struct Writer {
 constexpr int32_t kMaxImageEdge = 1024;
 // Blobs above this size are passed over when loading.
 constexpr uint32_t kMaxBlobBytes = 20000000;
+// The largest save file a load reads: a header of eight pictures at the largest edge (about
+// 9 MB) and three blobs of the largest size read (campaign, mission and roster) fit with room
+// to spare. A larger file is refused before it is read.
+constexpr uint64_t kMaxSaveBytes = uint64_t{128} << 20;
 // The save list reads at most this much of each file for its header: the header a save carries
 // (a 280 x 165 screenshot, a thumbnail and six portraits, each with its palette) takes about
 // 75 KB, and a header that does not fit leaves its row without details.

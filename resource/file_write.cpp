@@ -5,9 +5,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 
 namespace qs {
 
@@ -48,9 +50,54 @@ bool FinalTarget(const std::string& path, std::string* target) {
   return false;
 }
 
+constexpr std::string_view kTemporarySuffix = ".korvane-tmp";
+// The longest name a folder entry takes where the system cannot say.
+constexpr long kDefaultNameMax = 255;
+
+// 64-bit FNV-1a: a fixed hash, so a target's temporary name is the same at every write.
+uint64_t NameHash(std::string_view text) {
+  uint64_t hash = 14695981039346656037ull;
+  for (const char c : text) {
+    hash ^= static_cast<uint8_t>(c);
+    hash *= 1099511628211ull;
+  }
+  return hash;
+}
+
 // The one temporary file of a target: a write killed half-way leaves it under this name, and
-// the next write of the same target takes it over, so none lingers.
-std::string TemporaryOf(const std::string& target) { return target + ".korvane-tmp"; }
+// the next write of the same target takes it over, so none lingers. It lies in the target's
+// folder, so the rename stays on one file system. A name too long to take the suffix keeps its
+// head, cut between characters, and gains a hash of the whole name so that it still fits.
+std::string TemporaryOf(const std::string& target) {
+  const size_t slash = target.rfind('/');
+  const size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : target.substr(0, slash);
+  long nameMax = pathconf(folder.c_str(), _PC_NAME_MAX);
+  if (nameMax <= 0) nameMax = kDefaultNameMax;
+  const std::string_view name = std::string_view(target).substr(nameStart);
+  const size_t limit = static_cast<size_t>(nameMax);
+  if (name.size() + kTemporarySuffix.size() <= limit) return target + std::string(kTemporarySuffix);
+  char hash[24];
+  std::snprintf(hash, sizeof hash, "~%016llx", static_cast<unsigned long long>(NameHash(name)));
+  const size_t tail = std::strlen(hash) + kTemporarySuffix.size();
+  size_t keep = limit > tail ? std::min(limit - tail, name.size()) : 0;
+  while (keep > 0 && (static_cast<uint8_t>(name[keep]) & 0xC0) == 0x80) --keep;
+  return target.substr(0, nameStart + keep) + hash + std::string(kTemporarySuffix);
+}
+
+// Why the temporary name cannot be taken over, naming what holds it; empty when nothing there
+// explains the failure.
+std::string TemporaryInTheWay(const std::string& temporary) {
+  struct stat own;
+  if (lstat(temporary.c_str(), &own) != 0) return {};
+  const char* what = S_ISLNK(own.st_mode)   ? "a symbolic link"
+                     : S_ISDIR(own.st_mode) ? "a folder"
+                     : !S_ISREG(own.st_mode) ? "a pipe, device or socket"
+                     : own.st_nlink != 1     ? "a file that has another name too"
+                                             : nullptr;
+  if (!what) return {};
+  return "the temporary name " + temporary + " is taken by " + what;
+}
 
 // Opens the target's temporary file, emptied, with an exclusive lock held on the descriptor
 // until the write has renamed it: a second writer of the same target waits for the first, and a
@@ -112,11 +159,21 @@ bool WriteAndClose(int fd, const std::function<bool(std::FILE*)>& write, WriteSt
 }
 
 // A device or a pipe is written in place: there is no file to replace, and renaming a regular
-// file over it would destroy it.
-bool WriteInPlace(const std::string& target, const std::function<bool(std::FILE*)>& write,
+// file over it would destroy it. The open does not wait: a pipe that nothing reads fails at once
+// instead of holding the game until a reader comes.
+bool WriteInPlace(const std::string& target, bool pipe, const std::function<bool(std::FILE*)>& write,
                   WriteFailure* failure) {
-  int fd = open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+  int fd = open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0 && errno == ENXIO && pipe) {
+    if (failure) *failure = {WriteStage::kOpen, "it is a pipe that nothing reads"};
+    return false;
+  }
   if (fd < 0) return StageFailed(failure, WriteStage::kOpen, errno);
+  if (fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+    const int code = errno;
+    close(fd);
+    return StageFailed(failure, WriteStage::kOpen, code);
+  }
   WriteStage stage = WriteStage::kNone;
   int code = 0;
   if (!WriteAndClose(fd, write, &stage, &code)) return StageFailed(failure, stage, code);
@@ -132,11 +189,17 @@ bool WriteFileAtomicWith(const std::string& path, const std::function<bool(std::
   if (!FinalTarget(path, &target)) return StageFailed(failure, WriteStage::kOpen, errno);
   struct stat status;
   if (stat(target.c_str(), &status) == 0 && !S_ISREG(status.st_mode) && !S_ISDIR(status.st_mode)) {
-    return WriteInPlace(target, write, failure);
+    return WriteInPlace(target, S_ISFIFO(status.st_mode), write, failure);
   }
   std::string temporary;
   int fd = OpenTemporary(target, &temporary);
-  if (fd < 0) return StageFailed(failure, WriteStage::kOpen, errno);
+  if (fd < 0) {
+    const int code = errno;
+    const std::string inTheWay = TemporaryInTheWay(temporary);
+    if (inTheWay.empty()) return StageFailed(failure, WriteStage::kOpen, code);
+    if (failure) *failure = {WriteStage::kOpen, inTheWay};
+    return false;
+  }
   // The lock lives with this copy of the descriptor until the rename is done.
   int lock = dup(fd);
   if (lock < 0) {

@@ -27,12 +27,13 @@ bool WriteFileAtomicWith(const std::string& path, const std::function<bool(std::
                          WriteFailure* failure);
 
 // Writes the bytes to the target's temporary file in its folder (the target's name followed by
-// ".korvane-tmp", left over only by a write that was killed and taken over by the next write of
-// that target) and renames it over the target once the write and the close succeeded. A
-// symbolic link is followed: the file it points to is replaced and the link stays. A path that
-// exists and is neither a regular file nor a folder (a device, a pipe) is written in place. On
-// failure the temporary file is removed, the target is untouched and `error` says why (begins
-// with "cannot write " and the path).
+// ".korvane-tmp", a name too long for that cut and given a hash of the whole name; left over
+// only by a write that was killed and taken over by the next write of that target) and renames
+// it over the target once the write and the close succeeded. A symbolic link is followed: the
+// file it points to is replaced and the link stays. A path that exists and is neither a regular
+// file nor a folder (a device, a pipe) is written in place; a pipe that nothing reads fails at
+// once. On failure the temporary file is removed, the target is untouched and `error` says why
+// (begins with "cannot write " and the path).
 bool WriteFileAtomic(const std::string& path, const uint8_t* bytes, size_t size,
                      std::string* error);
 inline bool WriteFileAtomic(const std::string& path, const std::vector<uint8_t>& bytes,

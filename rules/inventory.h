@@ -45,7 +45,8 @@ void ReadItemAmmo(const qs::Esh& own, const qs::Esh* proto, LiveEntity::InvItem*
 
 // The spare rounds of a unit are what its pack holds for the right-hand weapon: the entries of
 // class "Ammo" whose kind is the weapon's "Type of ammo". Every change of the pack or the hand
-// recounts them (Scene::RefreshAmmoFor), and a reload takes its rounds out of those entries.
+// keeps them counted (Scene::RefreshAmmoFor, or Scene::RefreshAmmoAfter where only the entry
+// moved can change them), and a reload takes its rounds out of those entries.
 bool IsRoundsFor(const LiveEntity::InvItem& item, const WeaponDef& weapon);
 int PackRounds(const LiveEntity& entity);
 // Takes up to `rounds` out of the pack's rounds for the right-hand weapon, first entries first,

@@ -75,19 +75,20 @@ void ReadItemAmmo(const qs::Esh& own, const qs::Esh* proto, LiveEntity::InvItem*
   if (!own.GetString("Ammo Variant", &item->ammoVariant) && proto) proto->GetString("Ammo Variant", &item->ammoVariant);
 }
 
-void Scene::AddToInventory(LiveEntity& entity, const LiveEntity::InvItem& entry) {
+const LiveEntity::InvItem* Scene::AddToInventory(LiveEntity& entity, const LiveEntity::InvItem& entry) {
   // A piece count below one carries nothing; it must neither add an entry nor shrink a stack.
-  if (entry.count < 1) return;
+  if (entry.count < 1) return nullptr;
   if (!NeverStacks(entry.className) && !entry.entPath.empty()) {
     for (LiveEntity::InvItem& held : entity.inventory) {
       if (held.entPath != entry.entPath) continue;
       // A stack that would pass the largest count leaves the pieces to a later stack or a new entry.
       if (held.count > INT32_MAX - entry.count) continue;
       held.count += entry.count;
-      return;
+      return &held;
     }
   }
   entity.inventory.push_back(entry);
+  return &entity.inventory.back();
 }
 
 LiveEntity::InvItem WeaponItem(const WeaponDef& weapon, int rounds) {

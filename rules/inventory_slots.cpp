@@ -133,7 +133,11 @@ bool Scene::MoveItem(int actor, int from, int to, std::string* error) {
     e.inventory.insert(e.inventory.begin() + static_cast<std::ptrdiff_t>(at), item);
   }
   // To the ground the item simply leaves play.
-  RefreshAmmoFor(e);
+  if (IsHand(from) || IsHand(to)) {
+    RefreshAmmoFor(e);
+  } else {
+    RefreshAmmoAfter(actor, item, from >= kFirstPackSlot && to >= kFirstPackSlot);
+  }
 
   Logf("%s: %s -> %s", e.name.c_str(), item.displayName.c_str(), SlotWord(to));
   return true;

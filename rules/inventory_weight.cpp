@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <string_view>
 
 #include "rules/inventory.h"
 #include "scene/scene.h"
@@ -33,18 +34,38 @@ bool Scene::IsEncumbered(const LiveEntity& entity) const {
   return CarriedWeight(entity) > 25.0f * static_cast<float>(entity.attributes->strength);
 }
 
-bool IsRoundsFor(const LiveEntity::InvItem& item, const WeaponDef& weapon) {
-  return item.className == "Ammo" && !weapon.ammoType.empty() && item.ammoType == weapon.ammoType;
+namespace {
+
+constexpr std::string_view kRoundsClass = "Ammo";
+
+// The rule of IsRoundsFor with the weapon's kind at hand. Views compare their sizes first, so
+// an entry that is not rounds is passed over without reading its texts: a pack of hundreds of
+// entries is recounted at every change.
+bool IsRoundsOfKind(const LiveEntity::InvItem& item, std::string_view kind) {
+  return std::string_view(item.className) == kRoundsClass && std::string_view(item.ammoType) == kind;
 }
 
-int PackRounds(const LiveEntity& e) {
-  if (!e.hand1->valid) return 0;
+// The pack's rounds for the right-hand weapon in one walk, and (may be null) the last variant
+// their entries name, null when none does.
+int CountPackRounds(const LiveEntity& e, const std::string** variant) {
+  if (!e.hand1->valid || e.hand1->ammoType.empty()) return 0;
+  const std::string_view kind = e.hand1->ammoType;
   int64_t spare = 0;
   for (const LiveEntity::InvItem& item : e.inventory) {
-    if (IsRoundsFor(item, e.hand1)) spare = std::min<int64_t>(spare + std::max(item.count, 0), INT32_MAX);
+    if (!IsRoundsOfKind(item, kind)) continue;
+    spare = std::min<int64_t>(spare + std::max(item.count, 0), INT32_MAX);
+    if (variant && !item.ammoVariant.empty()) *variant = &item.ammoVariant;
   }
   return static_cast<int>(spare);
 }
+
+}  // namespace
+
+bool IsRoundsFor(const LiveEntity::InvItem& item, const WeaponDef& weapon) {
+  return !weapon.ammoType.empty() && IsRoundsOfKind(item, weapon.ammoType);
+}
+
+int PackRounds(const LiveEntity& e) { return CountPackRounds(e, nullptr); }
 
 int TakePackRounds(LiveEntity& e, int rounds) {
   int taken = 0;
@@ -76,11 +97,8 @@ void Scene::RefreshAmmoFor(LiveEntity& e) {
   if (!e.hand1->valid || e.hand1->ammoType.empty()) return;
   // The last entry that names a variant gives it.
   const std::string* variant = nullptr;
-  for (const LiveEntity::InvItem& item : e.inventory) {
-    if (IsRoundsFor(item, e.hand1) && !item.ammoVariant.empty()) variant = &item.ammoVariant;
-  }
+  e.spareRounds = CountPackRounds(e, &variant);
   if (variant && *variant != e.hand1->defaultAmmoVariant) e.hand1.Edit().defaultAmmoVariant = *variant;
-  e.spareRounds = PackRounds(e);
   e.loadedRounds = std::min(e.loadedRounds, e.hand1->magazineCapacity);
 }
 
@@ -88,6 +106,15 @@ void Scene::RefreshAmmoAt(int entity) {
   if (entity >= 0 && static_cast<size_t>(entity) < entities.size() && entities[entity].isCombatant) {
     RefreshAmmoFor(entities[entity]);
   }
+}
+
+void Scene::RefreshAmmoAfter(int entity, const LiveEntity::InvItem& entry, bool withinPack) {
+  if (entity < 0 || static_cast<size_t>(entity) >= entities.size()) return;
+  // Only rounds for the right-hand weapon count, and a move within the pack keeps their sum:
+  // there it matters only for rounds that name their variant, the last of which gives it.
+  const LiveEntity& e = entities[entity];
+  if (!IsRoundsFor(entry, e.hand1) || (withinPack && entry.ammoVariant.empty())) return;
+  RefreshAmmoAt(entity);
 }
 
 void Scene::RefreshAmmoReserves() {

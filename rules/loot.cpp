@@ -1,5 +1,6 @@
 // Moving items between two packs while looting: one entry, or everything.
 #include "rules/fmt.h"
+#include "rules/inventory.h"
 #include "rules/rule_checks.h"
 #include "scene/scene.h"
 
@@ -35,9 +36,10 @@ bool Scene::TransferItem(int from, int to, int entry, int count, std::string* er
     source.inventory[static_cast<size_t>(entry)].count -= amount;
   }
   moved.count = amount;
-  AddToInventory(destination, moved);
-  RefreshAmmoAt(from);
-  RefreshAmmoAt(to);
+  const LiveEntity::InvItem* landed = AddToInventory(destination, moved);
+  RefreshAmmoAfter(from, moved, false);
+  // Pieces that joined a stack count by that stack's kind, which need not be their own.
+  RefreshAmmoAfter(to, landed && IsRoundsFor(*landed, destination.hand1) ? *landed : moved, false);
 
   Logf("%s -> %s: %s%s", source.ShownName().c_str(), destination.ShownName().c_str(), moved.displayName.c_str(),
        amount != 1 ? Fmt(" x%d", amount).c_str() : "");

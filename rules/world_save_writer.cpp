@@ -97,6 +97,7 @@ struct InstanceMaker {
   qs::EntityFile& file;
   qs::EntProtoCache* protos;
   std::vector<int> freeSlots = {};  // of instances written afresh, used again first, lowest first
+  size_t nextFree = 0;              // the first of them not used yet
 
   int32_t ClassIndex(const std::string& name) {
     for (size_t i = 0; i < file.classNames.size(); ++i) {
@@ -108,14 +109,14 @@ struct InstanceMaker {
 
   // A new instance in a free slot or a new one; its id (the slot number), 0 when the file is full.
   int Add(const std::string& className, qs::Esh properties, const std::string& entPath) {
-    if (freeSlots.empty() && file.slots.size() >= kMaxSlots) return 0;
+    const bool reuse = nextFree < freeSlots.size();
+    if (!reuse && file.slots.size() >= kMaxSlots) return 0;
     const int32_t classIndex = ClassIndex(className);
     if (classIndex >= qs::kEmptySlotClass) return 0;
     const qs::EntitySlot record{0, kNewSlotId, static_cast<uint16_t>(classIndex)};
     int slot = 0;
-    if (!freeSlots.empty()) {
-      slot = freeSlots.front();
-      freeSlots.erase(freeSlots.begin());
+    if (reuse) {
+      slot = freeSlots[nextFree++];
       file.slots[static_cast<size_t>(slot) - 1] = record;
     } else {
       file.slots.push_back(record);
@@ -455,6 +456,7 @@ bool Scene::WriteWorldSave(const std::string& saveName, std::vector<uint8_t>* by
 
   std::vector<qs::EntityInstance> kept;
   kept.reserve(file.instances.size());
+  size_t keptLoaded = 0;
   for (size_t i = 0; i < file.instances.size(); ++i) {
     qs::EntityInstance& instance = file.instances[i];
     if (i < loaded && drop[i]) {
@@ -465,10 +467,20 @@ bool Scene::WriteWorldSave(const std::string& saveName, std::vector<uint8_t>* by
     }
     if (i < loaded && replaced[i]) continue;  // its slot is empty or taken by a new instance
     kept.push_back(std::move(instance));
+    if (i < loaded) ++keptLoaded;
   }
-  // The file lists instances in slot order; new ones may sit in slots freed above.
-  std::stable_sort(kept.begin(), kept.end(),
-                   [](const qs::EntityInstance& a, const qs::EntityInstance& b) { return a.slot < b.slot; });
+  // The file lists instances in slot order; new ones may sit in slots freed above. They come in
+  // rising slots (the freed ones lowest first, then new ones), so a loaded file in slot order
+  // only needs the two runs merged; the merge keeps equal slots in order as a stable sort would.
+  const auto bySlot = [](const qs::EntityInstance& a, const qs::EntityInstance& b) { return a.slot < b.slot; };
+  const auto added = kept.begin() + static_cast<std::ptrdiff_t>(keptLoaded);
+  if (std::is_sorted(kept.begin(), added, bySlot) && std::is_sorted(added, kept.end(), bySlot)) {
+    if (added != kept.end()) {
+      std::inplace_merge(std::upper_bound(kept.begin(), added, *added, bySlot), added, kept.end(), bySlot);
+    }
+  } else {
+    std::stable_sort(kept.begin(), kept.end(), bySlot);
+  }
   file.instances = std::move(kept);
   file.slotCount = static_cast<uint16_t>(file.slots.size() + 1);
   file.liveCount = static_cast<uint16_t>(std::min<size_t>(file.instances.size(), 0xFFFF));

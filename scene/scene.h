@@ -331,14 +331,17 @@ class Scene {
   // Inventory and equipment (rules/inventory_*.cpp). Slots: 0 right hand,
   // 1 left hand, 2 armour, 3 + i pack entry i, -1 the ground.
   // Puts a copy of the entry into the pack, on top of a stack of the same entity path when it
-  // may stack; an entry of no pieces adds nothing.
-  void AddToInventory(LiveEntity& entity, const LiveEntity::InvItem& entry);
+  // may stack; an entry of no pieces adds nothing. The entry that took the pieces, or null.
+  const LiveEntity::InvItem* AddToInventory(LiveEntity& entity, const LiveEntity::InvItem& entry);
   // Recounts the spare rounds of every combatant and trims loaded rounds to the magazine.
   void RefreshAmmoReserves();
   void RefreshAmmoFor(LiveEntity& entity);
   // The same for the entity at that index when it is a combatant; nothing otherwise. Every
-  // order that changes a pack or a hand calls it for each unit it touched.
+  // order that changes a pack or a hand calls it (or RefreshAmmoAfter) for each unit it touched.
   void RefreshAmmoAt(int entity);
+  // RefreshAmmoAt after `entry` entered or left the pack, or moved within it (`withinPack`), the
+  // hands untouched: the count is kept without walking the pack when the entry cannot change it.
+  void RefreshAmmoAfter(int entity, const LiveEntity::InvItem& entry, bool withinPack);
   // Kilograms in the pack and the hands (natural weapons and worn armour weigh nothing).
   float CarriedWeight(const LiveEntity& entity) const;
   bool IsEncumbered(const LiveEntity& entity) const;

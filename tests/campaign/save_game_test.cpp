@@ -3,6 +3,7 @@
 // saves that must fail cleanly and leave the running campaign as it was.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -659,6 +660,98 @@ TEST_F(Campaign, TheNextSaveTakesOverTheLeftoverOfAnInterruptedOne) {
     }
   }
   EXPECT_EQ(entries, others.size() + 1);
+}
+
+// A file in the save folder larger than any save can be is refused before it is read (the test
+// file is sparse: it takes no room on the disk); one of exactly that size, a save followed by
+// zeros, still loads.
+TEST_F(Campaign, AFileLargerThanAnySaveIsRefusedUnread) {
+  const std::string saves = dir / "saves";
+  const std::string path = saves + "/slot01.sav";
+  game::CampaignState played = PlayedCampaign(folder);
+  const Bytes good = played.SaveBytes("slot01");
+  fixture::WriteFile(path, good);
+  const uint64_t limit = uint64_t{128} << 20;
+  game::CampaignState running;
+  std::string error;
+  ASSERT_TRUE(running.New(folder, &error)) << error;
+  const Bytes before = running.SaveBytes("probe");
+
+  std::filesystem::resize_file(path, limit + 1);
+  EXPECT_FALSE(running.LoadSave(path, &error));
+  EXPECT_EQ(error, "save file larger than 134217728 bytes: " + path);
+  EXPECT_TRUE(running.SaveBytes("probe") == before);
+  game::SaveGameHeader header;
+  EXPECT_TRUE(game::CampaignState::ReadHeaderOnly(path, &header, &error)) << error;
+  EXPECT_EQ(header.saveName, "slot01");
+
+  std::filesystem::resize_file(path, limit);
+  ASSERT_TRUE(running.LoadSave(path, &error)) << error;
+  EXPECT_EQ(running.snapshot, played.snapshot);
+  EXPECT_EQ(running.roster.size(), played.roster.size());
+}
+
+// Saves at the edges of the file system: names up to the longest a folder takes, a pipe at
+// the save's name, and something other than a leftover under the temporary file's name.
+TEST_F(Campaign, SavesAtTheFileSystemsEdges) {
+  const std::string saves = dir / "saves";
+  std::filesystem::create_directories(saves);
+  game::CampaignState s = PlayedCampaign(folder);
+  std::string error;
+  for (const size_t length : {243u, 244u, 250u, 255u}) {
+    const std::string name = std::string(length - 4, 's') + ".sav";
+    ASSERT_TRUE(s.Save(saves + "/" + name, "slot", &error)) << length << ": " << error;
+    game::CampaignState back;
+    ASSERT_TRUE(back.LoadSave(saves + "/" + name, &error)) << length << ": " << error;
+    EXPECT_EQ(back.snapshot, s.snapshot);
+    std::filesystem::remove(saves + "/" + name);
+  }
+  EXPECT_TRUE(std::filesystem::is_empty(saves));
+
+  // A save of a long name killed at its first write leaves its temporary file, under a name
+  // that fits; the next save takes it over.
+  const std::string longPath = saves + "/" + std::string(251, 'l') + ".sav";
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    rlimit none{0, 0};
+    setrlimit(RLIMIT_CORE, &none);
+    setrlimit(RLIMIT_FSIZE, &none);
+    s.Save(longPath, "label", &error);
+    _exit(0);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  std::vector<std::string> left;
+  for (const auto& entry : std::filesystem::directory_iterator(saves)) left.push_back(entry.path().filename());
+  ASSERT_EQ(left.size(), 1u);
+  EXPECT_LE(left[0].size(), 255u);
+  ASSERT_TRUE(s.Save(longPath, "label", &error)) << error;
+  left.clear();
+  for (const auto& entry : std::filesystem::directory_iterator(saves)) left.push_back(entry.path().string());
+  EXPECT_EQ(left, std::vector<std::string>{longPath});
+  std::filesystem::remove(longPath);
+
+  // A pipe that nothing reads: the save fails at once and the pipe stays.
+  const std::string pipe = saves + "/slot02.sav";
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  EXPECT_FALSE(s.Save(pipe, "slot", &error));
+  EXPECT_EQ(error, "cannot write " + pipe + ": it is a pipe that nothing reads");
+  EXPECT_TRUE(std::filesystem::is_fifo(pipe));
+  // Nor does a load wait on it.
+  EXPECT_FALSE(s.LoadSave(pipe, &error));
+  EXPECT_EQ(error, "cannot size " + pipe);
+
+  // A link under the temporary name is left alone; the message says what is in the way.
+  const std::string path = saves + "/slot03.sav";
+  fixture::WriteFile(path, std::string("old"));
+  std::filesystem::create_symlink(saves + "/elsewhere", path + ".korvane-tmp");
+  EXPECT_FALSE(s.Save(path, "slot", &error));
+  EXPECT_EQ(error, "cannot write " + path + ": the temporary name " + path + ".korvane-tmp is taken by a symbolic link");
+  EXPECT_EQ(fixture::ReadText(path), "old");
+  EXPECT_TRUE(std::filesystem::is_symlink(path + ".korvane-tmp"));
+  EXPECT_FALSE(std::filesystem::exists(saves + "/elsewhere"));
 }
 
 }  // namespace

@@ -102,6 +102,12 @@ TEST(WriteFileAtomic, WritesAPipeInPlace) {
   EXPECT_TRUE(fs::is_fifo(pipe));
   EXPECT_TRUE(fs::is_symlink(dir / "to-pipe"));
   EXPECT_EQ(EntryCount(dir.path), 2u);
+
+  // With nothing reading it the write fails at once instead of waiting for a reader.
+  EXPECT_FALSE(Write(dir / "to-pipe", "nobody listens", &error));
+  EXPECT_EQ(error, "cannot write " + (dir / "to-pipe") + ": it is a pipe that nothing reads");
+  EXPECT_TRUE(fs::is_fifo(pipe));
+  EXPECT_EQ(EntryCount(dir.path), 2u);
 }
 
 TEST(WriteFileAtomic, AFolderIsNotReplaced) {
@@ -122,16 +128,22 @@ TEST(WriteFileAtomic, TheTemporaryFileOfATarget) {
     const char* what;
     std::function<void(const fixture::TempDir&)> plant;
     bool written;
+    const char* holder;  // what the message says holds the temporary name
   };
   const std::vector<Case> cases = {
       {"a leftover", [](const fixture::TempDir& d) { fixture::WriteFile(d / "a.txt.korvane-tmp", std::string("half")); },
-       true},
+       true, ""},
       {"an empty leftover", [](const fixture::TempDir& d) { fixture::WriteFile(d / "a.txt.korvane-tmp", std::string()); },
-       true},
-      {"a link", [](const fixture::TempDir& d) { fs::create_symlink(d / "other.txt", d / "a.txt.korvane-tmp"); }, false},
+       true, ""},
+      {"a link", [](const fixture::TempDir& d) { fs::create_symlink(d / "other.txt", d / "a.txt.korvane-tmp"); }, false,
+       "a symbolic link"},
+      {"a dangling link", [](const fixture::TempDir& d) { fs::create_symlink(d / "none.txt", d / "a.txt.korvane-tmp"); },
+       false, "a symbolic link"},
       {"a second name", [](const fixture::TempDir& d) { fs::create_hard_link(d / "other.txt", d / "a.txt.korvane-tmp"); },
-       false},
-      {"a folder", [](const fixture::TempDir& d) { fs::create_directory(d / "a.txt.korvane-tmp"); }, false},
+       false, "a file that has another name too"},
+      {"a folder", [](const fixture::TempDir& d) { fs::create_directory(d / "a.txt.korvane-tmp"); }, false, "a folder"},
+      {"a pipe", [](const fixture::TempDir& d) { mkfifo((d / "a.txt.korvane-tmp").c_str(), 0600); }, false,
+       "a pipe, device or socket"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -142,11 +154,78 @@ TEST(WriteFileAtomic, TheTemporaryFileOfATarget) {
     c.plant(dir);
     std::string error;
     EXPECT_EQ(Write(dir / "a.txt", "new", &error), c.written) << error;
+    if (!c.written) {
+      EXPECT_EQ(error, "cannot write " + (dir / "a.txt") + ": the temporary name " + (dir / "a.txt.korvane-tmp") +
+                           " is taken by " + c.holder);
+    }
     EXPECT_EQ(fixture::ReadText(dir / "a.txt"), c.written ? "new" : "old");
     EXPECT_EQ(fixture::ReadText(dir / "other.txt"), "other");
     EXPECT_EQ(fixture::ReadText(dir / "b.txt.korvane-tmp"), "another target's");
     EXPECT_EQ(fs::exists(fs::symlink_status(dir / "a.txt.korvane-tmp")), !c.written);
     EXPECT_EQ(EntryCount(dir.path), c.written ? 3u : 4u);
+  }
+}
+
+// Names of up to 255 bytes are written, however little room they leave for the temporary
+// file's suffix: a long one gets a temporary name of its own beside it that fits, cut between
+// characters, the same at every write, so that a leftover of it is taken over.
+TEST(WriteFileAtomic, LongNames) {
+  const std::string accent = "\xc3\xa9";  // two bytes in UTF-8
+  std::string accented = "a";
+  while (accented.size() < 255) accented += accent;
+  struct Case {
+    const char* what;
+    std::string name;
+    bool written;
+  };
+  const std::vector<Case> cases = {
+      {"243 bytes", std::string(243, 'n'), true},  {"244 bytes", std::string(244, 'n'), true},
+      {"250 bytes", std::string(250, 'n'), true},  {"255 bytes", std::string(255, 'n'), true},
+      {"255 bytes, accented", accented, true},     {"256 bytes", std::string(256, 'n'), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fixture::TempDir dir;
+    const std::string target = dir / c.name;
+    // The temporary file as the write sees it, then a failed write: it is removed.
+    std::string temporary;
+    qs::WriteFailure failure;
+    const auto peek = [&](std::FILE*) {
+      for (const auto& entry : fs::directory_iterator(dir.path)) temporary = entry.path().filename().string();
+      return false;
+    };
+    EXPECT_FALSE(qs::WriteFileAtomicWith(target, peek, &failure));
+    EXPECT_EQ(EntryCount(dir.path), 0u);
+    std::string error;
+    if (!c.written) {
+      EXPECT_FALSE(Write(target, "text", &error));
+      EXPECT_EQ(error.rfind("cannot write " + target + ": ", 0), 0u) << error;
+      EXPECT_EQ(EntryCount(dir.path), 0u);
+      continue;
+    }
+    ASSERT_FALSE(temporary.empty());
+    EXPECT_LE(temporary.size(), 255u);
+    const std::string suffix = ".korvane-tmp";
+    ASSERT_GT(temporary.size(), suffix.size());
+    EXPECT_EQ(temporary.substr(temporary.size() - suffix.size()), suffix);
+    if (c.name.size() + suffix.size() <= 255) {
+      EXPECT_EQ(temporary, c.name + suffix);
+    } else {
+      // The name's head, whole characters only (the accented name is "a" and two-byte ones).
+      const std::string head = temporary.substr(0, temporary.find('~'));
+      EXPECT_GE(head.size(), 200u);
+      EXPECT_EQ(c.name.rfind(head, 0), 0u);
+      if (c.name == accented) {
+        EXPECT_EQ(head.size() % 2, 1u);
+      }
+    }
+    fixture::WriteFile(dir / temporary, std::string("a leftover"));
+    ASSERT_TRUE(Write(target, "text", &error)) << error;
+    EXPECT_EQ(fixture::ReadText(target), "text");
+    EXPECT_EQ(EntryCount(dir.path), 1u);
+    ASSERT_TRUE(Write(target, "again", &error)) << error;
+    EXPECT_EQ(fixture::ReadText(target), "again");
+    EXPECT_EQ(EntryCount(dir.path), 1u);
   }
 }
 

@@ -1,8 +1,10 @@
 // Pack entries: stacking, weight and encumbrance, spare rounds, gifts by path and by script.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
+#include <string>
 
 #include "inventory_fixture.h"
 
@@ -132,6 +134,60 @@ TEST(Inventory, SpareRoundsFollowTheRightHand) {
   e.inventory = {Rounds("entities/ammo/9mm.ent", INT_MAX, "9mm"), Rounds("entities/ammo/9mm_ap.ent", 9, "9mm", "AP")};
   s.scene.RefreshAmmoReserves();
   EXPECT_EQ(e.spareRounds, INT_MAX);
+}
+
+// Moves keep the spare rounds without recounting the pack when the entry moved cannot change
+// them. Whatever the move (within a pack, to the ground, into and out of the hands, between two
+// units, whole or in part, onto a stack whose entry is of another class), the count and the
+// weapon's variant stay what a full recount gives.
+TEST(Inventory, SpareRoundsKeptThroughMovesMatchAFullRecount) {
+  InventoryScene s;
+  AddKit(s);
+  const int a = s.Combatant("a");
+  const int b = s.Combatant("b");
+  ASSERT_TRUE(s.scene.ForceEquipByPath(a, "entities/weapons/pistol.ent", nullptr));
+  ASSERT_TRUE(s.scene.ForceEquipByPath(b, "entities/weapons/pistol.ent", nullptr));
+  // An entry of another class under the rounds' path: rounds moved onto it join its stack.
+  LiveEntity::InvItem lookalike = Entry("Item", "entities/ammo/9mm.ent", 2);
+  s.At(a).inventory = {Rounds("entities/ammo/9mm.ent", 10, "9mm"), Entry("Item", "entities/items/medkit.ent", 1),
+                       Rounds("entities/ammo/9mm_ap.ent", 5, "9mm", "AP"), Rounds("entities/ammo/762.ent", 40, "7.62"),
+                       Rounds("entities/ammo/9mm_hp.ent", 4, "9mm", "HP"), Entry("Weapon", "entities/weapons/rifle.ent", 1)};
+  s.At(b).inventory = {lookalike, Entry("Item", "entities/items/rope.ent", 1), Rounds("", 6, "9mm", "HP")};
+  s.scene.RefreshAmmoReserves();
+
+  uint32_t seed = 12345;
+  const auto next = [&](int below) {
+    seed = seed * 214013u + 2531011u;
+    return static_cast<int>((seed >> 16) % static_cast<uint32_t>(below));
+  };
+  int moves = 0;
+  for (int step = 0; step < 600; ++step) {
+    const int unit = next(2) == 0 ? a : b;
+    const int other = unit == a ? b : a;
+    const int size = static_cast<int>(s.At(unit).inventory.size());
+    const int kind = next(4);
+    bool moved = false;
+    if (kind == 0 && size > 0) {  // between two units, whole or in part
+      moved = s.scene.TransferItem(unit, other, next(size), next(3), nullptr);
+    } else if (kind == 1 && size > 0) {  // within the pack
+      moved = s.scene.MoveItem(unit, 3 + next(size), 3 + next(size + 1), nullptr);
+    } else if (kind == 2) {  // into or out of the right hand
+      moved = s.scene.MoveItem(unit, size > 0 && next(2) == 0 ? 3 + next(size) : 0, 3 + next(size + 1), nullptr) ||
+              s.scene.MoveItem(unit, 3 + next(std::max(size, 1)), 0, nullptr);
+    } else if (size > 6) {  // to the ground, keeping something to move
+      moved = s.scene.MoveItem(unit, 3 + next(size), -1, nullptr);
+    }
+    moves += moved ? 1 : 0;
+    for (const int i : {a, b}) {
+      LiveEntity& e = s.At(i);
+      const int spare = e.spareRounds;
+      const std::string variant = e.hand1->defaultAmmoVariant;
+      s.scene.RefreshAmmoFor(e);
+      ASSERT_EQ(e.spareRounds, spare) << "step " << step << ", unit " << e.name;
+      ASSERT_EQ(e.hand1->defaultAmmoVariant, variant) << "step " << step << ", unit " << e.name;
+    }
+  }
+  EXPECT_GT(moves, 300);
 }
 
 TEST(Inventory, GiveByPath) {
