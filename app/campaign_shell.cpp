@@ -69,13 +69,10 @@ int CoreUnderSquad() { return CoreIndexAt(g.campaign.cores, PixelOf(g.campaign.p
 int CoreOfMission(const std::string& missionPath) {
   const std::vector<CoreMission>& cores = g.campaign.cores;
   const int32_t x = PixelOf(g.campaign.posX), y = PixelOf(g.campaign.posY);
-  int first = -1;
   for (size_t i = 0; i < cores.size(); ++i) {
-    if (cores[i].missionFile != missionPath) continue;
-    if (CoreHolds(cores[i], x, y)) return static_cast<int>(i);
-    if (first < 0) first = static_cast<int>(i);
+    if (cores[i].missionFile == missionPath && CoreHolds(cores[i], x, y)) return static_cast<int>(i);
   }
-  return first;
+  return -1;
 }
 
 bool CampaignBoot() {

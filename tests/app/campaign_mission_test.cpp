@@ -121,7 +121,7 @@ class CampaignMissionTest : public ::testing::Test {
 TEST_F(CampaignMissionTest, ResultsGoToTheMemberEachUnitStandsFor) {
   RosterMember ranger = Member(kRanger, 40, 60, 999);
   ranger.hand1 = kRifle;
-  ranger.pack.push_back(RosterItem{"Ammo", "7mm rounds", "", kAmmo, "", 20});
+  ranger.pack.push_back(RosterItem{"Ammo", "7mm rounds", "", kAmmo, "", 20, -1, {}});
   RosterMember ghost = Member("entities/units/ghost.ent", 0, 0, 0);  // its entity does not load
   RosterMember fallen = Member(kMedic, 0, 50, 3000);
   fallen.dead = true;
@@ -291,7 +291,7 @@ TEST_F(CampaignMissionTest, AMissionThatFailsToLoadChangesNothing) {
 TEST_F(CampaignMissionTest, ASaveDuringAMissionResumesWithNothingLost) {
   RosterMember ranger = Member(kRanger, 40, 60, 2500);
   ranger.hand1 = kRifle;
-  ranger.pack.push_back(RosterItem{"Ammo", "7mm rounds", "", kAmmo, "", 20});
+  ranger.pack.push_back(RosterItem{"Ammo", "7mm rounds", "", kAmmo, "", 20, -1, {}});
   RosterMember scout = Member(kScout, 25, 45, 1200);
   g.campaign.roster = {ranger, scout};
   g.campaign.reputation = 12;

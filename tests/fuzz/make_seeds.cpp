@@ -297,7 +297,7 @@ void Saves() {
   member.entityPath = "entities/units/ranger.ent";
   member.hp = 40;
   member.maxHp = 60;
-  member.pack = {{"knife", "", "", "entities/items/knife.ent", "", 1}, {"a", "b", "c", "d", "e", 4}};
+  member.pack = {{"knife", "", "", "entities/items/knife.ent", "", 1, -1, {}}, {"a", "b", "c", "d", "e", 4, -1, {}}};
   roster.members = {member, fixture::RosterMemberSpec{}};
   roster.pool = {"entities/units/scout.ent"};
   roster.stock = {{"a.ent", 1}};
