@@ -78,6 +78,23 @@ void TakeGear(const LiveEntity& e, RosterMember& m) {
   m.carried = true;
 }
 
+bool RecordHolds(const RosterMember& m, int slot) {
+  const std::string& path = slot == kHand1Slot ? m.hand1 : slot == kHand2Slot ? m.hand2 : m.armour;
+  if (!path.empty()) return true;
+  return m.carried && slot >= 0 && slot < 3 && !m.held[static_cast<size_t>(slot)].definition.props.empty();
+}
+
+void IssueToRecord(RosterMember& m, int slot, const std::string& path, int32_t rounds) {
+  if (slot != kHand1Slot && slot != kArmourSlot) return;
+  (slot == kHand1Slot ? m.hand1 : m.armour) = path;
+  if (slot == kHand1Slot) m.ammo = rounds;
+  RosterItem item;
+  item.name = slot == kHand1Slot ? "Weapon" : "Armour";
+  item.entityPath = path;
+  item.loadedRounds = slot == kHand1Slot ? rounds : -1;
+  m.held[static_cast<size_t>(slot)] = std::move(item);
+}
+
 void HandOverGear(Scene& scene, int unit, const RosterMember& m) {
   if (!m.carried) {
     GiveByPath(scene, unit, m.hand1, kHand1Slot, 1);

@@ -15,4 +15,11 @@ void TakeGear(const LiveEntity& unit, RosterMember& member);
 // its paths on top of the file's (failures are skipped).
 void HandOverGear(Scene& scene, int unit, const RosterMember& member);
 
+// The member's record of a slot (0 hand 1, 2 armour): whether it holds an item there, by path or,
+// for gear carried out of a mission, by its definition.
+bool RecordHolds(const RosterMember& member, int slot);
+// An item the quartermaster issues by path into hand 1 (a weapon with `rounds` loaded) or the
+// armour slot (0 or 2) of the member's record.
+void IssueToRecord(RosterMember& member, int slot, const std::string& path, int32_t rounds);
+
 }  // namespace game
