@@ -21,6 +21,15 @@ struct SDL_Texture;
 
 namespace game {
 
+// What the command line sets on every scene of the run: the first mission's and each campaign
+// mission's alike.
+struct SceneSwitches {
+  bool aiOn = true;
+  bool scriptOn = true;
+  bool traceDetect = false;
+  float difficulty = 1.0f;  // the damage factor of --difficulty
+};
+
 // Plain state, no methods: shell functions read and write `g` directly.
 struct App {
   std::unique_ptr<Scene> sceneOwner;  // the current scene
@@ -123,6 +132,7 @@ struct App {
   std::vector<uint64_t> squadLinks;
   uint64_t nextMissionLink = 1;
   SceneOptions baseOptions;  // the options of every mission load
+  SceneSwitches sceneSwitches;  // set on every scene the run loads
   Ui ui;  // the in-mission interface
   qs::Audio audio;  // the mixer; ready only after a successful start
 };

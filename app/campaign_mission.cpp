@@ -9,9 +9,11 @@
 #include <unordered_set>
 
 #include "app/app.h"
+#include "app/campaign_gear.h"
 #include "app/campaign_shell.h"
 #include "app/frame_loop.h"
 #include "app/loading_screen.h"
+#include "app/mission_setup.h"
 #include "resource/util.h"
 #include "scene/squad_path.h"
 
@@ -83,12 +85,6 @@ std::vector<uint64_t> PairResumedSquad(const Scene& scene, const CampaignState& 
   return links;
 }
 
-void GiveQuietly(Scene& scene, int entity, const std::string& path, int slot, int count) {
-  if (path.empty()) return;
-  std::string ignored;
-  scene.GiveItemByPath(entity, path, slot, count, &ignored);
-}
-
 // The member's record onto its freshly placed entity.
 void Deploy(Scene& scene, int index, RosterMember& m) {
   LiveEntity& e = scene.entities[index];
@@ -104,10 +100,7 @@ void Deploy(Scene& scene, int index, RosterMember& m) {
   e.level = m.level;
   if (m.nameKey.empty()) m.nameKey = e.persona->displayNameKey;
   if (m.rank.empty()) m.rank = e.persona->rank;
-  GiveQuietly(scene, index, m.hand1, 0, 1);
-  GiveQuietly(scene, index, m.hand2, 1, 1);
-  GiveQuietly(scene, index, m.armour, 2, 1);
-  for (const RosterItem& item : m.pack) GiveQuietly(scene, index, item.entityPath, -1, item.count);
+  HandOverGear(scene, index, m);
 }
 
 // A saved world holds the squad's health, hands, armour and pack but not its experience, level
@@ -189,17 +182,7 @@ void TakeResults(const LiveEntity& e, int32_t share, RosterMember& m) {
   m.xp = SaturatingSum(e.experience, share);
   m.nameKey = e.persona->displayNameKey;
   m.rank = e.persona->rank;
-  // A gunner at a turret keeps his own weapon aside; a natural weapon is no item.
-  const WeaponDef& hand1 = e.holdsTurret ? *e.ownHand1 : *e.hand1;
-  const bool natural1 = e.holdsTurret ? e.ownHand1Natural : e.hand1Natural;
-  m.hand1 = hand1.valid && !natural1 ? hand1.entPath : std::string();
-  m.hand2 = e.hand2->valid && !e.hand2Natural ? e.hand2->entPath : std::string();
-  m.armour = e.armour->entPath;
-  m.ammo = e.holdsTurret ? e.ownLoadedRounds : e.loadedRounds;
-  m.pack.clear();
-  for (const LiveEntity::InvItem& item : e.inventory) {
-    m.pack.push_back(RosterItem{item.className, item.displayName, item.itemType, item.entPath, item.sprite, item.count});
-  }
+  TakeGear(e, m);
   m.level = 1 + std::max(0, m.xp / 1000);
 }
 
@@ -253,6 +236,7 @@ bool CampaignEnterMission(const std::string& missionPath, int coreIndex) {
   ReplaceScene(std::move(scene));
   Scene& loaded = *g.scene;
   loaded.rng.state = g.campaign.seed != 0 ? g.campaign.seed : 1;
+  ApplySceneSwitches(loaded);
   ApplySquad(loaded, fresh);
 
   g.missionPath = missionPath;

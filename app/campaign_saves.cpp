@@ -52,20 +52,31 @@ std::string HeaderTitle() {
   return "";
 }
 
-// Also names the core mission being played in the campaign's mission name.
+int FirstCoreOfFile(const std::string& path) {
+  for (size_t i = 0; i < g.campaign.cores.size(); ++i) {
+    if (g.campaign.cores[i].missionFile == path) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+// Also records the core mission being played (none for an encounter) in the campaign's mission
+// name and core.
 std::string HeaderLocation() {
   DropStaleMission();
   g.campaign.missionName.clear();
+  g.campaign.missionCore = -1;
   const std::string& path = g.missionPath;
   if (path.empty()) return "";
-  // The core entered names the save; failing that, the core that plays the file where the
-  // squad stands.
   const bool entered = g.coreIndex >= 0 && static_cast<size_t>(g.coreIndex) < g.campaign.cores.size() &&
                        g.campaign.cores[static_cast<size_t>(g.coreIndex)].missionFile == path;
-  const int index = entered ? g.coreIndex : CoreOfMission(path);
+  if (entered) {
+    g.campaign.missionCore = g.coreIndex;
+    g.campaign.missionName = g.campaign.cores[static_cast<size_t>(g.coreIndex)].name;
+  }
+  // The core entered names the place; an encounter on a core's map the first core of that map.
+  const int index = entered ? g.coreIndex : FirstCoreOfFile(path);
   if (index >= 0) {
     const CoreMission& core = g.campaign.cores[static_cast<size_t>(index)];
-    g.campaign.missionName = core.name;
     if (!core.name.empty() && InterfaceReady()) {
       const std::string& text = g.ui.locale.Get(core.name);
       if (text != core.name) return text;
@@ -98,6 +109,19 @@ CampaignState::SavePortrait Portrait(const RosterMember& m) {
     }
   }
   return portrait;
+}
+
+// The core mission a resumed mission is credited to: the one the save names, else (a save that
+// does not say) the one whose circle holds the squad among those that play the file. None for
+// an encounter.
+int ResumedCore(const std::string& path) {
+  const int32_t saved = g.campaign.missionCore;
+  if (saved == -1) return -1;
+  if (saved >= 0 && static_cast<size_t>(saved) < g.campaign.cores.size() &&
+      g.campaign.cores[static_cast<size_t>(saved)].missionFile == path) {
+    return saved;
+  }
+  return CoreOfMission(path);
 }
 
 }  // namespace
@@ -224,9 +248,7 @@ bool RestoreMissionSnapshot() {
     std::fprintf(stderr, "load: %s\n", error.c_str());
     return false;
   }
-  // The save keeps no core index: cores sharing a mission file are told apart by where the
-  // squad stood.
-  const int core = CoreOfMission(path);
+  const int core = ResumedCore(path);
   g.pendingWorld = g.campaign.snapshot;
   if (CampaignEnterMission(path, core)) return true;
   g.pendingWorld.clear();

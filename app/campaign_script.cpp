@@ -146,8 +146,8 @@ void Dump() {
     const int32_t index = scene.squad[k];
     if (index < 0 || static_cast<size_t>(index) >= scene.entities.size()) continue;
     const LiveEntity& e = scene.entities[static_cast<size_t>(index)];
-    std::printf("STATE unit %zu %s at %d,%d,%d hp=%d dead=%d ammo=%d w=%s\n", k, e.name.c_str(), e.cellX, e.cellY,
-                e.cellZ, e.hitPoints, e.dead ? 1 : 0, e.loadedRounds, HeldWeapon(e).c_str());
+    std::printf("STATE unit %zu %s at %d,%d,%d hp=%d dead=%d ammo=%d+%d w=%s\n", k, e.name.c_str(), e.cellX,
+                e.cellY, e.cellZ, e.hitPoints, e.dead ? 1 : 0, e.loadedRounds, e.spareRounds, HeldWeapon(e).c_str());
   }
   std::printf("STATE objectives %zu exitgrids %d\n", scene.script.objectives.size(), scene.script.exitGridsOn ? 1 : 0);
 }

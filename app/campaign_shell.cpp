@@ -2,14 +2,17 @@
 // quartermaster and the world-map step with its random encounters.
 #include "app/campaign_shell.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
 #include "app/app.h"
+#include "app/campaign_gear.h"
 #include "app/campaign_mission.h"
 #include "resource/ent_proto.h"
 #include "resource/path_index.h"
 #include "resource/util.h"
+#include "rules/weapons.h"
 
 namespace game {
 namespace {
@@ -17,6 +20,8 @@ namespace {
 constexpr const char* kWeaponPrefixes[] = {"weapons/Rifles/", "weapons/SMG/", "weapons/Pistols/", "weapons/Blades/"};
 constexpr int kEncounterDelayFrames = 8;
 constexpr int kAmmoIssue = 50;
+constexpr int kIssueHand1 = 0;
+constexpr int kIssueArmour = 2;
 
 // The first stock entry, in key order, whose key holds `prefix`, whose count reaches `least`
 // and whose entity loads (an item that cannot be given on deployment would be lost with its
@@ -31,9 +36,19 @@ std::string TakeFromStock(qs::EntProtoCache& protos, const std::string& prefix, 
   return {};
 }
 
+// The rounds a weapon's magazine holds when issued: full.
+int32_t FullMagazine(qs::EntProtoCache& protos, const std::string& path) {
+  const qs::EntProto* proto = protos.Get(path, nullptr);
+  WeaponDef weapon;
+  if (proto) ReadWeapon(proto->block.properties, &weapon);
+  return std::max(weapon.magazineCapacity, 0);
+}
+
 bool HasAmmoInPack(const RosterMember& member) {
   for (const RosterItem& item : member.pack) {
     if (item.entityPath.find("ammo") != std::string::npos) return true;
+    // Rounds carried out of a mission that their unit's file defined.
+    if (item.entityPath.empty() && item.name == "Ammo" && !item.definition.props.empty()) return true;
   }
   return false;
 }
@@ -69,13 +84,10 @@ int CoreUnderSquad() { return CoreIndexAt(g.campaign.cores, PixelOf(g.campaign.p
 int CoreOfMission(const std::string& missionPath) {
   const std::vector<CoreMission>& cores = g.campaign.cores;
   const int32_t x = PixelOf(g.campaign.posX), y = PixelOf(g.campaign.posY);
-  int first = -1;
   for (size_t i = 0; i < cores.size(); ++i) {
-    if (cores[i].missionFile != missionPath) continue;
-    if (CoreHolds(cores[i], x, y)) return static_cast<int>(i);
-    if (first < 0) first = static_cast<int>(i);
+    if (cores[i].missionFile == missionPath && CoreHolds(cores[i], x, y)) return static_cast<int>(i);
   }
-  return first;
+  return -1;
 }
 
 bool CampaignBoot() {
@@ -113,16 +125,19 @@ void CampaignQuartermaster() {
   int issued = 0;
   for (RosterMember& member : g.campaign.roster) {
     if (!member.inSquad || member.dead) continue;
-    if (member.hand1.empty()) {
+    if (!RecordHolds(member, kIssueHand1)) {
       for (const char* prefix : kWeaponPrefixes) {
         std::string weapon = TakeFromStock(protos, prefix, 1, 1);
         if (weapon.empty()) continue;
-        member.hand1 = weapon;
+        IssueToRecord(member, kIssueHand1, weapon, FullMagazine(protos, weapon));
         ++issued;
         break;
       }
     }
-    if (member.armour.empty()) member.armour = TakeFromStock(protos, "items/armor/", 1, 1);
+    if (!RecordHolds(member, kIssueArmour)) {
+      const std::string armour = TakeFromStock(protos, "items/armor/", 1, 1);
+      if (!armour.empty()) IssueToRecord(member, kIssueArmour, armour, 0);
+    }
     if (!HasAmmoInPack(member)) {
       std::string ammo = TakeFromStock(protos, "items/ammo/", kAmmoIssue, kAmmoIssue);
       if (!ammo.empty()) {

@@ -50,8 +50,8 @@ constexpr int32_t kMaxMissionNumber = 99999999;
 int32_t MissionNumberOfStem(const std::string& stem);
 // The core mission whose circle holds the squad's position (truncated to whole pixels), or -1.
 int CoreUnderSquad();
-// The core mission that plays this mission file: when several share it, the first whose
-// circle holds the squad, else the first of them; -1 for none.
+// The first core mission that plays this mission file and whose circle holds the squad; -1 for
+// none (the squad is not at any of them: an encounter on that map).
 int CoreOfMission(const std::string& missionPath);
 // The locale text of a key while the interface is ready, else the key.
 std::string LocalText(const std::string& key);

@@ -22,8 +22,21 @@ bool IssueWanted(const RunSettings& run) {
   return run.issueMode == 1 || (run.issueMode == -1 && run.scene.campaignStart);
 }
 
+void ApplySceneSwitches(Scene& scene) {
+  const SceneSwitches& switches = g.sceneSwitches;
+  scene.aiEnabled = switches.aiOn;
+  scene.scriptEnabled = switches.scriptOn;
+  scene.traceDetect = switches.traceDetect;
+  scene.difficulty = switches.difficulty;
+  scene.interpolate = !gInterp;
+}
+
 bool PrepareMission(const RunSettings& run) {
   g.baseOptions = run.scene;
+  g.sceneSwitches.aiOn = !run.noAi;
+  g.sceneSwitches.scriptOn = !run.noScript;
+  g.sceneSwitches.traceDetect = run.traceDetect;
+  g.sceneSwitches.difficulty = DifficultyFactor(run.difficulty);
   const bool noMission = run.missionPath.empty() && (g.campaignMode || run.vehicleCensus || !g.imageDumps.empty());
   std::vector<uint8_t> bytes;
   std::string error;
@@ -47,15 +60,12 @@ int LoadMissionScene(const RunSettings& run, bool loadMission) {
     }
   }
   scene.rng.state = static_cast<uint32_t>(run.seed);
-  if (run.noAi) scene.aiEnabled = false;
-  if (run.noScript) scene.scriptEnabled = false;
-  if (run.traceDetect) scene.traceDetect = true;
+  ApplySceneSwitches(scene);
   if (run.triggers) return DumpTriggers(scene);
   if (run.entityDump) return DumpEntityTable(scene, run.entityDumpFilter);
   // The dumps of the squad show it as the first issue leaves it; they end the run, so nothing is
   // issued twice.
   if (loadMission && (!run.hitcalcSpecs.empty() || run.entities) && IssueWanted(run)) IssueStartingEquipment();
-  scene.difficulty = DifficultyFactor(run.difficulty);
   if (!run.hitcalcSpecs.empty()) return DumpHitCalcs(scene, run.hitcalcSpecs);
   if (run.entities) return DumpCombatants(scene, run.stats);
   if (run.aiDump) {

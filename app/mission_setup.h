@@ -12,6 +12,9 @@ namespace game {
 
 // Fills the base options, reads "iwk.cfg" and says whether the run loads its mission.
 bool PrepareMission(const RunSettings& run);
+// The run's scene switches (--no-ai, --no-script, --trace-detect, --difficulty, --no-interp)
+// onto a scene: the first mission's and every campaign mission's.
+void ApplySceneSwitches(Scene& scene);
 // Creates the scene and loads the mission into it, applies the scene settings and answers the
 // dumps that need it. Returns the exit code when the run ends here, else -1.
 int LoadMissionScene(const RunSettings& run, bool loadMission);

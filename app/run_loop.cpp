@@ -35,7 +35,6 @@ void PrepareView(const RunSettings& run, bool missionLoaded) {
     g.headless = true;
   }
   if (run.farthest && scene.hasSpawn) PrintReachableArea(scene);
-  scene.interpolate = !gInterp;
   ParseTraceScreen();
   for (const std::string& player : run.randMovePlayers) {
     const int team = player == "all" ? -1 : static_cast<int>(std::atoll(player.c_str()));

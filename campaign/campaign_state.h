@@ -4,6 +4,7 @@
 // carries, the fields of the next save header, and a log of what happened.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -11,6 +12,7 @@
 
 #include "campaign/campaign_file.h"
 #include "campaign/campaign_tables.h"
+#include "resource/esh.h"
 
 namespace game {
 
@@ -21,6 +23,11 @@ struct RosterItem {
   std::string entityPath;  // the item is given back by this path
   std::string sprite;
   int32_t count = 1;
+  // Carried out of a mission: a weapon's rounds in its magazine (-1: a full one) and, for an item
+  // that no entity file gives back (one defined inside a unit's file), the whole item as its
+  // property block, kept under the class `name`.
+  int32_t loadedRounds = -1;
+  qs::Esh definition;
 };
 
 struct RosterMember {
@@ -39,6 +46,12 @@ struct RosterMember {
   int32_t ammo = 0;  // rounds loaded in the hand-1 weapon
   std::vector<RosterItem> pack;
   bool inSquad = true;  // goes into the next mission
+  // The gear above is all the member carried out of its last mission: the next mission hands
+  // over exactly that in place of what the unit's file starts with. False until a mission ends.
+  bool carried = false;
+  // With `carried`: the items in hand 1, hand 2 and worn (paths as in hand1, hand2 and armour,
+  // or a definition; nothing for an empty slot). Hand 1's rounds are `ammo`.
+  std::array<RosterItem, 3> held;
   // The shell's link between the member and its entity in the running mission; not saved.
   uint64_t missionLink = 0;
 };
@@ -69,6 +82,9 @@ struct SaveSlot {
   std::string label;
   SaveGameHeader header;
 };
+
+// A save written before saves named the core mission being played.
+constexpr int32_t kMissionCoreUnknown = -2;
 
 // The most members a squad takes into a mission.
 constexpr int kMaxDeployed = 6;
@@ -110,6 +126,9 @@ struct CampaignState {
   bool encountersOn = true;
   float travelSpeed = 1.0f;
   int64_t encounterTimer = 0;
+  // The core mission being played, as the shell entered it (index into `cores`; -1 an encounter
+  // or none); after LoadSave the one the save names, kMissionCoreUnknown when it does not say.
+  int32_t missionCore = -1;
   std::vector<uint8_t> snapshot;  // the mission's world save, when a mission was running
   std::string snapshotName;
   std::vector<std::string> log;

@@ -93,12 +93,17 @@ struct RosterSection {
   bool travelling = false;
   double targetX = 0, targetY = 0;
   uint32_t seed = 0;
+  int32_t missionCore = kMissionCoreUnknown;
 };
 
 constexpr const char* kRosterTag = "<vx4k_roster>";
+// Follows the roster section's last field, where readers that do not know it stop: the core
+// mission being played and the gear each member carried out of its last mission.
+constexpr const char* kSquadGearTag = "<vx4k_gear>";
 
 void WriteRosterSection(Writer& w, const CampaignState& state);
-// False when the first token is not the roster's (nothing read) or the section is cut short.
+// False when the first token is not the roster's (nothing read), the section is cut short, or
+// the gear record after it does not read whole or does not fit the roster.
 bool ReadRoster(qs::Reader& r, RosterSection* section);
 
 }  // namespace game::save

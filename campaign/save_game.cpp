@@ -223,7 +223,9 @@ bool CampaignState::LoadSaveBytes(const std::vector<uint8_t>& bytes, std::string
     targetX = r.targetX;
     targetY = r.targetY;
     seed = r.seed;
+    missionCore = r.missionCore;
   } else {
+    missionCore = kMissionCoreUnknown;
     roster.clear();
     std::fprintf(stderr, "load: no roster section -- a save from the shipped game\n");
   }

@@ -1,4 +1,7 @@
 // The campaign and roster sections of a save.
+#include <algorithm>
+#include <cstring>
+
 #include "campaign/save_format.h"
 #include "resource/esh.h"
 
@@ -46,6 +49,80 @@ std::vector<std::string> ReadStrings(qs::Reader& r) {
     if (!r.failed) list.push_back(std::move(s));
   }
   return list;
+}
+
+// An item of the gear record: its roster fields, its magazine and its definition, if any.
+void WriteGearItem(Writer& w, const RosterItem& item) {
+  w.Str(item.name);
+  w.Str(item.displayName);
+  w.Str(item.itemType);
+  w.Str(item.entityPath);
+  w.Str(item.sprite);
+  w.U32(static_cast<uint32_t>(item.count));
+  w.U32(static_cast<uint32_t>(item.loadedRounds));
+  w.U8(item.definition.props.empty() ? 0 : 1);
+  if (!item.definition.props.empty()) item.definition.Write(&w.bytes);
+}
+
+bool ReadGearItem(qs::Reader& r, RosterItem* item) {
+  item->name = r.TaggedString(nullptr);
+  item->displayName = r.TaggedString(nullptr);
+  item->itemType = r.TaggedString(nullptr);
+  item->entityPath = r.TaggedString(nullptr);
+  item->sprite = r.TaggedString(nullptr);
+  item->count = r.I32();
+  item->loadedRounds = r.I32();
+  const bool defined = r.U8() != 0;
+  if (r.failed) return false;
+  return !defined || item->definition.Read(r, nullptr);
+}
+
+// True when the reader's remaining bytes begin with the tag's token, or are cut inside it.
+bool StartsLikeTag(const qs::Reader& r, const char* tag) {
+  const uint64_t length = std::strlen(tag) + 1;  // with its NUL
+  const uint64_t n = std::min(r.Remaining(), length);
+  return n > 0 && std::memcmp(r.data + r.position, tag, n) == 0;
+}
+
+void WriteSquadGear(Writer& w, const CampaignState& s) {
+  w.Token(kSquadGearTag, 1);
+  w.U32(static_cast<uint32_t>(s.missionCore));
+  w.U32(static_cast<uint32_t>(s.roster.size()));
+  for (const RosterMember& m : s.roster) {
+    w.U8(m.carried ? 1 : 0);
+    if (!m.carried) continue;
+    for (const RosterItem& item : m.held) WriteGearItem(w, item);
+    w.U32(static_cast<uint32_t>(m.pack.size()));
+    for (const RosterItem& item : m.pack) WriteGearItem(w, item);
+  }
+}
+
+// Applies the gear record to the roster just read; false, and nothing changed, when it does not
+// read whole or does not fit that roster.
+bool ReadSquadGear(qs::Reader& r, RosterSection* s) {
+  std::string tag;
+  r.FormatToken(&tag, nullptr);
+  if (r.failed || tag != kSquadGearTag) return false;
+  const int32_t missionCore = r.I32();
+  const uint32_t members = r.U32();
+  if (r.failed || members != s->roster.size()) return false;
+  std::vector<RosterMember> roster = s->roster;
+  for (RosterMember& m : roster) {
+    m.carried = r.U8() != 0;
+    if (r.failed) return false;
+    if (!m.carried) continue;
+    for (RosterItem& item : m.held) {
+      if (!ReadGearItem(r, &item)) return false;
+    }
+    const uint32_t items = r.U32();
+    if (r.failed || items != m.pack.size()) return false;
+    for (RosterItem& item : m.pack) {
+      if (!ReadGearItem(r, &item)) return false;
+    }
+  }
+  s->roster = std::move(roster);
+  s->missionCore = missionCore < -1 ? kMissionCoreUnknown : missionCore;
+  return true;
 }
 
 }  // namespace
@@ -258,6 +335,7 @@ void WriteRosterSection(Writer& w, const CampaignState& s) {
   w.F32(static_cast<float>(s.targetX));
   w.F32(static_cast<float>(s.targetY));
   w.U32(s.seed);
+  WriteSquadGear(w, s);
 }
 
 bool ReadRoster(qs::Reader& r, RosterSection* s) {
@@ -311,7 +389,12 @@ bool ReadRoster(qs::Reader& r, RosterSection* s) {
   s->targetX = r.F32();
   s->targetY = r.F32();
   s->seed = r.U32();
-  return !r.failed;
+  if (r.failed) return false;
+  s->missionCore = kMissionCoreUnknown;
+  // Bytes after the last field that are not a gear record belong to nobody we know; a gear
+  // record that does not read whole is a damaged save.
+  if (!StartsLikeTag(r, kSquadGearTag)) return true;
+  return ReadSquadGear(r, s);
 }
 
 }  // namespace game::save

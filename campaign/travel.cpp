@@ -87,17 +87,22 @@ EncounterRoll CampaignState::Step(double frameMs) {
     travelling = false;
     return roll;
   }
-  const float factor = file.terrain.Speed(posX, posY);
-  if (factor < kSlowestTerrain) {
-    travelling = false;
-    Logf("travel stopped: impassable terrain at (%.0f,%.0f)", posX, posY);
-    return roll;
-  }
+  // A squad that stands on impassable ground (a save or a mission left it there) may walk off
+  // it at full speed; any other step that would end on impassable ground is not taken, so the
+  // squad never strands itself.
+  float factor = file.terrain.Speed(posX, posY);
+  if (factor < kSlowestTerrain) factor = 1.0f;
   const double dt = frameMs > 0 ? frameMs : 0.0;
   const double step = factor * (travelSpeed * (std::min(0.1, 0.001 * dt) * 30));
   const double length = std::sqrt(length2);
   const double nx = posX + step * dx / length, ny = posY + step * dy / length;
-  if (step > std::fabs(targetX - nx) && step > std::fabs(targetY - ny)) {
+  const bool arrives = step > std::fabs(targetX - nx) && step > std::fabs(targetY - ny);
+  if (file.terrain.Speed(arrives ? targetX : nx, arrives ? targetY : ny) < kSlowestTerrain) {
+    travelling = false;
+    Logf("travel stopped: impassable terrain at (%.0f,%.0f)", posX, posY);
+    return roll;
+  }
+  if (arrives) {
     posX = targetX;
     posY = targetY;
     travelling = false;

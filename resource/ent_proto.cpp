@@ -60,6 +60,8 @@ bool ChooseSequence(const Sprite& sprite, const EntityInstance& e, SpritePick* p
   return true;
 }
 
+}  // namespace
+
 int32_t ChooseDirection(const EntityInstance& e, int32_t directions) {
   int64_t direction = 0;
   if (e.hasAnimationRotation) {
@@ -76,8 +78,6 @@ int32_t ChooseDirection(const EntityInstance& e, int32_t directions) {
   if (direction >= directions) direction = 0;
   return static_cast<int32_t>(direction);
 }
-
-}  // namespace
 
 const EntProto* EntProtoCache::Get(const std::string& entPath, std::string* error) {
   if (entPath.empty()) {

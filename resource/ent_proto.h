@@ -53,5 +53,8 @@ struct SpritePick {
 // The sequence, frame and direction an entity is first drawn with. Needs the sprite's tables
 // only, not its images.
 SpritePick PickSprite(const Sprite& sprite, const EntityInstance& instance);
+// The direction, among `directions`, an instance faces: its "animationRotation", else the
+// angle of its frame.
+int32_t ChooseDirection(const EntityInstance& instance, int32_t directions);
 
 }  // namespace qs

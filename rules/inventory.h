@@ -11,6 +11,8 @@
 
 namespace qs {
 struct EntityBlock;
+struct EntProtoCache;
+struct Esh;
 }
 
 namespace game {
@@ -32,6 +34,12 @@ void ApplyArmourToDerived(LiveEntity& entity, const ArmourDef& armour, int32_t s
 // A pack entry of `count` pieces made from an item's prototype at `path`: its class, names,
 // sprite, weight, uses, skill bonuses, and its weapon or armour definition by class.
 LiveEntity::InvItem ItemFromPrototype(const qs::EntityBlock& proto, const std::string& path, int32_t count);
+
+// An item as a property block that reads back (Scene::ReadItemInstance) as the same entry, the
+// rounds in a weapon's magazine aside: its prototype's properties when its entity path loads
+// (`protos` may be null), else its own weapon, armour or skill bonuses; then its texts, count,
+// uses, weight and kind of rounds. `className` receives the class to keep it under.
+qs::Esh ItemProperties(const LiveEntity::InvItem& item, qs::EntProtoCache* protos, std::string* className);
 
 // A one-piece pack entry for a weapon or armour taken out of a hand or the armour slot; it keeps
 // the whole record, and a weapon the rounds in its magazine (-1: a full one). Armour records

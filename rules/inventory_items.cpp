@@ -1,5 +1,6 @@
 // Pack entries: stacking, items made from prototypes, gifts by path and by script, and
 // putting a weapon straight into the right hand.
+#include <algorithm>
 #include <climits>
 
 #include "resource/esh.h"
@@ -41,7 +42,68 @@ const qs::EntProto* Prototype(qs::EntProtoCache* protos, const std::string& path
   return proto;
 }
 
+constexpr uint32_t kEshAmmoKind = 9;
+
+void PutItemFloat(qs::Esh& block, std::string_view name, float value) {
+  std::vector<uint8_t> payload;
+  qs::AppendF32(&payload, value);
+  if (qs::EshProp* p = block.FindMut(name)) {
+    p->type = qs::kEshFloat;
+    p->payload = std::move(payload);
+    return;
+  }
+  block.props.push_back(qs::EshProp{std::string(name), qs::kEshFloat, std::move(payload), false});
+}
+
 }  // namespace
+
+qs::Esh ItemProperties(const LiveEntity::InvItem& item, qs::EntProtoCache* protos, std::string* className) {
+  qs::Esh properties;
+  className->clear();
+  const qs::EntProto* proto = protos && !item.entPath.empty() ? protos->Get(item.entPath, nullptr) : nullptr;
+  if (proto) {
+    *className = proto->block.className;
+    properties = proto->block.properties;
+    // An item carried is not placed.
+    properties.props.erase(std::remove_if(properties.props.begin(), properties.props.end(),
+                                          [](const qs::EshProp& p) { return p.name == "frame"; }),
+                           properties.props.end());
+  } else {
+    // Without a file of its own the entry carries its weapon, armour or skill bonuses.
+    properties.version = 1;
+    if (item.weapon->valid) {
+      WriteWeapon(item.weapon, &properties);
+    } else if (item.armour->valid) {
+      WriteArmour(item.armour, &properties);
+    } else if (std::any_of(item.skillModifiers.begin(), item.skillModifiers.end(), [](int v) { return v != 0; })) {
+      const int32_t none[kDamageTypeCount] = {};
+      WriteEffect(0, none, none, item.skillModifiers.data(), &properties);
+    }
+  }
+  if (className->empty()) *className = item.className.empty() ? std::string("GenericItem") : item.className;
+  if (!item.entPath.empty()) properties.PutString("EntPath", item.entPath, qs::kEshString);
+  // The kind of rounds, where the prototype does not already say it.
+  const std::pair<const char*, const std::string*> ammo[] = {{"Ammo Type", &item.ammoType},
+                                                             {"Ammo Variant", &item.ammoVariant}};
+  for (const auto& [name, text] : ammo) {
+    std::string known;
+    if (!text->empty() && !(properties.GetString(name, &known) && known == *text)) {
+      properties.PutString(name, *text, kEshAmmoKind);
+    }
+  }
+  const std::pair<const char*, const std::string*> texts[] = {
+      {"Display Name", &item.displayName}, {"Item Type", &item.itemType}, {"Tag Name", &item.tagName},
+      {"Sprite", &item.sprite},            {"skillType", &item.skillType}};
+  for (const auto& [name, text] : texts) {
+    if (!text->empty()) properties.PutString(name, *text, qs::kEshString);
+  }
+  properties.PutInt("Count", item.count);
+  if (item.remainingUses > 0 || properties.Find("Remaining uses")) {
+    properties.PutInt("Remaining uses", item.remainingUses);
+  }
+  if (item.weight != 0) PutItemFloat(properties, "Weight", item.weight);
+  return properties;
+}
 
 LiveEntity::InvItem ItemFromPrototype(const qs::EntityBlock& proto, const std::string& path, int32_t count) {
   const qs::Esh& p = proto.properties;
@@ -128,19 +190,25 @@ bool Scene::GiveItemByPath(int actor, const std::string& path, int slot, int cou
   }
   const qs::EntProto* proto = Prototype(protos.get(), path, error);
   if (!proto) return false;
-  LiveEntity& e = entities[actor];
-  LiveEntity::InvItem item = ItemFromPrototype(proto->block, path, count);
-  if (item.weapon->valid && item.weapon->entPath.empty()) item.weapon.Edit().entPath = path;
-  if (item.armour->valid && item.armour->entPath.empty()) item.armour.Edit().entPath = path;
+  GiveItem(actor, ItemFromPrototype(proto->block, path, count), slot);
+  return true;
+}
 
+void Scene::GiveItem(int actor, LiveEntity::InvItem item, int slot) {
+  if (!ValidIndex(*this, actor) || item.count < 1) return;
+  LiveEntity& e = entities[actor];
+  if (!item.entPath.empty()) {
+    if (item.weapon->valid && item.weapon->entPath.empty()) item.weapon.Edit().entPath = item.entPath;
+    if (item.armour->valid && item.armour->entPath.empty()) item.armour.Edit().entPath = item.entPath;
+  }
   if (slot == 0 && item.weapon->valid && (!e.hand1->valid || e.hand1Natural)) {
     e.hand1 = item.weapon;
     e.hand1Natural = false;
-    e.loadedRounds = e.hand1->magazineCapacity;
+    e.loadedRounds = MagazineRounds(item, e.hand1);
   } else if (slot == 1 && item.weapon->valid && (!e.hand2->valid || e.hand2Natural)) {
     e.hand2 = item.weapon;
     e.hand2Natural = false;
-    e.hand2Rounds = e.hand2->magazineCapacity;
+    e.hand2Rounds = MagazineRounds(item, e.hand2);
   } else if (slot == 2 && item.armour->valid && !e.armour->valid) {
     e.armour = item.armour;
     ApplyArmourToDerived(e, e.armour, +1);
@@ -148,7 +216,32 @@ bool Scene::GiveItemByPath(int actor, const std::string& path, int slot, int cou
     e.inventory.push_back(std::move(item));
   }
   if (e.isCombatant) RefreshAmmoFor(e);
-  return true;
+}
+
+void Scene::StripEquipment(int actor) {
+  if (!ValidIndex(*this, actor)) return;
+  LiveEntity& e = entities[actor];
+  e.hand1 = e.punch;
+  e.hand1Natural = e.punch->valid;
+  e.loadedRounds = 0;
+  e.hand2 = e.kick;
+  e.hand2Natural = e.kick->valid;
+  e.hand2Rounds = 0;
+  if (e.armour->valid) ApplyArmourToDerived(e, e.armour, -1);
+  e.armour.Reset();
+  e.inventory.clear();
+  if (e.isCombatant) RefreshAmmoFor(e);
+}
+
+LiveEntity::InvItem Scene::ItemFromProperties(const std::string& className, const std::string& entPath,
+                                              const qs::Esh& properties) const {
+  qs::EntityInstance instance;
+  instance.className = className;
+  instance.entPath = entPath;
+  instance.properties = properties;
+  LiveEntity::InvItem item;
+  ReadItemInstance(instance, &item);
+  return item;
 }
 
 bool Scene::ForceEquipByPath(int actor, const std::string& path, std::string* error) {

@@ -7,7 +7,9 @@
 #include <limits>
 #include <unordered_map>
 
+#include "resource/ent_proto.h"
 #include "resource/reader.h"
+#include "rules/inventory.h"
 #include "scene/scene.h"
 
 namespace game {
@@ -193,42 +195,7 @@ struct InstanceMaker {
   // A pack entry as an instance that reads back as the same entry.
   int Entry(const LiveEntity::InvItem& item) {
     std::string className;
-    qs::Esh properties;
-    if (!FromPrototype(item.entPath, &className, &properties)) {
-      className.clear();
-      // Without a file of its own the entry carries its weapon, armour or skill bonuses.
-      properties.version = 1;
-      if (item.weapon->valid) {
-        WriteWeapon(item.weapon, &properties);
-      } else if (item.armour->valid) {
-        WriteArmour(item.armour, &properties);
-      } else if (std::any_of(item.skillModifiers.begin(), item.skillModifiers.end(), [](int v) { return v != 0; })) {
-        const int32_t none[kDamageTypeCount] = {};
-        WriteEffect(0, none, none, item.skillModifiers.data(), &properties);
-      }
-    }
-    if (className.empty()) className = item.className.empty() ? std::string("GenericItem") : item.className;
-    if (!item.entPath.empty()) properties.PutString("EntPath", item.entPath, qs::kEshString);
-    // The kind of rounds, where the prototype does not already say it.
-    const std::pair<const char*, const std::string*> ammo[] = {{"Ammo Type", &item.ammoType},
-                                                               {"Ammo Variant", &item.ammoVariant}};
-    for (const auto& [name, text] : ammo) {
-      std::string known;
-      if (!text->empty() && !(properties.GetString(name, &known) && known == *text)) {
-        properties.PutString(name, *text, kEshAmmoType);
-      }
-    }
-    const std::pair<const char*, const std::string*> texts[] = {
-        {"Display Name", &item.displayName}, {"Item Type", &item.itemType}, {"Tag Name", &item.tagName},
-        {"Sprite", &item.sprite},            {"skillType", &item.skillType}};
-    for (const auto& [name, text] : texts) {
-      if (!text->empty()) properties.PutString(name, *text, qs::kEshString);
-    }
-    properties.PutInt("Count", item.count);
-    if (item.remainingUses > 0 || properties.Find("Remaining uses")) {
-      properties.PutInt("Remaining uses", item.remainingUses);
-    }
-    if (item.weight != 0) PutFloat(properties, "Weight", item.weight);
+    qs::Esh properties = ItemProperties(item, protos, &className);
     const int id = Add(className, std::move(properties), item.entPath);
     if (id != 0 && item.className == "Weapon" && item.loadedRounds >= 0) {
       Magazine(id, item.loadedRounds, item.weapon->ammoType);
@@ -450,6 +417,11 @@ bool Scene::WriteWorldSave(const std::string& saveName, std::vector<uint8_t>* by
     frame[10] = static_cast<float>(e.cellY) * 0.25f;
     frame[11] = static_cast<float>(e.cellZ) * 0.25f;
     block.PutFrame("frame", frame);
+    // A unit turned since the load (a body lies the way it fell) keeps the way it faces.
+    if (e.isActor && (block.Find("animationRotation") ||
+                      e.facing != qs::ChooseDirection(file.instances[index], e.directions))) {
+      block.PutInt("animationRotation", e.facing);
+    }
     if (e.isCombatant) WriteCombatantState(e, block);
     file.instances[index].properties = std::move(block);
   }

@@ -25,7 +25,34 @@ bool InProgram(int64_t pos, const std::vector<int16_t>& program) {
   return pos >= 0 && pos < static_cast<int64_t>(program.size());
 }
 
+// The frame that a program shown through to its end leaves on screen: the last frame word in
+// program order, command arguments skipped; -1 when it draws none.
+int LastProgramFrame(const std::vector<int16_t>& program) {
+  int last = -1;
+  for (size_t pos = 0; pos < program.size(); ++pos) {
+    const int16_t word = program[pos];
+    if (word >= 0) {
+      last = word;
+    } else if (word == kJump || word == kSetDelay || word == kPause) {
+      ++pos;
+    } else if (word == kFireWithArgs) {
+      pos += 3;
+    }
+  }
+  return last;
+}
+
 }  // namespace
+
+void Scene::EndAnimationSequence(LiveEntity& e) {
+  e.animated = false;
+  if (!e.program) return;
+  e.programPos = static_cast<int>(e.program->size()) - 1;
+  const int last = LastProgramFrame(*e.program);
+  if (last < 0) return;
+  e.frame = last;
+  RefreshEntityFrame(e);
+}
 
 void Scene::ProcessAnimation(LiveEntity& e) {
   if (e.deferredSound != -1) {

@@ -323,8 +323,7 @@ void Scene::ResolveEntities() {
   for (LiveEntity& e : entities) {
     if (!e.dead || !e.isActor || !SetAnimationType(e, "Death")) continue;
     e.action = "Death";
-    e.animated = false;
-    if (e.program) e.programPos = static_cast<int>(e.program->size()) - 1;
+    EndAnimationSequence(e);
   }
 
   if (squad.empty() && options.saveWorld && playerTeam >= 0) {

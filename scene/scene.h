@@ -111,6 +111,9 @@ class Scene {
   const std::vector<int16_t>* RawTable(const LiveEntity& entity, int sequence);
   // Makes the named sequence current; false and nothing changed when there is none usable.
   bool SetAnimationType(LiveEntity& entity, std::string_view name);
+  // Puts the entity at the end of its current sequence, showing the last frame the program
+  // draws, as a sequence that has played out (a body loaded dead).
+  void EndAnimationSequence(LiveEntity& entity);
   // One line into the scene log, cut to 511 characters; the newest 256 are kept.
   void Logf(const char* format, ...) __attribute__((format(printf, 2, 3)));
 
@@ -348,6 +351,16 @@ class Scene {
   // An item of `count` pieces made from the entity at `path`, put into the slot asked for
   // when it fits there, else appended to the pack.
   bool GiveItemByPath(int actor, const std::string& path, int slot, int count, std::string* error);
+  // Puts the entry into the slot asked for when it fits there (a weapon into an empty or
+  // natural hand with the rounds of its magazine, armour onto a unit wearing none), else
+  // appends it to the pack.
+  void GiveItem(int actor, LiveEntity::InvItem item, int slot);
+  // Empties both hands (natural weapons come back), takes the armour off and empties the pack.
+  void StripEquipment(int actor);
+  // An entry read from an item's class, entity path and property block, as a placed item
+  // instance would be read.
+  LiveEntity::InvItem ItemFromProperties(const std::string& className, const std::string& entPath,
+                                         const qs::Esh& properties) const;
   // Replaces the right-hand weapon with the one at `path`, magazine full.
   bool ForceEquipByPath(int actor, const std::string& path, std::string* error);
   // Hands an item of the tagged holder (or the entity tagged with the item's name) to the squad.

@@ -18,6 +18,7 @@
 #include "campaign/campaign_fixture.h"
 #include "resource/vfs.h"
 #include "resource/world.h"
+#include "rules/inventory.h"
 #include "support/files.h"
 #include "support/gui_tree.h"
 #include "support/world_builder.h"
@@ -121,7 +122,7 @@ class CampaignMissionTest : public ::testing::Test {
 TEST_F(CampaignMissionTest, ResultsGoToTheMemberEachUnitStandsFor) {
   RosterMember ranger = Member(kRanger, 40, 60, 999);
   ranger.hand1 = kRifle;
-  ranger.pack.push_back(RosterItem{"Ammo", "7mm rounds", "", kAmmo, "", 20});
+  ranger.pack.push_back(RosterItem{"Ammo", "7mm rounds", "", kAmmo, "", 20, -1, {}});
   RosterMember ghost = Member("entities/units/ghost.ent", 0, 0, 0);  // its entity does not load
   RosterMember fallen = Member(kMedic, 0, 50, 3000);
   fallen.dead = true;
@@ -211,6 +212,85 @@ TEST_F(CampaignMissionTest, ResultsGoToTheMemberEachUnitStandsFor) {
   EXPECT_EQ(Unit(1).experience, 50);
 }
 
+// What a unit carries out of one mission is what it carries into the next: the rounds in its
+// magazines, its pack, and items no entity file gives back (a knife of its own file's, a pistol
+// looted from an enemy's hand) -- not what its file starts it with.
+TEST_F(CampaignMissionTest, GearCarriedOutOfAMissionIsHandedOverWhole) {
+  RosterMember ranger = Member(kRanger, 40, 60, 0);
+  ranger.hand1 = kRifle;
+  ranger.pack.push_back(RosterItem{"Ammo", "7mm rounds", "", kAmmo, "", 20, -1, {}});
+  g.campaign.roster = {ranger};
+  ASSERT_TRUE(CampaignEnterMission(kDepot, 0));
+  LiveEntity& r = Unit(0);
+  ASSERT_EQ(r.loadedRounds, 10);  // the rifle comes full the first time
+  ASSERT_EQ(r.spareRounds, 20);
+
+  // The mission: four shots, a reload, two more; a knife of no file and a pistol taken from a
+  // hand join the pack, and the rounds left over shrink.
+  r.loadedRounds = 6;
+  r.inventory[0].count = 7;
+  // Weapons of no entity file: the rifle's modes under other names and figures.
+  WeaponDef knife = *r.hand1;
+  knife.entPath.clear();
+  knife.displayName = "Bone Knife";
+  knife.minDamage = 3;
+  knife.magazineCapacity = 0;
+  r.inventory.push_back(WeaponItem(knife));
+  WeaponDef pistol = knife;
+  pistol.displayName = "Raider Pistol";
+  pistol.magazineCapacity = 8;
+  pistol.ammoType = "9mm";
+  r.inventory.push_back(WeaponItem(pistol, 3));
+  g.scene->RefreshAmmoFor(r);
+  g.scene->script.exitCode = 1;
+  CampaignMissionEndCheck();
+  const RosterMember& out = g.campaign.roster[0];
+  EXPECT_TRUE(out.carried);
+  EXPECT_EQ(out.ammo, 6);
+  ASSERT_EQ(out.pack.size(), 3u);
+  EXPECT_TRUE(out.pack[0].definition.props.empty());  // given back by its path
+  EXPECT_EQ(out.pack[0].count, 7);
+  EXPECT_FALSE(out.pack[1].definition.props.empty());
+  EXPECT_EQ(out.pack[2].loadedRounds, 3);
+
+  ASSERT_TRUE(CampaignEnterMission(kDepot, 0));
+  LiveEntity& again = Unit(0);
+  EXPECT_EQ(again.hand1->entPath, kRifle);
+  EXPECT_EQ(again.loadedRounds, 6);
+  EXPECT_EQ(again.spareRounds, 7);
+  ASSERT_EQ(again.inventory.size(), 3u);
+  EXPECT_EQ(PackPaths(again)[0], kAmmo + " x7");
+  EXPECT_EQ(again.inventory[1].displayName, "Bone Knife");
+  EXPECT_TRUE(again.inventory[1].weapon->valid);
+  EXPECT_EQ(again.inventory[1].weapon->minDamage, 3);
+  EXPECT_EQ(again.inventory[2].weapon->displayName, "Raider Pistol");
+  EXPECT_EQ(again.inventory[2].loadedRounds, 3);
+
+  // The pistol taken into hand keeps its three rounds.
+  std::string error;
+  ASSERT_TRUE(g.scene->MoveItem(g.scene->squad[0], 0, 3 + 3, &error)) << error;  // the rifle to the pack's end
+  ASSERT_TRUE(g.scene->MoveItem(g.scene->squad[0], 3 + 2, 0, &error)) << error;  // the pistol into the hand
+  EXPECT_EQ(again.hand1->displayName, "Raider Pistol");
+  EXPECT_EQ(again.loadedRounds, 3);
+  g.scene->script.exitCode = 1;
+  CampaignMissionEndCheck();
+  EXPECT_TRUE(g.campaign.roster[0].hand1.empty());  // no path: the pistol is its definition
+  g.campaign.stock[kRifle] = 1;
+  CampaignQuartermaster();
+  EXPECT_EQ(g.campaign.stock[kRifle], 1);  // the quartermaster sees him armed
+  ASSERT_TRUE(CampaignEnterMission(kDepot, 0));
+  EXPECT_EQ(Unit(0).hand1->displayName, "Raider Pistol");
+  EXPECT_EQ(Unit(0).loadedRounds, 3);
+
+  // Left empty-handed with an empty pack: the next mission gives him nothing the file would.
+  g.scene->StripEquipment(g.scene->squad[0]);
+  g.scene->script.exitCode = 1;
+  CampaignMissionEndCheck();
+  ASSERT_TRUE(CampaignEnterMission(kDepot, 0));
+  EXPECT_TRUE(Unit(0).inventory.empty());
+  EXPECT_TRUE(!Unit(0).hand1->valid || Unit(0).hand1Natural);
+}
+
 TEST_F(CampaignMissionTest, HitPointsOnEntryAndTheMissionsTags) {
   for (const auto& [hp, entered] : {std::pair{40, 40}, {1, 1}, {0, 1}}) {
     g.campaign.roster = {Member(kRanger, hp, 60, 0)};
@@ -291,7 +371,7 @@ TEST_F(CampaignMissionTest, AMissionThatFailsToLoadChangesNothing) {
 TEST_F(CampaignMissionTest, ASaveDuringAMissionResumesWithNothingLost) {
   RosterMember ranger = Member(kRanger, 40, 60, 2500);
   ranger.hand1 = kRifle;
-  ranger.pack.push_back(RosterItem{"Ammo", "7mm rounds", "", kAmmo, "", 20});
+  ranger.pack.push_back(RosterItem{"Ammo", "7mm rounds", "", kAmmo, "", 20, -1, {}});
   RosterMember scout = Member(kScout, 25, 45, 1200);
   g.campaign.roster = {ranger, scout};
   g.campaign.reputation = 12;

@@ -15,6 +15,7 @@
 
 #include "campaign/campaign_state.h"
 #include "campaign_fixture.h"
+#include "resource/reader.h"
 #include "resource/world.h"
 #include "support/damage.h"
 #include "support/world_builder.h"
@@ -45,6 +46,24 @@ game::RosterItem Item(const std::string& name, int32_t count) {
   return item;
 }
 
+// A knife defined inside a unit's file: no entity path, only its own properties.
+fixture::EshBuilder KnifeDefinition() {
+  return fixture::EshBuilder().String("Display Name", "Old Knife").Int("Count", 1).Float("Weight", 0.5f);
+}
+
+qs::Esh EshOf(const Bytes& bytes) {
+  qs::Esh block;
+  qs::Reader r(bytes.data(), bytes.size());
+  EXPECT_TRUE(block.Read(r, nullptr));
+  return block;
+}
+
+Bytes BytesOf(const qs::Esh& block) {
+  std::vector<uint8_t> out;
+  if (!block.props.empty()) block.Write(&out);
+  return out;
+}
+
 // A campaign after a trip and part of a mission: changed roster, stock, variables, mission
 // states, a snapshot of the mission and the save header's pictures.
 game::CampaignState PlayedCampaign(const std::string& folder) {
@@ -72,6 +91,15 @@ game::CampaignState PlayedCampaign(const std::string& folder) {
   lead.armour = "entities/items/vest.ent";
   lead.ammo = 12;
   lead.pack = {Item("knife", 1), Item("clip", 3), Item("medkit", 2)};
+  // The lead came out of a mission: a rifle with 12 rounds, the vest, and a knife of his file's.
+  lead.carried = true;
+  lead.held[0] = Item("rifle", 1);
+  lead.held[0].loadedRounds = 12;
+  lead.held[2] = Item("vest", 1);
+  lead.pack[0].entityPath.clear();
+  lead.pack[0].definition = EshOf(KnifeDefinition().Build());
+  lead.pack[1].loadedRounds = 4;
+  s.missionCore = 0;
   s.roster[1].dead = true;
   s.roster[1].inSquad = false;
   s.reputation = -3;
@@ -182,12 +210,21 @@ Bytes ExpectedSave(const game::CampaignState& s, const std::string& saveName, co
   fixture::RosterSectionBuilder roster;
   for (const game::RosterMember& m : s.roster) {
     fixture::RosterMemberSpec spec{m.entityPath, m.nameKey, m.rank, m.extraText, m.hp, m.maxHp, m.xp, m.level,
-                                   m.dead, m.inSquad, m.hand1, m.hand2, m.armour, m.ammo, {}};
-    for (const game::RosterItem& i : m.pack) {
-      spec.pack.push_back({i.name, i.displayName, i.itemType, i.entityPath, i.sprite, i.count});
+                                   m.dead, m.inSquad, m.hand1, m.hand2, m.armour, m.ammo, {}, {}};
+    const auto itemSpec = [](const game::RosterItem& i) {
+      return fixture::RosterItemSpec{i.name,   i.displayName, i.itemType,     i.entityPath,
+                                     i.sprite, i.count,       i.loadedRounds, BytesOf(i.definition)};
+    };
+    for (const game::RosterItem& i : m.pack) spec.pack.push_back(itemSpec(i));
+    if (m.carried) {
+      fixture::RosterGearSpec gear;
+      for (size_t k = 0; k < 3; ++k) gear.held[k] = itemSpec(m.held[k]);
+      for (const game::RosterItem& i : m.pack) gear.pack.push_back(itemSpec(i));
+      spec.gear = gear;
     }
     roster.members.push_back(spec);
   }
+  roster.gearCore = s.missionCore;
   roster.pool = s.pool;
   for (const auto& [item, count] : s.stock) roster.stock.push_back({item, count});
   roster.reputation = s.reputation;
@@ -215,10 +252,17 @@ void ExpectSameCampaign(const game::CampaignState& a, const game::CampaignState&
     ASSERT_EQ(x.pack.size(), y.pack.size());
     for (size_t k = 0; k < x.pack.size(); ++k) {
       const game::RosterItem &p = x.pack[k], &q = y.pack[k];
-      EXPECT_EQ(std::make_tuple(p.name, p.displayName, p.itemType, p.entityPath, p.sprite, p.count),
-                std::make_tuple(q.name, q.displayName, q.itemType, q.entityPath, q.sprite, q.count));
+      EXPECT_EQ(std::make_tuple(p.name, p.displayName, p.itemType, p.entityPath, p.sprite, p.count, p.loadedRounds),
+                std::make_tuple(q.name, q.displayName, q.itemType, q.entityPath, q.sprite, q.count, q.loadedRounds));
+      EXPECT_TRUE(BytesOf(p.definition) == BytesOf(q.definition)) << i << " " << k;
+    }
+    EXPECT_EQ(x.carried, y.carried);
+    for (size_t k = 0; k < 3; ++k) {
+      EXPECT_EQ(std::make_tuple(x.held[k].entityPath, x.held[k].loadedRounds, BytesOf(x.held[k].definition)),
+                std::make_tuple(y.held[k].entityPath, y.held[k].loadedRounds, BytesOf(y.held[k].definition)));
     }
   }
+  EXPECT_EQ(a.missionCore, b.missionCore);
   EXPECT_EQ(a.DeployedPaths(), b.DeployedPaths());
   EXPECT_EQ(a.pool, b.pool);
   EXPECT_EQ(a.stock, b.stock);
@@ -343,8 +387,9 @@ TEST_F(Campaign, SavesWrittenByTheBuilder) {
   m.entityPath = "entities/units/ranger.ent";
   m.dead = true;
   m.inSquad = false;
-  m.pack = {{"knife", "", "", "entities/items/knife.ent", "", 1}, {"a", "b", "c", "d", "e", 4},
-            {"x", "", "", "", "", 9}};
+  m.pack = {{"knife", "", "", "entities/items/knife.ent", "", 1, -1, {}},
+            {"a", "b", "c", "d", "e", 4, -1, {}},
+            {"x", "", "", "", "", 9, -1, {}}};
   roster.members = {m, fixture::RosterMemberSpec{}};
   roster.pool = {"entities/units/scout.ent"};
   roster.stock = {{"a.ent", 1}, {"a.ent", 5}};
@@ -386,6 +431,9 @@ TEST_F(Campaign, SavesWrittenByTheBuilder) {
     EXPECT_EQ(t.targetMission, -1);
     EXPECT_EQ(t.targetX, static_cast<double>(100.3f));
     EXPECT_EQ(t.seed, 99u);
+    // A roster without the gear record: no core is named, nobody carried gear out.
+    EXPECT_EQ(t.missionCore, game::kMissionCoreUnknown);
+    EXPECT_FALSE(t.roster[0].carried);
     EXPECT_EQ(t.title, "T");
     EXPECT_TRUE(t.snapshot.empty());
     EXPECT_EQ(t.file.cores.size(), 2u);  // the campaign file is not touched

@@ -117,6 +117,64 @@ TEST(Travel, TerrainAndFog) {
   f.RevealFog(-1e30, std::nan(""));  // far off the map: nothing, and no fault
 }
 
+// A lake on the speed map: x from 60 on (terrain pixel 30, half the map's resolution) is
+// impassable. Travel stops short of it and never stands in it, and an order away goes.
+TEST(Travel, ImpassableGroundIsNeverEntered) {
+  const auto lakeMap = [] {
+    game::CampaignState s = MapState();
+    s.encountersOn = false;
+    s.file.terrain.loaded = true;
+    s.file.terrain.width = 64;
+    s.file.terrain.height = 48;
+    s.file.terrain.speed.assign(64 * 48, 255);
+    for (int y = 0; y < 48; ++y) {
+      for (int x = 30; x < 64; ++x) s.file.terrain.speed[static_cast<size_t>(y) * 64 + static_cast<size_t>(x)] = 0;
+    }
+    return s;
+  };
+  game::CampaignState s = lakeMap();
+  s.SetDestination(100, 40);
+  for (int frame = 0; frame < 200 && s.travelling; ++frame) s.Step(33);
+  EXPECT_FALSE(s.travelling);
+  EXPECT_LT(s.posX, 60);
+  EXPECT_GT(s.posX, 59);  // within a step of the shore
+  EXPECT_GT(s.file.terrain.Speed(s.posX, s.posY), 0.0f);
+  EXPECT_EQ(s.log.back(), "travel stopped: impassable terrain at (60,40)");
+  const int64_t clock = s.clock;
+  s.SetDestination(100, 40);  // into the lake again: refused at once, no time passes
+  s.Step(33);
+  EXPECT_FALSE(s.travelling);
+  EXPECT_EQ(s.clock, clock);
+  s.SetDestination(10, 40);  // away from it
+  for (int frame = 0; frame < 200 && s.travelling; ++frame) s.Step(33);
+  EXPECT_EQ(s.posX, 10);
+
+  // A target on the shore is reached; one in the lake is not, however close.
+  game::CampaignState shore = lakeMap();
+  shore.posX = 58;
+  shore.SetDestination(59.9, 40);
+  shore.Step(250);
+  EXPECT_EQ(shore.posX, 59.9);
+  shore.SetDestination(60.5, 40);
+  shore.Step(250);
+  EXPECT_EQ(shore.posX, 59.9);
+
+  // A squad standing in the lake (a save made it so) walks out at full speed; an order deeper
+  // in stops where it stands.
+  game::CampaignState wet = lakeMap();
+  wet.posX = 60.5;
+  wet.SetDestination(20, 40);
+  wet.Step(33);
+  EXPECT_NEAR(wet.posX, 60.5 - 0.99, 1e-9);
+  EXPECT_TRUE(wet.travelling);
+  game::CampaignState deep = lakeMap();
+  deep.posX = 61;
+  deep.SetDestination(90, 40);
+  deep.Step(33);
+  EXPECT_FALSE(deep.travelling);
+  EXPECT_EQ(deep.posX, 61);
+}
+
 TEST(Travel, RollsGatherTimeAcrossFrames) {
   struct Case {
     double frameMs;

@@ -34,8 +34,8 @@ TEST(ResumedCore, CoresSharingAFileAreToldApartByTheSquadsPlace) {
   const Case cases[] = {
       {100, 200, shared, 1},  // in the ridge's circle
       {40, 200, shared, 0},   // in the depot's
-      {300, 30, shared, 0},   // in no circle: the first that plays the file
-      {125, 200, shared, 0},  // only in the vault's, which plays another file
+      {300, 30, shared, -1},   // in no circle: an encounter on that map
+      {125, 200, shared, -1},  // only in the vault's, which plays another file
       {110, 200, other, 2},   {100, 200, "campaigns/missions/none.mis", -1},
   };
   for (const Case& k : cases) {

@@ -297,10 +297,16 @@ void Saves() {
   member.entityPath = "entities/units/ranger.ent";
   member.hp = 40;
   member.maxHp = 60;
-  member.pack = {{"knife", "", "", "entities/items/knife.ent", "", 1}, {"a", "b", "c", "d", "e", 4}};
+  member.pack = {{"knife", "", "", "entities/items/knife.ent", "", 1, -1, {}}, {"a", "b", "c", "d", "e", 4, -1, {}}};
+  // The ranger carried his gear out of a mission: a rifle of his file's in hand, the pack again.
+  fixture::RosterGearSpec gear;
+  gear.held[0] = {"Weapon", "Rifle", "", "", "", 1, 7, fixture::EshBuilder().String("Display Name", "Rifle").Build()};
+  gear.pack = member.pack;
+  member.gear = gear;
   roster.members = {member, fixture::RosterMemberSpec{}};
   roster.pool = {"entities/units/scout.ent"};
   roster.stock = {{"a.ent", 1}};
+  roster.gearCore = 0;
 
   fixture::SaveGameBuilder map;
   fixture::SaveHeaderBuilder& h = *map.header;

@@ -104,6 +104,47 @@ TEST(WorldSave, APlayedMissionComesBackEntityByEntity) {
   EXPECT_TRUE(r.entities[static_cast<size_t>(NamedIndex(r, "guard2"))].hand1Natural);
 }
 
+// A body saved and loaded again lies where and the way it fell, on the last frame of its death,
+// and its ring is drawn round it.
+TEST(WorldSave, ABodyComesBackAsItFell) {
+  auto loaded = LoadMission(SaveMission());
+  ASSERT_TRUE(loaded->ok) << loaded->error;
+  Scene& s = *loaded->scene;
+  const int guard = NamedIndex(s, "guard1");
+  ASSERT_GE(guard, 0);
+  s.PlaceEntity(guard, 30, 36);
+  LiveEntity& fell = s.entities[static_cast<size_t>(guard)];
+  const int turned = (fell.facing + 3) % fell.directions;
+  fell.facing = turned;
+  s.KillEntity(guard, "", 10);
+  for (int tick = 0; tick < 100; ++tick) s.Update(70);
+  ASSERT_TRUE(fell.dead);
+  ASSERT_EQ(fell.sequenceName, "Death");
+  ASSERT_GE(fell.frame, 0);
+
+  std::vector<uint8_t> save;
+  std::string m;
+  ASSERT_TRUE(s.WriteWorldSave("body", &save, &m)) << m;
+  auto back = LoadWithSave(*loaded, save, &m);
+  ASSERT_TRUE(back) << m;
+  const LiveEntity& body = back->entities[static_cast<size_t>(NamedIndex(*back, "guard1"))];
+  EXPECT_TRUE(body.dead);
+  EXPECT_EQ(std::make_tuple(body.cellX, body.cellY, body.cellZ), std::make_tuple(fell.cellX, fell.cellY, fell.cellZ));
+  EXPECT_EQ(body.sequenceName, "Death");
+  EXPECT_EQ(body.facing, turned);
+  EXPECT_EQ(body.frame, fell.frame);
+  EXPECT_EQ(body.screenBox, fell.screenBox);
+  EXPECT_TRUE(body.layers[0].on);
+
+  // Saved again from the loaded mission, it stays so.
+  ASSERT_TRUE(back->WriteWorldSave("body", &save, &m)) << m;
+  auto again = LoadWithSave(*loaded, save, &m);
+  ASSERT_TRUE(again) << m;
+  const LiveEntity& still = again->entities[static_cast<size_t>(NamedIndex(*again, "guard1"))];
+  EXPECT_EQ(std::make_tuple(still.facing, still.frame, still.screenBox),
+            std::make_tuple(turned, fell.frame, fell.screenBox));
+}
+
 // The save's entity instances, read back by the world loader.
 struct SavedWorld {
   qs::World world;

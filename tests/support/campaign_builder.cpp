@@ -310,6 +310,23 @@ Bytes RosterSectionBuilder::Build() const {
   }
   out.I32(reputation).U8(encountersOn ? 1 : 0).I32(targetMission).U8(travelling ? 1 : 0);
   out.F32(targetX).F32(targetY).U32(seed);
+  if (!gearCore) return out.bytes;
+  const auto item = [&out](const RosterItemSpec& i) {
+    Wide(out, i.name);
+    Wide(out, i.displayName);
+    Wide(out, i.itemType);
+    Wide(out, i.entityPath);
+    Wide(out, i.sprite);
+    out.I32(i.count).I32(i.loadedRounds).U8(i.definition.empty() ? 0 : 1).Raw(i.definition);
+  };
+  out.Token("<vx4k_gear>", 1).I32(*gearCore).U32(static_cast<uint32_t>(members.size()));
+  for (const RosterMemberSpec& m : members) {
+    out.U8(m.gear ? 1 : 0);
+    if (!m.gear) continue;
+    for (const RosterItemSpec& i : m.gear->held) item(i);
+    out.U32(static_cast<uint32_t>(m.gear->pack.size()));
+    for (const RosterItemSpec& i : m.gear->pack) item(i);
+  }
   return out.bytes;
 }
 

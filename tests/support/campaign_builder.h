@@ -158,6 +158,15 @@ struct CampaignSectionBuilder {
 struct RosterItemSpec {
   std::string name, displayName, itemType, entityPath, sprite;
   int32_t count = 1;
+  // In the gear record only: a weapon's magazine and the item's definition block (empty: none).
+  int32_t loadedRounds = -1;
+  Bytes definition;
+};
+
+// A member's entry of the gear record: its hands and armour, and its whole pack again.
+struct RosterGearSpec {
+  std::array<RosterItemSpec, 3> held;
+  std::vector<RosterItemSpec> pack;
 };
 
 struct RosterMemberSpec {
@@ -167,6 +176,7 @@ struct RosterMemberSpec {
   std::string hand1, hand2, armour;
   int32_t ammo = 0;
   std::vector<RosterItemSpec> pack;
+  std::optional<RosterGearSpec> gear;  // absent: the member carried nothing out of a mission
 };
 
 struct RosterSectionBuilder {
@@ -179,6 +189,9 @@ struct RosterSectionBuilder {
   bool travelling = false;
   float targetX = 0, targetY = 0;
   uint32_t seed = 1;
+  // The gear record after the last field ("<vx4k_gear>" 1): the core mission being played, then
+  // per member a flag and its gear. Absent: an older save, which ends with the seed.
+  std::optional<int32_t> gearCore;
   Bytes Build() const;
 };
 
