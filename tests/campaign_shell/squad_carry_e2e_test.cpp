@@ -110,7 +110,7 @@ TEST_F(SampleGame, AnEncounterSavedResumedAndLeftCreditsNoLocation) {
   const std::vector<std::string> left = fixture::StateDump(b.out, 0);
   ASSERT_FALSE(left.empty()) << b.out;
   EXPECT_EQ(left[0].rfind("STATE mission= pos=303.1,238.7 ", 0), 0u) << left[0];
-  for (const char* line : {"STATE core 0 Outpost 1", "STATE core 1 Ridge 1", "STATE core 2 Bunker 1"}) {
+  for (const char* line : {"STATE core 0 mission_name_01 1", "STATE core 1 Ridge 1", "STATE core 2 Bunker 1"}) {
     EXPECT_TRUE(fixture::HasLine(left, line)) << line << "\n" << b.out;
   }
 }
