@@ -53,7 +53,7 @@ bool OutputSize(const Sprite& sprite, const std::vector<char>& kept,
     size += 4 + col.rects.size() * kRectBytes;
     uint64_t start = BlockStart(col);
     if (start >= inputSize) {
-      return Fail(error, "collection " + std::to_string(k) + " (" + col.name +
+      return Fail(error, "collection " + std::to_string(k) + " (" + Printable(col.name) +
                              "): image block out of range");
     }
     size += ends[k] > start ? ends[k] - start : 0;
@@ -105,7 +105,7 @@ bool CompareSequences(const Sprite& in, const Sprite& out, std::string* error) {
     const Sequence& b = out.sequences[i];
     if (a.name != b.name || a.collectionId != b.collectionId ||
         a.script.size() != b.script.size()) {
-      return Fail(error, "sequence " + std::to_string(i) + " (" + a.name + ") changed");
+      return Fail(error, "sequence " + std::to_string(i) + " (" + Printable(a.name) + ") changed");
     }
   }
   return true;
