@@ -105,7 +105,7 @@ bool ReadTiles(qs::Reader& r, CampaignFile* file, std::string* error) {
       if (r.failed) return qs::Fail(error, "truncated campaign tiles");
       if (tag != "<campaign_tile>") {
         return qs::Fail(error, "expected <campaign_tile> at " + std::to_string(c) + "," + std::to_string(row) +
-                               " got '" + tag + "'");
+                               " got '" + qs::Printable(tag) + "'");
       }
       tile.forceWeights = ReadTileArray(r);
       tile.specialChances = ReadTileArray(r);
@@ -191,7 +191,9 @@ bool ReadForces(qs::Reader& r, CampaignFile* file, std::string* error) {
   for (int32_t i = 0; i < count && !r.failed; ++i) {
     std::string tag;
     r.FormatToken(&tag, nullptr);
-    if (tag != "<random_force>") return qs::Fail(error, "expected <random_force>, got '" + tag + "'");
+    if (tag != "<random_force>") {
+      return qs::Fail(error, "expected <random_force>, got '" + qs::Printable(tag) + "'");
+    }
     ForceDef force;
     force.name = r.LengthPrefixedString();
     force.note = r.LengthPrefixedString();
@@ -281,7 +283,7 @@ bool CampaignFile::LoadFromMemory(std::vector<uint8_t> data, std::string* error)
   qs::Reader r(data.data(), data.size());
   std::string tag;
   r.FormatToken(&tag, &version);
-  if (tag != "<campaign>") return qs::Fail(error, "not a campaign file: tag='" + tag + "'");
+  if (tag != "<campaign>") return qs::Fail(error, "not a campaign file: tag='" + qs::Printable(tag) + "'");
 
   if (r.U8() != 0) {
     r.LengthPrefixedString();  // a reference to another campaign: no grid follows
@@ -294,7 +296,7 @@ bool CampaignFile::LoadFromMemory(std::vector<uint8_t> data, std::string* error)
   for (int i = 0; i < 4; ++i) r.I32();
 
   r.FormatToken(&tag, nullptr);
-  if (tag != "varTableHeader") return qs::Fail(error, "expected varTableHeader, got '" + tag + "'");
+  if (tag != "varTableHeader") return qs::Fail(error, "expected varTableHeader, got '" + qs::Printable(tag) + "'");
   std::vector<std::string> values = ReadStringList(r);
   std::vector<std::string> names = ReadStringList(r);
   varValues.insert(varValues.end(), values.begin(), values.end());

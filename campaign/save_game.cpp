@@ -75,7 +75,7 @@ bool ReadSave(const std::vector<uint8_t>& bytes, LoadedSave* out, std::string* e
   save::ReadSaveHeader(r, &out->header, &out->images);
   std::string tag;
   r.FormatToken(&tag, nullptr);
-  if (tag != "<campaign_save>") return qs::Fail(error, "not a save: tag='" + tag + "'");
+  if (tag != "<campaign_save>") return qs::Fail(error, "not a save: tag='" + qs::Printable(tag) + "'");
 
   bool hasCampaign = false;
   uint32_t blobs = r.U32();

@@ -77,7 +77,7 @@ bool EntityFile::Read(Reader& r, std::string* err) {
   int token_version = 0;
   if (!r.FormatToken(&tag, &token_version)) return Fail(err, "truncated <entity_file> token");
   version = token_version;
-  if (tag != "<entity_file>") return Fail(err, "expected <entity_file>, got " + tag);
+  if (tag != "<entity_file>") return Fail(err, "expected <entity_file>, got " + Printable(tag));
   if (version >= 4) return Fail(err, "<entity_file> version " + std::to_string(version) + " not supported");
 
   uint32_t class_count = r.U32();
@@ -134,7 +134,7 @@ bool EntityFile::Read(Reader& r, std::string* err) {
     e.className = classNames[record.classIndex];
     std::string block_error;
     if (!e.properties.Read(r, &block_error)) {
-      return Fail(err, "slot " + std::to_string(s) + " (" + e.className + "): " + block_error);
+      return Fail(err, "slot " + std::to_string(s) + " (" + Printable(e.className) + "): " + block_error);
     }
     TakeProperties(&e);
     instances.push_back(std::move(e));

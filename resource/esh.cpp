@@ -125,12 +125,12 @@ bool ReadRecord(Reader& reader, EshProp* prop, std::string* error) {
     return false;
   }
   if (length > kMaxPayload && prop->type != kEshNested) {
-    SetError(error, "oversized <esh> payload for '" + prop->name + "'");
+    SetError(error, "oversized <esh> payload for '" + Printable(prop->name) + "'");
     return false;
   }
   const uint8_t* bytes = reader.Take(length);
   if (!bytes) {
-    SetError(error, "truncated <esh> payload for '" + prop->name + "'");
+    SetError(error, "truncated <esh> payload for '" + Printable(prop->name) + "'");
     return false;
   }
   prop->payload.assign(bytes, bytes + length);
@@ -147,7 +147,7 @@ bool ReadOpeningToken(Reader& reader, const std::string& expected, int32_t* vers
   }
   *version = token_version;
   if (tag != expected) {
-    SetError(error, "expected " + expected + ", got " + tag);
+    SetError(error, "expected " + expected + ", got " + Printable(tag));
     return false;
   }
   return true;

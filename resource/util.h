@@ -28,6 +28,11 @@ inline bool EndsWith(std::string_view text, std::string_view tail) {
 // Every byte through the C library's tolower: only ASCII letters change.
 std::string Lower(std::string text);
 
+// Bytes taken from a file, fit to quote in a message: printable ASCII stays as it is, a
+// backslash becomes "\\" and every other byte "\xNN" (two lower-case hex digits), so a damaged
+// file cannot send control sequences to the terminal or the log.
+std::string Printable(std::string_view bytes);
+
 // A file's name without its folders (either separator) and without its last extension.
 std::string FileStem(const std::string& path);
 

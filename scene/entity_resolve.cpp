@@ -8,6 +8,7 @@
 
 #include "audio/audio.h"
 #include "audio/sound_naming.h"
+#include "resource/util.h"
 #include "rules/weapons.h"
 #include "scene/colour.h"
 #include "scene/property_source.h"
@@ -89,8 +90,8 @@ void ReadVehicle(const PropertySource& source, LiveEntity& e) {
     if (!entity.Read(reader, &error)) {
       std::fprintf(stderr, "  vehicle main weapon: %s\n", error.c_str());
     } else if (!ReadWeapon(entity.properties, &e.mainWeapon.Edit())) {
-      std::fprintf(stderr, "  vehicle main weapon '%s': %zu props, no modes\n", entity.className.c_str(),
-                   entity.properties.props.size());
+      std::fprintf(stderr, "  vehicle main weapon '%s': %zu props, no modes\n",
+                   qs::Printable(entity.className).c_str(), entity.properties.props.size());
     }
   }
   d.driveDone = true;

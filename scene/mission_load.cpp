@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 #include "resource/tile.h"
+#include "resource/util.h"
 #include "resource/vfs.h"
 #include "scene/scene.h"
 #include "scene/shared_records.h"
@@ -198,7 +199,8 @@ bool Scene::Load(const std::string& path, const SceneOptions& loadOptions, std::
     uint64_t pixels = 0;
     for (const qs::TileFrame& frame : tile.frames) pixels += std::max(FramePixels(frame), FramePixels(tile.frames[0]));
     if (pixels > kAnimatedTilePixelBudget - animatedPixels) {
-      std::fprintf(stderr, "  tile %s: %zu frames exceed the animation budget (shown still)\n", proto.name.c_str(),
+      std::fprintf(stderr, "  tile %s: %zu frames exceed the animation budget (shown still)\n",
+                   qs::Printable(proto.name).c_str(),
                    tile.frames.size());
       continue;
     }

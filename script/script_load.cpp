@@ -225,12 +225,15 @@ bool ReadScriptObj(qs::Reader& r, ScriptObj* obj, std::string* error) {
 bool ReadScriptObjs(qs::Reader& r, const std::string& trigger, const char* what, std::vector<ScriptObj>* out,
                     std::string* error) {
   uint32_t count = r.U32();
-  if (r.failed || count > kMaxScriptObjs) return qs::Fail(error, "trigger '" + trigger + "': bad " + what + " count");
+  if (r.failed || count > kMaxScriptObjs) {
+    return qs::Fail(error, "trigger '" + qs::Printable(trigger) + "': bad " + what + " count");
+  }
   for (uint32_t i = 0; i < count; ++i) {
     ScriptObj obj;
     std::string obj_error;
     if (!ReadScriptObj(r, &obj, &obj_error)) {
-      return qs::Fail(error, "trigger '" + trigger + "' " + what + " " + std::to_string(i) + ": " + obj_error);
+      return qs::Fail(error,
+                      "trigger '" + qs::Printable(trigger) + "' " + what + " " + std::to_string(i) + ": " + obj_error);
     }
     out->push_back(std::move(obj));
   }
@@ -241,7 +244,8 @@ bool ReadTrigger(qs::Reader& r, uint32_t index, Trigger* trigger, std::string* e
   std::string tag;
   int version = 0;
   if (!r.FormatToken(&tag, &version) || tag != "<Trigger>") {
-    return qs::Fail(error, "trigger " + std::to_string(index) + ": expected <Trigger>, got '" + tag + "'");
+    return qs::Fail(error,
+                    "trigger " + std::to_string(index) + ": expected <Trigger>, got '" + qs::Printable(tag) + "'");
   }
   trigger->name = r.LengthPrefixedString();
   trigger->period = r.F32();

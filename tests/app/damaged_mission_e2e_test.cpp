@@ -117,6 +117,10 @@ TEST(DamagedMissionE2E, HostileFieldsAreNamed) {
   ASSERT_NE(at, stream.end());
   // After the tag and "1": the trigger count.
   const size_t triggerCount = static_cast<size_t>(at - stream.begin()) + manager.size() + 2;
+  // A terminal's clear-screen sequence before the world's tag.
+  Bytes escaped = {0x1b, '[', '2', 'J'};
+  const Bytes world = m.WorldBytes();
+  escaped.insert(escaped.end(), world.begin(), world.end());
 
   struct Case {
     const char* what;
@@ -135,6 +139,7 @@ TEST(DamagedMissionE2E, HostileFieldsAreNamed) {
        "mission entities: bad <entity_file> class count", ""},
       {"trigger count all ones", fixture::WorldContainer(Patched(stream, triggerCount, 0xFFFFFFFFu)), 0, "",
        "; script: implausible trigger count"},
+      {"control bytes in the tag", escaped, 1, "not a world file: tag='\\x1b[2J<world>'\n", ""},
   };
   std::vector<Bytes> worlds;
   for (const Case& c : cases) worlds.push_back(c.world);
@@ -147,6 +152,7 @@ TEST(DamagedMissionE2E, HostileFieldsAreNamed) {
     const std::string err = c.exitCode == 1 ? o.mission + ": " + c.err : c.err;
     EXPECT_NE(o.run.err.find(err), std::string::npos) << c.what << "\n" << o.run.err;
     EXPECT_NE(o.run.out.find(c.out), std::string::npos) << c.what << "\n" << o.run.out;
+    EXPECT_EQ(o.run.err.find('\x1b'), std::string::npos) << c.what;  // bytes of the file come out escaped
   }
 }
 

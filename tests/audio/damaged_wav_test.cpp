@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "audio/audio.h"
@@ -55,8 +56,9 @@ TEST(DamagedWav, TruncatedAndMutatedCopies) {
     int64_t rate = 0;
     ASSERT_TRUE(qs::DecodeWav(g.good, &clip, &rate)) << g.name;
     // The header and the chunk heads are needed; the samples may be cut short.
-    const size_t dataAt = static_cast<size_t>(std::search(g.good.begin(), g.good.end(), "data", "data" + 4) -
-                                              g.good.begin());
+    const std::string_view data = "data";
+    const size_t dataAt =
+        static_cast<size_t>(std::search(g.good.begin(), g.good.end(), data.begin(), data.end()) - g.good.begin());
     for (const Bytes& cut : fixture::Truncations(g.good, 200)) {
       const std::string what = std::string(g.name) + " cut to " + std::to_string(cut.size());
       qs::AudioClip part;

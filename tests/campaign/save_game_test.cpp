@@ -490,6 +490,8 @@ TEST_F(Campaign, RefusedSavesHaveTheirMessages) {
       {"another second block", save([](fixture::SaveGameBuilder& b) { b.listTag = "<campaign>"; }),
        "not a save: tag='<campaign>'"},
       {"cut inside the header", Bytes(good.begin(), good.begin() + 40), "not a save: tag=''"},
+      {"a token of control bytes", save([](fixture::SaveGameBuilder& b) { b.listTag = "\x1b[2J\r"; }),
+       "not a save: tag='\\x1b[2J\\x0d'"},
       {"no campaign blob", save([](fixture::SaveGameBuilder& b) { b.blobs[0].first = "x.txt"; }),
        "save is missing its campaign section"},
       {"a reference flag of 0", save([&](fixture::SaveGameBuilder& b) { b.blobs[0].second = noRef.Build(); }),

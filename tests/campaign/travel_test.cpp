@@ -319,32 +319,41 @@ TEST(Travel, AWeightedDrawLandingOnABoundaryGoesToTheNextForce) {
   EXPECT_EQ(roll.name.rfind("Patrol", 0), 0u) << roll.name;
 }
 
-// How many units a force brings, draw by draw: lo = max(min, 0), hi = max, or 1 below 2; a
-// count is drawn only when min is below hi.
+// How many units a force brings: lo = max(min, 0), hi = max, or 1 below 2; only when min is
+// below hi is a count drawn, lo + f mod (hi - lo + 1). The draws from SeedBefore(0) are 0 (the
+// chance, a hit), 7834 (the force), then 4845, 448, 23890, 28714, 11755: f when a count is
+// drawn, then one per unit; the draw after the units, at least 200 in every case, is the second
+// roll's miss.
 TEST(Travel, UnitCountsDrawOnlyBetweenTheirBounds) {
   struct Case {
     int32_t minCount, maxCount;
-    int lo, hi;
+    int count;
     bool draws;
   };
-  const Case cases[] = {{0, 0, 0, 1, true},  {3, 1, 3, 1, false}, {1, 1, 1, 1, false}, {2, 4, 2, 4, true},
-                        {-2, 1, 0, 1, true}, {1, 2, 1, 2, true},  {2, 2, 2, 2, false}};
+  const Case cases[] = {
+      {0, 0, 1, true},    // lo 0, hi 1: 4845 mod 2 = 1
+      {3, 1, 3, false},   // min above hi: 3, no draw
+      {1, 1, 1, false},
+      {2, 4, 2, true},    // 2 + 4845 mod 3 = 2 + 0
+      {-2, 1, 1, true},   // lo 0, hi 1: 4845 mod 2 = 1
+      {1, 2, 2, true},    // 1 + 4845 mod 2 = 1 + 1
+      {2, 2, 2, false},
+      {2, 5, 3, true},    // 2 + 4845 mod 4 = 2 + 1
+      {0, 3, 1, true},    // 0 + 4845 mod 4 = 1
+  };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.minCount) + " " + std::to_string(c.maxCount));
     game::CampaignState s = MapState();
     Tile(s, 1, 1).forceWeights = {10};
     s.file.forces = {Force("Raiders", c.minCount, c.maxCount, {{"raider.ent", 1, 1}})};
     s.seed = SeedBefore(0);
-    qs::Lcg g{s.seed};
-    g.Next();  // the chance: 0, a hit
-    g.Next();  // the force
-    const int count = c.draws ? c.lo + g.Next() % (c.hi - c.lo + 1) : c.lo;
-    for (int u = 0; u < count; ++u) g.Next();
-    ASSERT_GE(g.Next(), 200);  // the second roll misses
     s.SetDestination(200, 40);
     game::EncounterRoll roll = s.Step(250);
     ASSERT_TRUE(roll.happened);
-    EXPECT_EQ(static_cast<int>(roll.units.size()), count);
+    EXPECT_EQ(static_cast<int>(roll.units.size()), c.count);
+    // The chance, the force, the count when drawn, one per unit, and the second roll's miss.
+    qs::Lcg g{SeedBefore(0)};
+    for (int d = 0; d < 2 + (c.draws ? 1 : 0) + c.count + 1; ++d) g.Next();
     EXPECT_EQ(s.seed, g.state);
   }
 }

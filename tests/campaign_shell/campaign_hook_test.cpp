@@ -16,22 +16,32 @@
 namespace {
 
 // A JSON value as far as the report needs: strings as code points, numbers as integers.
+// A member is declared here and defined after Json: a std::pair naming Json inside its own
+// definition needs a complete type, which clang's checks of the standard library refuse.
 struct Json {
+  struct Member;
   enum Kind { kNull, kBool, kNumber, kString, kArray, kObject } kind = kNull;
   int64_t number = 0;
   std::vector<uint32_t> text;
   std::vector<Json> items;
-  std::vector<std::pair<std::string, Json>> members;  // in order; keys are plain ASCII here
+  std::vector<Member> members;  // in order; keys are plain ASCII here
 
-  const Json& operator[](const std::string& key) const {
-    for (const auto& [k, v] : members) {
-      if (k == key) return v;
-    }
-    static const Json kMissing;
-    ADD_FAILURE() << "no member " << key;
-    return kMissing;
-  }
+  const Json& operator[](const std::string& key) const;
 };
+
+struct Json::Member {
+  std::string key;
+  Json value;
+};
+
+const Json& Json::operator[](const std::string& key) const {
+  for (const auto& [k, v] : members) {
+    if (k == key) return v;
+  }
+  static const Json kMissing;
+  ADD_FAILURE() << "no member " << key;
+  return kMissing;
+}
 
 // RFC 8259 without leniency: no raw control characters in strings, only the defined escapes,
 // well-formed UTF-8 only, nothing after the value.
@@ -95,7 +105,7 @@ class StrictParser {
       if (!Eat(':')) return Fail("missing ':'");
       Json member;
       if (!Value(&member, depth + 1)) return false;
-      v->members.emplace_back(std::string(key.begin(), key.end()), std::move(member));
+      v->members.push_back({std::string(key.begin(), key.end()), std::move(member)});
     } while (Eat(','));
     return Eat('}') || Fail("missing '}'");
   }

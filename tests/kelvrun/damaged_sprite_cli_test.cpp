@@ -119,4 +119,25 @@ TEST(KelvrunDamagedSprite, ReportRefusesUnreadableTablesAndMissingBlocks) {
   }
 }
 
+// Bytes taken from the file reach the terminal escaped: a tag in a refusal, and the names of
+// collections and sequences in a report.
+TEST(KelvrunDamagedSprite, BytesFromTheFileAreEscaped) {
+  fixture::TempDir dir;
+  const std::string in = dir / "in.spr";
+  fixture::WriteFile(in, Changed([](auto& s) { s.tag = "\x1b[2J<sprite>\\"; }));
+  RunResult refused = fixture::Run(KELVRUN_BIN, {"--report", in});
+  ExpectCleanRefusal(refused, "kelvrun: " + in + ": ", "");
+  EXPECT_EQ(refused.err, "kelvrun: " + in + ": not a <sprite> v4 stream (tag='\\x1b[2J<sprite>\\\\', version=4)\n");
+
+  fixture::WriteFile(in, Changed([](auto& s) {
+    s.collections[1].name = "walk\x1b[31m";
+    s.sequences[2].name = "sneak\a";
+  }));
+  RunResult report = fixture::Run(KELVRUN_BIN, {"--report", in});
+  EXPECT_EQ(report.exit_code, 0) << report.err;
+  EXPECT_NE(report.out.find("] walk\\x1b[31m "), std::string::npos) << report.out;
+  EXPECT_NE(report.out.find("<- walk, sneak\\x07\n"), std::string::npos) << report.out;
+  EXPECT_EQ(report.out.find_first_of("\x1b\a"), std::string::npos) << report.out;
+}
+
 }  // namespace

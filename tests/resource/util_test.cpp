@@ -2,10 +2,31 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace {
 
 TEST(Util, LowerOnlyTouchesAsciiLetters) {
   EXPECT_EQ(qs::Lower("Core/ABC\xC4.Til"), "core/abc\xC4.til");
+}
+
+// Bytes quoted from a file: printable ASCII as it is, a backslash doubled, every other byte as
+// \xNN, so that the quoted text reads back unambiguously.
+TEST(Util, PrintableEscapesEveryNonPrintingByte) {
+  struct Case {
+    std::string bytes;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"<world>", "<world>"},
+      {" ~az09'\"", " ~az09'\""},  // the printable ends, quotes included
+      {"", ""},
+      {std::string("a\0b", 3), "a\\x00b"},
+      {"\x1b[2J\t\r\n", "\\x1b[2J\\x09\\x0d\\x0a"},
+      {"\x1f\x7f\x80\xff", "\\x1f\\x7f\\x80\\xff"},
+      {"C:\\x1b", "C:\\\\x1b"},  // a backslash in the file is not taken for an escape
+  };
+  for (const Case& c : cases) EXPECT_EQ(qs::Printable(c.bytes), c.text) << c.text;
 }
 
 TEST(Util, ParseIntsCases) {

@@ -331,13 +331,31 @@ TEST_F(Vfs, LooseFolderMount) {
                                                             root + "/deep// (1 loose files)"}));
 }
 
+// The size figure is the archive's whole size in MiB rounded down: the sizes are picked where a
+// decimal megabyte (1,000,000 bytes) or rounding to the nearest MiB would give another figure.
 TEST_F(Vfs, MountReportGivesWholeMebibytes) {
-  ZipBuilder zip;
-  zip.Stored("big.bin", Bytes((1u << 20) * 2 + 1000, 7));
-  zip.Write(dir / "big.iwk");
-  std::string error;
-  ASSERT_TRUE(qs::VfsMountArchive(dir / "big.iwk", &error)) << error;
-  EXPECT_EQ(qs::VfsMountReport()[0], dir / "big.iwk (1 entries, 2 MB)");
+  struct Case {
+    uint64_t size;  // of the whole archive file
+    const char* report;
+  };
+  const Case cases[] = {
+      {2098252, "(1 entries, 2 MB)"},    // 2.001 MiB
+      {1040000, "(1 entries, 0 MB)"},    // 0.992 MiB: 1 decimal, 1 rounded
+      {3145727, "(1 entries, 2 MB)"},    // a byte short of 3 MiB: 3 decimal, 3 rounded
+      {3145728, "(1 entries, 3 MB)"},    // 3 MiB exactly
+      {18769510, "(1 entries, 17 MB)"},  // 17.9 MiB: 18 decimal, 18 rounded
+  };
+  const size_t overhead = ZipBuilder().Stored("big.bin", Bytes()).Build().size();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.size);
+    qs::VfsReset();
+    const std::string path = dir / "big.iwk";
+    ZipBuilder().Stored("big.bin", Bytes(c.size - overhead, 7)).Write(path);
+    ASSERT_EQ(std::filesystem::file_size(path), c.size);
+    std::string error;
+    ASSERT_TRUE(qs::VfsMountArchive(path, &error)) << error;
+    EXPECT_EQ(qs::VfsMountReport(), std::vector<std::string>{path + " " + c.report});
+  }
 }
 
 // Archives written by standard tools, stored and deflated members alike.

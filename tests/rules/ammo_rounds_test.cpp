@@ -244,7 +244,8 @@ TEST(AmmoRounds, NoTransferMakesRoundsAndOnlyShotsSpendThem) {
          ASSERT_FALSE(corpse.inventory.empty());
          EXPECT_EQ(corpse.inventory[0].displayName, "Carbine");
          EXPECT_EQ(corpse.inventory[0].loadedRounds, 5);  // the magazine went with the weapon
-         EXPECT_EQ(w.s.TakeAll(w.raider, w.r2, nullptr), static_cast<int>(corpse.inventory.size()));
+         const int items = static_cast<int>(corpse.inventory.size());  // counted before the loot empties it
+         EXPECT_EQ(w.s.TakeAll(w.raider, w.r2, nullptr), items);
          w.Step("loot");
          ASSERT_TRUE(w.s.MoveItem(w.r2, 0, kRoundsPackSlot, nullptr));
          ASSERT_TRUE(w.s.MoveItem(w.r2, kRoundsPackSlot + w.PackIndex(w.r2, "Carbine"), 0, nullptr));

@@ -302,6 +302,13 @@ TEST(CombatGeometry, LinesFromOffTheGridCountWhatLiesOnIt) {
       {"a diagonal through the wall", -100, -100, 300, 300, 0, true},
       {"wholly beside the grid", -1000, -1000, -900, 5000, 0, false},
       {"the ends of the int range, beside the grid", INT_MIN, INT_MIN, INT_MIN, INT_MAX, 0, false},
+      // The first samples of a line two billion cells long are still one cell apart: the cover
+      // at (8, 0) and (12, 0) counts 1 + 2, the rest of the line lies beyond the grid.
+      {"from beside the grid to the end of the int range", -100, 0, INT_MAX, 0, 3, false},
+      // From one end of the int range to the other the float samples near the middle lie 128
+      // cells apart below (0, 0) and 256 above it: (0, 0) is the only cell of the grid sampled,
+      // and it is open, so the wall at (50, 50) on the diagonal goes unseen.
+      {"across the grid from end to end of the int range", INT_MIN, INT_MIN, INT_MAX, INT_MAX, 0, false},
   };
   for (const Case& c : cases) {
     s[a].cellX = c.ax;
@@ -312,10 +319,6 @@ TEST(CombatGeometry, LinesFromOffTheGridCountWhatLiesOnIt) {
     EXPECT_EQ(s.scene->CountLineBlockers(a, b, &solid), c.count) << c.what;
     EXPECT_EQ(solid, c.solid) << c.what;
   }
-  s[a].cellX = s[a].cellZ = INT_MIN;
-  s[b].cellX = s[b].cellZ = INT_MAX;
-  bool solid = false;
-  s.scene->CountLineBlockers(a, b, &solid);  // crosses the grid in strides of many cells
 }
 
 TEST(CombatGeometry, LineCellsRoundHalvesAwayFromZeroAndASightLineAtTheTopClearsIt) {

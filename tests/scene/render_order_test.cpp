@@ -254,8 +254,11 @@ TEST(RenderOrder, RandomHeapsKeepTheirRecordedOrder) {
     const int spread = 8 + next(60);
     for (int i = 0; i < count; ++i) {
       int32_t x = next(spread), y = next(6), z = next(spread);
-      elems.push_back(Elem({x, y, z, x + 1 + next(10), y + 1 + next(14), z + 1 + next(10)}, next(3) == 0,
-                           static_cast<uint32_t>(i)));
+      // The kind is drawn before the extents, as the recorded orders have it: each draw is a
+      // statement of its own, since C++ leaves the order of a call's arguments open.
+      const bool tile = next(3) == 0;
+      const int32_t dx = 1 + next(10), dy = 1 + next(14), dz = 1 + next(10);
+      elems.push_back(Elem({x, y, z, x + dx, y + dy, z + dz}, tile, static_cast<uint32_t>(i)));
     }
     uint64_t h = 1469598103934665603ull;
     for (int32_t v : Sorted(elems)) h = (h ^ static_cast<uint32_t>(v)) * 1099511628211ull;

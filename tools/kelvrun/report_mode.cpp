@@ -2,6 +2,7 @@
 
 #include "resource/spr.h"
 #include "resource/sprite_trim.h"
+#include "resource/util.h"
 #include "resource/vfs.h"
 #include "tools/kelvrun/kelvrun.h"
 
@@ -9,14 +10,15 @@ namespace qs {
 
 namespace {
 
-// The names of the sequences that use each collection, joined by ", ", in sequence order.
+// The names of the sequences that use each collection, joined by ", ", in sequence order, fit
+// to print.
 std::vector<std::string> UsersByCollection(const Sprite& sprite) {
   std::vector<std::string> users(sprite.collections.size());
   for (const Sequence& seq : sprite.sequences) {
     if (seq.collectionId < 0 || static_cast<size_t>(seq.collectionId) >= users.size()) continue;
     std::string& list = users[seq.collectionId];
     if (!list.empty()) list += ", ";
-    list += seq.name;
+    list += Printable(seq.name);
   }
   return users;
 }
@@ -41,7 +43,7 @@ bool ReportFile(const std::string& path) {
     int64_t offset = col.imageBlockOffset;
     uint64_t size = 0;
     if (offset >= 0 && ends[k] >= uint64_t(offset)) size = ends[k] - uint64_t(offset);
-    std::printf("  [%3zu] %-32s %9zu bytes  <- %s\n", k, col.name.c_str(), static_cast<size_t>(size),
+    std::printf("  [%3zu] %-32s %9zu bytes  <- %s\n", k, Printable(col.name).c_str(), static_cast<size_t>(size),
                 users[k].empty() ? "(no sequence)" : users[k].c_str());
   }
   return true;
