@@ -21,8 +21,9 @@ std::string LostUpTo(const std::string& out, const std::string& line) {
   return at == std::string::npos ? out : out.substr(0, at);
 }
 
-// What a lost campaign mission prints, in its order, with the squad's roster lines after it.
-void ExpectLost(const fixture::RunResult& r) {
+// What `times` lost campaign missions print, in their order, with the squad's roster lines after
+// them.
+void ExpectLost(const fixture::RunResult& r, size_t times = 1) {
   ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
   EXPECT_FALSE(fixture::Crashed(r)) << r.err;
   std::vector<std::string> end;
@@ -32,10 +33,12 @@ void ExpectLost(const fixture::RunResult& r) {
       end.push_back(line.substr(line.find(']') == std::string::npos ? 0 : line.find(']') + 2));
     }
   }
-  EXPECT_EQ(end, (std::vector<std::string>{"SCRIPT end mission: Death Screen", "SCRIPT trigger fired: lost",
-                                           "campaign: end screen gui/back/DEATHscreen.JPG",
-                                           "campaign: left mission, reputation 0"}))
-      << r.out;
+  const std::vector<std::string> once = {"SCRIPT end mission: Death Screen", "SCRIPT trigger fired: lost",
+                                         "campaign: end screen gui/back/DEATHscreen.JPG",
+                                         "campaign: left mission, reputation 0"};
+  std::vector<std::string> expected;
+  for (size_t i = 0; i < times; ++i) expected.insert(expected.end(), once.begin(), once.end());
+  EXPECT_EQ(end, expected) << r.out;
   // The campaign keeps both members as dead (the roster of the last dump).
   const std::vector<std::string> roster = Matching(r.out, "STATE roster ");
   ASSERT_GE(roster.size(), 2u) << r.out;
@@ -50,21 +53,24 @@ TEST(CampaignLost, AMissionWhoseSquadIsDeadIsLost) {
   const fixture::RunResult made = fixture::Run(SAMPLE_GAME_BIN, {dir.path});
   ASSERT_EQ(made.exit_code, 0) << made.err;
   // The outpost: the ranger falls first and the mission goes on; the scout after him ends it.
+  // The ridge, entered with nobody left to deploy, is lost at once.
   const fixture::RunResult r = fixture::Run(
-      KORVANE_BIN, fixture::CampaignArgs(dir / "core", 190,
+      KORVANE_BIN, fixture::CampaignArgs(dir / "core", 200,
                                          {"1:newgame", "1:encounters:off", "2:travel:mission_name_01", "141:enter",
-                                          "155:dump", "185:dump"},
+                                          "155:dump", "170:enter:Ridge", "195:dump"},
                                          {"--script-log", "--kill", "150:Ranger", "--kill", "160:Scout"}));
-  ExpectLost(r);
+  ExpectLost(r, 2);
   EXPECT_EQ(Matching(r.out, "frame 150: kill 'Ranger' (entity 5): dead").size(), 1u) << r.out;
   EXPECT_EQ(Matching(r.out, "frame 160: kill 'Scout' (entity 6): dead").size(), 1u) << r.out;
   const std::string oneDown = LostUpTo(r.out, "frame 160: ");
   EXPECT_EQ(oneDown.find("trigger fired: lost"), std::string::npos) << r.out;
   EXPECT_EQ(oneDown.find("campaign: left mission"), std::string::npos) << r.out;
   EXPECT_EQ(Matching(oneDown, "STATE mission=campaigns/missions/sample.mis ").size(), 1u) << r.out;
-  // The outpost was visited and lost; the debrief tells why.
+  // Both places were visited and lost; each debrief tells why.
   EXPECT_EQ(Matching(r.out, "STATE core 0 mission_name_01 2").size(), 1u) << r.out;
-  EXPECT_EQ(Matching(r.out, "campaign: debrief page (").size(), 1u) << r.out;
+  EXPECT_EQ(Matching(r.out, "STATE core 1 Ridge 2").size(), 1u) << r.out;
+  EXPECT_EQ(Matching(r.out, "campaign: debrief page (").size(), 2u) << r.out;
+  EXPECT_EQ(Matching(r.out, "campaign: entered campaigns/missions/sample.mis (squad ").size(), 2u) << r.out;
 }
 
 TEST(CampaignLost, AnEncounterWhoseSquadIsDeadIsLost) {
