@@ -18,12 +18,13 @@ ScriptObjSpec VariableIs(const std::string& name) {
   return ScriptObj("Variable", EshBuilder().String("Variable", name).String("is Value", "1"));
 }
 
-// Holds when the tagged unit is no longer alive.
-ScriptObjSpec UnitDead(const std::string& tag) {
-  return ScriptObj("Quantity - Unit", EshBuilder()
-                                          .String("Unit", tag)
-                                          .Raw("type", kTypeStringPair, StringPairPayload("Alive", ""))
-                                          .Raw("has", kTypeQualified, QualifiedPayload(2, 0, 0)));
+// Holds when none of the player's units is alive. The squad is counted by its player, not by
+// tags: a campaign drops the map's own rangers and puts its roster in their place, untagged.
+ScriptObjSpec NoneAlive(uint8_t player) {
+  return ScriptObj("Quantity - Player", EshBuilder()
+                                            .Raw("Player", kTypePlayerRef, PlayerRefPayload(player))
+                                            .Raw("type", kTypeStringPair, StringPairPayload("Alive", ""))
+                                            .Raw("has", kTypeQualified, QualifiedPayload(2, 0, 0)));
 }
 
 }  // namespace
@@ -51,11 +52,10 @@ void AddDeckScreens(MissionBuilder& m) {
   // In a campaign the yard is won: back to the world map.
   ending.actions.push_back(ScriptObj("End Mission", EshBuilder().String("Exit to", "World Map")));
 
-  // Lost: the map's own squad, both rangers, is dead. The mission says so and ends on the
-  // death screen.
+  // Lost: the whole squad (player 0, the spawn point's: the map's two rangers, or the campaign's
+  // roster in their place) is dead. The mission says so and ends on the death screen.
   TriggerSpec lost = Trigger("lost");
-  lost.conditions.push_back(UnitDead("ranger1"));
-  lost.conditions.push_back(UnitDead("ranger2"));
+  lost.conditions.push_back(NoneAlive(0));
   lost.actions.push_back(
       ScriptObj("Add text to Debrief text list", EshBuilder().Int("Position", 1).String("Keyname", "sample_debrief_lost")));
   lost.actions.push_back(ScriptObj("Display Debrief window and text", {}));
@@ -86,7 +86,7 @@ void AddDeckScreens(MissionBuilder& m) {
       "{sample_debrief_pen} = {The rangers reached the pen.}\n"
       "{sample_debrief_raiders} = {The raiders fled the yard.}\n"
       "{title_sample_debrief_lost} = {MISSION LOST}\n"
-      "{sample_debrief_lost} = {Both rangers fell. The raiders hold the yard.}\n"
+      "{sample_debrief_lost} = {The whole squad fell. The raiders hold the yard.}\n"
       "{sample_hail_line} = {Over here!}\n";
   const std::string stem = m.missionPath.substr(m.missionPath.find_last_of('/') + 1);
   m.files["locale/missions/" + stem.substr(0, stem.rfind('.')) + "/deck.txt"] = Bytes(texts.begin(), texts.end());

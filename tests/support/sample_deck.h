@@ -4,7 +4,9 @@
 // The script of the sample mission: at the start two objectives ("sample_obj_pen",
 // "sample_obj_raiders"); the mission variable "show_welcome" = 1 shows the world text
 // "sample_welcome"; "mission_over" = 1 completes the first objective (with the objective popup),
-// adds two debrief lines, 250 experience and 3 reputation, and opens the debrief. The speech
+// adds two debrief lines, 250 experience and 3 reputation, and opens the debrief. Once no unit of
+// player 0 (the squad) is alive, the debrief reads "sample_debrief_lost" and the mission ends on the
+// death screen. The speech
 // node "sample_hail" says "sample_hail_line" over the unit it is played for.
 #pragma once
 
