@@ -91,10 +91,12 @@ TEST_F(SampleGame, NoAiHoldsInACampaignMission) {
 TEST_F(SampleGame, AnEncounterSavedResumedAndLeftCreditsNoLocation) {
   const std::string save = dir / "encounter.sav";
   // Eastward the raiders meet the squad on the road, far from every location's circle; the
-  // encounter plays the mission file the locations play too.
+  // encounter plays the mission file the locations play too. The raiders hold their fire, so the
+  // squad lives until the save and the resumed encounter is won rather than lost.
   const fixture::RunResult a = fixture::Run(
       KORVANE_BIN,
-      fixture::CampaignArgs(dir / "core", 600, {"1:newgame", "2:travel:450,200", "597:dump", "598:save:" + save}));
+      fixture::CampaignArgs(dir / "core", 600, {"1:newgame", "2:travel:450,200", "597:dump", "598:save:" + save},
+                            {"--no-ai"}));
   ASSERT_EQ(a.exit_code, 0) << a.out << a.err;
   ASSERT_EQ(Matching(a.out, "CAMPAIGN encounter: Raiders on campaigns/missions/sample.mis (2 units)").size(), 1u)
       << a.out;
@@ -103,7 +105,8 @@ TEST_F(SampleGame, AnEncounterSavedResumedAndLeftCreditsNoLocation) {
   EXPECT_EQ(during[0].rfind("STATE mission=campaigns/missions/sample.mis pos=303.1,238.7 ", 0), 0u) << during[0];
 
   const fixture::RunResult b = fixture::Run(
-      KORVANE_BIN, fixture::CampaignArgs(dir / "core", 40, {"2:load:" + save, "30:dump"}, {"--setvar", "10:mission_over=1"}));
+      KORVANE_BIN, fixture::CampaignArgs(dir / "core", 40, {"2:load:" + save, "30:dump"},
+                                         {"--no-ai", "--setvar", "10:mission_over=1"}));
   ASSERT_EQ(b.exit_code, 0) << b.out << b.err;
   EXPECT_EQ(Matching(b.out, "campaign: resumed mission campaigns/missions/sample.mis").size(), 1u) << b.out;
   EXPECT_EQ(Matching(b.out, "campaign: left mission, reputation 3").size(), 1u) << b.out;
