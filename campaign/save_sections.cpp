@@ -51,26 +51,35 @@ std::vector<std::string> ReadStrings(qs::Reader& r) {
   return list;
 }
 
-// An item of the gear record: its roster fields, its magazine and its definition, if any.
-void WriteGearItem(Writer& w, const RosterItem& item) {
+// A roster item's own fields, as the roster section stores each pack entry.
+void WriteRosterItem(Writer& w, const RosterItem& item) {
   w.Str(item.name);
   w.Str(item.displayName);
   w.Str(item.itemType);
   w.Str(item.entityPath);
   w.Str(item.sprite);
   w.U32(static_cast<uint32_t>(item.count));
-  w.U32(static_cast<uint32_t>(item.loadedRounds));
-  w.U8(item.definition.props.empty() ? 0 : 1);
-  if (!item.definition.props.empty()) item.definition.Write(&w.bytes);
 }
 
-bool ReadGearItem(qs::Reader& r, RosterItem* item) {
+void ReadRosterItem(qs::Reader& r, RosterItem* item) {
   item->name = r.TaggedString(nullptr);
   item->displayName = r.TaggedString(nullptr);
   item->itemType = r.TaggedString(nullptr);
   item->entityPath = r.TaggedString(nullptr);
   item->sprite = r.TaggedString(nullptr);
   item->count = r.I32();
+}
+
+// An item of the gear record: its roster fields, its magazine and its definition, if any.
+void WriteGearItem(Writer& w, const RosterItem& item) {
+  WriteRosterItem(w, item);
+  w.U32(static_cast<uint32_t>(item.loadedRounds));
+  w.U8(item.definition.props.empty() ? 0 : 1);
+  if (!item.definition.props.empty()) item.definition.Write(&w.bytes);
+}
+
+bool ReadGearItem(qs::Reader& r, RosterItem* item) {
+  ReadRosterItem(r, item);
   item->loadedRounds = r.I32();
   const bool defined = r.U8() != 0;
   if (r.failed) return false;
@@ -313,14 +322,7 @@ void WriteRosterSection(Writer& w, const CampaignState& s) {
     w.Str(m.armour);
     w.U32(static_cast<uint32_t>(m.ammo));
     w.U32(static_cast<uint32_t>(m.pack.size()));
-    for (const RosterItem& item : m.pack) {
-      w.Str(item.name);
-      w.Str(item.displayName);
-      w.Str(item.itemType);
-      w.Str(item.entityPath);
-      w.Str(item.sprite);
-      w.U32(static_cast<uint32_t>(item.count));
-    }
+    for (const RosterItem& item : m.pack) WriteRosterItem(w, item);
   }
   w.StrVec(s.pool);
   w.U32(static_cast<uint32_t>(s.stock.size()));
@@ -364,12 +366,7 @@ bool ReadRoster(qs::Reader& r, RosterSection* s) {
     uint32_t items = r.U32();
     for (uint32_t k = 0; k < items && !r.failed; ++k) {
       RosterItem item;
-      item.name = r.TaggedString(nullptr);
-      item.displayName = r.TaggedString(nullptr);
-      item.itemType = r.TaggedString(nullptr);
-      item.entityPath = r.TaggedString(nullptr);
-      item.sprite = r.TaggedString(nullptr);
-      item.count = r.I32();
+      ReadRosterItem(r, &item);
       m.pack.push_back(std::move(item));
     }
     s->roster.push_back(std::move(m));

@@ -626,6 +626,24 @@ TEST_F(Campaign, PictureSizesAreChecked) {
   EXPECT_EQ(back.portraits[0].id, 5);
 }
 
+// Saves in a child process that may not write a byte, so the first write ends it as a killed
+// save would end, leaving no core; returns the signal that ended it, or 0.
+int SaveKilledAtItsFirstWrite(game::CampaignState& s, const std::string& path) {
+  pid_t child = fork();
+  if (child < 0) return 0;
+  if (child == 0) {
+    rlimit none{0, 0};
+    setrlimit(RLIMIT_CORE, &none);
+    setrlimit(RLIMIT_FSIZE, &none);
+    std::string error;
+    s.Save(path, "label", &error);
+    _exit(0);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  return WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+}
+
 // A save that cannot be written completely leaves the older save as it was and no stray
 // temporary file. The child process runs under a small file-size limit.
 TEST_F(Campaign, AFailedSaveKeepsTheOlderOne) {
@@ -676,21 +694,7 @@ TEST_F(Campaign, TheNextSaveTakesOverTheLeftoverOfAnInterruptedOne) {
   fixture::WriteFile(path, std::string("old"));
   game::CampaignState s = PlayedCampaign(folder);
 
-  pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    // Not a byte may be written: the first write ends the process (SIGXFSZ), leaving no core.
-    rlimit none{0, 0};
-    setrlimit(RLIMIT_CORE, &none);
-    setrlimit(RLIMIT_FSIZE, &none);
-    std::string error;
-    s.Save(path, "label", &error);
-    _exit(0);
-  }
-  int status = 0;
-  waitpid(child, &status, 0);
-  ASSERT_TRUE(WIFSIGNALED(status));
-  EXPECT_EQ(WTERMSIG(status), SIGXFSZ);
+  EXPECT_EQ(SaveKilledAtItsFirstWrite(s, path), SIGXFSZ);
   EXPECT_EQ(fixture::ReadText(path), "old");
   ASSERT_TRUE(std::filesystem::exists(leftover));
   EXPECT_EQ(std::filesystem::file_size(leftover), 0u);
@@ -761,18 +765,7 @@ TEST_F(Campaign, SavesAtTheFileSystemsEdges) {
   // A save of a long name killed at its first write leaves its temporary file, under a name
   // that fits; the next save takes it over.
   const std::string longPath = saves + "/" + std::string(251, 'l') + ".sav";
-  pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    rlimit none{0, 0};
-    setrlimit(RLIMIT_CORE, &none);
-    setrlimit(RLIMIT_FSIZE, &none);
-    s.Save(longPath, "label", &error);
-    _exit(0);
-  }
-  int status = 0;
-  waitpid(child, &status, 0);
-  ASSERT_TRUE(WIFSIGNALED(status));
+  EXPECT_EQ(SaveKilledAtItsFirstWrite(s, longPath), SIGXFSZ);
   std::vector<std::string> left;
   for (const auto& entry : std::filesystem::directory_iterator(saves)) left.push_back(entry.path().filename());
   ASSERT_EQ(left.size(), 1u);
