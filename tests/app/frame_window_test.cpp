@@ -114,7 +114,7 @@ TEST(FrameWindow, ShowsTheMissionAndQuitsWithAltX) {
   // our own code are checked by the headless runs.
   pid_t game = Spawn(KORVANE_BIN, windowed, server.display, dir / "korvane.log", {{"ASAN_OPTIONS", "detect_leaks=0"}});
 
-  const std::string window = fixture::WaitForWindow(xdotool, server.display, "Quelmar Sarnic KZ", game);
+  std::string window = fixture::WaitForWindow(xdotool, server.display, "Quelmar Sarnic KZ", game);
   if (window.empty()) {
     Stop(game);
     FAIL() << "no window appeared\n" << fixture::ReadText(dir / "korvane.log");
@@ -133,7 +133,7 @@ TEST(FrameWindow, ShowsTheMissionAndQuitsWithAltX) {
 
   // The window shows the headless frame: the same size, and the same colours at a few points
   // of the floor (the middle of its run on several rows) and in the black corner.
-  const XwdImage inWindow(fixture::DumpWindow(xwd, server.display, window));
+  const XwdImage inWindow(fixture::DumpNamedWindow(xwd, xdotool, server.display, "Quelmar Sarnic KZ", &window));
   EXPECT_EQ(inWindow.width, static_cast<uint32_t>(png.width));
   EXPECT_EQ(inWindow.height, static_cast<uint32_t>(png.height));
   if (inWindow.width == static_cast<uint32_t>(png.width) && inWindow.height == static_cast<uint32_t>(png.height)) {

@@ -53,14 +53,14 @@ TEST(UiWindow, ClicksOnTheBarAndTheWorldAndKeys) {
   Process game;
   game.pid = Spawn(KORVANE_BIN, {"--assets", dir.path, "--no-sound", dir / m.missionPath}, display, dir / "korvane.log");
 
-  const std::string window = fixture::WaitForWindow(xdotool, display, "Quelmar Sarnic KZ", game.pid);
+  std::string window = fixture::WaitForWindow(xdotool, display, "Quelmar Sarnic KZ", game.pid);
   ASSERT_FALSE(window.empty()) << "no window appeared\n" << fixture::ReadText(dir / "korvane.log");
 
   // Waits until a window pixel takes a colour.
   auto becomes = [&](int x, int y, uint32_t colour) {
     uint32_t seen = 0;
     const bool took = fixture::WaitUntil([&] {
-      seen = XwdPixel(fixture::DumpWindow(xwd, display, window), x, y);
+      seen = XwdPixel(fixture::DumpNamedWindow(xwd, xdotool, display, "Quelmar Sarnic KZ", &window), x, y);
       return seen == colour;
     });
     if (!took) ADD_FAILURE() << "pixel (" << x << "," << y << ") stayed " << std::hex << seen << ", not " << colour;

@@ -124,9 +124,9 @@ TEST(CampaignWindow, ClicksFromTheTitleIntoAMission) {
   Process run;
   run.pid =
       Spawn(KORVANE_BIN, {"--campaign", "--assets", core, "--no-sound", "--save-dir", dir / "saves"}, display, log);
-  const std::string window = fixture::WaitForWindow(xdotool, display, "Quelmar Sarnic KZ", run.pid);
+  std::string window = fixture::WaitForWindow(xdotool, display, "Quelmar Sarnic KZ", run.pid);
   ASSERT_FALSE(window.empty()) << "no window appeared\n" << fixture::ReadText(log);
-  auto dump = [&] { return fixture::DumpWindow(xwd, display, window); };
+  auto dump = [&] { return fixture::DumpNamedWindow(xwd, xdotool, display, "Quelmar Sarnic KZ", &window); };
 
   // Each click waits until the window shows the screen it is meant for (a click that comes
   // before the screen was drawn finds none of its buttons), then until the click took effect:

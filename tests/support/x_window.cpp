@@ -118,6 +118,16 @@ std::string DumpWindow(const std::string& xwd, const std::string& display, const
   return Run(xwd, {"-id", window, "-display", display, "-silent"}).out;
 }
 
+std::string DumpNamedWindow(const std::string& xwd, const std::string& xdotool, const std::string& display,
+                            const std::string& name, std::string* window) {
+  std::string dump = DumpWindow(xwd, display, *window);
+  if (dump.size() >= 100) return dump;
+  const RunResult found = Run(xdotool, {"search", "--name", name}, {{"DISPLAY", display}});
+  if (found.exit_code != 0 || found.out.empty()) return dump;
+  *window = Lines(found.out).back();
+  return DumpWindow(xwd, display, *window);
+}
+
 uint32_t Big32(const std::string& b, size_t at) {
   return static_cast<uint32_t>(static_cast<uint8_t>(b[at])) << 24 | static_cast<uint8_t>(b[at + 1]) << 16 |
          static_cast<uint8_t>(b[at + 2]) << 8 | static_cast<uint8_t>(b[at + 3]);

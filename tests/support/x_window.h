@@ -52,6 +52,12 @@ std::string WaitForWindow(const std::string& xdotool, const std::string& display
 // An XWD dump of a window (an id, or "-root" for the whole screen).
 std::string DumpWindow(const std::string& xwd, const std::string& display, const std::string& window);
 
+// An XWD dump of the window `*window` named `name`. SDL may replace a window with a new one while
+// it sets up its renderer, so an id found early can go stale: when the dump fails, the name is
+// looked up again, `*window` takes the new id and that window is dumped.
+std::string DumpNamedWindow(const std::string& xwd, const std::string& xdotool, const std::string& display,
+                            const std::string& name, std::string* window);
+
 // The colour 0xRRGGBB of a pixel of an XWD dump (true colour, four bytes a pixel, masks
 // 0xff0000, 0xff00, 0xff); 0xffffffff when the dump is not of that kind or the pixel outside.
 uint32_t XwdPixel(const std::string& xwd, uint32_t x, uint32_t y);
