@@ -152,16 +152,23 @@ TEST(Traffic, EveryWalkerOfACrowdSentToOneTileStops) {
   }
 }
 
+// A lane one unit wide between two walls: walker "a" at its west end, `other` of `team` in the
+// middle of it.
+fixture::MissionBuilder LaneMission(const std::string& other, int team) {
+  WalkerLook look;
+  look.footprint = 4;
+  fixture::MissionBuilder m = WalkMission(48, look);
+  AddWall(m, 18, 0, 30, 20);
+  AddWall(m, 18, 24, 30, 48);
+  AddWalker(m, "a", {10, 0, 22});
+  AddWalker(m, other, {24, 0, 22}, team);
+  return m;
+}
+
 // A unit standing in a lane makes room for a teammate; one of another side holds its ground.
 TEST(Traffic, AnIdleTeammateStepsAsideAndOthersHoldTheirGround) {
   for (int team : {0, 1}) {
-    WalkerLook look;
-    look.footprint = 4;
-    fixture::MissionBuilder m = WalkMission(48, look);
-    AddWall(m, 18, 0, 30, 20);
-    AddWall(m, 18, 24, 30, 48);
-    AddWalker(m, "a", {10, 0, 22});
-    AddWalker(m, "idle", {24, 0, 22}, team);
+    const fixture::MissionBuilder m = LaneMission("idle", team);
     auto loaded = LoadMission(m);
     ASSERT_TRUE(loaded->ok) << loaded->error;
     Scene& s = *loaded->scene;
@@ -187,13 +194,7 @@ TEST(Traffic, AnIdleTeammateStepsAsideAndOthersHoldTheirGround) {
 // The dead keep searches off their cells but refuse no step: a walker whose only way leads
 // over a body in a lane goes on over it instead of stopping short.
 TEST(Traffic, AWalkerCrossesABodyLyingInALane) {
-  WalkerLook look;
-  look.footprint = 4;
-  fixture::MissionBuilder m = WalkMission(48, look);
-  AddWall(m, 18, 0, 30, 20);
-  AddWall(m, 18, 24, 30, 48);
-  AddWalker(m, "a", {10, 0, 22});
-  AddWalker(m, "body", {24, 0, 22}, 1);
+  const fixture::MissionBuilder m = LaneMission("body", 1);
   auto loaded = LoadMission(m);
   ASSERT_TRUE(loaded->ok) << loaded->error;
   Scene& s = *loaded->scene;
