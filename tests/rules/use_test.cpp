@@ -232,14 +232,19 @@ TEST(UseEntity, PickingUpGroundItems) {
   }
 }
 
-// Two units sent for one item: the first to arrive takes it, and the second, arriving at
-// nothing, hears that it does nothing.
-TEST(UseEntity, TheSecondOfTwoUsersFindsTheItemGone) {
+// Loose rounds lying on the ground, free to pick up.
+LiveEntity GroundRounds(int count) {
   LiveEntity ground;
   ground.name = "Rounds";
   ground.isGroundItem = ground.lootable = true;
-  ground.groundItem = Item("Rounds", 5, 0.01f);
-  Use u(std::move(ground));
+  ground.groundItem = Item("Rounds", count, 0.01f);
+  return ground;
+}
+
+// Two units sent for one item: the first to arrive takes it, and the second, arriving at
+// nothing, hears that it does nothing.
+TEST(UseEntity, TheSecondOfTwoUsersFindsTheItemGone) {
+  Use u(GroundRounds(5));
   LiveEntity bob = UseUnit("Bob");
   bob.worldX = 4.5f;
   bob.pendingUse = 1;
@@ -253,11 +258,7 @@ TEST(UseEntity, TheSecondOfTwoUsersFindsTheItemGone) {
 }
 
 TEST(UseEntity, APickupInTurnsCostsThePickupPoint) {
-  LiveEntity ground;
-  ground.name = "Rounds";
-  ground.isGroundItem = ground.lootable = true;
-  ground.groundItem = Item("Rounds", 1, 0.01f);
-  Use u(std::move(ground));
+  Use u(GroundRounds(1));
   u.s.turnBased = true;
   u.s.turnQueue = {0};
   u.a().actionPoints = 1;  // "pickup" costs 1, less than "activate"
