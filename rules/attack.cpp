@@ -52,9 +52,7 @@ bool Scene::OrderAttack(int attacker, int target, std::string* error) {
   LiveEntity& a = entities[attacker];
   const LiveEntity& t = entities[target];
   const WeaponMode& mode = *ModeOf(a.hand1);
-  a.moving = false;
-  a.path.clear();
-  a.pathIndex = 0;
+  EndWalk(a, WalkEnd::kInterrupted);
   bool turned = false;
   FaceCell(a, t.cellX, t.cellZ, &turned);
   if (turned) RefreshEntityFrame(a);

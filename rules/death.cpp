@@ -113,9 +113,7 @@ void Scene::KillEntity(int entity, const std::string& damageTypeName, int damage
 
   PlaySoundStem(e, qs::snd::BodyFallStem(e.spriteName, e.armour->valid ? e.armour->itemType : std::string()), 0,
                 "body-fall");
-  e.moving = false;
-  e.path.clear();
-  e.pathIndex = 0;
+  EndWalk(e, WalkEnd::kInterrupted);
   e.attackTarget = -1;
 
   e.persona.Edit().deathStyle = DeathKind(DamageTypeFromName(damageTypeName), damage, e.maxHitPoints);

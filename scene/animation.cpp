@@ -47,7 +47,7 @@ bool Scene::ApplyAction(LiveEntity& e) {
 void Scene::SelectDestinationAnimationState(LiveEntity& e) {
   std::string wanted;
   // One standing aside for another walker breathes instead of walking on the spot.
-  if (e.moving && !e.WaitsAside()) wanted = e.running && e.posture == "Stand" ? "Run" : "Walk";
+  if (e.moving && !e.StandsAside()) wanted = e.running && e.posture == "Stand" ? "Run" : "Walk";
   if (e.action == wanted) return;
   e.action = wanted;
   ApplyAction(e);

@@ -29,9 +29,19 @@ struct FootBox {
 FootBox FootprintAt(const LiveEntity& entity, int64_t cellX, int64_t cellZ);
 
 // The A* search for the actor's footprint between two scene cells over the grid as it stands;
-// nothing found when the start lies off the grid or the goal far beyond it.
+// nothing found when the start lies off the grid or the goal far beyond it. With a stop
+// radius, any cell nearer the goal than that ends the search.
 PathResult SearchActorPath(const NavGrid& nav, const LiveEntity& entity, int64_t fromX, int64_t fromZ, int64_t toX,
-                           int64_t toZ, int32_t maxExpansions, bool partial);
+                           int64_t toZ, int32_t maxExpansions, bool partial, int32_t stopRadius = 0);
+
+// The direction a walker heads in, as a unit vector: to the next point of its path, else to
+// its goal; (0, 0) where it stands on that point.
+struct Heading {
+  double x = 0, z = 0;
+  bool None() const { return x == 0 && z == 0; }
+  double Dot(const Heading& o) const { return x * o.x + z * o.z; }
+};
+Heading HeadingOf(const LiveEntity& entity);
 
 // Puts the entity's cell at (x, y, z) with the screen position and draw box that follow from it.
 void SetCellAndBox(LiveEntity& entity, int x, int y, int z);

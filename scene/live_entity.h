@@ -23,6 +23,14 @@ namespace game {
 // a world save.
 inline constexpr const char* kTrapDisarmedProperty = "Is Disarmed";
 
+// What a walker is doing.
+enum class WalkState : uint8_t {
+  kIdle,           // not walking
+  kWalking,        // on its path toward its goal; a refused step makes it wait (`blockedSteps`)
+  kGivingWay,      // on a short way aside, making room for `giveWayTo`
+  kStandingAside,  // aside, until `giveWayTo` has passed
+};
+
 struct LiveEntity {
   // One item carried in a pack, held in a container, or lying on the ground.
   struct InvItem {
@@ -125,7 +133,7 @@ struct LiveEntity {
   // Walking
   std::vector<PathPoint> path;  // thinned; point 0 is where the walk started
   int64_t pathIndex = 0;  // the next point to reach
-  bool moving = false;
+  bool moving = false;  // set in every walk state but kIdle
   bool running = false;
   int goalX = 0;
   int goalFloor = 0;
@@ -135,16 +143,21 @@ struct LiveEntity {
   int64_t arrivalTick = -1;
   int blockedSteps = 0;
   int64_t lastReplanTick = -1;
-  bool pathPartial = false;  // the stored path ends short of the goal
-  int stuckTicks = 0;        // refused steps since the last one taken
-  // Stepping aside for another walker: whom for, until when at the latest, and whether a walk
-  // of its own is taken up again afterwards. A walker arranges only a few of these per order.
+  // The state of the walk. The scene's StartWalk and EndWalk are the only ways into and out of
+  // a walk, and keep `moving` in step with it.
+  WalkState walk = WalkState::kIdle;
+  bool pathPartial = false;   // the stored path ends short of the goal
+  int stuckTicks = 0;         // ticks of this walk without a step, counted toward giving up
+  bool walkStepped = false;   // the current order has moved the walker at least one step
+  int64_t lastStepTick = -1;  // the tick of its last step
+  int blockedBy = -1;         // the actor that refused its last step; -1 once it steps
+  // Making room for another walker: whom for, until when at the latest, and whether a walk of
+  // its own is taken up again afterwards.
   int giveWayTo = -1;
   int64_t giveWayUntil = 0;
   bool giveWayResume = false;
-  int asideRounds = 0;
-  // Standing aside, its short walk done, until the other has passed.
-  bool WaitsAside() const { return giveWayTo >= 0 && path.empty(); }
+  int asideRounds = 0;  // room this order has asked of others
+  bool StandsAside() const { return walk == WalkState::kStandingAside; }
 
   // Doors
   bool doorOpen = false;

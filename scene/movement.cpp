@@ -1,6 +1,5 @@
 // Move and posture orders, and walking an actor along its stored path one tick at a time.
 #include <algorithm>
-#include <climits>
 #include <cmath>
 
 #include "scene/cell_math.h"
@@ -11,10 +10,6 @@ namespace {
 
 constexpr int32_t kMaxExpansions = 200000;
 constexpr int kMaxPointsPerStep = 63;
-constexpr int64_t kReplanTicks = 15;
-constexpr int64_t kGiveWayTicks = 3;  // long enough for a walker's new way to move its box
-// A walker refused this many ticks in a row, some 4 seconds, gives its walk up.
-constexpr int kGiveUpTicks = 60;
 
 // The search works in 32-bit grid-relative cells: a goal farther off the grid than the grid's
 // own size on any side is a damaged order, not a place to walk toward.
@@ -23,17 +18,6 @@ bool GoalNearGrid(const NavGrid& nav, int64_t goalX, int64_t goalZ) {
   const int64_t rz = goalZ - nav.minZ;
   return rx >= -int64_t{nav.width} && rx < 2 * int64_t{nav.width} && rz >= -int64_t{nav.depth} &&
          rz < 2 * int64_t{nav.depth};
-}
-
-// The ordered actor must not block its own search.
-void ClearOwnFootprint(NavGrid& nav, const LiveEntity& e) {
-  const int64_t w = e.footprintW, d = e.footprintD;
-  const int64_t x0 = e.cellX - w / 2, z0 = e.cellZ - d / 2;
-  for (int64_t z = z0; z < z0 + std::max<int64_t>(d, 1); ++z) {
-    for (int64_t x = x0; x < x0 + std::max<int64_t>(w, 1); ++x) {
-      if (nav.Inside(x, z)) nav.dynamicBlocked[nav.Index(x, z)] = 0;
-    }
-  }
 }
 
 // The world height of the floor at a cell, or `fallback` where the grid has none.
@@ -102,14 +86,14 @@ bool ChargeStep(LiveEntity& e, const StepPlan& plan) {
 }  // namespace
 
 PathResult SearchActorPath(const NavGrid& nav, const LiveEntity& e, int64_t fromX, int64_t fromZ, int64_t toX,
-                           int64_t toZ, int32_t maxExpansions, bool partial) {
+                           int64_t toZ, int32_t maxExpansions, bool partial, int32_t stopRadius) {
   if (!nav.Inside(fromX, fromZ) || !GoalNearGrid(nav, toX, toZ)) return {};
   PathRequest request;
   request.startX = static_cast<int32_t>(fromX - nav.minX);
   request.startZ = static_cast<int32_t>(fromZ - nav.minZ);
   request.goalX = static_cast<int32_t>(toX - nav.minX);
   request.goalZ = static_cast<int32_t>(toZ - nav.minZ);
-  request.stopRadius = 0;
+  request.stopRadius = stopRadius;
   request.maxExpansions = maxExpansions;
   request.allowPartial = partial;
   request.footprintW = std::max(e.footprintW, 1);
@@ -118,23 +102,13 @@ PathResult SearchActorPath(const NavGrid& nav, const LiveEntity& e, int64_t from
 }
 
 bool Scene::OrderMove(int index, int goalX, int goalZ, bool run) {
-  if (!PlanWalk(index, goalX, goalZ, run)) return false;
-  LiveEntity& e = entities[static_cast<size_t>(index)];
-  e.stuckTicks = 0;
-  e.giveWayTo = -1;
-  e.asideRounds = 0;
-  return true;
-}
-
-bool Scene::PlanWalk(int index, int goalX, int goalZ, bool run) {
   if (index < 0 || static_cast<size_t>(index) >= entities.size()) return false;
   if (turnBased && index != ActiveTurnEntity()) return false;
   LiveEntity& e = entities[index];
   // A rider's place is his seat, which the vehicle carries: he walks once he has left it.
   if (!e.isActor || e.dead || e.riding >= 0) return false;
 
-  RefreshDynamicBlockers();
-  ClearOwnFootprint(nav, e);
+  BlockersFor(e);
   PathResult result = SearchActorPath(nav, e, e.cellX, e.cellZ, goalX, goalZ, kMaxExpansions, true);
   lastPathComplete = result.found && result.complete;
   lastPathExpansions = result.expansions;
@@ -142,40 +116,92 @@ bool Scene::PlanWalk(int index, int goalX, int goalZ, bool run) {
   const size_t gridCells = static_cast<size_t>(nav.width) * static_cast<size_t>(nav.depth);
   if (!result.found || result.points.size() < 2 || result.points.size() > gridCells) return false;
 
-  CollapseCollinear(&result);
-  e.path = std::move(result.points);
-  e.pathIndex = 1;  // point 0 is the cell the actor stands on
-  e.pathPartial = !result.complete;
-  e.moving = true;
+  // A new order: making room for another, and the count toward giving up, are over.
+  e.giveWayTo = -1;
+  e.giveWayResume = false;
+  e.stuckTicks = 0;
+  e.walkStepped = false;
+  e.asideRounds = 0;
   e.running = run;
   e.ordered = true;
   e.arrivalTick = -1;
   e.goalX = goalX;
   e.goalZ = goalZ;
   e.goalFloor = nav.Inside(goalX, goalZ) ? nav.floor[nav.Index(goalX, goalZ)] : kNoFloor;
-  SelectDestinationAnimationState(e);
+  TakeWay(e, std::move(result));
   return true;
+}
+
+void Scene::TakeWay(LiveEntity& e, PathResult way) {
+  CollapseCollinear(&way);
+  e.pathPartial = !way.complete;
+  StartWalk(e, std::move(way.points), WalkState::kWalking);
+}
+
+void Scene::StartWalk(LiveEntity& e, std::vector<PathPoint> path, WalkState state) {
+  e.path = std::move(path);
+  e.pathIndex = 1;  // point 0 is the cell the actor stands on
+  e.walk = state;
+  e.moving = true;
+  SelectDestinationAnimationState(e);
+}
+
+void Scene::EndWalk(LiveEntity& e, WalkEnd how) {
+  const bool walked = e.action == "Walk" || e.action == "Run";
+  const bool stalled = !e.walkStepped && e.walk != WalkState::kIdle;
+  e.walk = WalkState::kIdle;
+  e.moving = false;
+  e.path.clear();
+  // An arrival, a halt or a last step keeps its place on the path, as the trace shows.
+  if (how == WalkEnd::kStopped || how == WalkEnd::kStoppedShort || how == WalkEnd::kInterrupted) e.pathIndex = 0;
+  e.pathPartial = false;
+  e.blockedSteps = 0;
+  e.blockedBy = -1;
+  e.stuckTicks = 0;
+  e.giveWayTo = -1;
+  e.giveWayResume = false;
+  if (how == WalkEnd::kArrived) e.arrivalTick = tickCount;
+  const bool rest = how != WalkEnd::kInterrupted && (how != WalkEnd::kHalted || walked);
+  if (rest) SelectDestinationAnimationState(e);
+  // A turn is never held by a walk that goes nowhere: the unit has done what it could.
+  const int index = static_cast<int>(&e - entities.data());
+  if (stalled && turnBased && (how == WalkEnd::kArrived || how == WalkEnd::kStoppedShort) &&
+      index == ActiveTurnEntity()) {
+    Logf("%s cannot move on, its turn ends", e.ShownName().c_str());
+    EndTurn();
+  }
+}
+
+void Scene::StopShort(LiveEntity& e, const std::string& reason, WalkEnd how) {
+  EndWalk(e, how);
+  RefreshDynamicBlockers();
+  Logf("%s stops short of world (%d, %d): %s.", e.ShownName().c_str(), e.goalX, e.goalZ, reason.c_str());
 }
 
 void Scene::StepMovement(LiveEntity& e) {
   if (e.dead) {
-    // A unit that dies mid-walk stays where it fell.
-    e.moving = false;
-    e.path.clear();
-    e.pathIndex = 0;
-    e.giveWayTo = -1;
+    // A unit that dies mid-walk stays where it fell, in its fall.
+    if (e.moving || e.walk != WalkState::kIdle) EndWalk(e, WalkEnd::kInterrupted);
     return;
   }
   if (!e.moving) return;
-  if (e.WaitsAside() && WaitAside(e)) return;
+  if (e.StandsAside()) {
+    StandAside(e);
+    return;
+  }
+  if (e.path.empty()) {
+    EndWalk(e, WalkEnd::kStopped);
+    return;
+  }
   if (e.pathIndex < 0 || e.pathIndex >= static_cast<int64_t>(e.path.size())) {
-    e.moving = false;
-    e.path.clear();
-    SelectDestinationAnimationState(e);
+    FinishPath(e);
     return;
   }
   const float step = FrameMoveDistance(e);
-  if (!(step > 0)) return;
+  if (!(step > 0)) {
+    Stalls(e, "it cannot walk");
+    return;
+  }
 
   const StepPlan plan = PlanStep(nav, e, step);
   const int newX = WorldToCell(plan.x);
@@ -186,6 +212,9 @@ void Scene::StepMovement(LiveEntity& e) {
   }
   e.blockedSteps = 0;
   e.stuckTicks = 0;
+  e.walkStepped = true;
+  e.lastStepTick = tickCount;
+  e.blockedBy = -1;
   e.pathIndex = plan.pathIndex;
   e.facing = plan.facing;  // the commit below refreshes the frame
   const bool pointsLeft = !turnBased || !e.isCombatant || ChargeStep(e, plan);
@@ -198,129 +227,11 @@ void Scene::StepMovement(LiveEntity& e) {
 
   if (!pointsLeft) {
     // Out of action points: the walk stops here without counting as an arrival.
-    e.moving = false;
-    e.path.clear();
-    SelectDestinationAnimationState(e);
+    EndWalk(e, WalkEnd::kOutOfPoints);
     return;
   }
   if (e.pathIndex < static_cast<int64_t>(e.path.size())) return;
-  if (ReachedPathEnd(e)) return;
-  if (!ActorBoxFree(e, e.cellX, e.cellZ, false)) SettleNear(e, e.cellX, e.cellZ);
-  EndWalk(e);
-}
-
-bool Scene::ReachedPathEnd(LiveEntity& e) {
-  if (e.giveWayTo >= 0) {
-    // Aside: stand here until the other has passed, or stay for good without a walk of its own.
-    e.path.clear();
-    e.pathIndex = 0;
-    e.blockedSteps = 0;
-    if (!e.giveWayResume) {
-      e.giveWayTo = -1;
-      e.moving = false;
-    }
-    SelectDestinationAnimationState(e);
-    return true;
-  }
-  if (!e.pathPartial || !FarFromGoal(e)) return false;
-  // The path stopped short, maybe where others stood at the time of the search: look again
-  // from here. Each partial path ends nearer the goal, so this ends.
-  const int index = static_cast<int>(&e - entities.data());
-  if (PlanWalk(index, e.goalX, e.goalZ, e.running)) return true;
-  PathResult route = RouteWithoutActors(e);
-  int blocker = -1;
-  for (size_t k = 1; route.complete && blocker < 0 && k < route.cells.size(); ++k) {
-    blocker = BlockingActor(e, route.cells[k].x + nav.minX, route.cells[k].z + nav.minZ);
-  }
-  // Nobody living in the way (the dead only keep searches off their cells), or someone stands
-  // aside: walk the way through.
-  if (route.complete && route.points.size() >= 2 && (blocker < 0 || ArrangePassing(e, blocker))) {
-    CollapseCollinear(&route);
-    e.path = std::move(route.points);
-    e.pathIndex = 1;
-    e.pathPartial = false;
-    return true;
-  }
-  if (!ActorBoxFree(e, e.cellX, e.cellZ, false)) SettleNear(e, e.cellX, e.cellZ);
-  EndWalk(e);
-  LogStopShort(e, !route.complete ? "no way leads there"
-                  : blocker < 0   ? "others are in the way"
-                                  : entities[static_cast<size_t>(blocker)].ShownName() + " is in the way");
-  return true;
-}
-
-bool Scene::FarFromGoal(const LiveEntity& e) const {
-  const double r = std::max(e.footprintW, e.footprintD) + 8.0;
-  const double dx = static_cast<double>(e.goalX) - e.cellX;
-  const double dz = static_cast<double>(e.goalZ) - e.cellZ;
-  return dx * dx + dz * dz > r * r;
-}
-
-// The way to the goal as if nobody stood anywhere: complete when only others are in the way.
-PathResult Scene::RouteWithoutActors(const LiveEntity& e) {
-  nav.ClearDynamic();
-  PathResult route = SearchActorPath(nav, e, e.cellX, e.cellZ, e.goalX, e.goalZ, kMaxExpansions, false);
-  RefreshDynamicBlockers();
-  return route;
-}
-
-void Scene::LogStopShort(const LiveEntity& e, const std::string& reason) {
-  Logf("%s stops short of world (%d, %d): %s.", e.ShownName().c_str(), e.goalX, e.goalZ, reason.c_str());
-}
-
-void Scene::BlockedStep(LiveEntity& e, int cellX, int cellZ, float step) {
-  const int index = static_cast<int>(&e - entities.data());
-  const int blocker = BlockingActor(e, cellX, cellZ);
-  if (e.giveWayTo >= 0) {
-    // The way aside closed: take up its own walk again from here, if it had one.
-    FinishGivingWay(e);
-    return;
-  }
-  if (blocker < 0 && Recentre(e)) return;
-  const int before = e.blockedSteps;
-  if (e.blockedSteps < INT_MAX) ++e.blockedSteps;
-  if (FarFromGoal(e)) {
-    if (e.stuckTicks < INT_MAX) ++e.stuckTicks;
-    if (e.stuckTicks >= kGiveUpTicks) {
-      EndWalkShort(e, blocker < 0 ? "the way is blocked"
-                                  : entities[static_cast<size_t>(blocker)].ShownName() + " is in the way");
-      return;
-    }
-    // Still far from the goal: wait two ticks, then look for a way around, at most every 15.
-    if (before < 2) return;
-    // One stepping aside for this walker is still on its way there.
-    if (blocker >= 0 && entities[static_cast<size_t>(blocker)].giveWayTo == index &&
-        !entities[static_cast<size_t>(blocker)].WaitsAside()) {
-      return;
-    }
-    if (e.lastReplanTick >= 0 && tickCount - e.lastReplanTick < kReplanTicks) return;
-    if (GivesWay(e, cellX, cellZ)) return;
-    e.lastReplanTick = tickCount;
-    e.blockedSteps = 0;
-    if (PlanWalk(index, e.goalX, e.goalZ, e.running) && lastPathComplete) return;
-    // No way round: one of the two may step aside for the other.
-    if (blocker >= 0) ArrangePassing(e, blocker);
-    return;
-  }
-  // Close to the goal: settle on the nearest free tile there when this step reaches it, else
-  // stop where it stands; never past the one in the way.
-  int x = 0, z = 0;
-  if (FindNearestFreeGroundTile(e, e.goalX, e.goalZ, &x, &z)) {
-    const double sx = static_cast<double>(x) * 0.25 - e.worldX, sz = static_cast<double>(z) * 0.25 - e.worldZ;
-    if (sx * sx + sz * sz <= static_cast<double>(step) * step) SettleOn(e, x, z);
-  }
-  EndWalk(e);
-  RefreshDynamicBlockers();
-}
-
-// A walker blocked by one that has just found a new way waits until that way shows, so that
-// the two never step aside to the same side at once. Walkers step in index order, so of two
-// that block each other the lower index re-plans first and the other gives way.
-bool Scene::GivesWay(const LiveEntity& e, int cellX, int cellZ) const {
-  const int other = BlockingActor(e, cellX, cellZ);
-  if (other < 0) return false;
-  const LiveEntity& o = entities[static_cast<size_t>(other)];
-  return o.moving && o.lastReplanTick >= 0 && tickCount - o.lastReplanTick < kGiveWayTicks;
+  FinishPath(e);
 }
 
 void Scene::SettleNear(LiveEntity& e, int cellX, int cellZ) {
@@ -334,54 +245,12 @@ void Scene::SettleOn(LiveEntity& e, int cellX, int cellZ) {
   SetEntityWorldPos(e, xyz);
 }
 
-void Scene::EndWalk(LiveEntity& e) {
-  e.moving = false;
-  e.arrivalTick = tickCount;
-  e.path.clear();
-  e.blockedSteps = 0;
-  e.stuckTicks = 0;
-  e.giveWayTo = -1;
-  SelectDestinationAnimationState(e);
-}
-
-void Scene::EndWalkShort(LiveEntity& e, const std::string& reason) {
-  e.moving = false;
-  e.path.clear();
-  e.pathIndex = 0;
-  e.blockedSteps = 0;
-  e.stuckTicks = 0;
-  e.giveWayTo = -1;
-  SelectDestinationAnimationState(e);
-  RefreshDynamicBlockers();
-  LogStopShort(e, reason);
-}
-
-// A step refused by the scenery alone comes from a walk that began off the middle of its cell,
-// whose straight line to the next point can graze a wall the path itself keeps clear of: back
-// to the middle, from where the walk follows the path's cells.
-bool Scene::Recentre(LiveEntity& e) {
-  const float x = static_cast<float>(e.cellX) * 0.25f, z = static_cast<float>(e.cellZ) * 0.25f;
-  if ((e.worldX == x && e.worldZ == z) || !ActorBoxFree(e, e.cellX, e.cellZ, false)) return false;
-  SettleOn(e, e.cellX, e.cellZ);
-  return true;
-}
-
 void Scene::StopMove(int index) {
   if (index < 0 || static_cast<size_t>(index) >= entities.size()) return;
-  LiveEntity& e = entities[index];
-  e.giveWayTo = -1;
-  e.moving = false;
-  e.path.clear();
-  e.pathIndex = 0;
-  SelectDestinationAnimationState(e);
+  EndWalk(entities[index], WalkEnd::kStopped);
 }
 
-void Scene::HaltWalk(LiveEntity& e) {
-  const bool walking = e.moving || e.action == "Walk" || e.action == "Run";
-  e.moving = false;
-  e.path.clear();
-  if (walking) SelectDestinationAnimationState(e);
-}
+void Scene::HaltWalk(LiveEntity& e) { EndWalk(e, WalkEnd::kHalted); }
 
 const std::vector<PathPoint>* Scene::PathOf(int index) const {
   if (index < 0 || static_cast<size_t>(index) >= entities.size()) return nullptr;

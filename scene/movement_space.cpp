@@ -57,15 +57,72 @@ bool Scene::ActorBoxFree(const LiveEntity& e, int cellX, int cellZ, bool ignoreA
   return ignoreActors || BlockingActor(e, cellX, cellZ) < 0;
 }
 
+namespace {
+
+// Whether the actor's body blocks any cell of the box, as the navigation grid's layer of actors
+// has it: the cells it rises 4 or more above, or that have no floor. Cells off the grid are
+// marked by nobody.
+bool BodyBlocksIn(const NavGrid& nav, const LiveEntity& actor, const FootBox& box) {
+  const int64_t top = int64_t{actor.cellY} + actor.footprintH;
+  for (int64_t z = box.z0; z < box.z1; ++z) {
+    for (int64_t x = box.x0; x < box.x1; ++x) {
+      if (!nav.Inside(x, z)) continue;
+      const int16_t floor = nav.floor[nav.Index(x, z)];
+      if (floor == kNoFloor || top - floor >= 4) return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
 int Scene::BlockingActor(const LiveEntity& e, int cellX, int cellZ) const {
   const FootBox box = FootprintAt(e, cellX, cellZ);
   for (size_t i = 0; i < entities.size(); ++i) {
     const LiveEntity& other = entities[i];
     if (&other == &e || !other.isActor || other.dead) continue;
     const FootBox o = FootprintAt(other, other.cellX, other.cellZ);
-    if (box.Overlaps(o)) return static_cast<int>(i);
+    if (!box.Overlaps(o)) continue;
+    const FootBox shared{std::max(box.x0, o.x0), std::max(box.z0, o.z0), std::min(box.x1, o.x1), std::min(box.z1, o.z1)};
+    if (BodyBlocksIn(nav, other, shared)) return static_cast<int>(i);
   }
   return -1;
+}
+
+Heading HeadingOf(const LiveEntity& e) {
+  double tx = e.goalX, tz = e.goalZ;
+  if (e.pathIndex >= 0 && e.pathIndex < static_cast<int64_t>(e.path.size())) {
+    tx = e.path[static_cast<size_t>(e.pathIndex)].x;
+    tz = e.path[static_cast<size_t>(e.pathIndex)].z;
+  }
+  const double dx = tx - e.cellX, dz = tz - e.cellZ;
+  const double length = std::sqrt(dx * dx + dz * dz);
+  if (!(length > 0)) return {};
+  return {dx / length, dz / length};
+}
+
+void Scene::MarkActorsBut(const LiveEntity& self, const LiveEntity* other, bool flowing) {
+  nav.ClearDynamic();
+  const Heading own = flowing ? HeadingOf(self) : Heading{};
+  for (const LiveEntity& e : entities) {
+    if (!e.isActor || e.isDoor || &e == &self || &e == other) continue;
+    // A walker going this way that has just stepped walks on out of the way.
+    if (flowing && e.moving && e.walk == WalkState::kWalking && e.lastStepTick >= tickCount - 1 &&
+        HeadingOf(e).Dot(own) > 0) {
+      continue;
+    }
+    nav.MarkActor(e.cellX, e.cellY, e.cellZ, e.footprintW, e.footprintH, e.footprintD);
+  }
+}
+
+void Scene::BlockersFor(const LiveEntity& e) {
+  RefreshDynamicBlockers();
+  const FootBox own = FootprintAt(e, e.cellX, e.cellZ);
+  for (int64_t z = own.z0; z < own.z1; ++z) {
+    for (int64_t x = own.x0; x < own.x1; ++x) {
+      if (nav.Inside(x, z)) nav.dynamicBlocked[nav.Index(x, z)] = 0;
+    }
+  }
 }
 
 bool Scene::FindNearestFreeGroundTile(const LiveEntity& e, int cellX, int cellZ, int* outX, int* outZ) const {

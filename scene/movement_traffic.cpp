@@ -2,7 +2,7 @@
 // of two steps aside onto a cell from which the other can get past, waits there until it has,
 // and then takes up its own walk again.
 #include <algorithm>
-#include <deque>
+#include <cmath>
 #include <vector>
 
 #include "scene/cell_math.h"
@@ -11,12 +11,14 @@
 namespace game {
 namespace {
 
-constexpr int32_t kRouteExpansions = 200000;  // as much as an order searches
-constexpr int32_t kShortExpansions = 4000;    // the few cells past one another or aside
-constexpr int kAsideRadius = 16;              // cells around the one stepping aside
-constexpr int kAsideChecks = 32;              // candidate cells tried with a search each
-constexpr int kAsideRounds = 2;               // side-steps one order may ask for
-constexpr int64_t kAsideWaitTicks = 60;       // the longest an actor stands aside
+constexpr int32_t kPasserWayExpansions = 4000;  // the passer's way past the one stepping aside
+constexpr int32_t kBypassExpansions = 2000;     // the passer's way round one standing aside
+constexpr int kBypassChecks = 8;                // candidate cells tried with such a search
+constexpr int kAsideRadius = 16;                // cells around the one stepping aside
+constexpr int kAsideRounds = 2;                 // side-steps one order may ask for
+constexpr int64_t kAsideWaitTicks = 60;         // the longest an actor stands aside
+constexpr int kFileDepth = 4;                   // walkers ahead looked along for one coming
+constexpr int64_t kAsideReplanTicks = 5;        // a way round looked for while aside
 
 // A footprint box written into the dynamic layer for one search, and the layer as it was.
 struct MarkedBox {
@@ -39,10 +41,96 @@ struct MarkedBox {
   MarkedBox& operator=(const MarkedBox&) = delete;
 };
 
-bool CompletePath(const PathResult& r) { return r.found && r.complete && r.points.size() >= 2; }
-
 // An idle actor stands about with nothing to do: not walking, acting or changing posture.
 bool StandsIdle(const LiveEntity& e) { return !e.moving && e.action.empty() && e.pendingPosture.empty(); }
+
+// The passer's box on each cell of its way.
+struct PasserWay {
+  std::vector<FootBox> boxes;
+  std::vector<PathPoint> points;
+  size_t None() const { return boxes.size(); }
+  // The last cell of the way on which the passer would still touch the box; None() if none.
+  size_t LastTouching(const FootBox& box) const {
+    size_t last = None();
+    for (size_t k = 0; k < boxes.size(); ++k) {
+      if (boxes[k].Overlaps(box)) last = k;
+    }
+    return last;
+  }
+};
+
+// The box fits on the grid: wholly inside, on floor, clear of scenery and of the actors marked.
+bool BoxClear(const NavGrid& nav, const FootBox& box) {
+  for (int64_t z = box.z0; z < box.z1; ++z) {
+    for (int64_t x = box.x0; x < box.x1; ++x) {
+      if (!nav.Inside(x, z)) return false;
+      const size_t i = nav.Index(x, z);
+      if (nav.floor[i] == kNoFloor || nav.staticBlocked[i] || nav.dynamicBlocked[i]) return false;
+    }
+  }
+  return true;
+}
+
+// The cells within kAsideRadius of an actor that its box reaches step by step over the grid as
+// marked, staying clear of `keepClear`, in the order of the steps they take, each with the
+// cell it is reached from. At most (2 kAsideRadius + 1)^2 cells.
+struct AsideCells {
+  int64_t ox = 0, oz = 0;
+  static constexpr int kSide = 2 * kAsideRadius + 1;
+  std::vector<int32_t> from = std::vector<int32_t>(kSide * kSide, -1);  // slot reached from; -1 unseen
+  std::vector<int32_t> order;                                           // slots in the order reached
+
+  int64_t X(int32_t slot) const { return ox - kAsideRadius + slot % kSide; }
+  int64_t Z(int32_t slot) const { return oz - kAsideRadius + slot / kSide; }
+  int32_t Slot(int64_t x, int64_t z) const {
+    const int64_t dx = x - ox + kAsideRadius, dz = z - oz + kAsideRadius;
+    if (dx < 0 || dz < 0 || dx >= kSide || dz >= kSide) return -1;
+    return static_cast<int32_t>(dz * kSide + dx);
+  }
+};
+
+AsideCells CellsAround(const NavGrid& nav, const LiveEntity& actor, const FootBox& keepClear) {
+  AsideCells cells;
+  cells.ox = actor.cellX;
+  cells.oz = actor.cellZ;
+  const int32_t origin = cells.Slot(actor.cellX, actor.cellZ);
+  cells.from[static_cast<size_t>(origin)] = origin;
+  cells.order.push_back(origin);
+  for (size_t next = 0; next < cells.order.size(); ++next) {
+    const int32_t slot = cells.order[next];
+    const int64_t cx = cells.X(slot), cz = cells.Z(slot);
+    const int floorHere = nav.Inside(cx, cz) ? nav.floor[nav.Index(cx, cz)] : kNoFloor;
+    for (int dz = -1; dz <= 1; ++dz) {
+      for (int dx = -1; dx <= 1; ++dx) {
+        const int32_t n = cells.Slot(cx + dx, cz + dz);
+        if (n < 0 || cells.from[static_cast<size_t>(n)] >= 0) continue;
+        const FootBox box = FootprintAt(actor, cx + dx, cz + dz);
+        if (!BoxClear(nav, box) || box.Overlaps(keepClear)) continue;
+        // The climb and drop a walk may take between two cells.
+        const int floorThere = nav.floor[nav.Index(cx + dx, cz + dz)];
+        if (floorThere > floorHere + 1 || floorThere < floorHere - 2) continue;
+        cells.from[static_cast<size_t>(n)] = slot;
+        cells.order.push_back(n);
+      }
+    }
+  }
+  return cells;
+}
+
+// The way from the actor's cell to the slot, thinned, with the floor heights.
+std::vector<PathPoint> WayTo(const NavGrid& nav, const AsideCells& cells, int32_t slot) {
+  PathResult way;
+  for (int32_t s = slot;; s = cells.from[static_cast<size_t>(s)]) {
+    const int64_t x = cells.X(s), z = cells.Z(s);
+    way.cells.push_back({static_cast<int32_t>(x - nav.minX), static_cast<int32_t>(z - nav.minZ)});
+    way.points.push_back({static_cast<int32_t>(x), nav.floor[nav.Index(x, z)], static_cast<int32_t>(z)});
+    if (cells.from[static_cast<size_t>(s)] == s) break;
+  }
+  std::reverse(way.cells.begin(), way.cells.end());
+  std::reverse(way.points.begin(), way.points.end());
+  CollapseCollinear(&way);
+  return std::move(way.points);
+}
 
 }  // namespace
 
@@ -51,15 +139,81 @@ bool Scene::ArrangePassing(LiveEntity& walker, int blocker) {
   LiveEntity& other = entities[static_cast<size_t>(blocker)];
   if (other.dead || other.isVehicle || other.riding >= 0 || other.giveWayTo >= 0) return false;
   bool arranged = false;
-  if (other.moving) {
-    // Two walkers face each other: the one refused steps aside if it can, else the other.
-    arranged = StepAside(walker, other) || StepAside(other, walker);
-  } else if (StandsIdle(other) && other.team == walker.team) {
+  if (!other.moving) {
     // A teammate standing about makes room; others hold their ground.
-    arranged = StepAside(other, walker);
+    arranged = StandsIdle(other) && other.team == walker.team && StepAside(other, walker);
+  } else {
+    // Head-on, or behind others held up head-on: each keeps to its right, both where they
+    // meet, as one may not get far enough over alone.
+    const int oncoming = OncomingAhead(walker, blocker);
+    if (oncoming >= 0) {
+      LiveEntity& o = entities[static_cast<size_t>(oncoming)];
+      const Over over = KeepRight(walker, o);
+      arranged = over != Over::kNone;
+      if (over != Over::kClear && oncoming == blocker && !o.StandsAside()) {
+        arranged = KeepRight(o, walker) != Over::kNone || arranged;
+      }
+    }
+    // Where neither can, or the two are caught in each other's way going the same way, one
+    // steps aside wherever it leaves the other's way free.
+    if (!arranged && (oncoming < 0 || oncoming == blocker)) {
+      arranged = StepAside(walker, other) || StepAside(other, walker);
+    }
   }
   if (arranged) ++walker.asideRounds;
   return arranged;
+}
+
+int Scene::OncomingAhead(const LiveEntity& walker, int blocker) const {
+  const Heading own = HeadingOf(walker);
+  if (own.None()) return -1;
+  // Along the walkers ahead that wait behind one another, a few deep.
+  int b = blocker;
+  for (int depth = 0; b >= 0 && depth < kFileDepth; ++depth) {
+    const LiveEntity& o = entities[static_cast<size_t>(b)];
+    if (!o.moving || o.dead) return -1;
+    if (HeadingOf(o).Dot(own) < 0) return b;
+    b = o.blockedBy;
+  }
+  return -1;
+}
+
+Scene::Over Scene::KeepRight(LiveEntity& walker, const LiveEntity& oncoming) {
+  const Heading h = HeadingOf(walker);
+  if (h.None()) return Over::kNone;
+  // The walker's right; two walkers heading opposite ways have opposite rights.
+  const double rx = -h.z, rz = h.x;
+  // Off the line of the one coming: its half-width and the walker's own on its right side.
+  const double clear = (std::max(oncoming.footprintW, oncoming.footprintD) + std::max(walker.footprintW, walker.footprintD)) / 2.0;
+  MarkActorsBut(walker, nullptr, false);
+  const AsideCells cells = CellsAround(nav, walker, FootBox{0, 0, 0, 0});
+  RefreshDynamicBlockers();
+  int32_t pick = -1, rightmost = -1;
+  double most = 0.5;  // a move of less than a cell over is none
+  for (size_t k = 1; k < cells.order.size() && pick < 0; ++k) {
+    const int32_t slot = cells.order[k];
+    const double x = static_cast<double>(cells.X(slot)), z = static_cast<double>(cells.Z(slot));
+    if ((x - oncoming.cellX) * rx + (z - oncoming.cellZ) * rz >= clear) pick = slot;
+    const double over = (x - walker.cellX) * rx + (z - walker.cellZ) * rz;
+    if (over > most) {
+      most = over;
+      rightmost = slot;
+    }
+  }
+  // Where nothing clears the other's line, as far right as the walker gets.
+  const Over over = pick >= 0 ? Over::kClear : rightmost >= 0 ? Over::kPartly : Over::kNone;
+  if (pick < 0) pick = rightmost;
+  if (pick < 0) return Over::kNone;
+  GiveWay(walker, oncoming, WayTo(nav, cells, pick));
+  return over;
+}
+
+void Scene::GiveWay(LiveEntity& yielder, const LiveEntity& passer, std::vector<PathPoint> way) {
+  yielder.giveWayResume = yielder.moving;
+  yielder.giveWayTo = static_cast<int>(&passer - entities.data());
+  yielder.giveWayUntil = tickCount + kAsideWaitTicks;
+  yielder.blockedSteps = 0;
+  StartWalk(yielder, std::move(way), WalkState::kGivingWay);
 }
 
 bool Scene::StepAside(LiveEntity& yielder, LiveEntity& passer) {
@@ -67,126 +221,146 @@ bool Scene::StepAside(LiveEntity& yielder, LiveEntity& passer) {
   const double r = std::max(passer.footprintW, passer.footprintD) + 8.0;
   const double gx = static_cast<double>(passer.goalX) - yielder.cellX, gz = static_cast<double>(passer.goalZ) - yielder.cellZ;
   if (gx * gx + gz * gz <= r * r) return false;
-  const int yi = static_cast<int>(&yielder - entities.data());
-  const int pi = static_cast<int>(&passer - entities.data());
   // Everyone else where they stand; the two themselves are placed by hand below.
-  nav.ClearDynamic();
-  for (size_t i = 0; i < entities.size(); ++i) {
-    const LiveEntity& e = entities[i];
-    if (!e.isActor || e.isDoor || static_cast<int>(i) == yi || static_cast<int>(i) == pi) continue;
-    nav.MarkActor(e.cellX, e.cellY, e.cellZ, e.footprintW, e.footprintH, e.footprintD);
-  }
-  const bool stepped = [&] {
-    // The passer's way as if the yielder were not there.
-    const PathResult route =
-        SearchActorPath(nav, passer, passer.cellX, passer.cellZ, passer.goalX, passer.goalZ, kRouteExpansions, true);
-    if (!route.found) return false;
-    auto passerAt = [&](size_t k) {
-      return FootprintAt(passer, int64_t{route.cells[k].x} + nav.minX, int64_t{route.cells[k].z} + nav.minZ);
-    };
-    // The last cell of that way on which the passer would still touch the box.
-    auto lastTouching = [&](const FootBox& box) {
-      size_t last = route.cells.size();
-      for (size_t k = 0; k < route.cells.size(); ++k) {
-        if (passerAt(k).Overlaps(box)) last = k;
-      }
-      return last;
-    };
-    const size_t none = route.cells.size();
-    const size_t touchesHere = lastTouching(FootprintAt(yielder, yielder.cellX, yielder.cellZ));
-    if (touchesHere == none) return false;  // not in the passer's way
-    const size_t margin = static_cast<size_t>(std::max(passer.footprintW, passer.footprintD)) + 1;
-
-    // Cells around the yielder in the order of the steps it takes to reach them.
-    const int side = 2 * kAsideRadius + 1;
-    std::vector<uint8_t> seen(static_cast<size_t>(side) * side, 0);
-    auto slot = [&](int64_t x, int64_t z) -> uint8_t* {
-      const int64_t dx = x - yielder.cellX + kAsideRadius, dz = z - yielder.cellZ + kAsideRadius;
-      if (dx < 0 || dz < 0 || dx >= side || dz >= side) return nullptr;
-      return &seen[static_cast<size_t>(dz * side + dx)];
-    };
-    std::deque<std::pair<int64_t, int64_t>> open{{yielder.cellX, yielder.cellZ}};
-    *slot(yielder.cellX, yielder.cellZ) = 1;
-    int checks = 0;
-    while (!open.empty()) {
-      const auto [cx, cz] = open.front();
-      open.pop_front();
-      for (int dz = -1; dz <= 1; ++dz) {
-        for (int dx = -1; dx <= 1; ++dx) {
-          uint8_t* s = slot(cx + dx, cz + dz);
-          if (!s || *s) continue;
-          *s = 1;
-          if (!ActorBoxFree(yielder, static_cast<int>(cx + dx), static_cast<int>(cz + dz), false)) continue;
-          open.emplace_back(cx + dx, cz + dz);
-        }
-      }
-      if (cx == yielder.cellX && cz == yielder.cellZ) continue;
-      // The passer has got by once it stands a little past both where the yielder stood and
-      // where it stands aside.
-      const FootBox aside = FootprintAt(yielder, cx, cz);
-      const size_t touchesAside = lastTouching(aside);
-      const size_t last = touchesAside == none ? touchesHere : std::max(touchesHere, touchesAside);
-      const size_t target = std::min(last + margin, none - 1);
-      const int64_t tx = int64_t{route.cells[target].x} + nav.minX, tz = int64_t{route.cells[target].z} + nav.minZ;
-      if (aside.Overlaps(FootprintAt(passer, tx, tz))) continue;
-      if (touchesAside != none) {
-        // The passer has to leave its way: a short search shows whether it gets by.
-        if (checks++ >= kAsideChecks) continue;
-        const MarkedBox standing(nav, aside);
-        if (!CompletePath(SearchActorPath(nav, passer, passer.cellX, passer.cellZ, tx, tz, kShortExpansions, false))) {
-          continue;
-        }
-      }
-      PathResult way;
-      {
-        const MarkedBox waiting(nav, FootprintAt(passer, passer.cellX, passer.cellZ));
-        way = SearchActorPath(nav, yielder, yielder.cellX, yielder.cellZ, cx, cz, kShortExpansions, false);
-      }
-      if (!CompletePath(way)) continue;
-      CollapseCollinear(&way);
-      yielder.giveWayResume = yielder.moving;
-      yielder.giveWayTo = pi;
-      yielder.giveWayUntil = tickCount + kAsideWaitTicks;
-      yielder.path = std::move(way.points);
-      yielder.pathIndex = 1;
-      yielder.moving = true;
-      yielder.blockedSteps = 0;
-      SelectDestinationAnimationState(yielder);
-      // The passer looks for its way again as soon as the yielder stands aside.
-      passer.lastReplanTick = -1;
-      passer.blockedSteps = 0;
-      return true;
-    }
-    return false;
-  }();
+  MarkActorsBut(yielder, &passer, false);
+  std::vector<PathPoint> way;
+  const bool found = FindAside(yielder, passer, &way);
   RefreshDynamicBlockers();
-  return stepped;
-}
-
-bool Scene::WaitAside(LiveEntity& e) {
-  const LiveEntity& passer = entities[static_cast<size_t>(e.giveWayTo)];
-  const int64_t reach = 2 * std::max({e.footprintW, e.footprintD, passer.footprintW, passer.footprintD}) + 2;
-  const int64_t dx = int64_t{passer.cellX} - e.cellX, dz = int64_t{passer.cellZ} - e.cellZ;
-  const bool passed = passer.dead || !passer.moving || dx * dx + dz * dz > reach * reach;
-  if (!passed && tickCount < e.giveWayUntil) return true;
-  FinishGivingWay(e);
+  if (!found) return false;
+  GiveWay(yielder, passer, std::move(way));
+  // The passer looks for its way again as soon as the yielder stands aside.
+  passer.lastReplanTick = -1;
+  passer.blockedSteps = 0;
   return true;
 }
 
-void Scene::FinishGivingWay(LiveEntity& e) {
-  e.giveWayTo = -1;
+// With everyone but the two marked in the grid: the nearest cell (in steps) from which the
+// yielder leaves the passer's way free, and the yielder's way there.
+bool Scene::FindAside(const LiveEntity& yielder, const LiveEntity& passer, std::vector<PathPoint>* way) {
+  // The passer's way as if the yielder were not there, as far as a short search sees.
+  PathResult route;
+  if (!WalkerSearch(passer, passer.cellX, passer.cellZ, passer.goalX, passer.goalZ, kPasserWayExpansions, 0, true,
+                    &route) ||
+      !route.found) {
+    return false;
+  }
+  PasserWay passing;
+  for (const NavCellRef& c : route.cells) {
+    passing.boxes.push_back(FootprintAt(passer, int64_t{c.x} + nav.minX, int64_t{c.z} + nav.minZ));
+  }
+  const size_t none = passing.None();
+  const size_t touchesHere = passing.LastTouching(FootprintAt(yielder, yielder.cellX, yielder.cellZ));
+  if (touchesHere == none) return false;  // not in the passer's way
+  const size_t margin = static_cast<size_t>(std::max(passer.footprintW, passer.footprintD)) + 1;
+
+  const AsideCells cells = CellsAround(nav, yielder, FootprintAt(passer, passer.cellX, passer.cellZ));
+  int bypasses = 0;
+  for (size_t k = 1; k < cells.order.size(); ++k) {
+    const int32_t slot = cells.order[k];
+    // The passer has got by once it stands a little past both where the yielder stood and
+    // where it stands aside.
+    const FootBox aside = FootprintAt(yielder, cells.X(slot), cells.Z(slot));
+    const size_t touchesAside = passing.LastTouching(aside);
+    const size_t last = touchesAside == none ? touchesHere : std::max(touchesHere, touchesAside);
+    const size_t target = std::min(last + margin, none - 1);
+    if (aside.Overlaps(passing.boxes[target])) continue;
+    if (touchesAside != none) {
+      // The passer has to leave its way: a short search shows whether it gets by.
+      if (bypasses++ >= kBypassChecks) continue;
+      const MarkedBox standing(nav, aside);
+      const NavCellRef& t = route.cells[target];
+      PathResult bypass;
+      if (!WalkerSearch(passer, passer.cellX, passer.cellZ, int64_t{t.x} + nav.minX, int64_t{t.z} + nav.minZ,
+                        kBypassExpansions, 0, false, &bypass)) {
+        return false;
+      }
+      if (!bypass.found || !bypass.complete) continue;
+    }
+    *way = WayTo(nav, cells, slot);
+    return way->size() >= 2;
+  }
+  return false;
+}
+
+void Scene::StandAsideHere(LiveEntity& e) {
+  if (!e.giveWayResume) {
+    // Made room without a walk of its own: it stays there.
+    EndWalk(e, WalkEnd::kStopped);
+    return;
+  }
+  e.walk = WalkState::kStandingAside;
   e.path.clear();
   e.pathIndex = 0;
   e.blockedSteps = 0;
-  const int index = static_cast<int>(&e - entities.data());
+  SelectDestinationAnimationState(e);
+}
+
+void Scene::StandAside(LiveEntity& e) {
+  const LiveEntity& passer = entities[static_cast<size_t>(e.giveWayTo)];
+  const bool timeUp = tickCount >= e.giveWayUntil;
+  if (!timeUp && !Passed(e, passer)) return;
+  if (!timeUp && e.giveWayResume) {
+    // Round the others where a way shows; else it stands on while more of them come.
+    if (tickCount - e.lastReplanTick < kAsideReplanTicks) return;
+    e.lastReplanTick = tickCount;
+    const WalkOnResult on = WalkOn(e, false);
+    if (on == WalkOnResult::kLater) return;
+    if (on == WalkOnResult::kWalking) {
+      e.giveWayTo = -1;
+      e.giveWayResume = false;
+      return;
+    }
+    const int next = OncomingNear(e);
+    if (next >= 0) {
+      e.giveWayTo = next;
+      return;
+    }
+  }
+  FinishGivingWay(e);
+}
+
+// The one made room for has got by: it is gone, stopped, stands aside itself (both moved
+// over), or is out of reach.
+bool Scene::Passed(const LiveEntity& e, const LiveEntity& passer) const {
+  if (passer.dead || !passer.moving || passer.StandsAside()) return true;
+  // Still in its way: standing here does not help it past.
+  if (passer.blockedBy == static_cast<int>(&e - entities.data()) && passer.blockedSteps > 2) return true;
+  const int64_t reach = 2 * std::max({e.footprintW, e.footprintD, passer.footprintW, passer.footprintD}) + 2;
+  const int64_t dx = int64_t{passer.cellX} - e.cellX, dz = int64_t{passer.cellZ} - e.cellZ;
+  return dx * dx + dz * dz > reach * reach;
+}
+
+// A walker coming the other way, not yet past, within reach of one standing aside; -1 none.
+int Scene::OncomingNear(const LiveEntity& e) const {
+  const Heading own = HeadingOf(e);
+  if (own.None()) return -1;
+  for (size_t i = 0; i < entities.size(); ++i) {
+    const LiveEntity& o = entities[i];
+    if (&o == &e || !o.isActor || o.walk != WalkState::kWalking || Passed(e, o)) continue;
+    const double ax = static_cast<double>(e.cellX) - o.cellX, az = static_cast<double>(e.cellZ) - o.cellZ;
+    const Heading h = HeadingOf(o);
+    // It heads against this walker's way, toward where it stands.
+    if (h.Dot(own) < 0 && h.x * ax + h.z * az > 0) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+void Scene::FinishGivingWay(LiveEntity& e) {
   if (!e.giveWayResume || (e.cellX == e.goalX && e.cellZ == e.goalZ)) {
     // Nothing of its own to take up, or already where it was going.
-    e.moving = false;
-    SelectDestinationAnimationState(e);
+    EndWalk(e, WalkEnd::kStopped);
     return;
   }
-  if (!PlanWalk(index, e.goalX, e.goalZ, e.running)) {
-    EndWalkShort(e, RouteWithoutActors(e).complete ? "others are in the way" : "no way leads there");
+  switch (WalkOn(e, true)) {
+    case WalkOnResult::kWalking:
+      e.giveWayTo = -1;
+      e.giveWayResume = false;
+      return;
+    case WalkOnResult::kNoWay:
+      StopShort(e, "no way leads there");
+      return;
+    case WalkOnResult::kLater:
+      return;  // it stays as it is and tries again on the next tick
   }
 }
 

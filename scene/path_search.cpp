@@ -286,6 +286,7 @@ struct Search {
     while (!openList.Empty() && (req.maxExpansions < 0 || expansions < req.maxExpansions)) {
       const int32_t id = openList.Pop();
       ++expansions;
+      result.searched = expansions;
       const Node& c = nodes[static_cast<size_t>(id)];
       if (EndsSearch(c)) {
         result.found = true;

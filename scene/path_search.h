@@ -40,6 +40,7 @@ struct PathResult {
   std::vector<NavCellRef> cells;
   std::vector<PathPoint> points;
   int64_t expansions = 0;
+  int64_t searched = 0;  // nodes expanded, whatever the outcome (the cost of the search)
 };
 
 PathResult FindPath(const NavGrid& grid, const PathRequest& request);

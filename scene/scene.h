@@ -132,9 +132,20 @@ class Scene {
   // In turn-based mode the entity whose turn it is; -1 otherwise.
   int ActiveTurnEntity() const;
   bool SetPosture(int index, const std::string& posture);
+  // Whether the actor's body can stand on the cell: its box on floor that no scenery blocks
+  // and, unless `ignoreActors`, clear of every other living actor's body.
   bool ActorBoxFree(const LiveEntity& entity, int cellX, int cellZ, bool ignoreActors) const;
-  // The first other living actor whose box the entity's box at the cell would overlap; -1 for none.
+  // The first other living actor whose body the entity's box at the cell would meet; -1 for
+  // none. An actor blocks the cells of its box that it rises 4 or more above, as in the
+  // navigation grid's layer of actors, so that searches and steps agree.
   int BlockingActor(const LiveEntity& entity, int cellX, int cellZ) const;
+  // The layer of actors as the entity's own searches see it: rebuilt, then its own box
+  // cleared, so that it does not block itself. It stays so until the next rebuild.
+  void BlockersFor(const LiveEntity& entity);
+  // The layer of actors with everyone marked but `self` and `other` (when given); with
+  // `flowing`, also without the walkers going self's way that stepped last tick. It stays so
+  // until the next rebuild.
+  void MarkActorsBut(const LiveEntity& self, const LiveEntity* other, bool flowing);
   bool FindNearestFreeGroundTile(const LiveEntity& entity, int cellX, int cellZ, int* outX, int* outZ) const;
   void SetEntityWorldPos(LiveEntity& entity, const float* xyz);
   void SetFacingFromVector(LiveEntity& entity, float dx, float dz);
@@ -142,36 +153,79 @@ class Scene {
   float FrameMoveDistance(const LiveEntity& entity) const;
   bool PlaySoundStem(const LiveEntity& entity, const std::string& stem, int channel, const char* reason);
   std::string TraceMovement() const;
-  // Parts of a walk step: a step into the cell refused by another actor (wait, give way,
-  // re-plan, or stop near the goal), settling on the nearest free tile around a cell or on a
-  // tile found free, and the end of a walk on arrival.
+
+  // How a walk ends (EndWalk).
+  enum class WalkEnd {
+    kArrived,       // at the end of its way or stopped near the goal: `arrivalTick` is set
+    kStoppedShort,  // cannot go on; a log line says why
+    kOutOfPoints,   // turn-based, no action points left
+    kStopped,       // stopped by an order, or done standing aside: resting pose
+    kHalted,        // put down or seated: resting pose only when it was walking
+    kInterrupted,   // by its death or an attack, which set their own animation
+  };
+  // The one way into a walk: the path (point 0 where it stands) and the state, and the walk
+  // or run animation.
+  void StartWalk(LiveEntity& entity, std::vector<PathPoint> path, WalkState state);
+  // The one way out of a walk: every walk field back to idle, for whatever reason it ends. In
+  // turn-based mode a unit whose order ends without a step taken ends its turn.
+  void EndWalk(LiveEntity& entity, WalkEnd how);
+  // Ends a walk short of its goal with the line that says why; at the end of a path that
+  // stopped short it still counts as an arrival there.
+  void StopShort(LiveEntity& entity, const std::string& reason, WalkEnd how = WalkEnd::kStoppedShort);
+  // Walks a way found toward the goal (thinned here), complete or not.
+  void TakeWay(LiveEntity& entity, PathResult way);
+
+  // Blocked walkers (movement_blocked.cpp)
+  // A step into the cell refused: wait, follow, look for a way round, ask for room, stop near
+  // the goal, or give up.
   void BlockedStep(LiveEntity& entity, int cellX, int cellZ, float step);
+  // A tick of the walk without a step: counts toward giving up, and gives up with `reason`
+  // at the limit (true then). `behind`: the actor in the way, if any.
+  bool Stalls(LiveEntity& entity, const std::string& reason, int behind = -1);
+  void StopNearGoal(LiveEntity& entity, float step);
+  // The path is used up: stand aside, walk on from a path that stopped short, or arrive.
+  void FinishPath(LiveEntity& entity);
+  // From where it stands toward its goal again: round the others where a way shows, else,
+  // when `throughOthers`, through them (they are dealt with as they come). kNoWay when none
+  // leads there, kLater when the tick's search budget is spent.
+  enum class WalkOnResult { kWalking, kNoWay, kLater };
+  WalkOnResult WalkOn(LiveEntity& entity, bool throughOthers);
+  // Beyond the distance within which a blocked walker stops instead of searching again.
+  bool FarFromGoal(const LiveEntity& entity) const;
+  // The stop radius of a walker's own search toward its goal: 0, or where the goal is held
+  // or no place to stand, the distance within which it would stop near it.
+  int32_t GoalRadius(const LiveEntity& entity) const;
   bool GivesWay(const LiveEntity& entity, int cellX, int cellZ) const;
   void SettleNear(LiveEntity& entity, int cellX, int cellZ);
   void SettleOn(LiveEntity& entity, int cellX, int cellZ);
-  void EndWalk(LiveEntity& entity);
-  // The search and the start of a walk behind OrderMove; re-plans call it directly so that
-  // what an order started (its count of side-steps) carries on.
-  bool PlanWalk(int index, int goalX, int goalZ, bool run);
-  // A walk that cannot go on ends where the actor stands, with a log line that says why.
-  void EndWalkShort(LiveEntity& entity, const std::string& reason);
-  void LogStopShort(const LiveEntity& entity, const std::string& reason);
-  // At the end of the path: standing aside, or a new search from a path that stopped short;
-  // false when the walk simply ends there.
-  bool ReachedPathEnd(LiveEntity& entity);
-  // Beyond the distance within which a blocked walker stops instead of searching again.
-  bool FarFromGoal(const LiveEntity& entity) const;
-  PathResult RouteWithoutActors(const LiveEntity& entity);
   bool Recentre(LiveEntity& entity);
+  // A walker's own search (a re-plan, a way aside): it draws on the tick's budget of search
+  // expansions. False, searching nothing, when that cannot pay `cap` this tick.
+  bool WalkerSearch(const LiveEntity& entity, int64_t fromX, int64_t fromZ, int64_t toX, int64_t toZ, int32_t cap,
+                    int32_t stopRadius, bool partial, PathResult* result);
 
   // Walkers passing each other (movement_traffic.cpp)
   // Of the walker refused by `blocker` and the blocker, one steps aside so that the other
   // passes; false when neither can.
   bool ArrangePassing(LiveEntity& walker, int blocker);
   bool StepAside(LiveEntity& yielder, LiveEntity& passer);
-  // One tick of an actor standing aside: true while it still waits.
-  bool WaitAside(LiveEntity& entity);
-  // Ends standing aside: the actor takes up its own walk again, or stays.
+  bool FindAside(const LiveEntity& yielder, const LiveEntity& passer, std::vector<PathPoint>* way);
+  // The walker in the way, or the first of the walkers ahead that wait behind one another,
+  // that comes the other way; -1 for none.
+  int OncomingAhead(const LiveEntity& walker, int blocker) const;
+  // Head-on: the walker moves over to its right, off the line of the one coming (kClear) or as
+  // far as it gets (kPartly), and stands there while that one passes.
+  enum class Over { kNone, kPartly, kClear };
+  Over KeepRight(LiveEntity& walker, const LiveEntity& oncoming);
+  // The yielder takes the way aside and stands there while the passer passes.
+  void GiveWay(LiveEntity& yielder, const LiveEntity& passer, std::vector<PathPoint> way);
+  // At the end of its way aside, or as far as it got: it stands there while the other passes.
+  void StandAsideHere(LiveEntity& entity);
+  // One tick of an actor standing aside: waits while the one it made room for passes.
+  void StandAside(LiveEntity& entity);
+  bool Passed(const LiveEntity& entity, const LiveEntity& passer) const;
+  int OncomingNear(const LiveEntity& entity) const;
+  // Ends making room: the actor takes up its own walk again, or stays.
   void FinishGivingWay(LiveEntity& entity);
 
   // The scene tick (update.cpp)
@@ -476,6 +530,9 @@ class Scene {
   std::vector<int32_t> squad;
   bool lastPathComplete = false;
   int64_t lastPathExpansions = 0;
+  // Walkers' own searches share a budget of expansions per tick (`walkSearchTick`).
+  int64_t walkSearchTick = -1;
+  int64_t walkSearchLeft = 0;
   std::vector<int32_t> drawOrder;
 
   // Rules, turns, log and AI

@@ -1,0 +1,137 @@
+// Crowds of blocked walkers: the scene tick while blocks of units (footprint 4 x 4) get in
+// each other's way on a 256 x 256 grid. Each run loads the crowd, gives every unit its order
+// and ticks (`game::Scene::Update` of 70 ms) until nobody walks or 1,200 ticks have passed.
+// Counters: thread CPU per tick and of the worst tick, the ticks run, and the walkers home
+// (standing within the footprint + 8 cells of their goal, where a blocked walker counts as
+// arrived).
+//
+//   gap      two blocks cross a wall through one gap two units wide, each to the mirror cell
+//            of its start on the other side
+//   headon   two blocks pass head-on in the open, each unit 160 cells straight on
+//   onetile  one block sent to one tile
+//   swap     two blocks swap places, each unit to the start cell of its mirror partner
+#include <benchmark/benchmark.h>
+
+#include <time.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "scene/walk_fixture.h"
+
+namespace {
+
+constexpr int kCrowdGrid = 256;
+constexpr int kCrowdSpacing = 6;   // cells between neighbours of a block
+constexpr int kCrowdColumn = 10;   // units in one column of a block
+constexpr int kCrowdMaxTicks = 1200;
+constexpr int kCrowdFootprint = 4;
+
+enum CrowdKind { kCrowdGap, kCrowdHeadOn, kCrowdOneTile, kCrowdSwap };
+
+double ThreadCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+}
+
+struct CrowdUnit {
+  fixture::Cell start;
+  int goalX = 0, goalZ = 0;
+  int index = -1;
+};
+
+// The k-th cell of a block whose front column stands at `frontX` and whose columns follow
+// away from the middle of the map by `dir`.
+fixture::Cell BlockCell(int k, int backX, int dir) {
+  const int column = k / kCrowdColumn, row = k % kCrowdColumn;
+  const int z = kCrowdGrid / 2 - (kCrowdColumn - 1) * kCrowdSpacing / 2 + row * kCrowdSpacing;
+  return {backX + dir * column * kCrowdSpacing, 0, z};
+}
+
+std::vector<CrowdUnit> CrowdLayout(int kind, int count) {
+  std::vector<CrowdUnit> units;
+  if (kind == kCrowdOneTile) {
+    for (int k = 0; k < count; ++k) units.push_back({BlockCell(k, 20, +1), 200, kCrowdGrid / 2});
+    return units;
+  }
+  const int half = count / 2;
+  // The west block fills columns from x = 20 eastward, the east block from x = 235 westward,
+  // so that unit k of one is the mirror of unit k of the other.
+  for (int side = 0; side < 2; ++side) {
+    for (int k = 0; k < half; ++k) {
+      const fixture::Cell cell = BlockCell(k, side == 0 ? 20 : kCrowdGrid - 1 - 20, side == 0 ? +1 : -1);
+      CrowdUnit u{cell, 0, cell[2]};
+      const int mirrorX = kCrowdGrid - 1 - cell[0];
+      u.goalX = kind == kCrowdHeadOn ? cell[0] + (side == 0 ? 160 : -160) : mirrorX;
+      units.push_back(u);
+    }
+  }
+  return units;
+}
+
+void BM_Crowd(benchmark::State& state) {
+  const int kind = static_cast<int>(state.range(0));
+  const int count = static_cast<int>(state.range(1));
+  for (auto _ : state) {
+    state.PauseTiming();
+    game::WalkerLook look;
+    look.footprint = kCrowdFootprint;
+    fixture::MissionBuilder m = game::WalkMission(kCrowdGrid, look);
+    if (kind == kCrowdGap) {
+      const int mid = kCrowdGrid / 2;
+      game::AddWall(m, mid - 2, 0, mid + 2, mid - 4);
+      game::AddWall(m, mid - 2, mid + 4, mid + 2, kCrowdGrid);
+    }
+    std::vector<CrowdUnit> units = CrowdLayout(kind, count);
+    for (size_t i = 0; i < units.size(); ++i) game::AddWalker(m, "c" + std::to_string(i), units[i].start);
+    std::unique_ptr<game::LoadedMission> loaded = game::LoadMission(m);
+    if (!loaded->ok) {
+      state.SkipWithError(loaded->error.c_str());
+      return;
+    }
+    game::Scene& s = *loaded->scene;
+    for (size_t i = 0; i < units.size(); ++i) {
+      units[i].index = game::IndexOf(s, "c" + std::to_string(i));
+      s.OrderMove(units[i].index, units[i].goalX, units[i].goalZ, false);
+    }
+    state.ResumeTiming();
+
+    double total = 0, worst = 0;
+    int ticks = 0;
+    for (; ticks < kCrowdMaxTicks; ++ticks) {
+      bool walking = false;
+      for (const CrowdUnit& u : units) walking |= s.entities[static_cast<size_t>(u.index)].moving;
+      if (!walking) break;
+      const double before = ThreadCpuMs();
+      s.Update(70);
+      const double spent = ThreadCpuMs() - before;
+      total += spent;
+      worst = std::max(worst, spent);
+    }
+
+    state.PauseTiming();
+    int home = 0;
+    const double near = kCrowdFootprint + 8;
+    for (const CrowdUnit& u : units) {
+      const game::LiveEntity& e = s.entities[static_cast<size_t>(u.index)];
+      home += std::hypot(e.cellX - u.goalX, e.cellZ - u.goalZ) <= near;
+    }
+    state.counters["ms_per_tick"] = ticks > 0 ? total / ticks : 0;
+    state.counters["worst_ms"] = worst;
+    state.counters["ticks"] = ticks;
+    state.counters["home"] = home;
+    loaded.reset();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_Crowd)
+    ->ArgNames({"crowd", "walkers"})
+    ->ArgsProduct({{kCrowdGap, kCrowdHeadOn, kCrowdOneTile, kCrowdSwap}, {20, 50, 100, 200}})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,197 @@
+// Walkers whose way is blocked: a refused step waits, follows the one ahead, looks for a way
+// round or asks for room, stops near the goal, or gives the walk up; and a path used up short
+// of the goal walks on from there. Every walk ends within a bounded number of ticks without a
+// step, and the walkers' own searches share a bounded budget of expansions per tick.
+#include <algorithm>
+#include <climits>
+
+#include "scene/cell_math.h"
+#include "scene/scene.h"
+
+namespace game {
+namespace {
+
+constexpr int64_t kReplanTicks = 15;
+constexpr int64_t kGiveWayTicks = 3;  // long enough for a walker's new way to move its box
+// A walker that takes no step for this many ticks, some 4 seconds, gives its walk up.
+constexpr int kGiveUpTicks = 60;
+// A way round the others near the walker: the others stand in it only for a while.
+constexpr int32_t kReplanExpansions = 8000;
+// The way as if nobody stood anywhere, as much as an order searches.
+constexpr int32_t kRouteExpansions = 200000;
+// All walkers' own searches of one tick, about 8 ms.
+constexpr int64_t kTickSearchBudget = 60000;
+
+bool CompleteWay(const PathResult& r) { return r.found && r.complete && r.points.size() >= 2; }
+
+}  // namespace
+
+bool Scene::WalkerSearch(const LiveEntity& e, int64_t fromX, int64_t fromZ, int64_t toX, int64_t toZ, int32_t cap,
+                         int32_t stopRadius, bool partial, PathResult* result) {
+  if (walkSearchTick != tickCount) {
+    walkSearchTick = tickCount;
+    walkSearchLeft = kTickSearchBudget;
+  }
+  if (walkSearchLeft <= 0) return false;
+  *result = SearchActorPath(nav, e, fromX, fromZ, toX, toZ, cap, partial, stopRadius);
+  walkSearchLeft -= std::max<int64_t>(result->searched, 1);
+  return true;
+}
+
+bool Scene::FarFromGoal(const LiveEntity& e) const {
+  const double r = std::max(e.footprintW, e.footprintD) + 8.0;
+  const double dx = static_cast<double>(e.goalX) - e.cellX;
+  const double dz = static_cast<double>(e.goalZ) - e.cellZ;
+  return dx * dx + dz * dz > r * r;
+}
+
+// Where others stand on the goal (or it is no place to stand), a search toward it would look
+// everywhere: anywhere near it will do, as a blocked walker near its goal stops there.
+int32_t Scene::GoalRadius(const LiveEntity& e) const {
+  const FootBox box = FootprintAt(e, e.goalX, e.goalZ);
+  for (int64_t z = box.z0; z < box.z1; ++z) {
+    for (int64_t x = box.x0; x < box.x1; ++x) {
+      if (!nav.Inside(x, z)) return std::max(e.footprintW, e.footprintD) + 8;
+      const size_t i = nav.Index(x, z);
+      if (nav.floor[i] == kNoFloor || nav.staticBlocked[i] || nav.dynamicBlocked[i]) {
+        return std::max(e.footprintW, e.footprintD) + 8;
+      }
+    }
+  }
+  return 0;
+}
+
+bool Scene::Stalls(LiveEntity& e, const std::string& reason, int behind) {
+  int stuck = e.stuckTicks < INT_MAX ? e.stuckTicks + 1 : INT_MAX;
+  // In a file behind another walker a walker is no more stuck than the one ahead, so a file
+  // that waits for its head to get by is not given up before the head. Along a ring of
+  // walkers waiting for each other the count still grows by one a tick.
+  if (behind >= 0) {
+    const LiveEntity& ahead = entities[static_cast<size_t>(behind)];
+    if (ahead.moving && ahead.stuckTicks < INT_MAX) stuck = std::min(stuck, ahead.stuckTicks + 1);
+  }
+  e.stuckTicks = stuck;
+  if (stuck < kGiveUpTicks) return false;
+  StopShort(e, reason);
+  return true;
+}
+
+void Scene::BlockedStep(LiveEntity& e, int cellX, int cellZ, float step) {
+  const int index = static_cast<int>(&e - entities.data());
+  const int blocker = BlockingActor(e, cellX, cellZ);
+  if (e.walk == WalkState::kGivingWay) {
+    // The way aside closed: take up its own walk again from here, if it had one.
+    FinishGivingWay(e);
+    return;
+  }
+  if (blocker < 0 && Recentre(e)) return;
+  const int before = e.blockedSteps;
+  if (e.blockedSteps < INT_MAX) ++e.blockedSteps;
+  e.blockedBy = blocker;
+  if (!FarFromGoal(e)) {
+    StopNearGoal(e, step);
+    return;
+  }
+  const std::string reason =
+      blocker < 0 ? "the way is blocked" : entities[static_cast<size_t>(blocker)].ShownName() + " is in the way";
+  if (Stalls(e, reason, blocker)) return;
+  // Still far from the goal: wait two ticks, then look for a way around, at most every 15.
+  if (before < 2) return;
+  if (blocker >= 0) {
+    const LiveEntity& b = entities[static_cast<size_t>(blocker)];
+    // The one ahead walks on: follow it.
+    if (b.moving && !b.StandsAside() && b.lastStepTick >= tickCount - 1) return;
+    // One stepping aside for this walker is still on its way there.
+    if (b.giveWayTo == index && b.walk == WalkState::kGivingWay) return;
+  }
+  if (e.lastReplanTick >= 0 && tickCount - e.lastReplanTick < kReplanTicks) return;
+  if (GivesWay(e, cellX, cellZ)) return;
+  MarkActorsBut(e, nullptr, true);
+  PathResult way;
+  if (!WalkerSearch(e, e.cellX, e.cellZ, e.goalX, e.goalZ, kReplanExpansions, GoalRadius(e), false, &way)) return;
+  e.lastReplanTick = tickCount;
+  e.blockedSteps = 0;
+  if (CompleteWay(way)) {
+    TakeWay(e, std::move(way));
+    return;
+  }
+  // No way round: one of the two may step aside for the other.
+  if (blocker >= 0) ArrangePassing(e, blocker);
+}
+
+// Close to the goal: settle on the nearest free tile there when this step reaches it, else
+// stop where it stands; never past the one in the way.
+void Scene::StopNearGoal(LiveEntity& e, float step) {
+  int x = 0, z = 0;
+  if (FindNearestFreeGroundTile(e, e.goalX, e.goalZ, &x, &z)) {
+    const double sx = static_cast<double>(x) * 0.25 - e.worldX, sz = static_cast<double>(z) * 0.25 - e.worldZ;
+    if (sx * sx + sz * sz <= static_cast<double>(step) * step) SettleOn(e, x, z);
+  }
+  EndWalk(e, WalkEnd::kArrived);
+  RefreshDynamicBlockers();
+}
+
+// A walker blocked by one that has just found a new way waits until that way shows, so that
+// the two never step aside to the same side at once. Walkers step in index order, so of two
+// that block each other the lower index re-plans first and the other gives way.
+bool Scene::GivesWay(const LiveEntity& e, int cellX, int cellZ) const {
+  const int other = BlockingActor(e, cellX, cellZ);
+  if (other < 0) return false;
+  const LiveEntity& o = entities[static_cast<size_t>(other)];
+  return o.moving && o.lastReplanTick >= 0 && tickCount - o.lastReplanTick < kGiveWayTicks;
+}
+
+// A step refused by the scenery alone comes from a walk that began off the middle of its cell,
+// whose straight line to the next point can graze a wall the path itself keeps clear of: back
+// to the middle, from where the walk follows the path's cells.
+bool Scene::Recentre(LiveEntity& e) {
+  const float x = static_cast<float>(e.cellX) * 0.25f, z = static_cast<float>(e.cellZ) * 0.25f;
+  if ((e.worldX == x && e.worldZ == z) || !ActorBoxFree(e, e.cellX, e.cellZ, false)) return false;
+  SettleOn(e, e.cellX, e.cellZ);
+  return true;
+}
+
+void Scene::FinishPath(LiveEntity& e) {
+  if (e.walk == WalkState::kGivingWay) {
+    StandAsideHere(e);
+    return;
+  }
+  // The path stopped short, maybe where others stood at the time of the search: far from the
+  // goal it walks on, near it only where a way round the others has opened since.
+  const bool far = FarFromGoal(e);
+  const bool endsShort = e.pathPartial && (e.cellX != e.goalX || e.cellZ != e.goalZ);
+  const WalkOnResult on = endsShort ? WalkOn(e, far) : WalkOnResult::kNoWay;
+  if (on == WalkOnResult::kWalking) return;
+  if (on == WalkOnResult::kLater) {
+    Stalls(e, "the way is blocked");
+    return;
+  }
+  if (!ActorBoxFree(e, e.cellX, e.cellZ, false)) SettleNear(e, e.cellX, e.cellZ);
+  if (endsShort && far) {
+    StopShort(e, "no way leads there", WalkEnd::kArrived);
+  } else {
+    EndWalk(e, WalkEnd::kArrived);
+  }
+}
+
+Scene::WalkOnResult Scene::WalkOn(LiveEntity& e, bool throughOthers) {
+  MarkActorsBut(e, nullptr, true);
+  PathResult way;
+  if (!WalkerSearch(e, e.cellX, e.cellZ, e.goalX, e.goalZ, kReplanExpansions, GoalRadius(e), false, &way)) {
+    return WalkOnResult::kLater;
+  }
+  if (!CompleteWay(way) && !throughOthers) return WalkOnResult::kNoWay;
+  if (!CompleteWay(way)) {
+    // No way round the others: the way as if nobody stood anywhere, through them; they are
+    // dealt with as they come. (The dead only keep searches off their cells.)
+    nav.ClearDynamic();
+    const bool searched = WalkerSearch(e, e.cellX, e.cellZ, e.goalX, e.goalZ, kRouteExpansions, 0, false, &way);
+    RefreshDynamicBlockers();
+    if (!searched) return WalkOnResult::kLater;
+    if (!CompleteWay(way)) return WalkOnResult::kNoWay;
+  }
+  TakeWay(e, std::move(way));
+  return WalkOnResult::kWalking;
+}
+
+}  // namespace game
