@@ -1,9 +1,9 @@
 // Crowds of blocked walkers: the scene tick while blocks of units (footprint 4 x 4) get in
 // each other's way on a 256 x 256 grid. Each run loads the crowd, gives every unit its order
-// and ticks (`game::Scene::Update` of 70 ms) until nobody walks or 1,200 ticks have passed.
-// Counters: thread CPU per tick and of the worst tick, the ticks run, and the walkers home
-// (standing within the footprint + 8 cells of their goal, where a blocked walker counts as
-// arrived).
+// and runs 600 ticks (`game::Scene::Update` of 70 ms each, 42 s of the game). Counters: thread
+// CPU per tick on average and in the worst tick, the walkers home at the end (within the
+// footprint + 8 cells of their goal, where a blocked walker counts as arrived) and those still
+// walking.
 //
 //   gap      two blocks cross a wall through one gap two units wide, each to the mirror cell
 //            of its start on the other side
@@ -27,7 +27,7 @@ namespace {
 constexpr int kCrowdGrid = 256;
 constexpr int kCrowdSpacing = 6;   // cells between neighbours of a block
 constexpr int kCrowdColumn = 10;   // units in one column of a block
-constexpr int kCrowdMaxTicks = 1200;
+constexpr int kCrowdTicks = 600;
 constexpr int kCrowdFootprint = 4;
 
 enum CrowdKind { kCrowdGap, kCrowdHeadOn, kCrowdOneTile, kCrowdSwap };
@@ -44,8 +44,8 @@ struct CrowdUnit {
   int index = -1;
 };
 
-// The k-th cell of a block whose front column stands at `frontX` and whose columns follow
-// away from the middle of the map by `dir`.
+// The k-th cell of a block whose first column stands at `backX`, the next ones `dir` away, ten
+// units a column round the middle row of the map.
 fixture::Cell BlockCell(int k, int backX, int dir) {
   const int column = k / kCrowdColumn, row = k % kCrowdColumn;
   const int z = kCrowdGrid / 2 - (kCrowdColumn - 1) * kCrowdSpacing / 2 + row * kCrowdSpacing;
@@ -101,11 +101,7 @@ void BM_Crowd(benchmark::State& state) {
     state.ResumeTiming();
 
     double total = 0, worst = 0;
-    int ticks = 0;
-    for (; ticks < kCrowdMaxTicks; ++ticks) {
-      bool walking = false;
-      for (const CrowdUnit& u : units) walking |= s.entities[static_cast<size_t>(u.index)].moving;
-      if (!walking) break;
+    for (int tick = 0; tick < kCrowdTicks; ++tick) {
       const double before = ThreadCpuMs();
       s.Update(70);
       const double spent = ThreadCpuMs() - before;
@@ -114,16 +110,17 @@ void BM_Crowd(benchmark::State& state) {
     }
 
     state.PauseTiming();
-    int home = 0;
+    int home = 0, walking = 0;
     const double near = kCrowdFootprint + 8;
     for (const CrowdUnit& u : units) {
       const game::LiveEntity& e = s.entities[static_cast<size_t>(u.index)];
       home += std::hypot(e.cellX - u.goalX, e.cellZ - u.goalZ) <= near;
+      walking += e.moving;
     }
-    state.counters["ms_per_tick"] = ticks > 0 ? total / ticks : 0;
+    state.counters["ms_per_tick"] = total / kCrowdTicks;
     state.counters["worst_ms"] = worst;
-    state.counters["ticks"] = ticks;
     state.counters["home"] = home;
+    state.counters["walking"] = walking;
     loaded.reset();
     state.ResumeTiming();
   }

@@ -15,6 +15,8 @@ constexpr int64_t kReplanTicks = 15;
 constexpr int64_t kGiveWayTicks = 3;  // long enough for a walker's new way to move its box
 // A walker that takes no step for this many ticks, some 4 seconds, gives its walk up.
 constexpr int kGiveUpTicks = 60;
+// Walkers looked along to tell a file from a ring waiting for each other.
+constexpr int kFileLength = 16;
 // A way round the others near the walker: the others stand in it only for a while.
 constexpr int32_t kReplanExpansions = 8000;
 // The way as if nobody stood anywhere, as much as an order searches.
@@ -45,20 +47,33 @@ bool Scene::FarFromGoal(const LiveEntity& e) const {
   return dx * dx + dz * dz > r * r;
 }
 
-// Where others stand on the goal (or it is no place to stand), a search toward it would look
-// everywhere: anywhere near it will do, as a blocked walker near its goal stops there.
-int32_t Scene::GoalRadius(const LiveEntity& e) const {
+bool Scene::SearchWayRound(const LiveEntity& e, PathResult* way) {
+  MarkActorsBut(e, nullptr, true);
+  // Where others stand on the goal (or it is no place to stand), a search toward it would look
+  // everywhere: the nearest free tile around it will do, else anywhere near it, as a blocked
+  // walker near its goal stops there.
+  int64_t toX = e.goalX, toZ = e.goalZ;
+  int32_t radius = 0;
+  bool held = false, byOthers = false;
   const FootBox box = FootprintAt(e, e.goalX, e.goalZ);
   for (int64_t z = box.z0; z < box.z1; ++z) {
     for (int64_t x = box.x0; x < box.x1; ++x) {
-      if (!nav.Inside(x, z)) return std::max(e.footprintW, e.footprintD) + 8;
-      const size_t i = nav.Index(x, z);
-      if (nav.floor[i] == kNoFloor || nav.staticBlocked[i] || nav.dynamicBlocked[i]) {
-        return std::max(e.footprintW, e.footprintD) + 8;
+      const bool inside = nav.Inside(x, z);
+      const size_t i = inside ? nav.Index(x, z) : 0;
+      if (!inside || nav.floor[i] == kNoFloor || nav.staticBlocked[i]) {
+        held = true;
+      } else if (nav.dynamicBlocked[i]) {
+        byOthers = true;
       }
     }
   }
-  return 0;
+  int freeX = 0, freeZ = 0;
+  if (!held && byOthers && FarFromGoal(e) && FindNearestFreeGroundTile(e, e.goalX, e.goalZ, &freeX, &freeZ)) {
+    if (!WalkerSearch(e, e.cellX, e.cellZ, freeX, freeZ, kReplanExpansions, 0, false, way)) return false;
+    if (way->found && way->complete) return true;
+  }
+  if (held || byOthers) radius = std::max(e.footprintW, e.footprintD) + 8;
+  return WalkerSearch(e, e.cellX, e.cellZ, toX, toZ, kReplanExpansions, radius, false, way);
 }
 
 bool Scene::Stalls(LiveEntity& e, const std::string& reason, int behind) {
@@ -106,17 +121,40 @@ void Scene::BlockedStep(LiveEntity& e, int cellX, int cellZ, float step) {
   }
   if (e.lastReplanTick >= 0 && tickCount - e.lastReplanTick < kReplanTicks) return;
   if (GivesWay(e, cellX, cellZ)) return;
-  MarkActorsBut(e, nullptr, true);
-  PathResult way;
-  if (!WalkerSearch(e, e.cellX, e.cellZ, e.goalX, e.goalZ, kReplanExpansions, GoalRadius(e), false, &way)) return;
+  // Behind one that waits going the same way, the head of the file looks for the way on; the
+  // rest only keep to their right when the file is held up head-on.
+  const bool inFile = blocker >= 0 && WaitsInFile(e, blocker);
+  if (!inFile) {
+    PathResult way;
+    if (!SearchWayRound(e, &way)) return;
+    if (CompleteWay(way)) {
+      e.lastReplanTick = tickCount;
+      e.blockedSteps = 0;
+      TakeWay(e, std::move(way));
+      return;
+    }
+  }
   e.lastReplanTick = tickCount;
   e.blockedSteps = 0;
-  if (CompleteWay(way)) {
-    TakeWay(e, std::move(way));
-    return;
-  }
   // No way round: one of the two may step aside for the other.
-  if (blocker >= 0) ArrangePassing(e, blocker);
+  if (blocker >= 0) ArrangePassing(e, blocker, inFile);
+}
+
+bool Scene::WaitsInFile(const LiveEntity& e, int blocker) const {
+  const Heading own = HeadingOf(e);
+  const int self = static_cast<int>(&e - entities.data());
+  int b = blocker;
+  for (int depth = 0; depth < kFileLength; ++depth) {
+    const LiveEntity& o = entities[static_cast<size_t>(b)];
+    if (depth == 0 && (o.walk != WalkState::kWalking || o.blockedSteps == 0 || HeadingOf(o).Dot(own) <= 0)) {
+      return false;
+    }
+    // Walkers caught in each other's way going round in a ring: none of them is behind.
+    if (o.blockedBy == self) return false;
+    if (o.blockedBy < 0 || o.walk != WalkState::kWalking) return true;
+    b = o.blockedBy;
+  }
+  return true;
 }
 
 // Close to the goal: settle on the nearest free tile there when this step reaches it, else
@@ -175,11 +213,8 @@ void Scene::FinishPath(LiveEntity& e) {
 }
 
 Scene::WalkOnResult Scene::WalkOn(LiveEntity& e, bool throughOthers) {
-  MarkActorsBut(e, nullptr, true);
   PathResult way;
-  if (!WalkerSearch(e, e.cellX, e.cellZ, e.goalX, e.goalZ, kReplanExpansions, GoalRadius(e), false, &way)) {
-    return WalkOnResult::kLater;
-  }
+  if (!SearchWayRound(e, &way)) return WalkOnResult::kLater;
   if (!CompleteWay(way) && !throughOthers) return WalkOnResult::kNoWay;
   if (!CompleteWay(way)) {
     // No way round the others: the way as if nobody stood anywhere, through them; they are

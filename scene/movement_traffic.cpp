@@ -134,15 +134,15 @@ std::vector<PathPoint> WayTo(const NavGrid& nav, const AsideCells& cells, int32_
 
 }  // namespace
 
-bool Scene::ArrangePassing(LiveEntity& walker, int blocker) {
+bool Scene::ArrangePassing(LiveEntity& walker, int blocker, bool inFile) {
   if (turnBased || walker.asideRounds >= kAsideRounds || walker.giveWayTo >= 0) return false;
   LiveEntity& other = entities[static_cast<size_t>(blocker)];
   if (other.dead || other.isVehicle || other.riding >= 0 || other.giveWayTo >= 0) return false;
   bool arranged = false;
-  if (!other.moving) {
+  if (!other.moving && !inFile) {
     // A teammate standing about makes room; others hold their ground.
     arranged = StandsIdle(other) && other.team == walker.team && StepAside(other, walker);
-  } else {
+  } else if (other.moving) {
     // Head-on, or behind others held up head-on: each keeps to its right, both where they
     // meet, as one may not get far enough over alone.
     const int oncoming = OncomingAhead(walker, blocker);
@@ -156,7 +156,7 @@ bool Scene::ArrangePassing(LiveEntity& walker, int blocker) {
     }
     // Where neither can, or the two are caught in each other's way going the same way, one
     // steps aside wherever it leaves the other's way free.
-    if (!arranged && (oncoming < 0 || oncoming == blocker)) {
+    if (!arranged && !inFile && (oncoming < 0 || oncoming == blocker)) {
       arranged = StepAside(walker, other) || StepAside(other, walker);
     }
   }

@@ -192,10 +192,13 @@ class Scene {
   WalkOnResult WalkOn(LiveEntity& entity, bool throughOthers);
   // Beyond the distance within which a blocked walker stops instead of searching again.
   bool FarFromGoal(const LiveEntity& entity) const;
-  // The stop radius of a walker's own search toward its goal: 0, or where the goal is held
-  // or no place to stand, the distance within which it would stop near it.
-  int32_t GoalRadius(const LiveEntity& entity) const;
+  // A walker's own search for a way round the others toward its goal (toward a free tile
+  // near it where others hold it). False when the tick's search budget is spent.
+  bool SearchWayRound(const LiveEntity& entity, PathResult* way);
   bool GivesWay(const LiveEntity& entity, int cellX, int cellZ) const;
+  // The walker waits behind another going its way that waits itself: the head of the file
+  // looks for the way on. False where the walkers wait for each other in a ring.
+  bool WaitsInFile(const LiveEntity& entity, int blocker) const;
   void SettleNear(LiveEntity& entity, int cellX, int cellZ);
   void SettleOn(LiveEntity& entity, int cellX, int cellZ);
   bool Recentre(LiveEntity& entity);
@@ -206,8 +209,8 @@ class Scene {
 
   // Walkers passing each other (movement_traffic.cpp)
   // Of the walker refused by `blocker` and the blocker, one steps aside so that the other
-  // passes; false when neither can.
-  bool ArrangePassing(LiveEntity& walker, int blocker);
+  // passes; false when neither can. A walker waiting in a file only keeps to its right.
+  bool ArrangePassing(LiveEntity& walker, int blocker, bool inFile = false);
   bool StepAside(LiveEntity& yielder, LiveEntity& passer);
   bool FindAside(const LiveEntity& yielder, const LiveEntity& passer, std::vector<PathPoint>* way);
   // The walker in the way, or the first of the walkers ahead that wait behind one another,
