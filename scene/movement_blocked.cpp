@@ -121,23 +121,18 @@ void Scene::BlockedStep(LiveEntity& e, int cellX, int cellZ, float step) {
   }
   if (e.lastReplanTick >= 0 && tickCount - e.lastReplanTick < kReplanTicks) return;
   if (GivesWay(e, cellX, cellZ)) return;
-  // Behind one that waits going the same way, the head of the file looks for the way on; the
-  // rest only keep to their right when the file is held up head-on.
-  const bool inFile = blocker >= 0 && WaitsInFile(e, blocker);
-  if (!inFile) {
-    PathResult way;
-    if (!SearchWayRound(e, &way)) return;
-    if (CompleteWay(way)) {
-      e.lastReplanTick = tickCount;
-      e.blockedSteps = 0;
-      TakeWay(e, std::move(way));
-      return;
-    }
-  }
+  PathResult way;
+  if (!SearchWayRound(e, &way)) return;
   e.lastReplanTick = tickCount;
   e.blockedSteps = 0;
-  // No way round: one of the two may step aside for the other.
-  if (blocker >= 0) ArrangePassing(e, blocker, inFile);
+  if (CompleteWay(way)) {
+    TakeWay(e, std::move(way));
+    return;
+  }
+  // No way round: one of the two may step aside for the other. Behind one that waits going
+  // the same way, only the head of the file asks for room; the rest keep to their right when
+  // the file is held up head-on.
+  if (blocker >= 0) ArrangePassing(e, blocker, WaitsInFile(e, blocker));
 }
 
 bool Scene::WaitsInFile(const LiveEntity& e, int blocker) const {

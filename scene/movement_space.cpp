@@ -59,6 +59,9 @@ bool Scene::ActorBoxFree(const LiveEntity& e, int cellX, int cellZ, bool ignoreA
 
 namespace {
 
+// Cells around a walker within which the others on the move count for its own searches.
+constexpr int64_t kNearWalkers = 24;
+
 // Whether the actor's body blocks any cell of the box, as the navigation grid's layer of actors
 // has it: the cells it rises 4 or more above, or that have no floor. Cells off the grid are
 // marked by nobody.
@@ -106,10 +109,14 @@ void Scene::MarkActorsBut(const LiveEntity& self, const LiveEntity* other, bool 
   const Heading own = flowing ? HeadingOf(self) : Heading{};
   for (const LiveEntity& e : entities) {
     if (!e.isActor || e.isDoor || &e == &self || &e == other) continue;
-    // A walker going this way that has just stepped walks on out of the way.
-    if (flowing && e.moving && e.walk == WalkState::kWalking && e.lastStepTick >= tickCount - 1 &&
-        HeadingOf(e).Dot(own) > 0) {
-      continue;
+    if (flowing) {
+      // Walkers far off move before the walker gets there: they are met when near.
+      const int64_t dx = int64_t{e.cellX} - self.cellX, dz = int64_t{e.cellZ} - self.cellZ;
+      if (e.moving && std::max(std::abs(dx), std::abs(dz)) > kNearWalkers) continue;
+      // A walker going this way that has just stepped walks on out of the way.
+      if (e.moving && e.walk == WalkState::kWalking && e.lastStepTick >= tickCount - 1 && HeadingOf(e).Dot(own) > 0) {
+        continue;
+      }
     }
     nav.MarkActor(e.cellX, e.cellY, e.cellZ, e.footprintW, e.footprintH, e.footprintD);
   }

@@ -143,8 +143,8 @@ class Scene {
   // cleared, so that it does not block itself. It stays so until the next rebuild.
   void BlockersFor(const LiveEntity& entity);
   // The layer of actors with everyone marked but `self` and `other` (when given); with
-  // `flowing`, also without the walkers going self's way that stepped last tick. It stays so
-  // until the next rebuild.
+  // `flowing`, also without the walkers going self's way that stepped last tick and those on
+  // the move far off. It stays so until the next rebuild.
   void MarkActorsBut(const LiveEntity& self, const LiveEntity* other, bool flowing);
   bool FindNearestFreeGroundTile(const LiveEntity& entity, int cellX, int cellZ, int* outX, int* outZ) const;
   void SetEntityWorldPos(LiveEntity& entity, const float* xyz);
