@@ -173,9 +173,9 @@ void Scene::EndWalk(LiveEntity& e, WalkEnd how) {
 }
 
 void Scene::StopShort(LiveEntity& e, const std::string& reason, WalkEnd how) {
+  Logf("%s stops short of world (%d, %d): %s.", e.ShownName().c_str(), e.goalX, e.goalZ, reason.c_str());
   EndWalk(e, how);
   RefreshDynamicBlockers();
-  Logf("%s stops short of world (%d, %d): %s.", e.ShownName().c_str(), e.goalX, e.goalZ, reason.c_str());
 }
 
 void Scene::StepMovement(LiveEntity& e) {

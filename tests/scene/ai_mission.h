@@ -39,10 +39,12 @@ struct AiUnitSpec {
 };
 
 // A `size` x `size` floor with a gunner prototype (a carbine of 30 m with 8 rounds and 40
-// spare) and the units given, each with its AI; one "Stationary" controller per team 1 and 2.
-inline fixture::MissionBuilder AiMission(int size, const std::vector<AiUnitSpec>& units) {
+// spare, `height` cells tall) and the units given, each with its AI; one "Stationary"
+// controller per team 1 and 2.
+inline fixture::MissionBuilder AiMission(int size, const std::vector<AiUnitSpec>& units, uint8_t height = 12) {
   WalkerLook look;
   look.transitions = false;
+  look.height = height;
   fixture::MissionBuilder m = WalkMission(size, look);
   m.File("tables/aitable.txt", SoldierTable().Build());
   fixture::EshBuilder gunner;

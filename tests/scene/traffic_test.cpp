@@ -12,24 +12,6 @@
 namespace game {
 namespace {
 
-// Runs movement ticks until nobody walks; fails when two living actors' boxes ever overlap.
-int64_t WalkAll(Scene& s, int maxTicks) {
-  for (int t = 0; t < maxTicks; ++t) {
-    bool any = false;
-    for (const LiveEntity& e : s.entities) any |= e.isActor && e.moving;
-    if (!any) break;
-    WalkTick(s);
-    for (size_t i = 0; i < s.entities.size(); ++i) {
-      const LiveEntity& e = s.entities[i];
-      if (!e.isActor || e.dead) continue;
-      EXPECT_EQ(s.BlockingActor(e, e.cellX, e.cellZ), -1) << e.tag << " overlaps another at tick " << s.tickCount;
-    }
-  }
-  return s.tickCount;
-}
-
-std::vector<std::string> LogOf(const Scene& s) { return {s.log.begin(), s.log.end()}; }
-
 struct Wall {
   int x0, z0, x1, z1;
 };

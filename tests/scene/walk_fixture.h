@@ -2,6 +2,8 @@
 // value of every script word of those sequences, on an open floor that tests can wall in.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstring>
 #include <string>
 #include <vector>
@@ -15,6 +17,7 @@ struct WalkerLook {
   float walk = 0.25f;  // world units per tick: one cell
   float run = 0.5f;
   uint8_t footprint = 1;  // width and depth in cells
+  uint8_t height = 12;    // cells the body rises above its floor
   bool transitions = true;  // "StandCrouch" and the other posture changes exist
 };
 
@@ -37,7 +40,7 @@ inline fixture::SpriteSequenceSpec StepSequence(const std::string& name, float s
 inline fixture::Bytes WalkerSprite(const WalkerLook& look) {
   fixture::SpriteSpec sprite = fixture::FigureSprite(1, 2, 8, 8, 16);
   sprite.headerBytes[0] = sprite.headerBytes[2] = look.footprint;
-  sprite.headerBytes[1] = 12;
+  sprite.headerBytes[1] = look.height;
   sprite.sequences = {StepSequence("default", 0),        StepSequence("StandBreathe", 0),
                       StepSequence("CrouchBreathe", 0),  StepSequence("ProneBreathe", 0),
                       StepSequence("StandWalk", look.walk), StepSequence("StandRun", look.run),
@@ -81,6 +84,8 @@ inline void AddWall(fixture::MissionBuilder& m, int x0, int z0, int x1, int z1) 
   m.Tile(proto, {x0, 0, z0}, {x1, 12, z1});
 }
 
+inline std::vector<std::string> LogOf(const Scene& s) { return {s.log.begin(), s.log.end()}; }
+
 inline int IndexOf(const Scene& s, const std::string& tag) {
   for (size_t i = 0; i < s.entities.size(); ++i) {
     if (s.entities[i].tag == tag) return static_cast<int>(i);
@@ -95,6 +100,23 @@ inline void WalkTick(Scene& s) {
     if (e.isActor && e.moving) s.StepMovement(e);
   }
   s.RefreshDynamicBlockers();
+}
+
+// Runs movement ticks until nobody walks; fails when two living actors' bodies ever meet. The
+// tick count at the end.
+inline int64_t WalkAll(Scene& s, int maxTicks) {
+  for (int t = 0; t < maxTicks; ++t) {
+    bool any = false;
+    for (const LiveEntity& e : s.entities) any |= e.isActor && e.moving;
+    if (!any) break;
+    WalkTick(s);
+    for (size_t i = 0; i < s.entities.size(); ++i) {
+      const LiveEntity& e = s.entities[i];
+      if (!e.isActor || e.dead) continue;
+      EXPECT_EQ(s.BlockingActor(e, e.cellX, e.cellZ), -1) << e.tag << " overlaps another at tick " << s.tickCount;
+    }
+  }
+  return s.tickCount;
 }
 
 }  // namespace game

@@ -1,0 +1,333 @@
+// Small missions where walks used to stall for good: squads crossing in a corridor, short units
+// meeting, turn-based walks that go nowhere, a unit that cannot walk at all, units made to
+// stand aside and then put down or seated; and both sides of each limit of stepping aside
+// (how far it looks, not in turn-based rounds, two per order). Each mission ends in arrivals,
+// a turn passed on or a walk given up with its line.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "ai_mission.h"
+
+namespace game {
+namespace {
+
+bool NearGoal(const LiveEntity& e) {
+  return std::hypot(e.cellX - e.goalX, e.cellZ - e.goalZ) <= std::max(e.footprintW, e.footprintD) + 8;
+}
+
+// Two squads ordered across a corridor two units (8 cells) wide, each member to the far end
+// plus its offset of the click ring: in a file down the middle, or two abreast.
+struct Crossing {
+  int members;
+  bool abreast;
+  int stagger;  // cells the second squad starts nearer the first
+};
+
+std::unique_ptr<LoadedMission> CrossingMission(const Crossing& c) {
+  WalkerLook look;
+  look.footprint = 4;
+  fixture::MissionBuilder m = WalkMission(96, look);
+  AddWall(m, 0, 0, 96, 10);
+  AddWall(m, 0, 18, 96, 96);
+  for (int side = 0; side < 2; ++side) {
+    for (int k = 0; k < c.members; ++k) {
+      int x = 6 + 6 * (c.abreast ? k / 2 : k);
+      const int z = c.abreast ? (k % 2 ? 16 : 12) : 14;
+      if (side == 1) x = 95 - x - c.stagger;
+      AddWalker(m, std::string(side ? "b" : "a") + std::to_string(k), {x, 0, z});
+    }
+  }
+  return LoadMission(m);
+}
+
+TEST(WalkMissions, SquadsCrossingInACorridorTwoUnitsWideAllArrive) {
+  const Crossing cases[] = {{2, false, 0}, {2, false, 10}, {2, true, 0}, {2, true, 10},
+                            {3, false, 0}, {3, false, 10}, {3, true, 0}, {3, true, 10}};
+  constexpr int kRing[3][2] = {{0, 0}, {2, -2}, {-2, 2}};
+  for (const Crossing& c : cases) {
+    const std::string what = std::to_string(c.members) + "+" + std::to_string(c.members) +
+                             (c.abreast ? " abreast" : " in file") + ", stagger " + std::to_string(c.stagger);
+    auto loaded = CrossingMission(c);
+    ASSERT_TRUE(loaded->ok) << loaded->error;
+    Scene& s = *loaded->scene;
+    for (int k = 0; k < c.members; ++k) {
+      ASSERT_TRUE(s.OrderMove(IndexOf(s, "a" + std::to_string(k)), 86 + kRing[k][0], 14 + kRing[k][1], false));
+      ASSERT_TRUE(s.OrderMove(IndexOf(s, "b" + std::to_string(k)), 9 + kRing[k][0], 14 + kRing[k][1], false));
+    }
+    EXPECT_LT(WalkAll(s, 1000), 400) << what;
+    for (const LiveEntity& e : s.entities) {
+      if (!e.isActor) continue;
+      EXPECT_FALSE(e.moving) << what << ": " << e.tag;
+      EXPECT_TRUE(NearGoal(e)) << what << ": " << e.tag << " at " << e.cellX << "," << e.cellZ;
+      EXPECT_GE(e.arrivalTick, 0) << what << ": " << e.tag;
+    }
+    EXPECT_TRUE(s.log.empty()) << what << ": " << s.log.front();
+  }
+}
+
+// A body at most 3 cells tall blocks nothing, for the search and for the step alike: two such
+// walkers meeting head-on walk through each other; one cell taller, they go round.
+TEST(WalkMissions, UnitsThreeCellsTallWalkThroughEachOtherAndTallerOnesGoRound) {
+  for (const uint8_t height : {uint8_t{3}, uint8_t{4}}) {
+    WalkerLook look;
+    look.footprint = 4;
+    look.height = height;
+    fixture::MissionBuilder m = WalkMission(64, look);
+    AddWalker(m, "a", {8, 0, 30});
+    AddWalker(m, "b", {56, 0, 30});
+    auto loaded = LoadMission(m);
+    ASSERT_TRUE(loaded->ok) << loaded->error;
+    Scene& s = *loaded->scene;
+    LiveEntity& a = s.entities[IndexOf(s, "a")];
+    LiveEntity& b = s.entities[IndexOf(s, "b")];
+    ASSERT_TRUE(s.OrderMove(IndexOf(s, "a"), 56, 30, false));
+    ASSERT_TRUE(s.OrderMove(IndexOf(s, "b"), 8, 30, false));
+    bool met = false;
+    for (int t = 0; t < 400 && (a.moving || b.moving); ++t) {
+      WalkTick(s);
+      met |= FootprintAt(a, a.cellX, a.cellZ).Overlaps(FootprintAt(b, b.cellX, b.cellZ));
+      EXPECT_EQ(s.BlockingActor(a, a.cellX, a.cellZ), -1) << int{height};
+    }
+    EXPECT_EQ(met, height == 3);
+    EXPECT_EQ(a.cellX, 56) << int{height};
+    EXPECT_EQ(b.cellX, 8) << int{height};
+    EXPECT_EQ(a.cellZ, 30) << int{height};
+    EXPECT_EQ(b.cellZ, 30) << int{height};
+    EXPECT_TRUE(s.log.empty()) << s.log.front();
+  }
+}
+
+// Two walkers, "a" and "b", in turn-based rounds with a's turn current.
+struct TurnWalkers {
+  std::unique_ptr<LoadedMission> loaded;
+  Scene& s() { return *loaded->scene; }
+  int a = -1, b = -1;
+};
+
+TurnWalkers TurnBasedPair(const WalkerLook& look) {
+  fixture::MissionBuilder m = WalkMission(48, look);
+  AddWalker(m, "a", {10, 0, 10});
+  AddWalker(m, "b", {10, 0, 40});
+  TurnWalkers w{LoadMission(m)};
+  EXPECT_TRUE(w.loaded->ok) << w.loaded->error;
+  Scene& s = w.s();
+  w.a = IndexOf(s, "a");
+  w.b = IndexOf(s, "b");
+  s.SetTurnBased(true);
+  EXPECT_EQ(s.ActiveTurnEntity(), w.a);
+  s.log.clear();
+  return w;
+}
+
+// A turn is never held by a walk that goes nowhere: one that ends without a step taken ends
+// the unit's turn; one that took a step leaves it to the unit.
+TEST(WalkMissions, ATurnBasedWalkThatGoesNowhereEndsTheTurn) {
+  struct Case {
+    const char* what;
+    float walk;
+    int blockerX;  // b put down in a's way at (x, 10) right after the order; 0: not
+    int goalX;
+    std::vector<std::string> log;
+    bool turnPasses;
+  };
+  const Case cases[] = {
+      {"a sprite without walk distance", 0, 0, 30, {"a stops short of world (30, 10): it cannot walk.",
+                                                     "a cannot move on, its turn ends"}, true},
+      {"stopped near the goal before a step", 0.25f, 12, 20, {"a cannot move on, its turn ends"}, true},
+      {"stopped near the goal after a step", 0.25f, 15, 20, {}, false},
+  };
+  for (const Case& c : cases) {
+    WalkerLook look;
+    look.walk = c.walk;
+    look.footprint = 2;
+    TurnWalkers w = TurnBasedPair(look);
+    Scene& s = w.s();
+    ASSERT_TRUE(s.OrderMove(w.a, c.goalX, 10, false)) << c.what;
+    if (c.blockerX > 0) s.PlaceEntity(w.b, c.blockerX, 10);
+    int ticks = 0;
+    while (s.entities[w.a].moving && ticks < 100) {
+      WalkTick(s);
+      ++ticks;
+    }
+    EXPECT_FALSE(s.entities[w.a].moving) << c.what;
+    EXPECT_LE(ticks, 60) << c.what;
+    EXPECT_EQ(LogOf(s), c.log) << c.what;
+    EXPECT_EQ(s.ActiveTurnEntity(), c.turnPasses ? w.b : w.a) << c.what;
+  }
+}
+
+// Five against five of units too short to block anyone, each side in a file of touching
+// bodies, set on each other from beyond their weapons' reach in a closed room, in turn-based
+// rounds: they close in, through their own files, and the rounds go on.
+TEST(WalkMissions, ATurnBasedRoomOfShortUnitsGoesOnRoundAfterRound) {
+  for (uint32_t seed = 1; seed <= 3; ++seed) {
+    std::vector<AiUnitSpec> units;
+    for (int k = 0; k < 5; ++k) {
+      units.push_back({"red" + std::to_string(k), {80, 0, 28 - 4 * k}, 1});
+      units.push_back({"blue" + std::to_string(k), {80, 0, 132 + 4 * k}, 2});
+    }
+    fixture::MissionBuilder m = AiMission(164, units, 3);
+    AddWall(m, 0, 0, 164, 4);
+    AddWall(m, 0, 160, 164, 164);
+    AddWall(m, 0, 4, 4, 160);
+    AddWall(m, 160, 4, 164, 160);
+    auto loaded = LoadMission(m);
+    ASSERT_TRUE(loaded->ok) << loaded->error;
+    Scene& s = *loaded->scene;
+    s.rng.state = seed;
+    for (const LiveEntity& e : s.entities) {
+      if (e.aiState < 0) continue;
+      BaseAiState& ai = s.aiStates[static_cast<size_t>(e.aiState)];
+      for (size_t i = 0; i < s.entities.size(); ++i) {
+        if (s.entities[i].isCombatant && s.entities[i].team != e.team) ai.known.push_back(static_cast<int32_t>(i));
+      }
+      ai.desire[0] = ai.highestScore = 0.8f;
+    }
+    s.SetTurnBased(true);
+    int alive[3] = {0, 0, 0};
+    for (int t = 0; t < 4000 && s.round < 6; ++t) {
+      s.Update(70);
+      alive[1] = alive[2] = 0;
+      for (const LiveEntity& e : s.entities) {
+        if (e.isCombatant && !e.dead && e.team >= 1 && e.team <= 2) ++alive[e.team];
+      }
+      if (alive[1] == 0 || alive[2] == 0) break;
+    }
+    EXPECT_TRUE(s.round >= 6 || alive[1] == 0 || alive[2] == 0) << "seed " << seed << ": round " << s.round;
+  }
+}
+
+// A lane one unit wide (cells 20 to 23 in z) from x = 16 to 48 with a pocket of one unit in
+// its north wall at `pocketX`; walker "a" west of the lane; in it, the teammates "t0", ...
+// standing about, each with a pocket of its own `pocketAt` cells east of it.
+struct PocketLane {
+  int pocketAt = 4;
+  int standing = 1;
+};
+
+std::unique_ptr<LoadedMission> PocketLaneMission(const PocketLane& lane) {
+  WalkerLook look;
+  look.footprint = 4;
+  fixture::MissionBuilder m = WalkMission(96, look);
+  std::vector<int> pockets;
+  for (int k = 0; k < lane.standing; ++k) pockets.push_back(24 + 12 * k + lane.pocketAt);
+  AddWall(m, 16, 0, 80, 20);
+  int x = 16;
+  for (const int p : pockets) {
+    AddWall(m, x, 24, p - 2, 96);
+    AddWall(m, p - 2, 28, p + 2, 96);
+    x = p + 2;
+  }
+  AddWall(m, x, 24, 80, 96);
+  AddWalker(m, "a", {8, 0, 22});
+  for (int k = 0; k < lane.standing; ++k) AddWalker(m, "t" + std::to_string(k), {24 + 12 * k, 0, 22});
+  m.Prototype("entities/vehicles/jeep.ent", "Vehicle",
+              fixture::EshBuilder().String("Sprite", "sprites/units/walker").Int("Num Passangers", 3));
+  m.Placed("Vehicle", "entities/vehicles/jeep.ent", {88, 0, 60});
+  return LoadMission(m);
+}
+
+// One standing in a lane steps aside into a pocket to let a teammate by when the pocket lies
+// within 16 cells; one farther off is never found, and the walker gives up saying why.
+TEST(WalkMissions, OneStandingInTheWayStepsAsideAtMostSixteenCellsOff) {
+  for (const int pocketAt : {16, 17}) {
+    auto loaded = PocketLaneMission({pocketAt, 1});
+    ASSERT_TRUE(loaded->ok) << loaded->error;
+    Scene& s = *loaded->scene;
+    const LiveEntity& a = s.entities[IndexOf(s, "a")];
+    const LiveEntity& t0 = s.entities[IndexOf(s, "t0")];
+    ASSERT_TRUE(s.OrderMove(IndexOf(s, "a"), 88, 22, false));
+    WalkAll(s, 600);
+    if (pocketAt == 16) {
+      EXPECT_EQ(t0.cellZ, 26);
+      EXPECT_EQ(a.cellX, 88);
+      EXPECT_TRUE(s.log.empty()) << s.log.front();
+    } else {
+      EXPECT_EQ(t0.cellX, 24);
+      EXPECT_EQ(t0.cellZ, 22);
+      EXPECT_LT(a.cellX, 24);
+      EXPECT_EQ(LogOf(s), std::vector<std::string>{"a stops short of world (88, 22): t0 is in the way."});
+    }
+  }
+}
+
+// Nobody steps aside in turn-based rounds: there the walker gives up at once.
+TEST(WalkMissions, NobodyStepsAsideInTurnBasedRounds) {
+  for (const bool turnBased : {false, true}) {
+    auto loaded = PocketLaneMission({4, 1});
+    ASSERT_TRUE(loaded->ok) << loaded->error;
+    Scene& s = *loaded->scene;
+    const int a = IndexOf(s, "a");
+    s.entities[a].actionPoints = s.entities[a].maxActionPoints = 200;
+    if (turnBased) {
+      s.SetTurnBased(true);
+      while (s.ActiveTurnEntity() != a) s.EndTurn();
+      s.log.clear();
+    }
+    ASSERT_TRUE(s.OrderMove(a, 88, 22, false));
+    WalkAll(s, 600);
+    const LiveEntity& t0 = s.entities[IndexOf(s, "t0")];
+    EXPECT_EQ(t0.cellZ, turnBased ? 22 : 26) << turnBased;
+    EXPECT_EQ(s.entities[a].cellX > 24, !turnBased) << turnBased;
+  }
+}
+
+// One order asks for room twice at most: past two teammates standing in a lane, not three.
+TEST(WalkMissions, AnOrderAsksForRoomTwiceAtMost) {
+  for (const int standing : {2, 3}) {
+    auto loaded = PocketLaneMission({4, standing});
+    ASSERT_TRUE(loaded->ok) << loaded->error;
+    Scene& s = *loaded->scene;
+    const LiveEntity& a = s.entities[IndexOf(s, "a")];
+    ASSERT_TRUE(s.OrderMove(IndexOf(s, "a"), 88, 22, false));
+    WalkAll(s, 800);
+    if (standing == 2) {
+      EXPECT_EQ(a.cellX, 88);
+      EXPECT_TRUE(s.log.empty()) << s.log.front();
+    } else {
+      const LiveEntity& t2 = s.entities[IndexOf(s, "t2")];
+      EXPECT_EQ(t2.cellZ, 22);
+      EXPECT_LT(a.cellX, t2.cellX);
+      EXPECT_EQ(LogOf(s), std::vector<std::string>{"a stops short of world (88, 22): t2 is in the way."});
+    }
+  }
+}
+
+// One stepping aside and then put down, or seated in a vehicle, is done making room: it can be
+// asked again, and a walk is never left waiting on it.
+TEST(WalkMissions, OnePutDownOrSeatedWhileSteppingAsideIsDoneMakingRoom) {
+  for (const bool seated : {false, true}) {
+    PocketLane lane;
+    auto loaded = PocketLaneMission(lane);
+    ASSERT_TRUE(loaded->ok) << loaded->error;
+    Scene& s = *loaded->scene;
+    const int a = IndexOf(s, "a"), t0 = IndexOf(s, "t0");
+    ASSERT_TRUE(s.OrderMove(a, 88, 22, false));
+    for (int t = 0; t < 400 && s.entities[t0].walk != WalkState::kGivingWay; ++t) WalkTick(s);
+    ASSERT_EQ(s.entities[t0].walk, WalkState::kGivingWay);
+    if (seated) {
+      std::string message;
+      ASSERT_TRUE(s.VehicleMount(t0, s.Vehicles().front(), &message)) << message;
+      EXPECT_EQ(s.entities[t0].giveWayTo, -1);
+      EXPECT_EQ(s.entities[t0].walk, WalkState::kIdle);
+      ASSERT_TRUE(s.VehicleDismount(t0, &message)) << message;
+      s.log.clear();
+    }
+    // Back into the lane where it stood.
+    s.PlaceEntity(t0, 24, 22);
+    const LiveEntity& y = s.entities[t0];
+    EXPECT_EQ(y.walk, WalkState::kIdle) << seated;
+    EXPECT_EQ(y.giveWayTo, -1) << seated;
+    EXPECT_FALSE(y.moving) << seated;
+    WalkAll(s, 600);
+    EXPECT_EQ(s.entities[a].cellX, 88) << seated;
+    EXPECT_EQ(y.cellZ, 26) << seated;  // asked again, it made room again
+    EXPECT_TRUE(s.log.empty()) << s.log.front();
+  }
+}
+
+}  // namespace
+}  // namespace game
