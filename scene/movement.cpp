@@ -116,9 +116,7 @@ bool Scene::OrderMove(int index, int goalX, int goalZ, bool run) {
   const size_t gridCells = static_cast<size_t>(nav.width) * static_cast<size_t>(nav.depth);
   if (!result.found || result.points.size() < 2 || result.points.size() > gridCells) return false;
 
-  // A new order: making room for another, and the count toward giving up, are over.
-  e.giveWayTo = -1;
-  e.giveWayResume = false;
+  // A new order: the count toward giving up starts again.
   e.stuckTicks = 0;
   e.walkStepped = false;
   e.asideRounds = 0;
@@ -139,6 +137,11 @@ void Scene::TakeWay(LiveEntity& e, PathResult way) {
 }
 
 void Scene::StartWalk(LiveEntity& e, std::vector<PathPoint> path, WalkState state) {
+  if (state != WalkState::kGivingWay) {
+    // A walk of its own: making room for another is over.
+    e.giveWayTo = -1;
+    e.giveWayResume = false;
+  }
   e.path = std::move(path);
   e.pathIndex = 1;  // point 0 is the cell the actor stands on
   e.walk = state;

@@ -68,12 +68,37 @@ bool Scene::SearchWayRound(const LiveEntity& e, PathResult* way) {
     }
   }
   int freeX = 0, freeZ = 0;
-  if (!held && byOthers && FarFromGoal(e) && FindNearestFreeGroundTile(e, e.goalX, e.goalZ, &freeX, &freeZ)) {
+  if (!held && byOthers && FarFromGoal(e) && FreeCellNearGoal(e, &freeX, &freeZ)) {
     if (!WalkerSearch(e, e.cellX, e.cellZ, freeX, freeZ, kReplanExpansions, 0, false, way)) return false;
     if (way->found && way->complete) return true;
   }
   if (held || byOthers) radius = std::max(e.footprintW, e.footprintD) + 8;
   return WalkerSearch(e, e.cellX, e.cellZ, toX, toZ, kReplanExpansions, radius, false, way);
+}
+
+bool Scene::FreeCellNearGoal(const LiveEntity& e, int* outX, int* outZ) const {
+  const int reach = std::max(e.footprintW, e.footprintD) + 8;
+  for (int r = 1; r <= reach; ++r) {
+    // The ring of cells r away, row by row.
+    for (int dz = -r; dz <= r; ++dz) {
+      const int step = (dz == -r || dz == r) ? 1 : 2 * r;
+      for (int dx = -r; dx <= r; dx += step) {
+        const int64_t x = int64_t{e.goalX} + dx, z = int64_t{e.goalZ} + dz;
+        const FootBox box = FootprintAt(e, x, z);
+        bool clear = true;
+        for (int64_t bz = box.z0; bz < box.z1 && clear; ++bz) {
+          for (int64_t bx = box.x0; bx < box.x1 && clear; ++bx) {
+            clear = nav.Inside(bx, bz) && !nav.dynamicBlocked[nav.Index(bx, bz)];
+          }
+        }
+        if (!clear || !ActorBoxFree(e, static_cast<int>(x), static_cast<int>(z), false)) continue;
+        *outX = static_cast<int>(x);
+        *outZ = static_cast<int>(z);
+        return true;
+      }
+    }
+  }
+  return false;
 }
 
 bool Scene::Stalls(LiveEntity& e, const std::string& reason, int behind) {

@@ -139,10 +139,10 @@ bool Scene::ArrangePassing(LiveEntity& walker, int blocker, bool inFile) {
   LiveEntity& other = entities[static_cast<size_t>(blocker)];
   if (other.dead || other.isVehicle || other.riding >= 0 || other.giveWayTo >= 0) return false;
   bool arranged = false;
-  if (!other.moving && !inFile) {
+  if (!other.moving) {
     // A teammate standing about makes room; others hold their ground.
-    arranged = StandsIdle(other) && other.team == walker.team && StepAside(other, walker);
-  } else if (other.moving) {
+    arranged = !inFile && StandsIdle(other) && other.team == walker.team && StepAside(other, walker);
+  } else {
     // Head-on, or behind others held up head-on: each keeps to its right, both where they
     // meet, as one may not get far enough over alone.
     const int oncoming = OncomingAhead(walker, blocker);
@@ -299,24 +299,14 @@ void Scene::StandAside(LiveEntity& e) {
   const LiveEntity& passer = entities[static_cast<size_t>(e.giveWayTo)];
   const bool timeUp = tickCount >= e.giveWayUntil;
   if (!timeUp && !Passed(e, passer)) return;
-  if (!timeUp && e.giveWayResume) {
-    // Round the others where a way shows; else it stands on while more of them come.
+  // Those who follow the one it made room for pass too, unless a way round them shows.
+  const int next = timeUp ? -1 : OncomingNear(e);
+  if (next >= 0) {
+    e.giveWayTo = next;
     if (tickCount - e.lastReplanTick < kAsideReplanTicks) return;
     e.lastReplanTick = tickCount;
-    const WalkOnResult on = WalkOn(e, false);
-    if (on == WalkOnResult::kLater) return;
-    if (on == WalkOnResult::kWalking) {
-      e.giveWayTo = -1;
-      e.giveWayResume = false;
-      return;
-    }
-    const int next = OncomingNear(e);
-    if (next >= 0) {
-      e.giveWayTo = next;
-      return;
-    }
   }
-  FinishGivingWay(e);
+  FinishGivingWay(e, next < 0);
 }
 
 // The one made room for has got by: it is gone, stopped, stands aside itself (both moved
@@ -345,22 +335,20 @@ int Scene::OncomingNear(const LiveEntity& e) const {
   return -1;
 }
 
-void Scene::FinishGivingWay(LiveEntity& e) {
+void Scene::FinishGivingWay(LiveEntity& e, bool throughOthers) {
   if (!e.giveWayResume || (e.cellX == e.goalX && e.cellZ == e.goalZ)) {
     // Nothing of its own to take up, or already where it was going.
     EndWalk(e, WalkEnd::kStopped);
     return;
   }
-  switch (WalkOn(e, true)) {
-    case WalkOnResult::kWalking:
-      e.giveWayTo = -1;
-      e.giveWayResume = false;
-      return;
-    case WalkOnResult::kNoWay:
-      StopShort(e, "no way leads there");
-      return;
-    case WalkOnResult::kLater:
-      return;  // it stays as it is and tries again on the next tick
+  const WalkOnResult on = WalkOn(e, throughOthers);
+  // Without a way round the others it stays aside while more of them come.
+  if (on == WalkOnResult::kWalking || !throughOthers) return;
+  if (on == WalkOnResult::kNoWay) {
+    StopShort(e, "no way leads there");
+  } else {
+    // No search this tick: it tries again on the next, counting toward giving up.
+    Stalls(e, "the way is blocked");
   }
 }
 

@@ -195,6 +195,9 @@ class Scene {
   // A walker's own search for a way round the others toward its goal (toward a free tile
   // near it where others hold it). False when the tick's search budget is spent.
   bool SearchWayRound(const LiveEntity& entity, PathResult* way);
+  // The cell nearest the goal, ring by ring within the distance of a stop near it, where the
+  // walker's body would stand free; false for none.
+  bool FreeCellNearGoal(const LiveEntity& entity, int* cellX, int* cellZ) const;
   bool GivesWay(const LiveEntity& entity, int cellX, int cellZ) const;
   // The walker waits behind another going its way that waits itself: the head of the file
   // looks for the way on. False where the walkers wait for each other in a ring.
@@ -228,8 +231,9 @@ class Scene {
   void StandAside(LiveEntity& entity);
   bool Passed(const LiveEntity& entity, const LiveEntity& passer) const;
   int OncomingNear(const LiveEntity& entity) const;
-  // Ends making room: the actor takes up its own walk again, or stays.
-  void FinishGivingWay(LiveEntity& entity);
+  // Ends making room: the actor takes up its own walk again, or stays. Without
+  // `throughOthers` only a way round the others will do; else it stays aside.
+  void FinishGivingWay(LiveEntity& entity, bool throughOthers = true);
 
   // The scene tick (update.cpp)
   // Advances the clock by `elapsedMs` and runs the whole 70 ms ticks that became due.
