@@ -19,9 +19,9 @@ constexpr const char* kSampleMission = "campaigns/missions/sample.mis";
 
 MissionBuilder SampleGameMission();
 
-// Replaces `folder`/core with the whole game folder; returns the mission's path. Its fonts
-// draw readable letters; `barFonts` writes the plain bars of PrintableWidths() instead, for
-// tests that measure drawn text by those widths.
+// Replaces `folder`/core with the whole game folder, keeping its "user" folder (the player's
+// saves); returns the mission's path. Its fonts draw readable letters; `barFonts` writes the
+// plain bars of PrintableWidths() instead, for tests that measure drawn text by those widths.
 std::string WriteSampleGame(const std::string& folder, bool barFonts = false);
 
 }  // namespace fixture
