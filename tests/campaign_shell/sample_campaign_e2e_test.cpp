@@ -1,6 +1,7 @@
 // The sample game's campaign played to its end through the real korvane, headless: a new game,
 // the march to the outpost, its mission won by the script, the ridge, a save and its load, and
-// the bunker last; and the sample written again over a folder the player has saved in.
+// the bunker last; the outpost won by the squad the quartermaster armed; and the sample written
+// again over a folder the player has saved in.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -152,6 +153,28 @@ TEST(SampleCampaign, AResumedMissionKeepsItsRounds) {
   const std::vector<std::string> loot = LootDump(a.out);
   EXPECT_GE(loot.size(), 15u) << a.out;
   EXPECT_EQ(LootDump(b.out), loot);
+}
+
+TEST(SampleCampaign, TheQuartermasterArmsASquadThatWinsTheOutpost) {
+  fixture::TempDir dir;
+  ASSERT_EQ(fixture::Run(SAMPLE_GAME_BIN, {dir.path}).exit_code, 0);
+  // No orders but the last: the armed squad answers the raiders' fire by itself; once both have
+  // fallen the ranger (entity 5) walks into the pen.
+  const fixture::RunResult r = fixture::Run(
+      KORVANE_BIN, fixture::CampaignArgs(dir / "core", 560,
+                                         {"1:newgame", "1:encounters:off", "2:travel:mission_name_01", "141:enter",
+                                          "142:dump"},
+                                         {"--script-log", "--select", "430:5", "--move", "431:10,6"}));
+  ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
+  EXPECT_EQ(Matching(r.out, "campaign: quartermaster issued to 2 members").size(), 1u) << r.out;
+  const std::vector<std::string> squad = Matching(r.out, "STATE unit ");
+  ASSERT_EQ(squad.size(), 2u) << r.out;
+  for (const std::string& unit : squad) EXPECT_NE(unit.find(" ammo=10+"), std::string::npos) << unit;
+  const std::string fight = r.out.substr(0, r.out.find("frame 431: move "));
+  EXPECT_NE(fight.find(" raider1 is killed by "), std::string::npos) << r.out;
+  EXPECT_NE(fight.find(" raider2 is killed by "), std::string::npos) << r.out;
+  EXPECT_EQ(Matching(r.out, "campaign: left mission, reputation 3").size(), 1u) << r.out;
+  EXPECT_EQ(r.out.find("campaign: end screen"), std::string::npos) << r.out;
 }
 
 TEST(SampleCampaign, WritingTheSampleAgainKeepsThePlayersSaves) {
