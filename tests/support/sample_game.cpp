@@ -205,8 +205,9 @@ std::string WriteSampleGame(const std::string& folder, bool barFonts) {
   }
   WriteFile(core + "/" + mission.missionPath, mission.WorldBytes());
 
+  // Walking by default: a click walks, shift + click runs.
   WriteFile(core + "/iwk.cfg",
-            "{game.runMode} {1}\n{game.formationMode} {0}\n{sound.masterVolume} {80}\n"
+            "{game.runMode} {0}\n{game.formationMode} {0}\n{sound.masterVolume} {80}\n"
             "{sound.musicVolume} {50}\n{sound.sfxVolume} {90}\n{sound.speechVolume} {100}\n");
   GuiTreeOptions gui;
   gui.pixelFont = !barFonts;
