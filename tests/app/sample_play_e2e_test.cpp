@@ -67,23 +67,23 @@ TEST(SamplePlay, TheMissionIsWonByOrders) {
                                "102:none", "--move", "103:10,6", "--frames", "300", "--screenshot", dir / "won.png"});
   const fixture::RunResult r = PlaySample(dir, orders);
   ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
+  // Before the walk: two kills, one objective ticked, and no win yet.
   const std::string fight = r.out.substr(0, r.out.find("frame 103: move "));
   EXPECT_EQ(SampleLogCount(fight, " is killed by "), 2u) << r.out;
   EXPECT_EQ(SampleLogCount(fight, "SCRIPT objective complete: sample_obj_raiders\n"), 1u) << r.out;
-  EXPECT_NE(fight.find("objective [ ] sample_obj_pen \"Get into the pen by its gate.\"\n"
-                       "objective [X] sample_obj_raiders \"Drive the two raiders out of the yard.\"\n"),
-            std::string::npos)
-      << r.out;
   EXPECT_EQ(fight.find("trigger fired: won"), std::string::npos) << r.out;
-
+  // After it: the pen ticked, the mission won and its debrief shown.
   const std::string won = r.out.substr(fight.size());
-  EXPECT_EQ(SampleLogCount(won, "SCRIPT trigger fired: pen\n"), 1u) << r.out;
-  EXPECT_EQ(SampleLogCount(won, "SCRIPT trigger fired: won\n"), 1u) << r.out;
-  EXPECT_EQ(SampleLogCount(won, "SCRIPT end mission: World Map\n"), 1u) << r.out;
-  EXPECT_NE(won.find("debrief title \"YARD SECURED\"\ndebrief line 1 sample_debrief_pen\n"
-                     "debrief line 2 sample_debrief_raiders\n"),
-            std::string::npos)
-      << r.out;
+  for (const char* line : {"SCRIPT trigger fired: pen\n", "SCRIPT trigger fired: won\n", "SCRIPT end mission: World Map\n"}) {
+    EXPECT_EQ(SampleLogCount(won, line), 1u) << line << r.out;
+  }
+  for (const auto& [text, piece] : {std::pair{fight, "objective [ ] sample_obj_pen \"Get into the pen by its gate.\"\n"
+                                                     "objective [X] sample_obj_raiders \"Drive the two raiders out of "
+                                                     "the yard.\"\n"},
+                                    std::pair{won, "debrief title \"YARD SECURED\"\ndebrief line 1 sample_debrief_pen\n"
+                                                   "debrief line 2 sample_debrief_raiders\n"}}) {
+    EXPECT_NE(text.find(piece), std::string::npos) << piece << r.out;
+  }
   EXPECT_EQ(r.out.find("trigger fired: lost"), std::string::npos) << r.out;
 }
 
