@@ -299,8 +299,12 @@ class Scene {
   float AiHighestDesire(const BaseAiState& state, int* index) const;
   void AiThink(BaseAiState& state);
   // A move order of the AI: cells cut toward zero, a pause after a failure, a bounded number
-  // of path searches per tick. True when the unit now walks.
-  bool AiOrderMove(BaseAiState& state, float x, float z, bool run);
+  // of path searches per tick. When the order to (x, z) is refused and `orElse` is given, one
+  // to that cell follows. True when the unit now walks.
+  struct AiCell {
+    float x, z;
+  };
+  bool AiOrderMove(BaseAiState& state, float x, float z, bool run, const AiCell* orElse = nullptr);
   bool MoveToward(BaseAiState& state, float x, float z, bool run);
   float DemeanourAttack(BaseAiState& state);
   float DemeanourCover(BaseAiState& state);
