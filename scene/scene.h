@@ -120,7 +120,8 @@ class Scene {
   // Movement and orders (movement.cpp)
   // Plans a path to the scene cell and starts the walk or run; false when the entity may not
   // move or no path of two or more points exists.
-  bool OrderMove(int index, int goalX, int goalZ, bool run);
+  // A refusal that no path search explains (a rider's) writes its message to `error`.
+  bool OrderMove(int index, int goalX, int goalZ, bool run, std::string* error = nullptr);
   // One tick of a moving actor along its path.
   void StepMovement(LiveEntity& entity);
   void StopMove(int index);
