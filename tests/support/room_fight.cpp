@@ -11,12 +11,7 @@ MissionBuilder RoomFightMission(const RoomFightSpec& spec) {
   dirt.colour = 0x7a6a48;
   m.FloorArea(m.TileProto("tiles/ground/dirt.til", dirt), 0, 0, 80, 80, 0);
   const int16_t wallX = m.WallProto("tiles/walls/brick_x.til");
-  TileLook wallLook;
-  wallLook.kind = 0;
-  wallLook.extent = {4, 12, 1};
-  wallLook.height = 72;
-  wallLook.colour = 0x70503c;
-  const int16_t wallZ = m.TileProto("tiles/walls/brick_z.til", wallLook);
+  const int16_t wallZ = m.WallAlongXProto("tiles/walls/brick_z.til");
   for (int32_t z = 24; z < 56; z += 4) {
     if (z == 36 || z == 40) continue;  // the doorways
     m.Tile(wallX, {24, 0, z}, {25, 12, z + 4});
