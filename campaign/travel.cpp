@@ -87,17 +87,19 @@ EncounterRoll CampaignState::Step(double frameMs) {
     travelling = false;
     return roll;
   }
-  // A squad that stands on impassable ground (a save or a mission left it there) may walk off
-  // it at full speed; any other step that would end on impassable ground is not taken, so the
-  // squad never strands itself.
+  // A squad that stands on impassable ground (a location placed there, or a save) walks at
+  // full speed toward any target, every step of the way until it stands on passable ground
+  // again; from passable ground a step that would end on impassable ground is not taken, so
+  // the squad never strands itself.
   float factor = file.terrain.Speed(posX, posY);
-  if (factor < kSlowestTerrain) factor = 1.0f;
+  const bool stranded = factor < kSlowestTerrain;
+  if (stranded) factor = 1.0f;
   const double dt = frameMs > 0 ? frameMs : 0.0;
   const double step = factor * (travelSpeed * (std::min(0.1, 0.001 * dt) * 30));
   const double length = std::sqrt(length2);
   const double nx = posX + step * dx / length, ny = posY + step * dy / length;
   const bool arrives = step > std::fabs(targetX - nx) && step > std::fabs(targetY - ny);
-  if (file.terrain.Speed(arrives ? targetX : nx, arrives ? targetY : ny) < kSlowestTerrain) {
+  if (!stranded && file.terrain.Speed(arrives ? targetX : nx, arrives ? targetY : ny) < kSlowestTerrain) {
     travelling = false;
     Logf("travel stopped: impassable terrain at (%.0f,%.0f)", posX, posY);
     return roll;

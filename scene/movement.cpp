@@ -3,6 +3,7 @@
 #include <climits>
 #include <cmath>
 
+#include "rules/rule_checks.h"
 #include "scene/cell_math.h"
 #include "scene/scene.h"
 
@@ -117,8 +118,11 @@ PathResult SearchActorPath(const NavGrid& nav, const LiveEntity& e, int64_t from
   return FindPath(nav, request);
 }
 
-bool Scene::OrderMove(int index, int goalX, int goalZ, bool run) {
-  if (!PlanWalk(index, goalX, goalZ, run)) return false;
+bool Scene::OrderMove(int index, int goalX, int goalZ, bool run, std::string* error) {
+  if (!PlanWalk(index, goalX, goalZ, run)) {
+    if (IsIndex(entities, index) && entities[static_cast<size_t>(index)].riding >= 0) Refuse(error, kAboardRefusal);
+    return false;
+  }
   LiveEntity& e = entities[static_cast<size_t>(index)];
   e.stuckTicks = 0;
   e.giveWayTo = -1;

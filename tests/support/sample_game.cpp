@@ -34,12 +34,7 @@ MissionBuilder SampleGameMission() {
   grass.surface = 3;
   const int16_t grassFloor = m.TileProto("tiles/ground/grass.til", grass);
   const int16_t wallX = m.WallProto("tiles/walls/brick_x.til");
-  TileLook wallLook;
-  wallLook.kind = 0;
-  wallLook.extent = {4, 12, 1};
-  wallLook.height = 72;
-  wallLook.colour = 0x70503c;
-  const int16_t wallZ = m.TileProto("tiles/walls/brick_z.til", wallLook);
+  const int16_t wallZ = m.WallAlongXProto("tiles/walls/brick_z.til");
   TileLook roofLook;
   roofLook.kind = 3;
   roofLook.extent = {4, 1, 4};
