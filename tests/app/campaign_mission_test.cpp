@@ -461,6 +461,38 @@ TEST_F(CampaignMissionTest, ASaveOnTheMapHasNoSnapshotAndLoadsToTheMap) {
   EXPECT_EQ(g.campaign.reputation, 0);
 }
 
+// An encounter on a core's map records that core's name as the mission being played, yet its
+// resume credits no core; a save written with an empty name resumes the same way.
+TEST_F(CampaignMissionTest, AnEncounterSaveNamesItsMapsCoreAndItsResumeCreditsNone) {
+  g.campaign.roster = {Member(kRanger, 40, 60, 0)};
+  g.campaign.posX = 7;
+  g.campaign.posY = 9;
+  ASSERT_TRUE(CampaignEnterMission(kDepot, -1));
+  testing::internal::CaptureStdout();
+  CampaignSaveAction();
+  testing::internal::GetCapturedStdout();
+  EXPECT_EQ(g.campaign.missionName, "Depot");
+  EXPECT_EQ(g.campaign.missionCore, -1);
+  CampaignState unnamed = g.campaign;
+  unnamed.missionName.clear();
+  std::string error;
+  ASSERT_TRUE(unnamed.Save(g.saveDir + "/unnamed.sav", "unnamed", &error)) << error;
+
+  for (const char* name : {"slot01.sav", "unnamed.sav"}) {
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(g.campaign.LoadSave(g.saveDir + "/" + name, &error)) << error;
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(RestoreMissionSnapshot());
+    EXPECT_EQ(g.missionPath, kDepot);
+    EXPECT_EQ(g.coreIndex, -1);
+    g.scene->script.exitCode = 1;
+    CampaignMissionEndCheck();
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(g.campaign.cores[0].state, kMissionUnCovered);
+    EXPECT_EQ(std::make_pair(g.campaign.posX, g.campaign.posY), std::make_pair(7.0, 9.0));
+  }
+}
+
 TEST_F(CampaignMissionTest, NamesComeFromTheLocaleWhenTheInterfaceIsUp) {
   fixture::WriteGuiTree(root);
   fixture::WriteFile(root + "/locale/game/characters.txt", "name_Ranger = {Sarn Vell}\n");
