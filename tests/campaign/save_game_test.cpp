@@ -93,6 +93,7 @@ game::CampaignState PlayedCampaign(const std::string& folder) {
   lead.pack = {Item("knife", 1), Item("clip", 3), Item("medkit", 2)};
   // The lead came out of a mission: a rifle with 12 rounds, the vest, and a knife of his file's.
   lead.carried = true;
+  lead.held.resize(game::kHeldSlots);
   lead.held[0] = Item("rifle", 1);
   lead.held[0].loadedRounds = 12;
   lead.held[2] = Item("vest", 1);
@@ -257,7 +258,8 @@ void ExpectSameCampaign(const game::CampaignState& a, const game::CampaignState&
       EXPECT_TRUE(BytesOf(p.definition) == BytesOf(q.definition)) << i << " " << k;
     }
     EXPECT_EQ(x.carried, y.carried);
-    for (size_t k = 0; k < 3; ++k) {
+    ASSERT_EQ(x.held.size(), y.held.size());
+    for (size_t k = 0; k < x.held.size(); ++k) {
       EXPECT_EQ(std::make_tuple(x.held[k].entityPath, x.held[k].loadedRounds, BytesOf(x.held[k].definition)),
                 std::make_tuple(y.held[k].entityPath, y.held[k].loadedRounds, BytesOf(y.held[k].definition)));
     }
