@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -488,6 +489,25 @@ TEST_F(Campaign, RefusedSavesHaveTheirMessages) {
   badVars.varTag = "vars";
   const Bytes good = save([](fixture::SaveGameBuilder&) {});
   const Bytes rosterBytes = roster.Build();
+  // The gear record must repeat each carried member's pack entry by entry.
+  fixture::RosterSectionBuilder unevenGear = roster;
+  unevenGear.gearCore = 0;
+  unevenGear.members[0].pack.resize(1);
+  unevenGear.members[0].gear = fixture::RosterGearSpec{};
+  unevenGear.members[0].gear->pack.resize(2);
+  // A count claiming more records than the bytes after it could hold, at `offset` from `token`.
+  const auto claim = [&good](const std::string& token, size_t offset) {
+    Bytes bytes = good;
+    const auto at = std::search(bytes.begin(), bytes.end(), token.begin(), token.end());
+    EXPECT_NE(at, bytes.end()) << token;
+    if (at == bytes.end()) return bytes;
+    for (size_t k = 0; k < 4; ++k) at[static_cast<std::ptrdiff_t>(offset + k)] = 0xff;
+    return bytes;
+  };
+  // Offsets past the roster's token (16 bytes) and count: a bare member is 54 bytes, its pack's
+  // count 50 bytes in; then the pool (4 + three one-letter texts of 6 bytes) and the stock. Past
+  // the variable table's token (17 bytes): the two lists' counts and four floats, then the cores.
+  const std::string rosterToken = "<vx4k_roster>", varsToken = "varTableHeader";
   std::vector<Case> cases = {
       {"another second block", save([](fixture::SaveGameBuilder& b) { b.listTag = "<campaign>"; }),
        "not a save: tag='<campaign>'"},
@@ -512,6 +532,14 @@ TEST_F(Campaign, RefusedSavesHaveTheirMessages) {
        "bad roster section in save"},
       {"a blob list cut short", Bytes(good.begin(), good.end() - static_cast<long>(rosterBytes.size()) - 3),
        "truncated save: read past end"},
+      {"a gear record whose pack count differs from the roster's",
+       save([&](fixture::SaveGameBuilder& b) { b.trailingRoster = unevenGear.Build(); }), "bad roster section in save"},
+      {"a member count", claim(rosterToken, 16), "bad roster section in save"},
+      {"a pack count", claim(rosterToken, 16 + 4 + 50), "bad roster section in save"},
+      {"a pool count", claim(rosterToken, 16 + 4 + 2 * 54), "bad roster section in save"},
+      {"a stock count", claim(rosterToken, 16 + 4 + 2 * 54 + 4 + 3 * 6), "bad roster section in save"},
+      {"a variable count", claim(varsToken, 17), "bad campaign section in save"},
+      {"a core count", claim(varsToken, 17 + 4 + 4 + 16), "bad campaign section in save"},
   };
   game::CampaignState s;
   for (const Case& c : cases) {
