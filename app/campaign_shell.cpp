@@ -179,7 +179,7 @@ void OpenBriefing(const std::string& missionPath, int coreIndex) {
   }
   g.screen = kScreenBriefing;
   SetCampaignStatus("");
-  std::printf("campaign: briefing for %s (%zu chars)\n", missionPath.c_str(), page.text.size());
+  std::printf("campaign: briefing for %s (%zu chars)\n", qs::Printable(missionPath).c_str(), page.text.size());
 }
 
 void OpenDebrief(const BriefingData& page) {
