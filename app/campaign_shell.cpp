@@ -41,7 +41,7 @@ int32_t FullMagazine(qs::EntProtoCache& protos, const std::string& path) {
   const qs::EntProto* proto = protos.Get(path, nullptr);
   WeaponDef weapon;
   if (proto) ReadWeapon(proto->block.properties, &weapon);
-  return std::max(weapon.magazineCapacity, 0);
+  return weapon.FullMagazine();
 }
 
 bool HasAmmoInPack(const RosterMember& member) {
