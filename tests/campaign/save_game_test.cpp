@@ -1,17 +1,21 @@
 // Save games: the writer against the format written independently by the builder, a played
 // campaign saved and loaded back field by field, saves written by the builder, and damaged
 // saves that must fail cleanly and leave the running campaign as it was.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "campaign/campaign_state.h"
@@ -825,6 +829,66 @@ TEST_F(Campaign, SavesAtTheFileSystemsEdges) {
   EXPECT_EQ(fixture::ReadText(path), "old");
   EXPECT_TRUE(std::filesystem::is_symlink(path + ".korvane-tmp"));
   EXPECT_FALSE(std::filesystem::exists(saves + "/elsewhere"));
+}
+
+// The reading end of a pipe that waits until the writer has filled the pipe (and so waits for
+// room), then either reads it in small pieces to its end, or closes it unread: a reader slower
+// than its writer by design, or one that leaves early. It gives up waiting once the writer is
+// done, so a writer that never fills the pipe cannot hang the test.
+struct PipeReaderAfterFull {
+  int fd = -1;
+  std::vector<uint8_t> got;
+  std::atomic<bool> writerDone{false};
+  std::thread thread;
+
+  PipeReaderAfterFull(const std::string& pipe, bool leave) {
+    fd = open(pipe.c_str(), O_RDONLY | O_NONBLOCK);  // before the writer, which needs a reader
+    if (fd < 0) return;
+    thread = std::thread([this, leave] {
+      const int capacity = fcntl(fd, F_GETPIPE_SZ);
+      int queued = 0;
+      while (!writerDone && (ioctl(fd, FIONREAD, &queued) != 0 || queued < capacity)) std::this_thread::yield();
+      if (leave) {
+        close(fd);
+        return;
+      }
+      fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+      uint8_t piece[64];
+      for (ssize_t n; (n = read(fd, piece, sizeof piece)) > 0;) got.insert(got.end(), piece, piece + n);
+      close(fd);
+    });
+  }
+  void Join() {
+    writerDone = true;
+    if (thread.joinable()) thread.join();
+  }
+};
+
+// A save into a pipe is written whole however slowly its reader takes it; a reader that leaves
+// before the end fails the save with a message, and the game goes on (no SIGPIPE).
+TEST_F(Campaign, ASaveIntoAPipeWaitsForItsReaderAndFailsWhenTheReaderLeaves) {
+  const std::string saves = dir / "saves";
+  std::filesystem::create_directories(saves);
+  const std::string pipe = saves + "/slot01.sav";
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  game::CampaignState s = PlayedCampaign(folder);
+  s.snapshot.assign(size_t{1} << 20, 7);  // many times a pipe's buffer
+  const Bytes whole = s.SaveBytes("slot01");
+  std::string error;
+
+  PipeReaderAfterFull slow(pipe, false);
+  ASSERT_GE(slow.fd, 0);
+  const bool saved = s.Save(pipe, "slot", &error);
+  slow.Join();
+  EXPECT_TRUE(saved) << error;
+  EXPECT_TRUE(slow.got == whole) << slow.got.size() << " of " << whole.size();
+
+  PipeReaderAfterFull leaving(pipe, true);
+  ASSERT_GE(leaving.fd, 0);
+  EXPECT_FALSE(s.Save(pipe, "slot", &error));
+  leaving.Join();
+  EXPECT_EQ(error, "cannot write " + pipe + ": the pipe's reader left before the end");
+  EXPECT_TRUE(std::filesystem::is_fifo(pipe));
 }
 
 }  // namespace
