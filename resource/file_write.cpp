@@ -164,7 +164,7 @@ bool WriteAndClose(int fd, const std::function<bool(std::FILE*)>& write, WriteSt
 }
 
 // The content `write` makes, in memory.
-bool ContentOf(const std::function<bool(std::FILE*)>& write, std::vector<uint8_t>* bytes, int* code) {
+bool PipeContentOf(const std::function<bool(std::FILE*)>& write, std::vector<uint8_t>* bytes, int* code) {
   char* buffer = nullptr;
   size_t length = 0;
   std::FILE* memory = open_memstream(&buffer, &length);
@@ -183,30 +183,28 @@ bool ContentOf(const std::function<bool(std::FILE*)>& write, std::vector<uint8_t
 
 // SIGPIPE held back on this thread while a pipe is written: a reader that leaves fails the write
 // instead of ending the game. The signal a write raised is taken back before it is let through.
-class PipeSignalHold {
- public:
+struct PipeSignalHold {
+  sigset_t pipeOnly;
+  sigset_t before;
+  bool pendingBefore = false;
+
   PipeSignalHold() {
-    sigemptyset(&pipeOnly_);
-    sigaddset(&pipeOnly_, SIGPIPE);
-    pthread_sigmask(SIG_BLOCK, &pipeOnly_, &before_);
+    sigemptyset(&pipeOnly);
+    sigaddset(&pipeOnly, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &pipeOnly, &before);
     sigset_t pending;
-    pendingBefore_ = sigpending(&pending) == 0 && sigismember(&pending, SIGPIPE) == 1;
+    pendingBefore = sigpending(&pending) == 0 && sigismember(&pending, SIGPIPE) == 1;
   }
   ~PipeSignalHold() {
     sigset_t pending;
-    if (!pendingBefore_ && sigpending(&pending) == 0 && sigismember(&pending, SIGPIPE) == 1) {
+    if (!pendingBefore && sigpending(&pending) == 0 && sigismember(&pending, SIGPIPE) == 1) {
       int taken = 0;
-      sigwait(&pipeOnly_, &taken);
+      sigwait(&pipeOnly, &taken);
     }
-    pthread_sigmask(SIG_SETMASK, &before_, nullptr);
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
   }
   PipeSignalHold(const PipeSignalHold&) = delete;
   PipeSignalHold& operator=(const PipeSignalHold&) = delete;
-
- private:
-  sigset_t pipeOnly_;
-  sigset_t before_;
-  bool pendingBefore_ = false;
 };
 
 // Writes the bytes into a pipe opened without blocking, waiting for room while its reader takes
@@ -256,7 +254,7 @@ bool WriteInPlace(const std::string& target, bool pipe, const std::function<bool
   if (pipe) {
     std::vector<uint8_t> bytes;
     int code = 0;
-    if (!ContentOf(write, &bytes, &code)) {
+    if (!PipeContentOf(write, &bytes, &code)) {
       close(fd);
       return StageFailed(failure, WriteStage::kWrite, code);
     }
