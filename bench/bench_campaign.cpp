@@ -128,7 +128,8 @@ std::vector<uint8_t> CrowdedSave(uint32_t members) {
   for (int shift = 0; shift < 32; shift += 8) roster.push_back(static_cast<uint8_t>(members >> shift));
   roster.reserve(roster.size() + uint64_t{members} * record + none.size());
   const auto member = single.begin() + static_cast<std::ptrdiff_t>(countAt + 4);
-  for (uint32_t i = 0; i < members; ++i) roster.insert(roster.end(), member, member + static_cast<std::ptrdiff_t>(record));
+  const auto memberEnd = member + static_cast<std::ptrdiff_t>(record);
+  for (uint32_t i = 0; i < members; ++i) roster.insert(roster.end(), member, memberEnd);
   roster.insert(roster.end(), none.begin() + static_cast<std::ptrdiff_t>(countAt + 4), none.end());
   fixture::SaveGameBuilder save;
   save.blobs.push_back({"user/$$current$$/save.cam", fixture::CampaignSectionBuilder().Build()});

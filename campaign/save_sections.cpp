@@ -43,7 +43,7 @@ struct PropBlock {
 // The fewest bytes a record of each counted list takes in a save.
 constexpr uint64_t kSaveStringBytes = 4;      // an empty tagged string
 constexpr uint64_t kSaveItemBytes = 5 * 4 + 4;  // five texts and the count
-constexpr uint64_t kSaveMemberBytes = 4 * 4 + 4 * 4 + 2 + 3 * 4 + 4 + 4;  // up to the pack's count
+constexpr uint64_t kSaveMemberBytes = 4 * 4 + 4 * 4 + 2 + 3 * 4 + 4 + 4;  // texts, numbers, pack count
 constexpr uint64_t kSaveStockBytes = 4 + 4;
 constexpr uint64_t kSaveBlockBytes = 6 + 2 + 4;  // "<esh>", a one-digit version, the count
 
