@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "campaign/campaign_state.h"
+#include "resource/util.h"
 
 namespace game {
 
@@ -62,7 +63,8 @@ void CampaignState::SetDestination(double x, double y) {
   // mission and names it.
   targetMission = CoreIndexAt(cores, TruncInt(targetX), TruncInt(targetY));
   std::string suffix;
-  if (targetMission >= 0) suffix = " [" + cores[static_cast<size_t>(targetMission)].name + "]";
+  // A save names the cores: the log quotes their bytes escaped.
+  if (targetMission >= 0) suffix = " [" + qs::Printable(cores[static_cast<size_t>(targetMission)].name) + "]";
   Logf("travel: (%.0f,%.0f) -> (%.0f,%.0f)%s", posX, posY, targetX, targetY, suffix.c_str());
 }
 

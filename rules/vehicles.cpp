@@ -189,7 +189,7 @@ bool Scene::VehicleFire(int vehicle, int target, std::string* error) {
   gunner.hand1 = v.mainWeapon;
   gunner.hand1Natural = false;
   // The turret feeds from the vehicle: its magazine is full when the gunner takes it.
-  if (tookTurret) gunner.loadedRounds = v.mainWeapon->magazineCapacity;
+  if (tookTurret) gunner.loadedRounds = v.mainWeapon->FullMagazine();
   // Spare rounds follow the hand weapon: while he works the turret they are the pack's rounds
   // for the turret gun.
   RefreshAmmoFor(gunner);
