@@ -51,6 +51,12 @@ void GiveRecord(Scene& scene, int unit, const RosterItem& record, int slot) {
   if (ItemOfRecord(scene, record, &item)) scene.GiveItem(unit, std::move(item), slot);
 }
 
+// What a record holds in hand 1, hand 2 or the armour slot; an empty item when it keeps none.
+const RosterItem& HeldInRecord(const RosterMember& m, int slot) {
+  static const RosterItem kNothingHeld;
+  return slot >= 0 && static_cast<size_t>(slot) < m.held.size() ? m.held[static_cast<size_t>(slot)] : kNothingHeld;
+}
+
 void GiveByPath(Scene& scene, int unit, const std::string& path, int slot, int count) {
   if (path.empty()) return;
   std::string ignored;
@@ -70,9 +76,10 @@ void TakeGear(const LiveEntity& e, RosterMember& m) {
   m.hand2 = has2 ? e.hand2->entPath : std::string();
   m.armour = e.armour->entPath;
   m.ammo = rounds1;
-  m.held[0] = has1 ? RecordOf(WeaponItem(hand1, rounds1)) : RosterItem();
-  m.held[1] = has2 ? RecordOf(WeaponItem(e.hand2, e.hand2Rounds)) : RosterItem();
-  m.held[2] = e.armour->valid ? RecordOf(ArmourItem(e.armour)) : RosterItem();
+  m.held.assign(kHeldSlots, RosterItem());
+  if (has1) m.held[kHand1Slot] = RecordOf(WeaponItem(hand1, rounds1));
+  if (has2) m.held[kHand2Slot] = RecordOf(WeaponItem(e.hand2, e.hand2Rounds));
+  if (e.armour->valid) m.held[kArmourSlot] = RecordOf(ArmourItem(e.armour));
   m.pack.clear();
   for (const LiveEntity::InvItem& item : e.inventory) m.pack.push_back(RecordOf(item));
   m.carried = true;
@@ -81,7 +88,7 @@ void TakeGear(const LiveEntity& e, RosterMember& m) {
 bool RecordHolds(const RosterMember& m, int slot) {
   const std::string& path = slot == kHand1Slot ? m.hand1 : slot == kHand2Slot ? m.hand2 : m.armour;
   if (!path.empty()) return true;
-  return m.carried && slot >= 0 && slot < 3 && !m.held[static_cast<size_t>(slot)].definition.props.empty();
+  return m.carried && !HeldInRecord(m, slot).definition.props.empty();
 }
 
 void IssueToRecord(RosterMember& m, int slot, const std::string& path, int32_t rounds) {
@@ -92,7 +99,11 @@ void IssueToRecord(RosterMember& m, int slot, const std::string& path, int32_t r
   item.name = slot == kHand1Slot ? "Weapon" : "Armour";
   item.entityPath = path;
   item.loadedRounds = slot == kHand1Slot ? rounds : -1;
-  m.held[static_cast<size_t>(slot)] = std::move(item);
+  // Only a record of carried gear keeps its items whole; any other gives its paths.
+  if (m.carried) {
+    m.held.resize(kHeldSlots);
+    m.held[static_cast<size_t>(slot)] = std::move(item);
+  }
 }
 
 void HandOverGear(Scene& scene, int unit, const RosterMember& m) {
@@ -104,11 +115,11 @@ void HandOverGear(Scene& scene, int unit, const RosterMember& m) {
     return;
   }
   scene.StripEquipment(unit);
-  RosterItem hand1 = m.held[0];
+  RosterItem hand1 = HeldInRecord(m, kHand1Slot);
   hand1.loadedRounds = m.ammo;
   GiveRecord(scene, unit, hand1, kHand1Slot);
-  GiveRecord(scene, unit, m.held[1], kHand2Slot);
-  GiveRecord(scene, unit, m.held[2], kArmourSlot);
+  GiveRecord(scene, unit, HeldInRecord(m, kHand2Slot), kHand2Slot);
+  GiveRecord(scene, unit, HeldInRecord(m, kArmourSlot), kArmourSlot);
   for (const RosterItem& item : m.pack) GiveRecord(scene, unit, item, kPackSlot);
 }
 

@@ -159,9 +159,10 @@ std::string MissionFullPath(const std::string& missionPath) {
   return (g.assetRoot.empty() ? std::string("core") : g.assetRoot) + "/" + missionPath;
 }
 
-void RefuseEnter(const std::string& missionPath, const std::string& fullPath, const std::string& error) {
-  std::fprintf(stderr, "enter mission %s: %s\n", fullPath.c_str(), error.c_str());
-  SetCampaignStatus("cannot load " + missionPath + ": " + error);
+// The path comes from data, a save among them: its bytes are escaped, as `reason`'s are already.
+void RefuseEnter(const std::string& missionPath, const std::string& fullPath, const std::string& reason) {
+  std::fprintf(stderr, "enter mission %s: %s\n", qs::Printable(fullPath).c_str(), reason.c_str());
+  SetCampaignStatus("cannot load " + missionPath + ": " + reason);
 }
 
 const std::string& Localised(const std::string& key) {
@@ -228,7 +229,7 @@ bool CampaignEnterMission(const std::string& missionPath, int coreIndex) {
   auto scene = std::make_unique<Scene>();
   scene->audio = g.audio.ready ? &g.audio : nullptr;
   if (!scene->Load(fullPath, options, &error)) {
-    RefuseEnter(missionPath, fullPath, error);
+    RefuseEnter(missionPath, fullPath, qs::Printable(error));
     return false;
   }
   // The saved world's bytes die with this call; the loaded scene no longer needs them.
@@ -254,7 +255,7 @@ bool CampaignEnterMission(const std::string& missionPath, int coreIndex) {
   g.campaign.ApplyTag(tag);
   g.campaign.ApplyTag(tag + "a");
   MissionStarted();
-  std::printf("campaign: entered %s (squad %zu)\n", missionPath.c_str(), options.squadPaths.size());
+  std::printf("campaign: entered %s (squad %zu)\n", qs::Printable(missionPath).c_str(), options.squadPaths.size());
   std::printf("campaign: scene %s\n", loaded.loadSummary.c_str());
   return true;
 }

@@ -59,8 +59,9 @@ int FirstCoreOfFile(const std::string& path) {
   return -1;
 }
 
-// Also records the core mission being played (none for an encounter) in the campaign's mission
-// name and core.
+// Also records the mission being played in the campaign's mission name (the core entered, or
+// for an encounter the first core that plays the same map) and the core credited by a resume
+// (none for an encounter).
 std::string HeaderLocation() {
   DropStaleMission();
   g.campaign.missionName.clear();
@@ -69,14 +70,11 @@ std::string HeaderLocation() {
   if (path.empty()) return "";
   const bool entered = g.coreIndex >= 0 && static_cast<size_t>(g.coreIndex) < g.campaign.cores.size() &&
                        g.campaign.cores[static_cast<size_t>(g.coreIndex)].missionFile == path;
-  if (entered) {
-    g.campaign.missionCore = g.coreIndex;
-    g.campaign.missionName = g.campaign.cores[static_cast<size_t>(g.coreIndex)].name;
-  }
-  // The core entered names the place; an encounter on a core's map the first core of that map.
+  if (entered) g.campaign.missionCore = g.coreIndex;
   const int index = entered ? g.coreIndex : FirstCoreOfFile(path);
   if (index >= 0) {
     const CoreMission& core = g.campaign.cores[static_cast<size_t>(index)];
+    g.campaign.missionName = core.name;
     if (!core.name.empty() && InterfaceReady()) {
       const std::string& text = g.ui.locale.Get(core.name);
       if (text != core.name) return text;

@@ -41,7 +41,7 @@ int32_t FullMagazine(qs::EntProtoCache& protos, const std::string& path) {
   const qs::EntProto* proto = protos.Get(path, nullptr);
   WeaponDef weapon;
   if (proto) ReadWeapon(proto->block.properties, &weapon);
-  return std::max(weapon.magazineCapacity, 0);
+  return weapon.FullMagazine();
 }
 
 bool HasAmmoInPack(const RosterMember& member) {
@@ -179,7 +179,7 @@ void OpenBriefing(const std::string& missionPath, int coreIndex) {
   }
   g.screen = kScreenBriefing;
   SetCampaignStatus("");
-  std::printf("campaign: briefing for %s (%zu chars)\n", missionPath.c_str(), page.text.size());
+  std::printf("campaign: briefing for %s (%zu chars)\n", qs::Printable(missionPath).c_str(), page.text.size());
 }
 
 void OpenDebrief(const BriefingData& page) {

@@ -41,14 +41,21 @@ void OrderMoveTo(Scene& scene, const std::string& args, bool run) {
   int64_t xz[2] = {0, 0};
   if (!qs::ParseInts(args.c_str(), 2, xz)) return;
   const int x = ClampToInt32(xz[0]), z = ClampToInt32(xz[1]);
-  const bool ok = scene.OrderMove(scene.focus, x, z, run);
+  std::string refusal;
+  const bool ok = scene.OrderMove(scene.focus, x, z, run, &refusal);
   int floor = 0;
   bool blocked = false;
   const bool inGrid = scene.CellState(x, z, &floor, &blocked);
   PrintFramePrefix();
-  std::printf("%s %d -> world (%lld,%lld) [goal cell %s surface %d %s]: %s", run ? "run" : "move", scene.focus,
+  std::printf("%s %d -> world (%lld,%lld) [goal cell %s surface %d %s]: ", run ? "run" : "move", scene.focus,
               static_cast<long long>(xz[0]), static_cast<long long>(xz[1]), inGrid ? "in grid" : "OFF GRID", floor,
-              blocked ? "BLOCKED" : "free", ok ? (scene.lastPathComplete ? "exact path " : "PARTIAL path ") : "NO PATH");
+              blocked ? "BLOCKED" : "free");
+  // A refusal with its own message made no search to report on.
+  if (!refusal.empty()) {
+    std::printf("%s\n", refusal.c_str());
+    return;
+  }
+  std::printf("%s", ok ? (scene.lastPathComplete ? "exact path " : "PARTIAL path ") : "NO PATH");
   std::printf("(%zu nodes expanded) ", static_cast<size_t>(scene.lastPathExpansions));
   const std::vector<PathPoint>* path = ok ? scene.PathOf(scene.focus) : nullptr;
   if (path != nullptr) {

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "app/campaign_mission.h"
+#include "resource/util.h"
 
 namespace game {
 namespace {
@@ -24,7 +25,7 @@ bool IsDeviceName(std::string_view part) {
 }
 
 bool Refuse(std::string* reason, const std::string& name, const char* why) {
-  if (reason) *reason = "refused mission path \"" + name + "\": " + why;
+  if (reason) *reason = "refused mission path \"" + qs::Printable(name) + "\": " + why;
   return false;
 }
 

@@ -25,19 +25,14 @@ namespace {
 
 // The root's archives and loose files, then the extra archives over them. A mount failure does
 // not end the run: a mission that needs the missing data fails to load later. But a root named
-// on the command line that gives nothing at all is a mistake, not a game: false after its message.
+// on the command line that is no folder, or that leaves nothing at all mounted once the extra
+// archives are in, is a mistake, not a game: false after its message.
 bool MountGameData(const App& app, bool rootNamed) {
   std::string error;
   int fromRoot = qs::VfsMountAssetRoot(app.assetRoot, &error);
-  if (rootNamed && !qs::VfsMounted()) {
-    if (!error.empty()) std::fprintf(stderr, "resources: %s\n", error.c_str());
-    std::error_code ec;
-    if (!std::filesystem::is_directory(app.assetRoot, ec)) {
-      std::fprintf(stderr, "resources: --assets %s: no such folder\n", app.assetRoot.c_str());
-    } else {
-      std::fprintf(stderr, "resources: --assets %s: nothing to mount (no readable .iwk archive, no other file)\n",
-                   app.assetRoot.c_str());
-    }
+  std::error_code ec;
+  if (rootNamed && !std::filesystem::is_directory(app.assetRoot, ec)) {
+    std::fprintf(stderr, "resources: --assets %s: no such folder\n", app.assetRoot.c_str());
     return false;
   }
   for (const std::string& archive : app.archives) {
@@ -47,6 +42,11 @@ bool MountGameData(const App& app, bool rootNamed) {
     error += message;
   }
   if (!error.empty()) std::fprintf(stderr, "resources: %s\n", error.c_str());
+  if (rootNamed && !qs::VfsMounted()) {
+    std::fprintf(stderr, "resources: --assets %s: nothing to mount (no readable .iwk archive, no other file)\n",
+                 app.assetRoot.c_str());
+    return false;
+  }
   if (!qs::VfsMounted()) return true;
   std::printf("resources: %zu files from %zu archive(s) + loose tree under %s\n",
               static_cast<size_t>(qs::VfsSize()), static_cast<size_t>(fromRoot), app.assetRoot.c_str());

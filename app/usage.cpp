@@ -59,7 +59,7 @@ const UsageLine kUsageLines[] = {
     {"--skill N:<name>[,i]", "use a skill, on entity i when given"},
     {"--run-mode 0|1|2", "iwk.cfg game.runMode: walk/smart/run"},
     {"--give N:i,<ent path>[,count]", "put items into entity i's pack"},
-    {"--hurt N:i,<hp>", "take hit points from entity i"},
+    {"--hurt N:i,<hp>", "set entity i's hit points"},
     {"--cursor N:i | N:x,y", "point at an entity or a pixel"},
     {"--loot-take N:i / --loot-put N:i", "move one item of the loot view"},
     {"--loot-all N:1  --loot-close N:1", "take everything / close the loot view"},

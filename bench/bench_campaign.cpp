@@ -1,10 +1,13 @@
 // Saving and loading a campaign of 30 roster members, 200 stock items and the world save of
-// a mission of 2,000 entities, through the save file on disk.
+// a mission of 2,000 entities, through the save file on disk; and the heap a load takes for a
+// save whose roster is a million bare members.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "bench/heap_count.h"
 #include "bench/peak_memory.h"
 #include "campaign/campaign_state.h"
 #include "resource/world.h"
@@ -109,5 +112,50 @@ void BM_LoadCampaign(benchmark::State& state) {
   state.counters["peak_rss_MiB"] = PeakRssMiB();
 }
 BENCHMARK(BM_LoadCampaign)->Unit(benchmark::kMillisecond);
+
+// A save of nothing but members: its roster, after the blob list, holds `members` bare ones
+// (empty texts, no pack), 54 bytes each.
+std::vector<uint8_t> CrowdedSave(uint32_t members) {
+  fixture::RosterSectionBuilder one;
+  one.members.resize(1);
+  const std::vector<uint8_t> single = one.Build();
+  const std::vector<uint8_t> none = fixture::RosterSectionBuilder{}.Build();
+  // The member count follows the roster's token ("<vx4k_roster>", NUL, "1", NUL); the member's
+  // record follows the count.
+  const size_t countAt = 16;
+  const size_t record = single.size() - none.size();
+  std::vector<uint8_t> roster(none.begin(), none.begin() + static_cast<std::ptrdiff_t>(countAt));
+  for (int shift = 0; shift < 32; shift += 8) roster.push_back(static_cast<uint8_t>(members >> shift));
+  roster.reserve(roster.size() + uint64_t{members} * record + none.size());
+  const auto member = single.begin() + static_cast<std::ptrdiff_t>(countAt + 4);
+  const auto memberEnd = member + static_cast<std::ptrdiff_t>(record);
+  for (uint32_t i = 0; i < members; ++i) roster.insert(roster.end(), member, memberEnd);
+  roster.insert(roster.end(), none.begin() + static_cast<std::ptrdiff_t>(countAt + 4), none.end());
+  fixture::SaveGameBuilder save;
+  save.blobs.push_back({"user/$$current$$/save.cam", fixture::CampaignSectionBuilder().Build()});
+  save.trailingRoster = std::move(roster);
+  return save.Build();
+}
+
+// The heap a load holds at its peak over the save's own bytes, against the save's size.
+void BM_LoadCrowdedRoster(benchmark::State& state) {
+  const uint32_t members = static_cast<uint32_t>(state.range(0));
+  const std::vector<uint8_t> bytes = CrowdedSave(members);
+  int64_t peak = 0;
+  std::string error;
+  for (auto _ : state) {
+    game::CampaignState loaded;
+    const int64_t base = bench::StartHeapPeak();
+    if (!loaded.LoadSaveBytes(bytes, &error) || loaded.roster.size() != members) {
+      state.SkipWithError(error.c_str());
+      return;
+    }
+    peak = std::max(peak, bench::HeapPeak() - base);
+  }
+  state.counters["save_MB"] = static_cast<double>(bytes.size()) / 1e6;
+  state.counters["peak_heap_MB"] = static_cast<double>(peak) / 1e6;
+  state.counters["peak/save"] = static_cast<double>(peak) / static_cast<double>(bytes.size());
+}
+BENCHMARK(BM_LoadCrowdedRoster)->Arg(1048577)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

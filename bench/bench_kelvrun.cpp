@@ -2,47 +2,12 @@
 // trim and self-test modes do it: throughput, and the heap the work needs on top of the input
 // bytes against the largest single file.
 #include <benchmark/benchmark.h>
-#include <malloc.h>
 
 #include <algorithm>
-#include <atomic>
-#include <cstdlib>
-#include <new>
 
+#include "bench/heap_count.h"
 #include "resource/sprite_trim.h"
 #include "support/sprite_builder.h"
-
-// Heap accounting for the peak-memory figure: every allocation of the benchmark program goes
-// through these, which costs two relaxed atomic operations per call.
-namespace {
-std::atomic<int64_t> g_heapNow{0};
-std::atomic<int64_t> g_heapPeak{0};
-
-void* Allocate(size_t size) {
-  void* p = std::malloc(size == 0 ? 1 : size);
-  if (!p) throw std::bad_alloc();
-  int64_t now = g_heapNow.fetch_add(static_cast<int64_t>(malloc_usable_size(p)),
-                                    std::memory_order_relaxed) +
-                static_cast<int64_t>(malloc_usable_size(p));
-  int64_t peak = g_heapPeak.load(std::memory_order_relaxed);
-  while (now > peak && !g_heapPeak.compare_exchange_weak(peak, now, std::memory_order_relaxed)) {
-  }
-  return p;
-}
-
-void Release(void* p) {
-  if (!p) return;
-  g_heapNow.fetch_sub(static_cast<int64_t>(malloc_usable_size(p)), std::memory_order_relaxed);
-  std::free(p);
-}
-}  // namespace
-
-void* operator new(size_t size) { return Allocate(size); }
-void* operator new[](size_t size) { return Allocate(size); }
-void operator delete(void* p) noexcept { Release(p); }
-void operator delete[](void* p) noexcept { Release(p); }
-void operator delete(void* p, size_t) noexcept { Release(p); }
-void operator delete[](void* p, size_t) noexcept { Release(p); }
 
 namespace {
 
@@ -79,8 +44,7 @@ void TrimAndVerify(benchmark::State& state, const qs::TrimOptions& options) {
   int64_t peakExtra = 0;
   for (auto _ : state) {
     for (const Bytes& input : sprites) {
-      int64_t base = g_heapNow.load();
-      g_heapPeak.store(base);
+      const int64_t base = bench::StartHeapPeak();
       Bytes output;
       std::string error;
       if (!qs::TrimSprite(input, options, &output, nullptr, &error) ||
@@ -90,7 +54,7 @@ void TrimAndVerify(benchmark::State& state, const qs::TrimOptions& options) {
       }
       benchmark::DoNotOptimize(output.data());
       output = Bytes();
-      peakExtra = std::max(peakExtra, g_heapPeak.load() - base);
+      peakExtra = std::max(peakExtra, bench::HeapPeak() - base);
     }
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(total));

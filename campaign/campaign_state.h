@@ -30,6 +30,9 @@ struct RosterItem {
   qs::Esh definition;
 };
 
+// Hand 1, hand 2 and the armour worn.
+constexpr size_t kHeldSlots = 3;
+
 struct RosterMember {
   std::string entityPath;  // identifies the member
   std::string nameKey;     // "Display Name" of the entity
@@ -49,9 +52,10 @@ struct RosterMember {
   // The gear above is all the member carried out of its last mission: the next mission hands
   // over exactly that in place of what the unit's file starts with. False until a mission ends.
   bool carried = false;
-  // With `carried`: the items in hand 1, hand 2 and worn (paths as in hand1, hand2 and armour,
-  // or a definition; nothing for an empty slot). Hand 1's rounds are `ammo`.
-  std::array<RosterItem, 3> held;
+  // With `carried`: the kHeldSlots items in hand 1, hand 2 and worn (paths as in hand1, hand2
+  // and armour, or a definition; nothing for an empty slot), else none: a roster read from a
+  // save keeps no room for gear nobody carried. Hand 1's rounds are `ammo`.
+  std::vector<RosterItem> held;
   // The shell's link between the member and its entity in the running mission; not saved.
   uint64_t missionLink = 0;
 };

@@ -1,6 +1,4 @@
 // The save-game file: the <saveh> header, the <campaign_save> blob list and the roster.
-#include <sys/stat.h>
-
 #include <cstdio>
 #include <cstring>
 
@@ -183,15 +181,15 @@ bool CampaignState::Save(const std::string& path, const std::string& label, std:
 bool CampaignState::LoadSave(const std::string& path, std::string* error) {
   const std::string tooLarge = "save file larger than " + std::to_string(save::kMaxSaveBytes) + " bytes: " + path;
   // A file in the save folder may be of any size: one larger than a save can be is not read.
-  struct stat status;
-  if (stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
-      static_cast<uint64_t>(status.st_size) > save::kMaxSaveBytes) {
-    return qs::Fail(error, tooLarge);
-  }
   std::vector<uint8_t> bytes;
   std::string readError;
-  if (!qs::ReadWholeFile(path, &bytes, &readError)) return qs::Fail(error, readError);
-  if (bytes.size() > save::kMaxSaveBytes) return qs::Fail(error, tooLarge);  // it grew since
+  bool overLimit = false;
+  if (!qs::ReadHostFileWithin(path, save::kMaxSaveBytes, &bytes, &readError, &overLimit)) {
+    if (overLimit) return qs::Fail(error, tooLarge);
+    // No host file to read: the resource layer may hold the name.
+    if (!qs::ReadFromResourceLayer(path, &bytes)) return qs::Fail(error, readError);
+    if (bytes.size() > save::kMaxSaveBytes) return qs::Fail(error, tooLarge);
+  }
   return LoadSaveBytes(bytes, error);
 }
 

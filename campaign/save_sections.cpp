@@ -40,10 +40,27 @@ struct PropBlock {
   void WriteTo(Writer& w) const { esh.Write(&w.bytes); }
 };
 
+// The fewest bytes a record of each counted list takes in a save.
+constexpr uint64_t kSaveStringBytes = 4;      // an empty tagged string
+constexpr uint64_t kSaveItemBytes = 5 * 4 + 4;  // five texts and the count
+constexpr uint64_t kSaveMemberBytes = 4 * 4 + 4 * 4 + 2 + 3 * 4 + 4 + 4;  // texts, numbers, pack count
+constexpr uint64_t kSaveStockBytes = 4 + 4;
+constexpr uint64_t kSaveBlockBytes = 6 + 2 + 4;  // "<esh>", a one-digit version, the count
+
+// A count of records read from a save. One that the bytes left could not hold fails the reader
+// at once: so a list can be reserved whole, and a hostile count costs no more than the file.
+uint32_t SaveRecordCount(qs::Reader& r, uint64_t recordBytes) {
+  const uint32_t count = r.U32();
+  if (count <= r.Remaining() / recordBytes) return count;
+  r.Fail("read past end");
+  return 0;
+}
+
 // A counted list of tagged strings; stops at the first read that fails.
 std::vector<std::string> ReadStrings(qs::Reader& r) {
   std::vector<std::string> list;
-  uint32_t count = r.U32();
+  const uint32_t count = SaveRecordCount(r, kSaveStringBytes);
+  list.reserve(count);
   for (uint32_t i = 0; i < count && !r.failed; ++i) {
     std::string s = r.TaggedString(nullptr);
     if (!r.failed) list.push_back(std::move(s));
@@ -100,14 +117,14 @@ void WriteSquadGear(Writer& w, const CampaignState& s) {
   for (const RosterMember& m : s.roster) {
     w.U8(m.carried ? 1 : 0);
     if (!m.carried) continue;
-    for (const RosterItem& item : m.held) WriteGearItem(w, item);
+    for (size_t k = 0; k < kHeldSlots; ++k) WriteGearItem(w, k < m.held.size() ? m.held[k] : RosterItem());
     w.U32(static_cast<uint32_t>(m.pack.size()));
     for (const RosterItem& item : m.pack) WriteGearItem(w, item);
   }
 }
 
-// Applies the gear record to the roster just read; false, and nothing changed, when it does not
-// read whole or does not fit that roster.
+// Applies the gear record to the roster just read, in place; false when it does not read whole
+// or does not fit that roster (the load then fails, and the roster read goes with it).
 bool ReadSquadGear(qs::Reader& r, RosterSection* s) {
   std::string tag;
   r.FormatToken(&tag, nullptr);
@@ -115,11 +132,11 @@ bool ReadSquadGear(qs::Reader& r, RosterSection* s) {
   const int32_t missionCore = r.I32();
   const uint32_t members = r.U32();
   if (r.failed || members != s->roster.size()) return false;
-  std::vector<RosterMember> roster = s->roster;
-  for (RosterMember& m : roster) {
+  for (RosterMember& m : s->roster) {
     m.carried = r.U8() != 0;
     if (r.failed) return false;
     if (!m.carried) continue;
+    m.held.resize(kHeldSlots);
     for (RosterItem& item : m.held) {
       if (!ReadGearItem(r, &item)) return false;
     }
@@ -129,7 +146,6 @@ bool ReadSquadGear(qs::Reader& r, RosterSection* s) {
       if (!ReadGearItem(r, &item)) return false;
     }
   }
-  s->roster = std::move(roster);
   s->missionCore = missionCore < -1 ? kMissionCoreUnknown : missionCore;
   return true;
 }
@@ -283,7 +299,8 @@ bool ReadCampaignSection(qs::Reader& r, CampaignSection* s) {
   s->posY = r.F32();
 
   s->cores.clear();
-  uint32_t count = r.U32();
+  const uint32_t count = SaveRecordCount(r, kSaveBlockBytes);
+  s->cores.reserve(count);
   for (uint32_t i = 0; i < count && !r.failed; ++i) {
     qs::Esh block;
     if (!block.Read(r, nullptr)) return false;
@@ -345,7 +362,8 @@ bool ReadRoster(qs::Reader& r, RosterSection* s) {
   r.FormatToken(&tag, nullptr);
   if (tag != kRosterTag) return false;
   s->roster.clear();
-  uint32_t members = r.U32();
+  const uint32_t members = SaveRecordCount(r, kSaveMemberBytes);
+  s->roster.reserve(members);
   for (uint32_t i = 0; i < members && !r.failed; ++i) {
     RosterMember m;
     m.inSquad = false;
@@ -363,7 +381,8 @@ bool ReadRoster(qs::Reader& r, RosterSection* s) {
     m.hand2 = r.TaggedString(nullptr);
     m.armour = r.TaggedString(nullptr);
     m.ammo = r.I32();
-    uint32_t items = r.U32();
+    const uint32_t items = SaveRecordCount(r, kSaveItemBytes);
+    m.pack.reserve(items);
     for (uint32_t k = 0; k < items && !r.failed; ++k) {
       RosterItem item;
       ReadRosterItem(r, &item);
@@ -373,7 +392,7 @@ bool ReadRoster(qs::Reader& r, RosterSection* s) {
   }
   s->pool = ReadStrings(r);
   s->stock.clear();
-  uint32_t entries = r.U32();
+  const uint32_t entries = SaveRecordCount(r, kSaveStockBytes);
   for (uint32_t i = 0; i < entries && !r.failed; ++i) {
     std::string item = r.TaggedString(nullptr);
     int32_t count = r.I32();

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "campaign/campaign_state.h"
+#include "resource/util.h"
 
 namespace game {
 
@@ -62,7 +63,8 @@ void CampaignState::SetDestination(double x, double y) {
   // mission and names it.
   targetMission = CoreIndexAt(cores, TruncInt(targetX), TruncInt(targetY));
   std::string suffix;
-  if (targetMission >= 0) suffix = " [" + cores[static_cast<size_t>(targetMission)].name + "]";
+  // A save names the cores: the log quotes their bytes escaped.
+  if (targetMission >= 0) suffix = " [" + qs::Printable(cores[static_cast<size_t>(targetMission)].name) + "]";
   Logf("travel: (%.0f,%.0f) -> (%.0f,%.0f)%s", posX, posY, targetX, targetY, suffix.c_str());
 }
 
@@ -87,17 +89,19 @@ EncounterRoll CampaignState::Step(double frameMs) {
     travelling = false;
     return roll;
   }
-  // A squad that stands on impassable ground (a save or a mission left it there) may walk off
-  // it at full speed; any other step that would end on impassable ground is not taken, so the
-  // squad never strands itself.
+  // A squad that stands on impassable ground (a location placed there, or a save) walks at
+  // full speed toward any target, every step of the way until it stands on passable ground
+  // again; from passable ground a step that would end on impassable ground is not taken, so
+  // the squad never strands itself.
   float factor = file.terrain.Speed(posX, posY);
-  if (factor < kSlowestTerrain) factor = 1.0f;
+  const bool stranded = factor < kSlowestTerrain;
+  if (stranded) factor = 1.0f;
   const double dt = frameMs > 0 ? frameMs : 0.0;
   const double step = factor * (travelSpeed * (std::min(0.1, 0.001 * dt) * 30));
   const double length = std::sqrt(length2);
   const double nx = posX + step * dx / length, ny = posY + step * dy / length;
   const bool arrives = step > std::fabs(targetX - nx) && step > std::fabs(targetY - ny);
-  if (file.terrain.Speed(arrives ? targetX : nx, arrives ? targetY : ny) < kSlowestTerrain) {
+  if (!stranded && file.terrain.Speed(arrives ? targetX : nx, arrives ? targetY : ny) < kSlowestTerrain) {
     travelling = false;
     Logf("travel stopped: impassable terrain at (%.0f,%.0f)", posX, posY);
     return roll;

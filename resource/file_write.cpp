@@ -1,6 +1,9 @@
 #include "resource/file_write.h"
 
 #include <fcntl.h>
+#include <poll.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,7 +11,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 #include <string_view>
 
 namespace qs {
@@ -158,17 +163,107 @@ bool WriteAndClose(int fd, const std::function<bool(std::FILE*)>& write, WriteSt
   return false;
 }
 
+// The content `write` makes, in memory.
+bool PipeContentOf(const std::function<bool(std::FILE*)>& write, std::vector<uint8_t>* bytes, int* code) {
+  char* buffer = nullptr;
+  size_t length = 0;
+  std::FILE* memory = open_memstream(&buffer, &length);
+  if (!memory) {
+    *code = errno;
+    return false;
+  }
+  errno = 0;
+  const bool written = write(memory) && std::fflush(memory) == 0;
+  *code = errno != 0 ? errno : EIO;
+  const bool closed = std::fclose(memory) == 0;
+  if (written && closed && buffer) bytes->assign(buffer, buffer + length);
+  std::free(buffer);
+  return written && closed;
+}
+
+// SIGPIPE held back on this thread while a pipe is written: a reader that leaves fails the write
+// instead of ending the game. The signal a write raised is taken back before it is let through.
+struct PipeSignalHold {
+  sigset_t pipeOnly;
+  sigset_t before;
+  bool pendingBefore = false;
+
+  PipeSignalHold() {
+    sigemptyset(&pipeOnly);
+    sigaddset(&pipeOnly, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &pipeOnly, &before);
+    sigset_t pending;
+    pendingBefore = sigpending(&pending) == 0 && sigismember(&pending, SIGPIPE) == 1;
+  }
+  ~PipeSignalHold() {
+    sigset_t pending;
+    if (!pendingBefore && sigpending(&pending) == 0 && sigismember(&pending, SIGPIPE) == 1) {
+      int taken = 0;
+      sigwait(&pipeOnly, &taken);
+    }
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
+  }
+  PipeSignalHold(const PipeSignalHold&) = delete;
+  PipeSignalHold& operator=(const PipeSignalHold&) = delete;
+};
+
+// Writes the bytes into a pipe opened without blocking, waiting for room while its reader takes
+// them; false with the reason when the reader leaves or takes nothing for `stallMs`.
+bool WriteToPipe(int fd, const std::vector<uint8_t>& bytes, int stallMs, std::string* reason) {
+  PipeSignalHold hold;
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n > 0) {
+      done += static_cast<size_t>(n);
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      pollfd room{fd, POLLOUT, 0};
+      const int ready = poll(&room, 1, stallMs);
+      if (ready < 0 && errno == EINTR) continue;
+      if (ready == 0) {
+        *reason = "the pipe's reader took nothing for " + std::to_string(stallMs) + " ms";
+        return false;
+      }
+      if (ready < 0) {
+        *reason = std::strerror(errno);
+        return false;
+      }
+      continue;  // room, or the reader gone: the next write says which
+    }
+    *reason = n < 0 && errno == EPIPE ? "the pipe's reader left before the end" : std::strerror(n < 0 ? errno : EIO);
+    return false;
+  }
+  return true;
+}
+
 // A device or a pipe is written in place: there is no file to replace, and renaming a regular
 // file over it would destroy it. The open does not wait: a pipe that nothing reads fails at once
-// instead of holding the game until a reader comes.
+// instead of holding the game until a reader comes. A pipe stays non-blocking: its reader may
+// leave or stop reading at any time, and the write then fails rather than waits.
 bool WriteInPlace(const std::string& target, bool pipe, const std::function<bool(std::FILE*)>& write,
-                  WriteFailure* failure) {
+                  WriteFailure* failure, int pipeStallMs) {
   int fd = open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
   if (fd < 0 && errno == ENXIO && pipe) {
     if (failure) *failure = {WriteStage::kOpen, "it is a pipe that nothing reads"};
     return false;
   }
   if (fd < 0) return StageFailed(failure, WriteStage::kOpen, errno);
+  if (pipe) {
+    std::vector<uint8_t> bytes;
+    int code = 0;
+    if (!PipeContentOf(write, &bytes, &code)) {
+      close(fd);
+      return StageFailed(failure, WriteStage::kWrite, code);
+    }
+    std::string reason;
+    const bool written = WriteToPipe(fd, bytes, pipeStallMs, &reason);
+    close(fd);
+    if (!written && failure) *failure = {WriteStage::kWrite, reason};
+    return written;
+  }
   if (fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
     const int code = errno;
     close(fd);
@@ -183,13 +278,13 @@ bool WriteInPlace(const std::string& target, bool pipe, const std::function<bool
 }  // namespace
 
 bool WriteFileAtomicWith(const std::string& path, const std::function<bool(std::FILE*)>& write,
-                         WriteFailure* failure) {
+                         WriteFailure* failure, int pipeStallMs) {
   // A link stays a link: the new content replaces the file it points to.
   std::string target;
   if (!FinalTarget(path, &target)) return StageFailed(failure, WriteStage::kOpen, errno);
   struct stat status;
   if (stat(target.c_str(), &status) == 0 && !S_ISREG(status.st_mode) && !S_ISDIR(status.st_mode)) {
-    return WriteInPlace(target, S_ISFIFO(status.st_mode), write, failure);
+    return WriteInPlace(target, S_ISFIFO(status.st_mode), write, failure, pipeStallMs);
   }
   std::string temporary;
   int fd = OpenTemporary(target, &temporary);
@@ -221,9 +316,10 @@ bool WriteFileAtomicWith(const std::string& path, const std::function<bool(std::
   return done || StageFailed(failure, stage, code);
 }
 
-bool WriteFileAtomicAt(const std::string& path, const uint8_t* bytes, size_t size, WriteFailure* failure) {
+bool WriteFileAtomicAt(const std::string& path, const uint8_t* bytes, size_t size, WriteFailure* failure,
+                       int pipeStallMs) {
   return WriteFileAtomicWith(
-      path, [&](std::FILE* file) { return std::fwrite(bytes, 1, size, file) == size; }, failure);
+      path, [&](std::FILE* file) { return std::fwrite(bytes, 1, size, file) == size; }, failure, pipeStallMs);
 }
 
 bool WriteFileAtomic(const std::string& path, const uint8_t* bytes, size_t size, std::string* error) {

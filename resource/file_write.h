@@ -18,13 +18,17 @@ struct WriteFailure {
   std::string reason;  // the system's text for the error
 };
 
+// The longest a pipe written in place may take no byte before the write fails.
+constexpr int kPipeStallMs = 5000;
+
 // The core of WriteFileAtomic: on failure `failure` (may be null) says where and why.
-bool WriteFileAtomicAt(const std::string& path, const uint8_t* bytes, size_t size, WriteFailure* failure);
+bool WriteFileAtomicAt(const std::string& path, const uint8_t* bytes, size_t size, WriteFailure* failure,
+                       int pipeStallMs = kPipeStallMs);
 
 // The same for content written piece by piece: `write` fills the temporary file and returns
 // false when a write failed.
 bool WriteFileAtomicWith(const std::string& path, const std::function<bool(std::FILE*)>& write,
-                         WriteFailure* failure);
+                         WriteFailure* failure, int pipeStallMs = kPipeStallMs);
 
 // Writes the bytes to the target's temporary file in its folder (the target's name followed by
 // ".korvane-tmp", a name too long for that cut and given a hash of the whole name; left over
@@ -32,7 +36,8 @@ bool WriteFileAtomicWith(const std::string& path, const std::function<bool(std::
 // it over the target once the write and the close succeeded. A symbolic link is followed: the
 // file it points to is replaced and the link stays. A path that exists and is neither a regular
 // file nor a folder (a device, a pipe) is written in place; a pipe that nothing reads fails at
-// once. On failure the temporary file is removed, the target is untouched and `error` says why
+// once, one whose reader leaves fails then, and one whose reader takes nothing for kPipeStallMs
+// fails after that wait. On failure the temporary file is removed, the target is untouched and `error` says why
 // (begins with "cannot write " and the path).
 bool WriteFileAtomic(const std::string& path, const uint8_t* bytes, size_t size,
                      std::string* error);

@@ -414,11 +414,11 @@ bool VfsRead(const std::string& name, std::vector<uint8_t>* bytes, std::string* 
   return ReadWholeFile(location, bytes, error);
 }
 
-bool ReadFileHead(const std::string& name, uint64_t limit, std::vector<uint8_t>* bytes, std::string* error) {
-  int fd = -1;
-  int64_t size = 0;
-  if (!OpenRegular(name, &fd, &size, error)) return false;
-  bytes->resize(static_cast<size_t>(std::min(static_cast<uint64_t>(size), limit)));
+namespace {
+
+// Reads `count` bytes from the start of an open host file and closes it.
+bool ReadOpenedHead(int fd, const std::string& name, uint64_t count, std::vector<uint8_t>* bytes, std::string* error) {
+  bytes->resize(static_cast<size_t>(count));
   bool ok = ReadFully(fd, 0, bytes->data(), bytes->size());
   close(fd);
   if (!ok) {
@@ -429,16 +429,43 @@ bool ReadFileHead(const std::string& name, uint64_t limit, std::vector<uint8_t>*
   return true;
 }
 
+}  // namespace
+
+bool ReadFileHead(const std::string& name, uint64_t limit, std::vector<uint8_t>* bytes, std::string* error) {
+  int fd = -1;
+  int64_t size = 0;
+  if (!OpenRegular(name, &fd, &size, error)) return false;
+  return ReadOpenedHead(fd, name, std::min(static_cast<uint64_t>(size), limit), bytes, error);
+}
+
+bool ReadHostFileWithin(const std::string& name, uint64_t limit, std::vector<uint8_t>* bytes, std::string* error,
+                        bool* tooLarge) {
+  *tooLarge = false;
+  int fd = -1;
+  int64_t size = 0;
+  if (!OpenRegular(name, &fd, &size, error)) return false;
+  if (static_cast<uint64_t>(size) > limit) {
+    close(fd);
+    *tooLarge = true;
+    return false;
+  }
+  return ReadOpenedHead(fd, name, static_cast<uint64_t>(size), bytes, error);
+}
+
+bool ReadFromResourceLayer(const std::string& name, std::vector<uint8_t>* bytes) {
+  if (!VfsMounted()) return false;
+  if (TryFallback(name, name, bytes)) return true;
+  for (size_t cut = name.find('/'); cut != std::string::npos; cut = name.find('/', cut + 1)) {
+    if (TryFallback(name, name.substr(cut + 1), bytes)) return true;
+  }
+  return false;
+}
+
 bool ReadWholeFile(const std::string& name, std::vector<uint8_t>* bytes, std::string* error) {
   if (IsHandle(name)) return VfsReadHandle(name, bytes, error);
   std::string host_error;
   if (ReadHostFile(name, bytes, &host_error)) return true;
-  if (VfsMounted()) {
-    if (TryFallback(name, name, bytes)) return true;
-    for (size_t cut = name.find('/'); cut != std::string::npos; cut = name.find('/', cut + 1)) {
-      if (TryFallback(name, name.substr(cut + 1), bytes)) return true;
-    }
-  }
+  if (ReadFromResourceLayer(name, bytes)) return true;
   *error = host_error;
   return false;
 }

@@ -35,9 +35,16 @@ bool VfsRead(const std::string& name, std::vector<uint8_t>* bytes, std::string* 
 // Reads a handle or a host path; a host path that fails is looked for in the resource layer,
 // whole and then by its tails after each "/".
 bool ReadWholeFile(const std::string& name, std::vector<uint8_t>* bytes, std::string* error);
+// The resource layer's copy of a host path that could not be read, as ReadWholeFile looks for it.
+bool ReadFromResourceLayer(const std::string& name, std::vector<uint8_t>* bytes);
 // Reads at most `limit` bytes from the start of a host file (all of a shorter one), for readers
 // that need only a file's head however large the file is.
 bool ReadFileHead(const std::string& name, uint64_t limit, std::vector<uint8_t>* bytes, std::string* error);
+// Reads a whole host file unless it is larger than `limit`: the size is taken from the open file
+// the bytes are then read from, so a larger file put in its place meanwhile is not read. A larger
+// file is refused unread: false with `*tooLarge` set and `error` untouched.
+bool ReadHostFileWithin(const std::string& name, uint64_t limit, std::vector<uint8_t>* bytes, std::string* error,
+                        bool* tooLarge);
 
 // Calls `callback` for every key that begins with `prefix` and ends with `suffix` (an empty
 // one matches all), in no particular order.

@@ -33,8 +33,10 @@ bool BesideCover(const NavGrid& nav, int64_t x, int64_t z) {
 }
 
 // A cell near the unit from which it could fire at the target: nearer the target than the
-// unit stands, within the weapon's range and with no solid scenery on the line. The nearest
-// such cell to the unit wins, the first found on ties. False when there is none in reach.
+// unit stands, within the weapon's range, with no solid scenery on the line, and where the
+// unit's whole body stands free (the walk's own test: a cell free at its centre only may be
+// one no path reaches). The nearest such cell to the unit wins, the first found on ties.
+// False when there is none in reach.
 bool FiringCellNear(const Scene& scene, const LiveEntity& unit, const LiveEntity& target, float range, int64_t* outX,
                     int64_t* outZ) {
   const NavGrid& nav = scene.nav;
@@ -48,17 +50,17 @@ bool FiringCellNear(const Scene& scene, const LiveEntity& unit, const LiveEntity
   for (int64_t z = int64_t{unit.cellZ} - kFiringReach; z <= int64_t{unit.cellZ} + kFiringReach; ++z) {
     for (int64_t x = int64_t{unit.cellX} - kFiringReach; x <= int64_t{unit.cellX} + kFiringReach; ++x) {
       if (!nav.Inside(x, z)) continue;
-      const size_t cell = nav.Index(x, z);
-      if (nav.floor[cell] == kNoFloor || nav.staticBlocked[cell] != 0) continue;
-      if (cell < nav.dynamicBlocked.size() && nav.dynamicBlocked[cell] != 0) continue;
       const double cx = tx - static_cast<double>(x), cz = tz - static_cast<double>(z);
       const double toTarget = cx * cx + cz * cz;
       if (!(toTarget < unitToTarget) || std::sqrt(toTarget) / 4 - sizes > static_cast<double>(range)) continue;
       const double wx = static_cast<double>(x) - ux, wz = static_cast<double>(z) - uz;
       const double walk = wx * wx + wz * wz;
       if (found && !(walk < best)) continue;
+      // Inside the grid, so both fit an int.
+      if (!scene.ActorBoxFree(unit, static_cast<int>(x), static_cast<int>(z), false)) continue;
       bool solid = false;
-      LineBlockers(nav, x, z, EyeHeightAt(unit, nav.floor[cell]), target.cellX, target.cellZ, targetEye, &solid);
+      LineBlockers(nav, x, z, EyeHeightAt(unit, nav.floor[nav.Index(x, z)]), target.cellX, target.cellZ, targetEye,
+                   &solid);
       if (solid) continue;
       found = true;
       best = walk;
@@ -71,17 +73,22 @@ bool FiringCellNear(const Scene& scene, const LiveEntity& unit, const LiveEntity
 
 }  // namespace
 
-bool Scene::AiOrderMove(BaseAiState& s, float x, float z, bool run) {
+bool Scene::AiOrderMove(BaseAiState& s, float x, float z, bool run, const AiCell* orElse) {
   const double now = AiNow(*this);
   if (now < s.moveRetryAt) return false;
   if (aiSearchTick != tickCount) {
     aiSearchTick = tickCount;
     aiSearchesThisTick = 0;
   }
+  // Each goal tried is one search of the tick's budget.
+  const auto tryGoal = [&](float gx, float gz) {
+    if (aiSearchesThisTick >= kSearchesPerTick) return false;
+    ++aiSearchesThisTick;
+    ++aiPathSearches;
+    return OrderMove(s.entity, TruncToInt(gx), TruncToInt(gz), run);
+  };
   if (aiSearchesThisTick >= kSearchesPerTick) return false;
-  ++aiSearchesThisTick;
-  ++aiPathSearches;
-  if (OrderMove(s.entity, TruncToInt(x), TruncToInt(z), run)) {
+  if (tryGoal(x, z) || (orElse && tryGoal(orElse->x, orElse->z))) {
     s.failedMoves = 0;
     s.moveRetryAt = 0;
     return true;
@@ -162,7 +169,12 @@ float Scene::DemeanourAttack(BaseAiState& s) {
     return 1;
   }
   if (entities[static_cast<size_t>(unit)].moving) return 1;
-  return AiOrderMove(s, goalX, goalZ, true) ? 1.0f : 0.0f;
+  // A goal the unit cannot walk any nearer to (its body does not pass where the way leads) is
+  // given up for a run at the target: asking for it again would leave the unit standing there
+  // for good. Backing away has no such second choice.
+  const AiCell atTarget{static_cast<float>(t.cellX), static_cast<float>(t.cellZ)};
+  const bool toTarget = TruncToInt(goalX) == t.cellX && TruncToInt(goalZ) == t.cellZ;
+  return AiOrderMove(s, goalX, goalZ, true, backAway || toTarget ? nullptr : &atTarget) ? 1.0f : 0.0f;
 }
 
 float Scene::DemeanourCover(BaseAiState& s) {

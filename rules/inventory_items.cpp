@@ -260,7 +260,7 @@ bool Scene::ForceEquipByPath(int actor, const std::string& path, std::string* er
   weapon.entPath = path;
   e.hand1 = std::move(weapon);
   e.hand1Natural = false;
-  e.loadedRounds = e.hand1->magazineCapacity;
+  e.loadedRounds = e.hand1->FullMagazine();
   RefreshAmmoFor(e);
   return true;
 }

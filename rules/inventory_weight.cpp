@@ -88,7 +88,7 @@ int TakePackRounds(LiveEntity& e, int rounds) {
 }
 
 int MagazineRounds(const LiveEntity::InvItem& item, const WeaponDef& weapon) {
-  const int capacity = std::max(weapon.magazineCapacity, 0);
+  const int capacity = weapon.FullMagazine();
   return item.loadedRounds < 0 ? capacity : std::min(item.loadedRounds, capacity);
 }
 
@@ -99,7 +99,7 @@ void Scene::RefreshAmmoFor(LiveEntity& e) {
   const std::string* variant = nullptr;
   e.spareRounds = CountPackRounds(e, &variant);
   if (variant && *variant != e.hand1->defaultAmmoVariant) e.hand1.Edit().defaultAmmoVariant = *variant;
-  e.loadedRounds = std::min(e.loadedRounds, e.hand1->magazineCapacity);
+  e.loadedRounds = std::min(e.loadedRounds, e.hand1->FullMagazine());
 }
 
 void Scene::RefreshAmmoAt(int entity) {

@@ -1,7 +1,9 @@
 // Vehicles: boarding and leaving the seats, sending the driver's vehicle to a cell, and the
 // gunner firing the vehicle's main weapon.
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <cstdlib>
 
 #include "rules/rule_checks.h"
 #include "scene/scene.h"
@@ -33,6 +35,26 @@ bool FindInPass(const NavGrid& nav, int cx, int cz, const int (&offsets)[N], int
     }
   }
   return false;
+}
+
+// Where a drive toward (x, z) ends: the first cell, going back from there in a straight line
+// toward the vehicle's cell (from, inside the grid), on which the driver's body stands on
+// ground; the vehicle's own cell when there is none. Riders put down there can walk off.
+void DriveGoalOnGround(const Scene& scene, const LiveEntity& driver, int64_t fromX, int64_t fromZ, int* x, int* z) {
+  const int64_t dx = fromX - *x, dz = fromZ - *z;
+  const int64_t n = std::max(std::llabs(dx), std::llabs(dz));
+  for (int64_t i = 0; i <= n; ++i) {
+    const double t = n == 0 ? 0.0 : static_cast<double>(i) / static_cast<double>(n);
+    const int64_t cx = *x + std::llround(t * static_cast<double>(dx));
+    const int64_t cz = *z + std::llround(t * static_cast<double>(dz));
+    if (!scene.nav.Inside(cx, cz)) continue;
+    if (!scene.ActorBoxFree(driver, static_cast<int>(cx), static_cast<int>(cz), true)) continue;
+    *x = static_cast<int>(cx);
+    *z = static_cast<int>(cz);
+    return;
+  }
+  *x = static_cast<int>(fromX);
+  *z = static_cast<int>(fromZ);
 }
 
 // The gunner gets back the weapon he held before taking the turret.
@@ -131,10 +153,16 @@ bool Scene::VehicleDrive(int vehicle, int cellX, int cellZ, std::string* error) 
   LiveEntity& v = entities[vehicle];
   if (!v.isVehicle) return Refuse(error, "not a vehicle");
   if (v.driver < 0) return Refuse(error, "no driver");
-  // The goal is kept on the map: riders who leave the vehicle there must stand on the grid.
+  // The goal is kept on the map and on ground: riders who leave the vehicle there must be able
+  // to stand and walk.
   if (nav.width > 0 && nav.depth > 0) {
     cellX = static_cast<int>(std::clamp<int64_t>(cellX, nav.minX, int64_t{nav.minX} + nav.width - 1));
     cellZ = static_cast<int>(std::clamp<int64_t>(cellZ, nav.minZ, int64_t{nav.minZ} + nav.depth - 1));
+    if (IsIndex(entities, v.driver) && !ActorBoxFree(entities[static_cast<size_t>(v.driver)], cellX, cellZ, true)) {
+      const int64_t fromX = std::clamp<int64_t>(v.cellX, nav.minX, int64_t{nav.minX} + nav.width - 1);
+      const int64_t fromZ = std::clamp<int64_t>(v.cellZ, nav.minZ, int64_t{nav.minZ} + nav.depth - 1);
+      DriveGoalOnGround(*this, entities[static_cast<size_t>(v.driver)], fromX, fromZ, &cellX, &cellZ);
+    }
   }
   v.drive.Edit().driveTarget = {static_cast<float>(cellX), static_cast<float>(v.cellY), static_cast<float>(cellZ)};
   v.drive.Edit().driveDone = false;
@@ -161,7 +189,7 @@ bool Scene::VehicleFire(int vehicle, int target, std::string* error) {
   gunner.hand1 = v.mainWeapon;
   gunner.hand1Natural = false;
   // The turret feeds from the vehicle: its magazine is full when the gunner takes it.
-  if (tookTurret) gunner.loadedRounds = v.mainWeapon->magazineCapacity;
+  if (tookTurret) gunner.loadedRounds = v.mainWeapon->FullMagazine();
   // Spare rounds follow the hand weapon: while he works the turret they are the pack's rounds
   // for the turret gun.
   RefreshAmmoFor(gunner);

@@ -66,6 +66,8 @@ struct WeaponDef {
   bool IsUnarmed() const;
   // The first enabled mode of this name (ASCII case ignored), or -1.
   int ModeIndexByName(std::string_view name) const;
+  // The rounds a full magazine holds: none for a capacity below 0, which a damaged file may give.
+  int32_t FullMagazine() const { return magazineCapacity > 0 ? magazineCapacity : 0; }
 
   bool operator==(const WeaponDef&) const = default;
 };

@@ -123,7 +123,7 @@ void Scene::LoadCombatant(LiveEntity& e, const qs::Esh& own, const qs::EntProto*
   ReadNaturalSlot(own, protoBlock, "unarmedSlot1", &e.punch);
   ReadNaturalSlot(own, protoBlock, "unarmedSlot2", &e.kick);
   ReadArmourSlots(own, protoBlock, &e.armour);
-  e.loadedRounds = e.hand1->magazineCapacity;
+  e.loadedRounds = e.hand1->FullMagazine();
   e.spareRounds = 0;
 
   // The instance's "Inventory" may be a reference instead (read below): then the prototype's pack.
@@ -178,8 +178,8 @@ void Scene::LoadCombatant(LiveEntity& e, const qs::Esh& own, const qs::EntProto*
     rounds[hand] = item.loadedRounds;
     if (item.weapon->valid) (hand == 0 ? e.hand1 : e.hand2) = item.weapon;
   }
-  if (e.hand1->valid) e.loadedRounds = rounds[0] >= 0 ? rounds[0] : e.hand1->magazineCapacity;
-  e.hand2Rounds = e.hand2->valid ? (rounds[1] >= 0 ? rounds[1] : e.hand2->magazineCapacity) : 0;
+  if (e.hand1->valid) e.loadedRounds = rounds[0] >= 0 ? rounds[0] : e.hand1->FullMagazine();
+  e.hand2Rounds = e.hand2->valid ? (rounds[1] >= 0 ? rounds[1] : e.hand2->FullMagazine()) : 0;
 
   bool armourOverride = false;
   own.GetBool("Armour_override", &armourOverride);

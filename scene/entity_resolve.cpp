@@ -166,7 +166,9 @@ void Scene::ResolveEntities() {
       std::string error;
       const qs::EntProto* proto = protos->Get(m.entPath, &error);
       if (!proto) {
-        std::fprintf(stderr, "  SQUAD %s: %s\n", options.squadPaths[i].c_str(), error.c_str());
+        // A campaign's squad paths come from its save: their bytes are escaped.
+        std::fprintf(stderr, "  SQUAD %s: %s\n", qs::Printable(options.squadPaths[i]).c_str(),
+                     qs::Printable(error).c_str());
         continue;
       }
       for (int c = 0; c < 4; ++c) {

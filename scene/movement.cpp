@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "rules/rule_checks.h"
 #include "scene/cell_math.h"
 #include "scene/scene.h"
 
@@ -101,12 +102,13 @@ PathResult SearchActorPath(const NavGrid& nav, const LiveEntity& e, int64_t from
   return FindPath(nav, request);
 }
 
-bool Scene::OrderMove(int index, int goalX, int goalZ, bool run) {
+bool Scene::OrderMove(int index, int goalX, int goalZ, bool run, std::string* error) {
   if (index < 0 || static_cast<size_t>(index) >= entities.size()) return false;
   if (turnBased && index != ActiveTurnEntity()) return false;
   LiveEntity& e = entities[index];
   // A rider's place is his seat, which the vehicle carries: he walks once he has left it.
-  if (!e.isActor || e.dead || e.riding >= 0) return false;
+  if (e.riding >= 0) return Refuse(error, kAboardRefusal);
+  if (!e.isActor || e.dead) return false;
 
   BlockersFor(e);
   PathResult result = SearchActorPath(nav, e, e.cellX, e.cellZ, goalX, goalZ, kMaxExpansions, true);

@@ -120,7 +120,8 @@ class Scene {
   // Movement and orders (movement.cpp)
   // Plans a path to the scene cell and starts the walk or run; false when the entity may not
   // move or no path of two or more points exists.
-  bool OrderMove(int index, int goalX, int goalZ, bool run);
+  // A refusal that no path search explains (a rider's) writes its message to `error`.
+  bool OrderMove(int index, int goalX, int goalZ, bool run, std::string* error = nullptr);
   // One tick of a moving actor along its path.
   void StepMovement(LiveEntity& entity);
   void StopMove(int index);
@@ -360,8 +361,12 @@ class Scene {
   float AiHighestDesire(const BaseAiState& state, int* index) const;
   void AiThink(BaseAiState& state);
   // A move order of the AI: cells cut toward zero, a pause after a failure, a bounded number
-  // of path searches per tick. True when the unit now walks.
-  bool AiOrderMove(BaseAiState& state, float x, float z, bool run);
+  // of path searches per tick. When the order to (x, z) is refused and `orElse` is given, one
+  // to that cell follows. True when the unit now walks.
+  struct AiCell {
+    float x, z;
+  };
+  bool AiOrderMove(BaseAiState& state, float x, float z, bool run, const AiCell* orElse = nullptr);
   bool MoveToward(BaseAiState& state, float x, float z, bool run);
   float DemeanourAttack(BaseAiState& state);
   float DemeanourCover(BaseAiState& state);

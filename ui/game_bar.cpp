@@ -177,7 +177,10 @@ void Ui::DrawHandSlot(Scene* scene, Canvas& canvas, int entity, int x, int y, in
                                active ? style.buttonText : style.windowText, 0);
   }
   if (capacity > 0) {
-    const int filled = static_cast<int>(std::round(static_cast<float>(e.loadedRounds) / capacity * 39.0f));
+    // Rounds far above the capacity (the other hand's, or a damaged save's) fill the gauge and
+    // no more: the ratio is held where it still converts to an int.
+    const float share = std::clamp(static_cast<float>(e.loadedRounds) / static_cast<float>(capacity), -1.0f, 2.0f);
+    const int filled = static_cast<int>(std::round(share * 39.0f));
     for (int i = 0; i <= 38; i += 2) {
       const uint32_t colour = i < filled ? style.buttonText : style.panelShadow;
       canvas.Pixel(x + 134, y + 44 - i, colour, 255);

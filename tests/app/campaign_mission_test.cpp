@@ -461,6 +461,38 @@ TEST_F(CampaignMissionTest, ASaveOnTheMapHasNoSnapshotAndLoadsToTheMap) {
   EXPECT_EQ(g.campaign.reputation, 0);
 }
 
+// An encounter on a core's map records that core's name as the mission being played, yet its
+// resume credits no core; a save written with an empty name resumes the same way.
+TEST_F(CampaignMissionTest, AnEncounterSaveNamesItsMapsCoreAndItsResumeCreditsNone) {
+  g.campaign.roster = {Member(kRanger, 40, 60, 0)};
+  g.campaign.posX = 7;
+  g.campaign.posY = 9;
+  ASSERT_TRUE(CampaignEnterMission(kDepot, -1));
+  testing::internal::CaptureStdout();
+  CampaignSaveAction();
+  testing::internal::GetCapturedStdout();
+  EXPECT_EQ(g.campaign.missionName, "Depot");
+  EXPECT_EQ(g.campaign.missionCore, -1);
+  CampaignState unnamed = g.campaign;
+  unnamed.missionName.clear();
+  std::string error;
+  ASSERT_TRUE(unnamed.Save(g.saveDir + "/unnamed.sav", "unnamed", &error)) << error;
+
+  for (const char* name : {"slot01.sav", "unnamed.sav"}) {
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(g.campaign.LoadSave(g.saveDir + "/" + name, &error)) << error;
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(RestoreMissionSnapshot());
+    EXPECT_EQ(g.missionPath, kDepot);
+    EXPECT_EQ(g.coreIndex, -1);
+    g.scene->script.exitCode = 1;
+    CampaignMissionEndCheck();
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(g.campaign.cores[0].state, kMissionUnCovered);
+    EXPECT_EQ(std::make_pair(g.campaign.posX, g.campaign.posY), std::make_pair(7.0, 9.0));
+  }
+}
+
 TEST_F(CampaignMissionTest, NamesComeFromTheLocaleWhenTheInterfaceIsUp) {
   fixture::WriteGuiTree(root);
   fixture::WriteFile(root + "/locale/game/characters.txt", "name_Ranger = {Sarn Vell}\n");
@@ -730,6 +762,72 @@ TEST_F(CampaignMissionTest, HostileSavesAreRefused) {
   testing::internal::CaptureStderr();
   EXPECT_FALSE(RestoreMissionSnapshot());
   EXPECT_NE(testing::internal::GetCapturedStderr().find("load: bad mission world: "), std::string::npos);
+}
+
+// True when the text holds a control byte other than a line feed: a bell, an escape sequence.
+bool HasRawControlBytes(const std::string& text) {
+  return std::any_of(text.begin(), text.end(), [](char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return (byte < 0x20 && byte != '\n') || byte == 0x7f;
+  });
+}
+
+// Texts a hostile save carries reach the messages escaped, the way quoted bytes are: a bell or an
+// escape sequence never reaches the terminal raw, and a NUL does not cut a message short.
+TEST_F(CampaignMissionTest, HostileSaveBytesReachMessagesEscaped) {
+  StartScreens();
+  const std::string odd = "\x1b[2J\x07", shown = "\\x1b[2J\\x07";
+  // The depot again under a name with those bytes, so that a save naming it enters.
+  fixture::MissionBuilder copy = DepotMission();
+  copy.missionPath = "campaigns/missions/depot" + odd + ".mis";
+  copy.Write(root);
+  g.campaign.roster = {Member("entities/units/" + odd + ".ent", 40, 60, 0)};
+  g.campaign.cores[0].name = "Depot" + odd;
+  testing::internal::CaptureStderr();
+  ASSERT_TRUE(CampaignEnterMission(kDepot, 0));
+  const std::string squad = testing::internal::GetCapturedStderr();
+  EXPECT_FALSE(HasRawControlBytes(squad)) << qs::Printable(squad);
+  EXPECT_NE(squad.find("  SQUAD entities/units/" + shown + ".ent: "), std::string::npos) << squad;
+  struct Case {
+    std::string mission;                // the map the save's world names
+    std::vector<std::string> expected;  // lines of standard output and error
+  };
+  const Case cases[] = {
+      {copy.missionPath,
+       {"campaign: entered campaigns/missions/depot" + shown + ".mis (squad 0)",
+        "campaign: resumed mission campaigns/missions/depot" + shown + ".mis",
+        "STATE mission=campaigns/missions/depot" + shown + ".mis pos=40.0,40.0 time=0 rep=0 vars=8",
+        "STATE roster 0 entities/units/" + shown + ".ent hp=40/60 xp=0 lvl=1 dead=0 squad=1 h1= arm= inv=0",
+        "STATE core 0 Depot" + shown + " 1"}},
+      {"campaigns/missions/gone" + odd + ".mis",
+       {"enter mission " + root + "/campaigns/missions/gone" + shown + ".mis: cannot open " + root +
+        "/campaigns/missions/gone" + shown + ".mis"}},
+      {"campaigns/missions/a" + std::string(1, '\0') + odd + ".mis",
+       {"load: refused mission path \"campaigns/missions/a\\x00" + shown + ".mis\": holds a NUL byte"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(qs::Printable(c.mission));
+    std::vector<uint8_t> world;
+    std::string error;
+    ASSERT_TRUE(g.scene->WriteWorldSave(c.mission, &world, &error)) << error;
+    CampaignState state = g.campaign;
+    state.snapshot = world;
+    state.snapshotName = "user/$$current$$/" + odd + ".sav";
+    const std::string path = g.saveDir + "/hostile.sav";
+    ASSERT_TRUE(state.Save(path, "hostile", &error)) << error;
+    g.camScript = {"0:load:" + path, "0:dump"};
+    g.frameCount = 0;
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    RunCamScript();
+    const std::string err = testing::internal::GetCapturedStderr();
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_FALSE(HasRawControlBytes(out)) << qs::Printable(out);
+    EXPECT_FALSE(HasRawControlBytes(err)) << qs::Printable(err);
+    for (const std::string& line : c.expected) {
+      EXPECT_NE((out + err).find(line + "\n"), std::string::npos) << line << "\n" << out << err;
+    }
+  }
 }
 
 // A world save of the depot mission under `name`, its stream followed by `zeroMiB` MiB of zeros

@@ -55,8 +55,8 @@ TEST(CombatE2E, TraceEveryFrame) {
   ASSERT_EQ(r.exit_code, 0) << r.err;
   const std::vector<std::string> lines = fixture::Matching(r.out, "COMBAT tick=");
   ASSERT_EQ(lines.size(), 12u) << r.out;  // four combatants, three frames
-  EXPECT_EQ(lines[0].substr(0, 102),
-            "COMBAT tick=0 i=0 ranger1                player=0 hp=18/18 ap=8.0/8 ac=7 weapon=Sarn Rifle mode=Single");
+  EXPECT_EQ(lines[0].substr(0, 104),
+            "COMBAT tick=0 i=0 ranger1                player=0 hp=18/18 ap=10.0/10 ac=7 weapon=Sarn Rifle mode=Single");
 }
 
 #endif

@@ -42,7 +42,7 @@ TEST(FightE2E, ScheduledAttacksEndInAKillAndRepeatExactly) {
                         "[tick 0] ranger1 hits raider1 with Sarn Rifle (Single) x1: 16 damage (DT 0, DR 0%, normal) "
                         "HP 21->5",
                         "frame 20" + attack,
-                        "[tick 9] ranger1 fires Sarn Rifle (Single) at raider1: chance 46%, MISS  [AP 8->4, ammo 9->8]",
+                        "[tick 9] ranger1 fires Sarn Rifle (Single) at raider1: chance 46%, MISS  [AP 10->6, ammo 9->8]",
                         "frame 40" + attack,
                         "[tick 19] ranger1 hits raider1 with Sarn Rifle (Single) x1: 13 damage (DT 0, DR 0%, normal) "
                         "HP 5->0",

@@ -1,5 +1,6 @@
-// The sample game's fight run by the real korvane under ten seeds, in real time and in
-// turn-based rounds: every fight ends, with one side dead or the AI's side out of rounds.
+// Fights run by the real korvane under several seeds: the sample game's, in real time and in
+// turn-based rounds, and one in and around a room with bodies in its doorways; every fight
+// ends, with one side dead or out of rounds.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -9,6 +10,7 @@
 
 #include "support/files.h"
 #include "support/process.h"
+#include "support/room_fight.h"
 #include "support/sample_game.h"
 
 namespace {
@@ -23,21 +25,21 @@ struct SideState {
   int armed = 0;  // alive with rounds left
 };
 
-// The sides at the end of a run, from the last "COMBAT" line of each unit ("i=N"):
-// "player=N", "ammo=L+S" and "DEAD".
+// The sides (teams 0 to 2) at the end of a run, from the last "COMBAT" line of each unit
+// ("i=N"): "player=N", "ammo=L+S" and "DEAD".
 std::vector<SideState> SidesAtTheEnd(const std::string& out) {
   std::map<std::string, std::string> last;
   for (const std::string& line : fixture::MatchingAny(out, {"COMBAT tick="})) {
     const size_t unit = line.find(" i=");
     if (unit != std::string::npos) last[line.substr(unit, line.find(' ', unit + 1) - unit)] = line;
   }
-  std::vector<SideState> sides(2);
+  std::vector<SideState> sides(3);
   for (const auto& entry : last) {
     const std::string& line = entry.second;
     const size_t player = line.find(" player=");
     if (player == std::string::npos) continue;
     const int side = std::atoi(line.c_str() + player + 8);
-    if (side < 0 || side > 1) continue;
+    if (side < 0 || side > 2) continue;
     ++sides[static_cast<size_t>(side)].units;
     if (line.find(" DEAD") != std::string::npos) continue;
     ++sides[static_cast<size_t>(side)].alive;
@@ -82,6 +84,32 @@ void ExpectEveryFightEnds(bool turnBased) {
 TEST(FightsEndE2E, EverySeedInRealTime) { ExpectEveryFightEnds(false); }
 
 TEST(FightsEndE2E, EverySeedInTurnBasedRounds) { ExpectEveryFightEnds(true); }
+
+// Five riflemen in a room and two more in its doorways against five outside, all driven by
+// the AI in real time. Fault mended: an attacker without a line of fire walked to a firing
+// cell that was free at its centre only; where its body did not fit, the move was refused
+// and asked for again for good, and two survivors stood across a wall with full rounds.
+TEST(FightsEndE2E, ARoomFightWithBodiesInTheDoorwaysEnds) {
+  fixture::TempDir dir;
+  fixture::RoomFightSpec spec;
+  spec.inDoorways = {{24, 0, 38}, {55, 0, 42}};
+  const fixture::MissionBuilder m = fixture::RoomFightMission(spec);
+  m.Write(dir.path);
+  constexpr int kRoomFrames = 1200;  // about 550 ticks; of 60 seeds tried the slowest ends near tick 200
+  for (int seed = 15; seed <= 22; ++seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    const fixture::RunResult r =
+        fixture::Run(KORVANE_BIN, {"--assets", dir.path, dir / m.missionPath, "--no-sound", "--no-ui", "--headless",
+                                   "--frames", std::to_string(kRoomFrames), "--seed", std::to_string(seed),
+                                   "--trace-combat", "--trace-every", std::to_string(kRoomFrames - 1)});
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    const std::vector<SideState> sides = SidesAtTheEnd(r.out);
+    ASSERT_EQ(sides[1].units, 7) << r.out;
+    ASSERT_EQ(sides[2].units, 5) << r.out;
+    const bool over = sides[1].alive == 0 || sides[2].alive == 0 || sides[1].armed == 0 || sides[2].armed == 0;
+    EXPECT_TRUE(over) << "inside " << sides[1].alive << " alive, outside " << sides[2].alive << " alive\n" << r.out;
+  }
+}
 
 #endif
 

@@ -190,32 +190,45 @@ TEST(Korvane, MountsTheRootAndTheExtraArchives) {
 
 }
 
-// An asset folder named on the command line that gives nothing to mount ends the run at once
-// with its reason, a campaign run and a mission run alike: no summary, even when verbose, and
-// no empty game played.
+// An asset folder named on the command line that is no folder, or that leaves nothing mounted
+// once the extra archives are in, ends the run at once with its reason, a campaign run and a
+// mission run alike: no summary, even when verbose, and no empty game played. An empty folder
+// under an archive that holds the game plays.
 TEST(Korvane, AnAssetFolderThatMountsNothingEndsTheRun) {
   TempDir dir;
   const std::string mission = fixture::WriteSampleGame(dir / "game");
   fs::create_directories(dir / "empty");
   fixture::WriteFile(dir / "broken/data.iwk", "junk");
+  fixture::MissionBuilder sample = fixture::SampleGameMission();
+  fixture::ZipBuilder whole;
+  for (const auto& [path, bytes] : sample.files) whole.Deflated(path, bytes);
+  whole.Deflated(sample.missionPath, sample.WorldBytes());
+  whole.Write(dir / "whole.iwk");
   const std::string nothingThere = ": nothing to mount (no readable .iwk archive, no other file)";
   struct Case {
     const char* root;
+    std::string archive;  // an --archive over the root, when not empty
     std::vector<std::string> err;
   };
   const Case cases[] = {
-      {"nothing", {"resources: --assets " + dir / "nothing" + ": no such folder"}},
-      {"empty", {"resources: --assets " + dir / "empty" + nothingThere}},
+      {"nothing", "", {"resources: --assets " + dir / "nothing" + ": no such folder"}},
+      {"nothing", dir / "whole.iwk", {"resources: --assets " + dir / "nothing" + ": no such folder"}},
+      {"empty", "", {"resources: --assets " + dir / "empty" + nothingThere}},
+      {"empty",
+       dir / "missing.iwk",
+       {"resources: cannot open " + dir / "missing.iwk", "resources: --assets " + dir / "empty" + nothingThere}},
       {"broken",
+       "",
        {"resources: " + dir / "broken/data.iwk" + ": too small to be a zip",
         "resources: --assets " + dir / "broken" + nothingThere}},
   };
   const std::vector<std::string> campaignRun = {"--campaign", "--resources-verbose"};
   const std::vector<std::string> missionRun = {mission, "--frames", "2"};
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.root);
+    SCOPED_TRACE(std::string(c.root) + " " + c.archive);
     for (const std::vector<std::string>& args : {campaignRun, missionRun}) {
       std::vector<std::string> line = {"--no-ui", "--no-sound", "--headless", "--assets", dir / c.root};
+      if (!c.archive.empty()) line.insert(line.end(), {"--archive", c.archive});
       line.insert(line.end(), args.begin(), args.end());
       fixture::RunResult r = fixture::Run(KORVANE_BIN, line, {}, dir.path);
       EXPECT_EQ(r.exit_code, 1) << r.out << r.err;
@@ -223,6 +236,16 @@ TEST(Korvane, AnAssetFolderThatMountsNothingEndsTheRun) {
       EXPECT_EQ(fixture::Lines(r.err), c.err);
     }
   }
+
+  fixture::RunResult played =
+      fixture::Run(KORVANE_BIN,
+                   {"--no-ui", "--no-sound", "--assets", dir / "empty", "--archive", dir / "whole.iwk",
+                    fixture::kSampleMission, "--frames", "2"},
+                   {}, dir.path);
+  EXPECT_EQ(played.exit_code, 0) << played.out << played.err;
+  EXPECT_EQ(played.err, "");
+  EXPECT_EQ(fixture::Lines(played.out)[0], "resources: " + std::to_string(sample.files.size() + 1) +
+                                               " files from 0 archive(s) + loose tree under " + dir / "empty");
 }
 
 TEST(Korvane, DoubleClickFindsTheWorkingFolderAndLogs) {

@@ -41,8 +41,8 @@ TEST(VehicleRiderE2E, ARiderOrderedToWalk) {
   const auto has = [&](const std::string& line) { return std::find(lines.begin(), lines.end(), line) != lines.end(); };
   EXPECT_NE(MoveLine(r.out, 3, "1").find(" Walk "), std::string::npos) << r.out;
   EXPECT_TRUE(has("frame 4: vehicle mount 1,5: ok")) << r.out;
-  EXPECT_NE(r.out.find("frame 5: move 1 -> world (20,20) [goal cell in grid surface 0 free]: NO PATH"),
-            std::string::npos)
+  // The refusal says why: no search was made.
+  EXPECT_TRUE(has("frame 5: move 1 -> world (20,20) [goal cell in grid surface 0 free]: Not while aboard a vehicle."))
       << r.out;
   // Carried along in his seat, and left standing on the ground.
   for (int frame : {19, 30}) {
@@ -53,6 +53,32 @@ TEST(VehicleRiderE2E, ARiderOrderedToWalk) {
   EXPECT_NE(r.out.find("frame 31: move 1 -> world (30,34) [goal cell in grid surface 0 free]: exact path"),
             std::string::npos)
       << r.out;
+}
+
+// Fault mended: a drive toward a point off the map ended on the grid's edge, where the sample
+// mission has no floor; the rider put down there found no path ever again. The drive now ends
+// on the last ground on its way (the floor ends at x 47: the driver's body of four cells fits
+// at 46), and the rider walks off from where he is put down.
+TEST(VehicleRiderE2E, ARiderDrivenOffTheMapWalksAwayFromWhereHeIsPutDown) {
+  fixture::TempDir dir;
+  fixture::MissionBuilder m = fixture::SampleMission();
+  m.WalkerSprite("sprites/units/soldier.spr");
+  m.Write(dir.path);
+  const fixture::RunResult r = fixture::Run(
+      KORVANE_BIN, {"--assets", dir.path, "--no-sound", "--no-ui", "--headless", "--frames", "201", dir / m.missionPath,
+                    "--select", "0:1", "--vehicle", "1:mount:1,5", "--vehicle", "2:drive:5,200,30", "--vehicle",
+                    "60:dismount:1", "--move", "62:20,20", "--trace-move", "--trace-every", "200"});
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  const std::vector<std::string> lines = fixture::Lines(r.out);
+  const auto has = [&](const std::string& line) { return std::find(lines.begin(), lines.end(), line) != lines.end(); };
+  EXPECT_TRUE(has("[tick 1] Vehicle drives to world (46, 16)")) << r.out;
+  EXPECT_TRUE(has("[tick 10] Vehicle arrives at world (46, 16)")) << r.out;
+  EXPECT_NE(r.out.find("frame 62: move 1 -> world (20,20) [goal cell in grid surface 0 free]: exact path"),
+            std::string::npos)
+      << r.out;
+  const std::string there = MoveLine(r.out, 200, "1");
+  EXPECT_NE(there.find("(idle)    world   20,  0,  20 "), std::string::npos) << r.out;
+  EXPECT_EQ(there.find("arrived=-1"), std::string::npos) << r.out;
 }
 
 #endif

@@ -110,11 +110,12 @@ TEST(WalkE2E, ABandAndAClickSendTheSquadToTheRing) {
     const char* action;   // of both, on the way
     const char* arrived;  // tick of arrival
   };
-  // The configuration's run mode is 1: standing members run. Mode 0 walks, and runs with shift.
+  // The configuration's run mode is 0: a click walks, and runs with shift. Mode 1 runs standing
+  // members.
   const Case cases[] = {
-      {{"--click", "2:160,120"}, "run", "Run", "arrived=14"},
-      {{"--run-mode", "0", "--click", "2:160,120"}, "walk", "Walk", "arrived=27"},
-      {{"--run-mode", "0", "--click", "2:160,120,shift"}, "run", "Run", "arrived=14"},
+      {{"--click", "2:160,120"}, "walk", "Walk", "arrived=27"},
+      {{"--click", "2:160,120,shift"}, "run", "Run", "arrived=14"},
+      {{"--run-mode", "1", "--click", "2:160,120"}, "run", "Run", "arrived=14"},
   };
   for (const Case& c : cases) {
     fixture::TempDir dir;

@@ -1,16 +1,21 @@
 // Save games: the writer against the format written independently by the builder, a played
 // campaign saved and loaded back field by field, saves written by the builder, and damaged
 // saves that must fail cleanly and leave the running campaign as it was.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "campaign/campaign_state.h"
@@ -93,6 +98,7 @@ game::CampaignState PlayedCampaign(const std::string& folder) {
   lead.pack = {Item("knife", 1), Item("clip", 3), Item("medkit", 2)};
   // The lead came out of a mission: a rifle with 12 rounds, the vest, and a knife of his file's.
   lead.carried = true;
+  lead.held.resize(game::kHeldSlots);
   lead.held[0] = Item("rifle", 1);
   lead.held[0].loadedRounds = 12;
   lead.held[2] = Item("vest", 1);
@@ -257,7 +263,8 @@ void ExpectSameCampaign(const game::CampaignState& a, const game::CampaignState&
       EXPECT_TRUE(BytesOf(p.definition) == BytesOf(q.definition)) << i << " " << k;
     }
     EXPECT_EQ(x.carried, y.carried);
-    for (size_t k = 0; k < 3; ++k) {
+    ASSERT_EQ(x.held.size(), y.held.size());
+    for (size_t k = 0; k < x.held.size(); ++k) {
       EXPECT_EQ(std::make_tuple(x.held[k].entityPath, x.held[k].loadedRounds, BytesOf(x.held[k].definition)),
                 std::make_tuple(y.held[k].entityPath, y.held[k].loadedRounds, BytesOf(y.held[k].definition)));
     }
@@ -486,6 +493,25 @@ TEST_F(Campaign, RefusedSavesHaveTheirMessages) {
   badVars.varTag = "vars";
   const Bytes good = save([](fixture::SaveGameBuilder&) {});
   const Bytes rosterBytes = roster.Build();
+  // The gear record must repeat each carried member's pack entry by entry.
+  fixture::RosterSectionBuilder unevenGear = roster;
+  unevenGear.gearCore = 0;
+  unevenGear.members[0].pack.resize(1);
+  unevenGear.members[0].gear = fixture::RosterGearSpec{};
+  unevenGear.members[0].gear->pack.resize(2);
+  // A count claiming more records than the bytes after it could hold, at `offset` from `token`.
+  const auto claim = [&good](const std::string& token, size_t offset) {
+    Bytes bytes = good;
+    const auto at = std::search(bytes.begin(), bytes.end(), token.begin(), token.end());
+    EXPECT_NE(at, bytes.end()) << token;
+    if (at == bytes.end()) return bytes;
+    for (size_t k = 0; k < 4; ++k) at[static_cast<std::ptrdiff_t>(offset + k)] = 0xff;
+    return bytes;
+  };
+  // Offsets past the roster's token (16 bytes) and count: a bare member is 54 bytes, its pack's
+  // count 50 bytes in; then the pool (4 + three one-letter texts of 6 bytes) and the stock. Past
+  // the variable table's token (17 bytes): the two lists' counts and four floats, then the cores.
+  const std::string rosterToken = "<vx4k_roster>", varsToken = "varTableHeader";
   std::vector<Case> cases = {
       {"another second block", save([](fixture::SaveGameBuilder& b) { b.listTag = "<campaign>"; }),
        "not a save: tag='<campaign>'"},
@@ -510,6 +536,14 @@ TEST_F(Campaign, RefusedSavesHaveTheirMessages) {
        "bad roster section in save"},
       {"a blob list cut short", Bytes(good.begin(), good.end() - static_cast<long>(rosterBytes.size()) - 3),
        "truncated save: read past end"},
+      {"a gear record whose pack count differs from the roster's",
+       save([&](fixture::SaveGameBuilder& b) { b.trailingRoster = unevenGear.Build(); }), "bad roster section in save"},
+      {"a member count", claim(rosterToken, 16), "bad roster section in save"},
+      {"a pack count", claim(rosterToken, 16 + 4 + 50), "bad roster section in save"},
+      {"a pool count", claim(rosterToken, 16 + 4 + 2 * 54), "bad roster section in save"},
+      {"a stock count", claim(rosterToken, 16 + 4 + 2 * 54 + 4 + 3 * 6), "bad roster section in save"},
+      {"a variable count", claim(varsToken, 17), "bad campaign section in save"},
+      {"a core count", claim(varsToken, 17 + 4 + 4 + 16), "bad campaign section in save"},
   };
   game::CampaignState s;
   for (const Case& c : cases) {
@@ -795,6 +829,66 @@ TEST_F(Campaign, SavesAtTheFileSystemsEdges) {
   EXPECT_EQ(fixture::ReadText(path), "old");
   EXPECT_TRUE(std::filesystem::is_symlink(path + ".korvane-tmp"));
   EXPECT_FALSE(std::filesystem::exists(saves + "/elsewhere"));
+}
+
+// The reading end of a pipe that waits until the writer has filled the pipe (and so waits for
+// room), then either reads it in small pieces to its end, or closes it unread: a reader slower
+// than its writer by design, or one that leaves early. It gives up waiting once the writer is
+// done, so a writer that never fills the pipe cannot hang the test.
+struct PipeReaderAfterFull {
+  int fd = -1;
+  std::vector<uint8_t> got;
+  std::atomic<bool> writerDone{false};
+  std::thread thread;
+
+  PipeReaderAfterFull(const std::string& pipe, bool leave) {
+    fd = open(pipe.c_str(), O_RDONLY | O_NONBLOCK);  // before the writer, which needs a reader
+    if (fd < 0) return;
+    thread = std::thread([this, leave] {
+      const int capacity = fcntl(fd, F_GETPIPE_SZ);
+      int queued = 0;
+      while (!writerDone && (ioctl(fd, FIONREAD, &queued) != 0 || queued < capacity)) std::this_thread::yield();
+      if (leave) {
+        close(fd);
+        return;
+      }
+      fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+      uint8_t piece[64];
+      for (ssize_t n; (n = read(fd, piece, sizeof piece)) > 0;) got.insert(got.end(), piece, piece + n);
+      close(fd);
+    });
+  }
+  void Join() {
+    writerDone = true;
+    if (thread.joinable()) thread.join();
+  }
+};
+
+// A save into a pipe is written whole however slowly its reader takes it; a reader that leaves
+// before the end fails the save with a message, and the game goes on (no SIGPIPE).
+TEST_F(Campaign, ASaveIntoAPipeWaitsForItsReaderAndFailsWhenTheReaderLeaves) {
+  const std::string saves = dir / "saves";
+  std::filesystem::create_directories(saves);
+  const std::string pipe = saves + "/slot01.sav";
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  game::CampaignState s = PlayedCampaign(folder);
+  s.snapshot.assign(size_t{1} << 20, 7);  // many times a pipe's buffer
+  const Bytes whole = s.SaveBytes("slot01");
+  std::string error;
+
+  PipeReaderAfterFull slow(pipe, false);
+  ASSERT_GE(slow.fd, 0);
+  const bool saved = s.Save(pipe, "slot", &error);
+  slow.Join();
+  EXPECT_TRUE(saved) << error;
+  EXPECT_TRUE(slow.got == whole) << slow.got.size() << " of " << whole.size();
+
+  PipeReaderAfterFull leaving(pipe, true);
+  ASSERT_GE(leaving.fd, 0);
+  EXPECT_FALSE(s.Save(pipe, "slot", &error));
+  leaving.Join();
+  EXPECT_EQ(error, "cannot write " + pipe + ": the pipe's reader left before the end");
+  EXPECT_TRUE(std::filesystem::is_fifo(pipe));
 }
 
 }  // namespace

@@ -96,17 +96,16 @@ TEST(Travel, TerrainAndFog) {
   s.file.terrain.loaded = true;
   s.file.terrain.width = 64;
   s.file.terrain.height = 48;
-  s.file.terrain.speed.assign(64 * 48, 0);
-  s.SetDestination(80, 40);
-  s.Step(16);
-  EXPECT_FALSE(s.travelling);
-  EXPECT_EQ(s.posX, 40);
-  EXPECT_EQ(s.log.back(), "travel stopped: impassable terrain at (40,40)");
-
+  // Grey 1 is the slowest passable ground: 1/255 of full speed.
   s.file.terrain.speed.assign(64 * 48, 1);
   s.SetDestination(80, 40);
   s.Step(250);
   EXPECT_NEAR(s.posX, 40 + 3 * static_cast<double>(0.003921569f), 1e-9);
+  // Grey 0 all over: the squad stands on impassable ground, from which it walks at full speed.
+  s.file.terrain.speed.assign(64 * 48, 0);
+  s.Step(16);
+  EXPECT_TRUE(s.travelling);
+  EXPECT_NEAR(s.posX, 40.48 + 3 * static_cast<double>(0.003921569f), 1e-9);
 
   game::CampaignState f = MapState();
   Tile(f, 0, 0).revealState = 2;
@@ -159,8 +158,9 @@ TEST(Travel, ImpassableGroundIsNeverEntered) {
   shore.Step(250);
   EXPECT_EQ(shore.posX, 59.9);
 
-  // A squad standing in the lake (a save made it so) walks out at full speed; an order deeper
-  // in stops where it stands.
+  // A squad standing in the lake (a save or a location put it there) walks out at full speed.
+  // Fault mended: it could leave only where its first step landed on passable ground; now it
+  // walks toward any target, deeper in too, each step at full speed while it stands in the lake.
   game::CampaignState wet = lakeMap();
   wet.posX = 60.5;
   wet.SetDestination(20, 40);
@@ -171,8 +171,10 @@ TEST(Travel, ImpassableGroundIsNeverEntered) {
   deep.posX = 61;
   deep.SetDestination(90, 40);
   deep.Step(33);
-  EXPECT_FALSE(deep.travelling);
-  EXPECT_EQ(deep.posX, 61);
+  EXPECT_TRUE(deep.travelling);
+  EXPECT_NEAR(deep.posX, 61.99, 1e-9);
+  for (int frame = 0; frame < 200 && deep.travelling; ++frame) deep.Step(33);
+  EXPECT_EQ(deep.posX, 90);
 }
 
 TEST(Travel, RollsGatherTimeAcrossFrames) {

@@ -76,6 +76,30 @@ TEST(CampaignPlay, NewGameMissionTravelSaveAndLoad) {
   EXPECT_EQ(resumedUnits.size(), units.size()) << r.out;
 }
 
+// Fault mended: the depot, where the squad starts, lies in a lake of impassable ground (map
+// x below 100, y above 140), and the squad could leave it only where its first step landed on
+// passable ground. It walks off toward the ridge and arrives.
+TEST(CampaignPlay, ASquadOnALocationInALakeWalksOff) {
+  fixture::TempDir dir;
+  const std::string core = dir / "core";
+  std::vector<uint8_t> speeds(128 * 128, 255);
+  for (int y = 71; y < 128; ++y) {
+    for (int x = 0; x < 50; ++x) speeds[static_cast<size_t>(y) * 128 + static_cast<size_t>(x)] = 0;
+  }
+  shell_fixture::WriteDepotCampaign(core, {200, 60, 20}, speeds);
+  // 213 map pixels at 30 a second: some 215 frames of 33 ms.
+  const fixture::RunResult r =
+      fixture::Run(KORVANE_BIN, fixture::CampaignArgs(core, 262, {"1:newgame", "2:dump", "3:travel:Ridge", "260:dump"}));
+  ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
+  const std::vector<std::string> start = fixture::StateDump(r.out, 0);
+  ASSERT_FALSE(start.empty()) << r.out;
+  EXPECT_NE(start[0].find(" pos=40.0,200.0 "), std::string::npos) << start[0];
+  const std::vector<std::string> there = fixture::StateDump(r.out, 1);
+  ASSERT_FALSE(there.empty()) << r.out;
+  EXPECT_NE(there[0].find(" pos=200.0,60.0 "), std::string::npos) << there[0];
+  EXPECT_TRUE(Matching(r.out, "travel stopped").empty()) << r.out;
+}
+
 // A trigger that runs its actions once the variable is "1".
 fixture::TriggerSpec When(const std::string& variable, std::vector<fixture::ScriptObjSpec> actions) {
   fixture::TriggerSpec t;

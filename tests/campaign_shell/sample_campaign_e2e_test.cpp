@@ -1,10 +1,12 @@
 // The sample game's campaign played to its end through the real korvane, headless: a new game,
 // the march to the outpost, its mission won by the script, the ridge, a save and its load, and
-// the bunker last.
+// the bunker last; the outpost won by the squad the quartermaster armed; and the sample written
+// again over a folder the player has saved in.
 #include <gtest/gtest.h>
 
 #include <cctype>
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -136,11 +138,11 @@ TEST(SampleCampaign, AResumedMissionKeepsItsRounds) {
                              "160:1", "--attack", "170:1", "--kill", "180:raider1", "--kill", "180:raider2",
                              "--ui-action", "190:reload"}));
   ASSERT_EQ(a.exit_code, 0) << a.out << a.err;
-  EXPECT_EQ(Matching(a.out, "[tick 22] Ranger reloads Sarn Rifle: 3 rounds (27 left in pack), 2 AP").size(), 1u)
+  EXPECT_EQ(Matching(a.out, "[tick 22] Ranger reloads Sarn Rifle: 3 rounds (77 left in pack), 2 AP").size(), 1u)
       << a.out;
   const std::vector<std::string> units = LastCombatTrace(a.out);
   ASSERT_EQ(units.size(), 4u) << a.out;
-  EXPECT_NE(units[2].find(" weapon=Sarn Rifle mode=Single ammo=10+27 "), std::string::npos) << units[2];
+  EXPECT_NE(units[2].find(" weapon=Sarn Rifle mode=Single ammo=10+77 "), std::string::npos) << units[2];
 
   // Loaded again from the title: every unit as it was saved, corpses, locker and packs alike.
   const fixture::RunResult b = fixture::Run(
@@ -151,6 +153,50 @@ TEST(SampleCampaign, AResumedMissionKeepsItsRounds) {
   const std::vector<std::string> loot = LootDump(a.out);
   EXPECT_GE(loot.size(), 15u) << a.out;
   EXPECT_EQ(LootDump(b.out), loot);
+}
+
+TEST(SampleCampaign, TheQuartermasterArmsASquadThatWinsTheOutpost) {
+  fixture::TempDir dir;
+  ASSERT_EQ(fixture::Run(SAMPLE_GAME_BIN, {dir.path}).exit_code, 0);
+  // No orders but the last: the armed squad answers the raiders' fire by itself; once both have
+  // fallen the ranger (entity 5) walks into the pen.
+  const fixture::RunResult r = fixture::Run(
+      KORVANE_BIN, fixture::CampaignArgs(dir / "core", 560,
+                                         {"1:newgame", "1:encounters:off", "2:travel:mission_name_01", "141:enter",
+                                          "142:dump"},
+                                         {"--script-log", "--select", "430:5", "--move", "431:10,6"}));
+  ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
+  EXPECT_EQ(Matching(r.out, "campaign: quartermaster issued to 2 members").size(), 1u) << r.out;
+  const std::vector<std::string> squad = Matching(r.out, "STATE unit ");
+  ASSERT_EQ(squad.size(), 2u) << r.out;
+  for (const std::string& unit : squad) EXPECT_NE(unit.find(" ammo=10+"), std::string::npos) << unit;
+  const std::string fight = r.out.substr(0, r.out.find("frame 431: move "));
+  EXPECT_NE(fight.find(" raider1 is killed by "), std::string::npos) << r.out;
+  EXPECT_NE(fight.find(" raider2 is killed by "), std::string::npos) << r.out;
+  EXPECT_EQ(Matching(r.out, "campaign: left mission, reputation 3").size(), 1u) << r.out;
+  EXPECT_EQ(r.out.find("campaign: end screen"), std::string::npos) << r.out;
+}
+
+TEST(SampleCampaign, WritingTheSampleAgainKeepsThePlayersSaves) {
+  fixture::TempDir dir;
+  ASSERT_EQ(fixture::Run(SAMPLE_GAME_BIN, {dir.path}).exit_code, 0);
+  // A save where the game keeps them, and a file the writer no longer makes.
+  const std::string save = dir / "core/user/save/slot01.sav";
+  const fixture::RunResult saved =
+      fixture::Run(KORVANE_BIN, fixture::CampaignArgs(dir / "core", 4, {"1:newgame", "2:save:" + save}));
+  ASSERT_EQ(saved.exit_code, 0) << saved.out << saved.err;
+  const fixture::Bytes bytes = fixture::ReadFile(save);
+  ASSERT_FALSE(bytes.empty()) << saved.out << saved.err;
+  fixture::WriteFile(dir / "core/tables/stale.txt", std::string("left from an older sample\n"));
+
+  const fixture::RunResult again = fixture::Run(SAMPLE_GAME_BIN, {dir.path});
+  ASSERT_EQ(again.exit_code, 0) << again.err;
+  EXPECT_EQ(fixture::ReadFile(save), bytes);
+  EXPECT_FALSE(std::filesystem::exists(dir / "core/tables/stale.txt"));
+  EXPECT_TRUE(std::filesystem::exists(dir / "core/campaigns/iwk.cam"));
+  const fixture::RunResult loaded = fixture::Run(KORVANE_BIN, fixture::CampaignArgs(dir / "core", 3, {"1:load:" + save}));
+  ASSERT_EQ(loaded.exit_code, 0) << loaded.out << loaded.err;
+  EXPECT_EQ(Matching(loaded.out, "campaign: loaded " + save).size(), 1u) << loaded.out << loaded.err;
 }
 
 #endif

@@ -75,7 +75,7 @@ void WriteShellGame(const std::string& core, const ShellGame& game) {
                                  "M02_MiniMap_03 = {Mill}\n"));
 }
 
-void WriteDepotCampaign(const std::string& core, MapSpot ridge) {
+void WriteDepotCampaign(const std::string& core, MapSpot ridge, const std::vector<uint8_t>& speeds) {
   game::DepotMission().Write(core);
   fixture::WriteGuiTree(core);
   fixture::CampaignFileBuilder cam;
@@ -84,6 +84,7 @@ void WriteDepotCampaign(const std::string& core, MapSpot ridge) {
   cam.startY = 200;
   cam.Core(fixture::CoreProps("Depot", game::kDepot, 40, 200, 30, "UnCovered"));
   cam.Core(fixture::CoreProps("Ridge", game::kDepot, ridge.x, ridge.y, ridge.radius, ""));
+  if (!speeds.empty()) cam.bitmap = fixture::BmpBytes(128, 128, 24, speeds);
   cam.prefabs = {game::kRanger, game::kMedic, game::kScout};
   cam.recruits = {
       {"mission00", game::kRanger, "add"}, {"mission00", game::kScout, "add"}, {"mission01", game::kMedic, "add"}};

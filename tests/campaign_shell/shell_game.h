@@ -32,11 +32,14 @@ void WriteShellGame(const std::string& core, const ShellGame& game = {});
 // The depot mission of the campaign mission tests as the one core mission "Depot" (the squad
 // starts in its circle) and a second one "Ridge" far off; the ranger, scout and medic are both
 // the pre-made characters and the squad and pool; the quartermaster has a rifle, a vest and
-// rounds. `ridge` places the second mission: x, y and radius on the map.
+// rounds. `ridge` places the second mission: x, y and radius on the map. A non-empty `speeds`
+// is the terrain speed map, 128 x 128 grey values row by row from the top, one for each 2 x 2
+// map pixels (0 impassable, 255 full speed); without it the whole map is walked at full speed.
 struct MapSpot {
   int32_t x, y, radius;
 };
-void WriteDepotCampaign(const std::string& core, MapSpot ridge = {200, 60, 20});
+void WriteDepotCampaign(const std::string& core, MapSpot ridge = {200, 60, 20},
+                        const std::vector<uint8_t>& speeds = {});
 
 // Starts the campaign shell inside the test program over a written game, as a 1024 x 768
 // campaign run with its interface: true when it shows the title screen.

@@ -39,8 +39,8 @@ TEST_F(SampleGame, RoundsAndFileDefinedGearGoIntoTheNextMission) {
     std::string ammo;                 // loaded + in the pack, on leaving and in the next mission
   };
   const Case cases[] = {
-      {{}, " ammo=7+30 w=Sarn Rifle"},                              // three rounds spent
-      {{"--ui-action", "175:reload"}, " ammo=10+27 w=Sarn Rifle"},  // and the magazine refilled from the pack
+      {{}, " ammo=7+80 w=Sarn Rifle"},                              // three rounds spent
+      {{"--ui-action", "175:reload"}, " ammo=10+77 w=Sarn Rifle"},  // and the magazine refilled from the pack
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.ammo);

@@ -24,7 +24,9 @@ const char kUsage[] =
     "  kelvrun --selftest <file.spr>...\n";
 const char kNeed[] = "kelvrun: need <in.spr> <out.spr> (see --help)\n";
 
-RunResult Kelvrun(const std::vector<std::string>& args) { return fixture::Run(KELVRUN_BIN, args); }
+RunResult Kelvrun(const std::vector<std::string>& args, const std::string& cwd = "") {
+  return fixture::Run(KELVRUN_BIN, args, {}, cwd);
+}
 
 // Runs kelvrun with a file-size limit, so that writing its output fails part way.
 RunResult KelvrunWithSizeLimit(const std::vector<std::string>& args) {
@@ -85,29 +87,41 @@ TEST(KelvrunCli, TrimNeedsExactlyTwoFiles) {
   EXPECT_FALSE(fs::exists(b));
 }
 
-// A mistyped option is named, whatever the mode, rather than taken for a file.
+// A mistyped option is named, whatever the mode, rather than taken for a file; a file whose
+// name begins with '-' is a file.
 TEST(KelvrunCli, UnknownOptionsAreNamed) {
   fixture::TempDir dir;
   std::string a = dir / "a.spr", b = dir / "b.spr";
   fixture::WriteFile(a, fixture::SpriteBytes(UnitSprite()));
+  fixture::WriteFile(dir / "-door.spr", fixture::SpriteBytes(UnitSprite()));
   struct Case {
-    std::vector<std::string> args;
-    const char* option;
+    std::vector<std::string> args;  // run in `dir`
+    const char* option;             // the option named; none: the line runs
   };
   const Case cases[] = {
       {{"--bogus"}, "--bogus"},
       {{a, b, "-x"}, "-x"},
       {{"--report", "--Report", a}, "--Report"},
       {{"--selftest", a, "--keep-all", "--other"}, "--keep-all"},
+      {{"--report", "-door.spr", "-window.spr"}, "-window.spr"},
+      {{"--report", "-door.spr"}, nullptr},
+      {{"-door.spr", "c.spr"}, nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.args));
-    RunResult r = Kelvrun(c.args);
+    RunResult r = Kelvrun(c.args, dir.path);
+    if (c.option == nullptr) {
+      EXPECT_EQ(r.exit_code, 0) << r.err;
+      EXPECT_EQ(r.err, "");
+      EXPECT_EQ(r.out.rfind("-door.spr ", 0), 0u) << r.out;
+      continue;
+    }
     EXPECT_EQ(r.exit_code, 2);
     EXPECT_EQ(r.err, "kelvrun: unknown option " + std::string(c.option) + " (see --help)\n");
     EXPECT_EQ(r.out, "");
   }
   EXPECT_FALSE(fs::exists(b));
+  EXPECT_TRUE(fs::exists(dir / "c.spr"));
 }
 
 TEST(KelvrunCli, TrimsToTheManifest) {

@@ -110,6 +110,23 @@ TEST(WriteFileAtomic, WritesAPipeInPlace) {
   EXPECT_EQ(EntryCount(dir.path), 2u);
 }
 
+// A pipe whose reader holds it open and never reads fails the write once the reader has taken
+// nothing for the wait given, rather than holding the game for ever.
+TEST(WriteFileAtomic, APipeThatIsNeverReadFailsAfterTheWait) {
+  fixture::TempDir dir;
+  const std::string pipe = dir / "pipe";
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  int reader = open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  const std::vector<uint8_t> bytes(size_t{1} << 20, 7);  // more than the pipe holds
+  qs::WriteFailure failure;
+  EXPECT_FALSE(qs::WriteFileAtomicAt(pipe, bytes.data(), bytes.size(), &failure, 50));
+  EXPECT_EQ(failure.stage, qs::WriteStage::kWrite);
+  EXPECT_EQ(failure.reason, "the pipe's reader took nothing for 50 ms");
+  close(reader);
+  EXPECT_TRUE(fs::is_fifo(pipe));
+}
+
 TEST(WriteFileAtomic, AFolderIsNotReplaced) {
   fixture::TempDir dir;
   fixture::WriteFile(dir / "folder/inside.txt", std::string("kept"));

@@ -102,6 +102,10 @@ TEST(AiAttack, TooNearBehindCoverItClosesInToWhereItCanFire) {
       {"a short wall", 3, 8, 3, 6, 6},
       // No such cell within 12 cells of the unit: it runs toward the target itself.
       {"a long wall far ahead", 10, 36, 40, 0, 40},
+      // The reach is 12 cells each way: beyond a long wall the first clear row is 12 cells
+      // ahead, where it goes, or 13, out of reach, and it runs at the target.
+      {"the first clear row 12 cells ahead", 10, 11, 40, 0, 12},
+      {"the first clear row 13 cells ahead", 10, 12, 40, 0, 40},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -129,6 +133,40 @@ TEST(AiAttack, TooNearBehindCoverItClosesInToWhereItCanFire) {
   EXPECT_FLOAT_EQ(open.scene->DemeanourAttack(open.S()), 1);
   EXPECT_TRUE(open.U().moving);
   EXPECT_EQ(open.U().goalZ, 12 - 16);
+}
+
+// Fault mended: the firing cell was tested at its centre only, so a unit whose body overlaps
+// an obstacle there was sent where no path leads.
+TEST(AiAttack, TheFiringCellFitsTheWholeBody) {
+  Duel f(0, 3);
+  f.U().hand1 = Gun("", 30.0f);
+  f.U().footprintW = f.U().footprintD = 4;
+  for (int x = -3; x <= 3; ++x) f.Obstacle(x, 8, 40, 3);
+  // Low scenery beside the two nearest cells free at their centre, (-6, 6) and (6, 6): it
+  // leaves the line of fire open but not the room for a body four cells wide.
+  f.Obstacle(-7, 6, 2, 1);
+  f.Obstacle(7, 6, 2, 1);
+  EXPECT_FLOAT_EQ(f.scene->DemeanourAttack(f.S()), 1);
+  ASSERT_TRUE(f.U().moving);
+  EXPECT_TRUE(f.scene->ActorBoxFree(f.U(), f.U().goalX, f.U().goalZ, false))
+      << f.U().goalX << "," << f.U().goalZ;
+  EXPECT_EQ(f.U().goalX, -8);
+  EXPECT_EQ(f.U().goalZ, 4);
+}
+
+// Fault mended: a move the path search refuses (here a flanking point far off the map) was
+// asked for again at every think, and the unit stood for good; it runs at the target instead.
+TEST(AiAttack, ARefusedMoveBecomesARunAtTheTarget) {
+  Duel f(0, 3);
+  f.U().hand1 = Gun("", 100.0f, 1, 10);  // a stand-off of 80 m: 320 cells
+  f.U().loadedRounds = 0;                 // and nothing to fire
+  f.S().tactic = "Flank";
+  EXPECT_FLOAT_EQ(f.scene->DemeanourAttack(f.S()), 1);
+  ASSERT_TRUE(f.U().moving);
+  EXPECT_EQ(f.U().goalX, 0);
+  EXPECT_EQ(f.U().goalZ, 12);
+  EXPECT_EQ(f.S().failedMoves, 0);
+  EXPECT_EQ(f.scene->aiPathSearches, 2);
 }
 
 TEST(AiAttack, FiresWhenItCanAndBroadcasts) {
@@ -579,9 +617,10 @@ TEST(AiFaults, AnUnreachableGoalBacksOffInsteadOfSearchingEveryTick) {
     f.S().nextThink = 0;
     f.scene->AiTick();
   }
-  // Failures at 0, then after 1, 2, 4 and every 8 seconds: 14 s hold six searches.
-  EXPECT_LE(f.scene->aiPathSearches, 6);
-  EXPECT_GE(f.scene->aiPathSearches, 3);
+  // Failures at 0, then after 1, 2, 4 and every 8 seconds: 14 s hold four tries, each a
+  // search for the stand-off point and one for the target.
+  EXPECT_LE(f.scene->aiPathSearches, 8);
+  EXPECT_GE(f.scene->aiPathSearches, 6);
   EXPECT_GE(f.S().failedMoves, 3);
 }
 

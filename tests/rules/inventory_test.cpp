@@ -167,12 +167,20 @@ TEST(Inventory, SpareRoundsKeptThroughMovesMatchAFullRecount) {
     const int size = static_cast<int>(s.At(unit).inventory.size());
     const int kind = next(4);
     bool moved = false;
+    // Each draw is taken in its own statement: the order in which a call's arguments are
+    // evaluated differs between compilers, and every build must test the same moves.
     if (kind == 0 && size > 0) {  // between two units, whole or in part
-      moved = s.scene.TransferItem(unit, other, next(size), next(3), nullptr);
+      const int slot = next(size);
+      const int count = next(3);
+      moved = s.scene.TransferItem(unit, other, slot, count, nullptr);
     } else if (kind == 1 && size > 0) {  // within the pack
-      moved = s.scene.MoveItem(unit, 3 + next(size), 3 + next(size + 1), nullptr);
+      const int from = 3 + next(size);
+      const int to = 3 + next(size + 1);
+      moved = s.scene.MoveItem(unit, from, to, nullptr);
     } else if (kind == 2) {  // into or out of the right hand
-      moved = s.scene.MoveItem(unit, size > 0 && next(2) == 0 ? 3 + next(size) : 0, 3 + next(size + 1), nullptr) ||
+      const int from = size > 0 && next(2) == 0 ? 3 + next(size) : 0;
+      const int to = 3 + next(size + 1);
+      moved = s.scene.MoveItem(unit, from, to, nullptr) ||
               s.scene.MoveItem(unit, 3 + next(std::max(size, 1)), 0, nullptr);
     } else if (size > 6) {  // to the ground, keeping something to move
       moved = s.scene.MoveItem(unit, 3 + next(size), -1, nullptr);

@@ -179,8 +179,9 @@ TEST(TurnMode, ADeathMidRoundTakesOnlyTheDeadOutOfTheQueue) {
     EXPECT_EQ(std::count(s->turnQueue.begin(), s->turnQueue.end(), c.dies), 0);
     EXPECT_EQ(TurnsToTheRoundsEnd(*s), c.rest);
   }
-  // The example of the report: the first ranger attacks, a raider dies, the turn ends: the
-  // second ranger's turn, still in round 1; and the only combatant dying leaves an empty queue.
+  // A death between turns does not skip anyone: the first ranger attacks, a raider dies, the
+  // turn ends, and the second ranger's turn follows, still in round 1. The only combatant
+  // dying leaves an empty queue.
   auto s = Combatants(std::vector<Unit>(10, Unit{7, 8, 8}));
   s->SetTurnBased(true);
   s->entities[0].actionPoints = 4;

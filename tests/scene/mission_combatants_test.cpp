@@ -124,6 +124,23 @@ TEST(MissionCombatants, HandsFromSlotsInTheirOrder) {
   EXPECT_EQ(Subject(*loaded2).hand1->displayName, "Own Rifle");
 }
 
+// A damaged weapon file's capacity below 0 loads no rounds rather than a negative count.
+TEST(MissionCombatants, AMagazineCapacityBelowZeroLoadsNoRounds) {
+  MissionBuilder m = fixture::SampleMission();
+  EshBuilder proto;
+  proto.String("Sprite", "sprites/units/soldier").Nested("Attributes", fixture::SheetProps({5, 5, 5, 5, 5, 5, 5}));
+  fixture::SlotEntity(proto, "Hand1_", "Weapon", fixture::WeaponProps("Bent Pistol", 2, 4, -5, "9mm"));
+  fixture::SlotEntity(proto, "Hand2_", "Weapon", fixture::WeaponProps("Bent Rifle", 2, 4, INT_MIN, "9mm"));
+  m.Prototype("entities/units/armed.ent", "Actor", proto);
+  m.Actor("entities/units/armed.ent", {40, 0, 40}, 1, EshBuilder().String("Tag Name", "subject"));
+  auto loaded = LoadMission(m);
+  const LiveEntity& e = Subject(*loaded);
+  ASSERT_EQ(e.hand1->displayName, "Bent Pistol");
+  ASSERT_EQ(e.hand2->displayName, "Bent Rifle");
+  EXPECT_EQ(e.loadedRounds, 0);
+  EXPECT_EQ(e.hand2Rounds, 0);
+}
+
 TEST(MissionCombatants, EmbeddedPackCountsAndAmmunition) {
   MissionBuilder m = fixture::SampleMission();
   std::vector<PackItem> items;

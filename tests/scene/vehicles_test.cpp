@@ -208,23 +208,29 @@ TEST(Vehicles, ARiderTakesNoWalkOrderAboard) {
   EXPECT_EQ(rider.cellZ, 40);
 }
 
-// A goal off the map is driven to the nearest cell on its edge, where the rider can get off
-// onto the grid.
-TEST(Vehicles, ADriveGoalStaysOnTheMap) {
+// A goal off the map is driven to the nearest cell on its edge, and one where the driver's
+// body would not stand on ground (the sample mission's floor ends at 47, its grid at 63) to
+// the first cell back on the straight way toward the vehicle where it would. Fault mended: the
+// vehicle stopped on a cell without floor and the rider put down there never walked again.
+TEST(Vehicles, ADriveGoalLiesOnGroundOnTheMap) {
   auto loaded = LoadMission(fixture::SampleMission());
   ASSERT_TRUE(loaded->ok) << loaded->error;
   Scene& s = *loaded->scene;
   const int jeep = FirstVehicle(s);
   const int hero = VehiclesIndex(s, Named(s, "mapHero"));
   const NavGrid& nav = s.nav;
-  const int lastX = nav.minX + nav.width - 1, lastZ = nav.minZ + nav.depth - 1;
+  const int lastX = nav.minX + nav.width - 1;
+  ASSERT_EQ(lastX, 63);
   std::string m;
   ASSERT_TRUE(s.VehicleMount(hero, jeep, &m)) << m;
   struct Case {
     int x, z, wantX, wantZ;
   };
-  for (const Case& c : {Case{lastX + 50, 20, lastX, 20}, Case{20, nav.minZ - 3000, 20, nav.minZ},
-                        Case{INT32_MIN, INT32_MAX, nav.minX, lastZ}, Case{10, 12, 10, 12}}) {
+  // From the jeep at (36, 8): (63, 20), then back 17 cells on the line to x 46, whose body of
+  // four cells (44 to 47) stands on the floor. From there (20, 0), whose body reaches z -2, and
+  // the corner (0, 63); then a goal on ground, driven to as it is.
+  for (const Case& c : {Case{lastX + 50, 20, 46, 12}, Case{20, nav.minZ - 3000, 24, 2},
+                        Case{INT32_MIN, INT32_MAX, 7, 46}, Case{10, 12, 10, 12}}) {
     SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.z));
     ASSERT_TRUE(s.VehicleDrive(jeep, c.x, c.z, &m)) << m;
     const std::string goal = "(" + std::to_string(c.wantX) + ", " + std::to_string(c.wantZ) + ")";
@@ -234,11 +240,14 @@ TEST(Vehicles, ADriveGoalStaysOnTheMap) {
     EXPECT_EQ(s.entities[jeep].cellX, c.wantX);
     EXPECT_EQ(s.entities[jeep].cellZ, c.wantZ);
   }
-  ASSERT_TRUE(s.VehicleDrive(jeep, -40, 20, &m)) << m;
+  // Off the map to the east and out: the rider put down there has a way back.
+  ASSERT_TRUE(s.VehicleDrive(jeep, lastX + 200, 30, &m)) << m;
   for (int i = 0; i < 400 && !s.entities[jeep].drive->driveDone; ++i) s.Update(70);
   ASSERT_TRUE(s.VehicleDismount(hero, &m)) << m;
-  EXPECT_TRUE(nav.Inside(s.entities[hero].cellX, s.entities[hero].cellZ));
-  EXPECT_TRUE(s.OrderMove(hero, 20, 20, false));
+  const LiveEntity& rider = s.entities[hero];
+  EXPECT_NE(nav.floor[nav.Index(rider.cellX, rider.cellZ)], kNoFloor);
+  ASSERT_TRUE(s.OrderMove(hero, 20, 20, false));
+  EXPECT_TRUE(s.lastPathComplete);
 }
 
 std::vector<std::string> PackOf(const LiveEntity& e) {

@@ -72,7 +72,8 @@ void WriteGuiTree(const std::string& root, const GuiTreeOptions& options) {
   };
   if (options.requiredFonts) {
     font("fnt_monitor.png", 10, 1);
-    font("fnt_lite.png", 8, 2);
+    // Readable letters need a ninth row in the lite strip for their descenders.
+    font("fnt_lite.png", options.pixelFont ? 9 : 8, 2);
     font("fnt_medium.png", 12, 1);
     font("fnt_large.png", 16, 1);
   }

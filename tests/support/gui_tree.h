@@ -35,9 +35,10 @@ struct GuiTreeOptions {
   std::string extraStyle;       // lines appended to gui/def_style.cfg
 };
 
-// Font heights of the tree: normal/console 10, outline 11, lite 8, medium 12, large 16,
-// tall-thin 14. Without `pixelFont` every glyph is a solid bar of PrintableWidths(). Cursor "normal" is a 4 x 4 red PNG with hot spot (1, 2); "hand" a 3 x 3 green
-// ZAR with hot spot (0, 0); "attack" names an image that does not exist.
+// Font heights of the tree: normal/console 10, outline 11, lite 8 (9 with `pixelFont`), medium
+// 12, large 16, tall-thin 14. Without `pixelFont` every glyph is a solid bar of
+// PrintableWidths(). Cursor "normal" is a 4 x 4 red PNG with hot spot (1, 2); "hand" a 3 x 3
+// green ZAR with hot spot (0, 0); "attack" names an image that does not exist.
 void WriteGuiTree(const std::string& root, const GuiTreeOptions& options = {});
 
 // The art and texts of the in-mission interface over a tree made by WriteGuiTree: the game bar

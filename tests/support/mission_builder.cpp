@@ -216,6 +216,15 @@ int16_t MissionBuilder::WallProto(const std::string& path, uint16_t flags) {
   return TileProto(path, look);
 }
 
+int16_t MissionBuilder::WallAlongXProto(const std::string& path) {
+  TileLook look;
+  look.kind = 0;
+  look.extent = {4, 12, 1};
+  look.height = 72;
+  look.colour = 0x70503c;
+  return TileProto(path, look);
+}
+
 int16_t MissionBuilder::MissingProto(const std::string& path) {
   map.Proto(TileProtoSpec{path, TileHeader(TileLook{})});
   return static_cast<int16_t>(map.protos.size() - 1);

@@ -94,6 +94,9 @@ struct MissionBuilder {
   int16_t TileProto(const std::string& path, const TileLook& look);
   int16_t FloorProto(const std::string& path, uint8_t surface = 0);
   int16_t WallProto(const std::string& path, uint16_t flags = 0);
+  // A brick wall tile 4 cells along x, 1 deep and 12 high: with WallProto's, which runs along
+  // z, walls round a room.
+  int16_t WallAlongXProto(const std::string& path);
   // A prototype the map names but whose file is not written.
   int16_t MissingProto(const std::string& path);
   MissionBuilder& Tile(int16_t proto, const Cell& lo, const Cell& hi, uint16_t flags = 0);

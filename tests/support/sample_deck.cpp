@@ -18,14 +18,26 @@ ScriptObjSpec VariableIs(const std::string& name) {
   return ScriptObj("Variable", EshBuilder().String("Variable", name).String("is Value", "1"));
 }
 
-// Holds when none of the player's units is alive. The squad is counted by its player, not by
-// tags: a campaign drops the map's own rangers and puts its roster in their place, untagged.
-ScriptObjSpec NoneAlive(uint8_t player) {
-  return ScriptObj("Quantity - Player", EshBuilder()
-                                            .Raw("Player", kTypePlayerRef, PlayerRefPayload(player))
-                                            .Raw("type", kTypeStringPair, StringPairPayload("Alive", ""))
-                                            .Raw("has", kTypeQualified, QualifiedPayload(2, 0, 0)));
+ScriptObjSpec SetDeckVariable(const std::string& name) {
+  return ScriptObj("Set Variable", EshBuilder().String("Variable", name).String("Value", "1"));
 }
+
+// Holds when the number of the player's living units (inside the zone, when one is named)
+// compares to `bound` by `op` (0 less, 1 greater, 2 equal). Units are counted by their player,
+// not by tags: a campaign drops the map's own rangers and puts its roster in their place,
+// untagged.
+ScriptObjSpec DeckAliveCount(uint8_t player, uint8_t op, int16_t bound, const std::string& zone = "") {
+  EshBuilder props;
+  props.Raw("Player", kTypePlayerRef, PlayerRefPayload(player))
+      .Raw("type", kTypeStringPair, StringPairPayload("Alive", ""));
+  if (!zone.empty()) props.String("at", zone);
+  props.Raw("has", kTypeQualified, QualifiedPayload(op, bound, bound));
+  return ScriptObj("Quantity - Player", props);
+}
+
+constexpr uint8_t kDeckSquadPlayer = 0;
+constexpr uint8_t kDeckRaiderPlayer = 1;
+constexpr uint8_t kDeckMore = 1, kDeckExactly = 2;
 
 }  // namespace
 
@@ -34,6 +46,23 @@ void AddDeckScreens(MissionBuilder& m) {
   briefing.conditions.push_back(ScriptObj("Always", {}));
   briefing.actions.push_back(ScriptObj("Add Objective", EshBuilder().String("Add Objective", "sample_obj_pen")));
   briefing.actions.push_back(ScriptObj("Add Objective", EshBuilder().String("Add Objective", "sample_obj_raiders")));
+
+  // Each objective ticks when it is met; the mission is won once both are.
+  TriggerSpec pen = Trigger("pen");
+  pen.conditions.push_back(DeckAliveCount(kDeckSquadPlayer, kDeckMore, 0, "pen"));
+  pen.actions.push_back(ScriptObj("Complete Objective", EshBuilder().String("Complete Objective", "sample_obj_pen")));
+  pen.actions.push_back(SetDeckVariable("pen_reached"));
+
+  TriggerSpec raiders = Trigger("raiders");
+  raiders.conditions.push_back(DeckAliveCount(kDeckRaiderPlayer, kDeckExactly, 0));
+  raiders.actions.push_back(
+      ScriptObj("Complete Objective", EshBuilder().String("Complete Objective", "sample_obj_raiders")));
+  raiders.actions.push_back(SetDeckVariable("raiders_gone"));
+
+  TriggerSpec won = Trigger("won");
+  won.conditions.push_back(VariableIs("pen_reached"));
+  won.conditions.push_back(VariableIs("raiders_gone"));
+  won.actions.push_back(SetDeckVariable("mission_over"));
 
   TriggerSpec welcome = Trigger("welcome");
   welcome.conditions.push_back(VariableIs("show_welcome"));
@@ -55,7 +84,7 @@ void AddDeckScreens(MissionBuilder& m) {
   // Lost: the whole squad (player 0, the spawn point's: the map's two rangers, or the campaign's
   // roster in their place) is dead. The mission says so and ends on the death screen.
   TriggerSpec lost = Trigger("lost");
-  lost.conditions.push_back(NoneAlive(0));
+  lost.conditions.push_back(DeckAliveCount(kDeckSquadPlayer, kDeckExactly, 0));
   lost.actions.push_back(
       ScriptObj("Add text to Debrief text list", EshBuilder().Int("Position", 1).String("Keyname", "sample_debrief_lost")));
   lost.actions.push_back(ScriptObj("Display Debrief window and text", {}));
@@ -66,7 +95,9 @@ void AddDeckScreens(MissionBuilder& m) {
   hail.lines[0] = "sample_hail_line";
 
   ScriptBuilder script;
-  script.SpeechList(Relations()).SpeechNode(hail).Triggers({briefing, welcome, ending, lost});
+  // Inside the pen's fence, [5, 16) x [1, 12) in cells; the gate itself is not inside.
+  script.Zone("pen", {1.25f, -1.0f, 0.25f}, {3.99f, 4.0f, 2.99f});
+  script.SpeechList(Relations()).SpeechNode(hail).Triggers({briefing, pen, raiders, won, welcome, ending, lost});
   m.sections.push_back(script.Build());
 
   m.files["gui/back/Wristdeck.zar"] = ZarSolid(800, 472, kWristdeckColour);

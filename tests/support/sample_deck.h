@@ -2,12 +2,14 @@
 // debrief lines, a welcome text and a hail, their texts, and the panels they are drawn on.
 //
 // The script of the sample mission: at the start two objectives ("sample_obj_pen",
-// "sample_obj_raiders"); the mission variable "show_welcome" = 1 shows the world text
-// "sample_welcome"; "mission_over" = 1 completes the first objective (with the objective popup),
-// adds two debrief lines, 250 experience and 3 reputation, and opens the debrief. Once no unit of
-// player 0 (the squad) is alive, the debrief reads "sample_debrief_lost" and the mission ends on the
-// death screen. The speech
-// node "sample_hail" says "sample_hail_line" over the unit it is played for.
+// "sample_obj_raiders"). The first is completed once a unit of player 0 (the squad) stands
+// inside the zone "pen", the fenced pen's inside, the second once no unit of player 1 (the
+// raiders) is alive; with both the script sets "mission_over" = 1. The mission variable
+// "show_welcome" = 1 shows the world text "sample_welcome"; "mission_over" = 1 completes the
+// first objective (with the objective popup), adds two debrief lines, 250 experience and 3
+// reputation, opens the debrief and ends the mission toward the world map. Once no unit of
+// player 0 is alive, the debrief reads "sample_debrief_lost" and the mission ends on the death
+// screen. The speech node "sample_hail" says "sample_hail_line" over the unit it is played for.
 #pragma once
 
 #include "support/mission_builder.h"

@@ -34,12 +34,7 @@ MissionBuilder SampleGameMission() {
   grass.surface = 3;
   const int16_t grassFloor = m.TileProto("tiles/ground/grass.til", grass);
   const int16_t wallX = m.WallProto("tiles/walls/brick_x.til");
-  TileLook wallLook;
-  wallLook.kind = 0;
-  wallLook.extent = {4, 12, 1};
-  wallLook.height = 72;
-  wallLook.colour = 0x70503c;
-  const int16_t wallZ = m.TileProto("tiles/walls/brick_z.til", wallLook);
+  const int16_t wallZ = m.WallAlongXProto("tiles/walls/brick_z.til");
   TileLook roofLook;
   roofLook.kind = 3;
   roofLook.extent = {4, 1, 4};
@@ -114,7 +109,10 @@ MissionBuilder SampleGameMission() {
 
   EshBuilder soldier;
   soldier.String("Sprite", "sprites/units/soldier").String("Display Name", "Ranger").String("Race Type", "Human");
-  soldier.Nested("Attributes", SheetProps({6, 7, 6, 5, 6, 7, 5}, 40));
+  // Two action points over what agility gives: ten, enough for first aid in a turn.
+  EshBuilder rangerSheet = SheetProps({6, 7, 6, 5, 6, 7, 5}, 40);
+  rangerSheet.Nested("DerivedStats", EshBuilder().Int("maxActionPoints", 2));
+  soldier.Nested("Attributes", rangerSheet);
   SlotEntity(soldier, "Hand1", "Weapon", FirearmProps("Sarn Rifle", 8, 20, 10, "7mm", 5));
   SlotEntity(soldier, "Inventory", "Pack", AmmoPackProps("7mm", 30));
   m.Prototype("entities/units/ranger.ent", "Actor", soldier);
@@ -166,6 +164,17 @@ void WriteLoadingPictures(const std::string& core) {
   }
 }
 
+// Empties the game folder for a fresh copy but keeps its "user" folder: the saves and whatever
+// else the player wrote while playing the sample survive writing it again.
+void ClearGameFiles(const std::string& core) {
+  std::error_code ec;
+  std::vector<std::filesystem::path> doomed;
+  for (std::filesystem::directory_iterator it(core, ec), end; !ec && it != end; it.increment(ec)) {
+    if (it->path().filename() != "user") doomed.push_back(it->path());
+  }
+  for (const std::filesystem::path& path : doomed) std::filesystem::remove_all(path, ec);
+}
+
 void WriteSounds(const std::string& core) {
   SoundTree sounds;
   sounds.Wav("sound/game/step1.wav", 1200, 2205).Wav("sound/game/step2.wav", 900, 2205);
@@ -177,8 +186,7 @@ void WriteSounds(const std::string& core) {
 
 std::string WriteSampleGame(const std::string& folder, bool barFonts) {
   const std::string core = folder + "/core";
-  std::error_code ec;
-  std::filesystem::remove_all(core, ec);
+  ClearGameFiles(core);
 
   // Pictures go into the archive, like the game's data; the rest stays loose beside it.
   MissionBuilder mission = SampleGameMission();
@@ -192,11 +200,14 @@ std::string WriteSampleGame(const std::string& folder, bool barFonts) {
   }
   WriteFile(core + "/" + mission.missionPath, mission.WorldBytes());
 
+  // Walking by default: a click walks, shift + click runs.
   WriteFile(core + "/iwk.cfg",
-            "{game.runMode} {1}\n{game.formationMode} {0}\n{sound.masterVolume} {80}\n"
+            "{game.runMode} {0}\n{game.formationMode} {0}\n{sound.masterVolume} {80}\n"
             "{sound.musicVolume} {50}\n{sound.sfxVolume} {90}\n{sound.speechVolume} {100}\n");
   GuiTreeOptions gui;
   gui.pixelFont = !barFonts;
+  // Light text: every panel of the sample is dark.
+  gui.extraStyle = "color_windowText = {Color(196, 196, 196)}\n";
   WriteGuiTree(core, gui);
   WriteInterfaceArt(core);
   // The game bar names the weapon's firing mode by its text; a ranger the raiders spot says so.

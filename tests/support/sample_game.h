@@ -1,12 +1,14 @@
 // The sample game: a small synthetic game folder to try korvane without the game. A 64 x 64
 // yard with a stone court, a roofed hut, a fenced pen [4, 16) x [0, 12) whose door (entity 5,
 // cell (10, 0, 12)) opens for whoever comes close, two crates, a barrel, lamps, two rangers of
-// the player's team (entities 0 and 1, cells (22, 0, 20) and (26, 0, 20)) and two raiders
-// (entities 2 and 3, cells (52, 0, 26) and (12, 0, 50)) that the computer drives, all of them
-// walking figures armed with rifles or carbines; a mission script with objectives, a welcome
-// text, a hail and a debrief (support/sample_deck.h); the tables,
-// the interface tree, loading pictures and sounds, partly packed into ".iwk" archives as the
-// game ships its data. It is test data made by the fixture builders, not game content.
+// the player's team (entities 0 and 1, cells (22, 0, 20) and (26, 0, 20), ten action points
+// each) and two raiders (entities 2 and 3, cells (52, 0, 26) and (12, 0, 50)) that the computer
+// drives, all of them walking figures armed with rifles or carbines; a mission script with
+// objectives that the play meets, a welcome text, a hail and a debrief (support/sample_deck.h);
+// the tables, an "iwk.cfg" that walks on a click and runs with shift, the interface tree with
+// light text on its dark panels, loading pictures and sounds, partly packed into ".iwk"
+// archives as the game ships its data. It is test data made by the fixture builders, not game
+// content.
 #pragma once
 
 #include <string>
@@ -19,9 +21,9 @@ constexpr const char* kSampleMission = "campaigns/missions/sample.mis";
 
 MissionBuilder SampleGameMission();
 
-// Replaces `folder`/core with the whole game folder; returns the mission's path. Its fonts
-// draw readable letters; `barFonts` writes the plain bars of PrintableWidths() instead, for
-// tests that measure drawn text by those widths.
+// Replaces `folder`/core with the whole game folder, keeping its "user" folder (the player's
+// saves); returns the mission's path. Its fonts draw readable letters; `barFonts` writes the
+// plain bars of PrintableWidths() instead, for tests that measure drawn text by those widths.
 std::string WriteSampleGame(const std::string& folder, bool barFonts = false);
 
 }  // namespace fixture

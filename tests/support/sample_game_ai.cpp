@@ -9,6 +9,18 @@ namespace {
 
 constexpr int32_t kRaiderTeam = 1;
 
+// Whether a placed slot is an actor of that team.
+bool ActorOfTeam(const EntityListBuilder& list, const EntityListBuilder::Slot& slot, int32_t team) {
+  if (!slot.props || slot.classIndex >= list.classes.size() || list.classes[slot.classIndex] != "Actor") return false;
+  const EshBuilder::Record wanted = EshBuilder().Int("Player Index", team).records[0];
+  for (const EshBuilder::Record& r : slot.props->records) {
+    if (r.name == wanted.name && r.type == wanted.type) return r.payload == wanted.payload;
+  }
+  return false;
+}
+
+}  // namespace
+
 AiTableText SampleAiTable() {
   AiTableText t;
   t.natures = {"Default", "Raider"};
@@ -31,31 +43,23 @@ AiTableText SampleAiTable() {
   return t;
 }
 
-// Whether a placed slot is an actor of that team.
-bool ActorOfTeam(const EntityListBuilder& list, const EntityListBuilder::Slot& slot, int32_t team) {
-  if (!slot.props || slot.classIndex >= list.classes.size() || list.classes[slot.classIndex] != "Actor") return false;
-  const EshBuilder::Record wanted = EshBuilder().Int("Player Index", team).records[0];
-  for (const EshBuilder::Record& r : slot.props->records) {
-    if (r.name == wanted.name && r.type == wanted.type) return r.payload == wanted.payload;
-  }
-  return false;
-}
-
-}  // namespace
-
-void SampleGameAi(MissionBuilder& m) {
-  m.File("tables/aitable.txt", SampleAiTable().Build());
-  std::vector<uint16_t> raiders;
+void AiTeam(MissionBuilder& m, int32_t team, const std::string& nature) {
+  std::vector<uint16_t> members;
   for (size_t i = 0; i < m.entities.slots.size(); ++i) {
-    if (ActorOfTeam(m.entities, m.entities.slots[i], kRaiderTeam)) raiders.push_back(static_cast<uint16_t>(i + 1));
+    if (ActorOfTeam(m.entities, m.entities.slots[i], team)) members.push_back(static_cast<uint16_t>(i + 1));
   }
-  m.Place("Controller", EshBuilder().Int("Player Index", kRaiderTeam));
-  for (uint16_t slot : raiders) {
+  m.Place("Controller", EshBuilder().Int("Player Index", team));
+  for (uint16_t slot : members) {
     EshBuilder ai;
-    ai.String("Nature", "Raider");
+    ai.String("Nature", nature);
     Ref(ai, "Attached", slot);
     m.Place("BaseAI", ai);
   }
+}
+
+void SampleGameAi(MissionBuilder& m) {
+  m.File("tables/aitable.txt", SampleAiTable().Build());
+  AiTeam(m, kRaiderTeam, "Raider");
 }
 
 }  // namespace fixture

@@ -3,6 +3,7 @@
 // sentry and stance columns, each on both sides of the value where the picture changes.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
 #include "ui/canvas_frame.h"
@@ -158,8 +159,11 @@ TEST(GameBar, TheMagazineGaugeRoundsAndAnEmptyMagazineSaysSo) {
     int litDots;  // round(loaded / 6 * 39), the even offsets below it
     bool noAmmo;
   };
-  // 3 of 6: round(19.5) = 20, offsets 0 to 18. 1 of 6: round(6.5) = 7, offsets 0 to 6.
-  const Case cases[] = {{3, 10, false}, {1, 4, false}, {6, 20, false}, {0, 0, true}, {-2, 0, true}};
+  // 3 of 6: round(19.5) = 20, offsets 0 to 18. 1 of 6: round(6.5) = 7, offsets 0 to 6. Rounds
+  // far beyond the capacity (the other hand's, or a damaged save's) fill it, or leave it empty.
+  const Case cases[] = {{3, 10, false}, {1, 4, false},       {6, 20, false},
+                        {0, 0, true},   {-2, 0, true},       {INT32_MAX, 20, false},
+                        {9, 20, false}, {INT32_MIN, 0, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.loaded);
     hero.loadedRounds = c.loaded;

@@ -1,9 +1,19 @@
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 
 #include "tools/kelvrun/kelvrun.h"
 
 namespace qs {
+
+namespace {
+
+bool IsKelvrunFile(const char* path) {
+  std::error_code ec;
+  return std::filesystem::exists(path, ec);
+}
+
+}  // namespace
 
 KelvrunArgs ParseKelvrunArgs(int argc, char** argv) {
   KelvrunArgs args;
@@ -19,9 +29,10 @@ KelvrunArgs ParseKelvrunArgs(int argc, char** argv) {
       args.selftest = true;
     } else if (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0) {
       args.help = true;
-    } else if (arg[0] == '-' && arg[1] != '\0' && std::strcmp(arg, "--keep") != 0) {
-      // A mistyped option would otherwise be taken for a file name. A "--keep" without its
-      // value stays a file name, so that the count of files is what the message names.
+    } else if (arg[0] == '-' && arg[1] != '\0' && std::strcmp(arg, "--keep") != 0 && !IsKelvrunFile(arg)) {
+      // A mistyped option would otherwise be taken for a file name; a file whose name begins
+      // with '-' is still read. A "--keep" without its value stays a file name, so that the
+      // count of files is what the message names.
       if (args.unknownOption.empty()) args.unknownOption = arg;
     } else {
       args.files.push_back(arg);

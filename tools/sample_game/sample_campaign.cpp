@@ -47,6 +47,27 @@ void WriteUnit(const std::string& core, const std::string& path, const std::stri
   fixture::WriteFile(core + "/" + path, fixture::EntityFileBytes("Actor", props));
 }
 
+// What the quartermaster hands out: rifles, vests and 7 mm rounds, filed where his rules look
+// for weapons, armour and ammunition.
+constexpr const char* kStockRifle = "entities/weapons/Rifles/sarn_rifle.ent";
+constexpr const char* kStockVest = "entities/items/armor/vest.ent";
+constexpr const char* kStockRounds = "entities/items/ammo/7mm.ent";
+
+void WriteStockItems(const std::string& core) {
+  fixture::EshBuilder rifle = fixture::FirearmProps("Sarn Rifle", 8, 20, 10, "7mm", 5);
+  rifle.String("Sprite", "sprites/items/long_rifle");
+  fixture::WriteFile(core + "/" + kStockRifle, fixture::EntityFileBytes("Weapon", rifle));
+  fixture::EshBuilder effect;
+  effect.Nested("DerivedStats", fixture::EshBuilder().Int("armorClass", 5));
+  fixture::EshBuilder vest;
+  vest.String("Display Name", "Leather Vest").String("Sprite", "sprites/items/vest").Float("Weight", 4.0f);
+  vest.String("Item Type", "Leather").Nested("Effect", effect);
+  fixture::WriteFile(core + "/" + kStockVest, fixture::EntityFileBytes("Armour", vest));
+  fixture::EshBuilder rounds;
+  rounds.String("Display Name", "7mm rounds").String("Ammo Type", "7mm").Float("Weight", 0.01f);
+  fixture::WriteFile(core + "/" + kStockRounds, fixture::EntityFileBytes("Ammo", rounds));
+}
+
 }  // namespace
 
 void WriteSampleCampaign(const std::string& core, const std::string& mission) {
@@ -89,13 +110,19 @@ void WriteSampleCampaign(const std::string& core, const std::string& mission) {
                   {"mission01", "entities/units/gunner.ent", "add"}};
   fixture::WriteFile(core + "/campaigns/iwk.cam", cam.Build());
 
-  // The tables add the quartermaster's stock; the rest comes from the campaign file.
+  // The tables add the quartermaster's stock; the rest comes from the campaign file. A new game
+  // arms and dresses a squad of three (the chosen character, the ranger and the scout) with 50
+  // rounds each.
   fixture::WriteFile(core + "/tables/campaign.txt",
                      std::string("// sample campaign lists\n"
                                  "quarterMaster {\n"
                                  "  { \"mission00; 2; entities/props/barrel.ent\" }\n"
+                                 "  { \"mission00; 3; ") + kStockRifle + "\" }\n"
+                                 "  { \"mission00; 3; " + kStockVest + "\" }\n"
+                                 "  { \"mission00; 200; " + kStockRounds + "\" }\n"
                                  "  { \"mission01; 1; entities/props/barrel.ent\" }\n"
-                                 "}\n"));
+                                 "}\n");
+  WriteStockItems(core);
 
   fixture::WriteFile(core + "/locale/game/generic_mission.txt", std::string("{mission_name_01} = {Outpost}\n"));
 
