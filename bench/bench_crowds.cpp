@@ -5,11 +5,11 @@
 // footprint + 8 cells of their goal, where a blocked walker counts as arrived) and those still
 // walking.
 //
-//   gap      two blocks cross a wall through one gap two units wide, each to the mirror cell
+//   crowd 0  two blocks cross a wall through one gap two units wide, each to the mirror cell
 //            of its start on the other side
-//   headon   two blocks pass head-on in the open, each unit 160 cells straight on
-//   onetile  one block sent to one tile
-//   swap     two blocks swap places, each unit to the start cell of its mirror partner
+//   crowd 1  two blocks pass head-on in the open, each unit 160 cells straight on
+//   crowd 2  one block sent to one tile
+//   crowd 3  two blocks swap places, each unit to the start cell of its mirror partner
 #include <benchmark/benchmark.h>
 
 #include <time.h>
