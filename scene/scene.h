@@ -206,8 +206,9 @@ class Scene {
   void SettleNear(LiveEntity& entity, int cellX, int cellZ);
   void SettleOn(LiveEntity& entity, int cellX, int cellZ);
   bool Recentre(LiveEntity& entity);
-  // A walker's own search (a re-plan, a way aside): it draws on the tick's budget of search
-  // expansions. False, searching nothing, when that cannot pay `cap` this tick.
+  // A walker's own search (a re-plan, a way aside), of at most `cap` expansions: it draws on
+  // the tick's budget of search expansions. False, searching nothing, when this tick's
+  // budget is spent.
   bool WalkerSearch(const LiveEntity& entity, int64_t fromX, int64_t fromZ, int64_t toX, int64_t toZ, int32_t cap,
                     int32_t stopRadius, bool partial, PathResult* result);
 
