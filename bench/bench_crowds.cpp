@@ -10,6 +10,9 @@
 //   crowd 1  two blocks pass head-on in the open, each unit 160 cells straight on
 //   crowd 2  one block sent to one tile
 //   crowd 3  two blocks swap places, each unit to the start cell of its mirror partner
+//
+// `BM_OrderIntoCrowd/squad:N`: N units ordered one by one onto the middle unit of a crowd of
+// 7 x 7 standing one cell apart; thread CPU per order and nodes the order's search expanded.
 #include <benchmark/benchmark.h>
 
 #include <time.h>
@@ -130,5 +133,51 @@ BENCHMARK(BM_Crowd)
     ->ArgsProduct({{kCrowdGap, kCrowdHeadOn, kCrowdOneTile, kCrowdSwap}, {20, 50, 100, 200}})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
+
+void BM_OrderIntoCrowd(benchmark::State& state) {
+  const int squad = static_cast<int>(state.range(0));
+  constexpr int middle = kCrowdGrid / 2;
+  constexpr int gapBetween = kCrowdFootprint + 1;
+  for (auto _ : state) {
+    state.PauseTiming();
+    game::WalkerLook look;
+    look.footprint = kCrowdFootprint;
+    fixture::MissionBuilder m = game::WalkMission(kCrowdGrid, look);
+    for (int row = -3; row <= 3; ++row) {
+      for (int column = -3; column <= 3; ++column) {
+        game::AddWalker(m, "c" + std::to_string(row) + std::to_string(column),
+                        {middle + gapBetween * column, 0, middle + gapBetween * row});
+      }
+    }
+    for (int k = 0; k < squad; ++k) game::AddWalker(m, "s" + std::to_string(k), BlockCell(k, 20, +1));
+    std::unique_ptr<game::LoadedMission> loaded = game::LoadMission(m);
+    if (!loaded->ok) {
+      state.SkipWithError(loaded->error.c_str());
+      return;
+    }
+    game::Scene& s = *loaded->scene;
+    double total = 0, worst = 0;
+    int64_t expanded = 0;
+    state.ResumeTiming();
+
+    for (int k = 0; k < squad; ++k) {
+      const int index = game::IndexOf(s, "s" + std::to_string(k));
+      const double before = ThreadCpuMs();
+      s.OrderMove(index, middle, middle, false);
+      const double spent = ThreadCpuMs() - before;
+      total += spent;
+      worst = std::max(worst, spent);
+      expanded += s.lastPathExpansions;
+    }
+
+    state.PauseTiming();
+    state.counters["ms_per_order"] = total / squad;
+    state.counters["worst_ms"] = worst;
+    state.counters["expanded"] = static_cast<double>(expanded) / squad;
+    loaded.reset();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_OrderIntoCrowd)->ArgNames({"squad"})->Arg(1)->Arg(4)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

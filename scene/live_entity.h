@@ -4,6 +4,7 @@
 // scene's life. An entity that leaves play keeps its index and has `removed` set.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string>
@@ -157,7 +158,13 @@ struct LiveEntity {
   int64_t giveWayUntil = 0;
   bool giveWayResume = false;
   int asideRounds = 0;  // room this order has asked of others
+  // Blocked close to its goal, a walker moves nearer it only from nearer than it last did: the
+  // squared distance to the goal from which it last moved so.
+  int64_t settleFrom = INT64_MAX;
+  int failedReplans = 0;  // searches for a way round in a row that found none
   bool StandsAside() const { return walk == WalkState::kStandingAside; }
+  // Within this many cells of its goal a blocked walker stops as arrived.
+  int NearGoalReach() const { return std::max(footprintW, footprintD) + 8; }
 
   // Doors
   bool doorOpen = false;

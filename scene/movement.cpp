@@ -11,6 +11,8 @@ namespace {
 
 constexpr int32_t kMaxExpansions = 200000;
 constexpr int kMaxPointsPerStep = 63;
+// How far from a goal that others hold an order looks for a free cell to walk to.
+constexpr int kHeldGoalReach = 64;
 
 // The search works in 32-bit grid-relative cells: a goal farther off the grid than the grid's
 // own size on any side is a damaged order, not a place to walk toward.
@@ -111,7 +113,15 @@ bool Scene::OrderMove(int index, int goalX, int goalZ, bool run, std::string* er
   if (!e.isActor || e.dead) return false;
 
   BlockersFor(e);
-  PathResult result = SearchActorPath(nav, e, e.cellX, e.cellZ, goalX, goalZ, kMaxExpansions, true);
+  // Where only other bodies hold the goal, a search toward it would look for a way in wherever
+  // it can reach: the walk goes to the free cell nearest the goal, the order keeping its goal.
+  int toX = goalX, toZ = goalZ;
+  const bool held = GoalHoldAt(e, goalX, goalZ) == GoalHold::kByOthers &&
+                    FreeCellNear(e, goalX, goalZ, kHeldGoalReach, &toX, &toZ);
+  PathResult result = SearchActorPath(nav, e, e.cellX, e.cellZ, toX, toZ, kMaxExpansions, true);
+  // A way to that cell ends short of the goal: at its end the walker goes on if the goal has
+  // come free.
+  if (held) result.complete = false;
   lastPathComplete = result.found && result.complete;
   lastPathExpansions = result.expansions;
   // A path visits a cell at most once, so one longer than the grid is a broken result.
@@ -122,6 +132,7 @@ bool Scene::OrderMove(int index, int goalX, int goalZ, bool run, std::string* er
   e.stuckTicks = 0;
   e.walkStepped = false;
   e.asideRounds = 0;
+  e.settleFrom = INT64_MAX;
   e.running = run;
   e.ordered = true;
   e.arrivalTick = -1;
@@ -134,6 +145,7 @@ bool Scene::OrderMove(int index, int goalX, int goalZ, bool run, std::string* er
 
 void Scene::TakeWay(LiveEntity& e, PathResult way) {
   CollapseCollinear(&way);
+  e.failedReplans = 0;
   e.pathPartial = !way.complete;
   StartWalk(e, std::move(way.points), WalkState::kWalking);
 }
@@ -163,6 +175,7 @@ void Scene::EndWalk(LiveEntity& e, WalkEnd how) {
   e.blockedSteps = 0;
   e.blockedBy = -1;
   e.stuckTicks = 0;
+  e.failedReplans = 0;
   e.giveWayTo = -1;
   e.giveWayResume = false;
   if (how == WalkEnd::kArrived) e.arrivalTick = tickCount;

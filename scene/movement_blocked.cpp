@@ -12,6 +12,7 @@ namespace game {
 namespace {
 
 constexpr int64_t kReplanTicks = 15;
+constexpr int kReplanBackOffs = 2;  // the wait doubles after a search that found no way, twice
 constexpr int64_t kGiveWayTicks = 3;  // long enough for a walker's new way to move its box
 // A walker that takes no step for this many ticks, some 4 seconds, gives its walk up.
 constexpr int kGiveUpTicks = 60;
@@ -41,7 +42,7 @@ bool Scene::WalkerSearch(const LiveEntity& e, int64_t fromX, int64_t fromZ, int6
 }
 
 bool Scene::FarFromGoal(const LiveEntity& e) const {
-  const double r = std::max(e.footprintW, e.footprintD) + 8.0;
+  const double r = e.NearGoalReach();
   const double dx = static_cast<double>(e.goalX) - e.cellX;
   const double dz = static_cast<double>(e.goalZ) - e.cellZ;
   return dx * dx + dz * dz > r * r;
@@ -50,55 +51,17 @@ bool Scene::FarFromGoal(const LiveEntity& e) const {
 bool Scene::SearchWayRound(const LiveEntity& e, PathResult* way) {
   MarkActorsBut(e, nullptr, true);
   // Where others stand on the goal (or it is no place to stand), a search toward it would look
-  // everywhere: the nearest free tile around it will do, else anywhere near it, as a blocked
+  // everywhere: the nearest free cell around it will do, else anywhere near it, as a blocked
   // walker near its goal stops there.
-  int64_t toX = e.goalX, toZ = e.goalZ;
-  int32_t radius = 0;
-  bool held = false, byOthers = false;
-  const FootBox box = FootprintAt(e, e.goalX, e.goalZ);
-  for (int64_t z = box.z0; z < box.z1; ++z) {
-    for (int64_t x = box.x0; x < box.x1; ++x) {
-      const bool inside = nav.Inside(x, z);
-      const size_t i = inside ? nav.Index(x, z) : 0;
-      if (!inside || nav.floor[i] == kNoFloor || nav.staticBlocked[i]) {
-        held = true;
-      } else if (nav.dynamicBlocked[i]) {
-        byOthers = true;
-      }
-    }
-  }
+  const GoalHold hold = GoalHoldAt(e, e.goalX, e.goalZ);
+  const int near = e.NearGoalReach();
   int freeX = 0, freeZ = 0;
-  if (!held && byOthers && FarFromGoal(e) && FreeCellNearGoal(e, &freeX, &freeZ)) {
+  if (hold == GoalHold::kByOthers && FarFromGoal(e) && FreeCellNear(e, e.goalX, e.goalZ, near, &freeX, &freeZ)) {
     if (!WalkerSearch(e, e.cellX, e.cellZ, freeX, freeZ, kReplanExpansions, 0, false, way)) return false;
     if (way->found && way->complete) return true;
   }
-  if (held || byOthers) radius = std::max(e.footprintW, e.footprintD) + 8;
-  return WalkerSearch(e, e.cellX, e.cellZ, toX, toZ, kReplanExpansions, radius, false, way);
-}
-
-bool Scene::FreeCellNearGoal(const LiveEntity& e, int* outX, int* outZ) const {
-  const int reach = std::max(e.footprintW, e.footprintD) + 8;
-  for (int r = 1; r <= reach; ++r) {
-    // The ring of cells r away, row by row.
-    for (int dz = -r; dz <= r; ++dz) {
-      const int step = (dz == -r || dz == r) ? 1 : 2 * r;
-      for (int dx = -r; dx <= r; dx += step) {
-        const int64_t x = int64_t{e.goalX} + dx, z = int64_t{e.goalZ} + dz;
-        const FootBox box = FootprintAt(e, x, z);
-        bool clear = true;
-        for (int64_t bz = box.z0; bz < box.z1 && clear; ++bz) {
-          for (int64_t bx = box.x0; bx < box.x1 && clear; ++bx) {
-            clear = nav.Inside(bx, bz) && !nav.dynamicBlocked[nav.Index(bx, bz)];
-          }
-        }
-        if (!clear || !ActorBoxFree(e, static_cast<int>(x), static_cast<int>(z), false)) continue;
-        *outX = static_cast<int>(x);
-        *outZ = static_cast<int>(z);
-        return true;
-      }
-    }
-  }
-  return false;
+  const int32_t radius = hold == GoalHold::kFree ? 0 : near;
+  return WalkerSearch(e, e.cellX, e.cellZ, e.goalX, e.goalZ, kReplanExpansions, radius, false, way);
 }
 
 bool Scene::Stalls(LiveEntity& e, const std::string& reason, int behind) {
@@ -144,7 +107,10 @@ void Scene::BlockedStep(LiveEntity& e, int cellX, int cellZ, float step) {
     // One stepping aside for this walker is still on its way there.
     if (b.giveWayTo == index && b.walk == WalkState::kGivingWay) return;
   }
-  if (e.lastReplanTick >= 0 && tickCount - e.lastReplanTick < kReplanTicks) return;
+  // After searches that found no way the next waits longer: the crowd that closed the way
+  // stands a while.
+  const int64_t wait = kReplanTicks << std::min(e.failedReplans, kReplanBackOffs);
+  if (e.lastReplanTick >= 0 && tickCount - e.lastReplanTick < wait) return;
   if (GivesWay(e, cellX, cellZ)) return;
   PathResult way;
   if (!SearchWayRound(e, &way)) return;
@@ -154,6 +120,7 @@ void Scene::BlockedStep(LiveEntity& e, int cellX, int cellZ, float step) {
     TakeWay(e, std::move(way));
     return;
   }
+  ++e.failedReplans;
   // No way round: one of the two may step aside for the other. Behind one that waits going
   // the same way, only the head of the file asks for room; the rest keep to their right when
   // the file is held up head-on.
@@ -177,9 +144,11 @@ bool Scene::WaitsInFile(const LiveEntity& e, int blocker) const {
   return true;
 }
 
-// Close to the goal: settle on the nearest free tile there when this step reaches it, else
-// stop where it stands; never past the one in the way.
+// Close to the goal: where others hold it, move onto a free cell nearer it where a way shows;
+// else settle on the nearest free tile there when this step reaches it, or stop where it
+// stands; never past the one in the way.
 void Scene::StopNearGoal(LiveEntity& e, float step) {
+  if (MoveNearerGoal(e)) return;
   int x = 0, z = 0;
   if (FindNearestFreeGroundTile(e, e.goalX, e.goalZ, &x, &z)) {
     const double sx = static_cast<double>(x) * 0.25 - e.worldX, sz = static_cast<double>(z) * 0.25 - e.worldZ;

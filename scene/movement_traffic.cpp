@@ -7,6 +7,7 @@
 
 #include "scene/cell_math.h"
 #include "scene/scene.h"
+#include "scene/walk_reach.h"
 
 namespace game {
 namespace {
@@ -58,79 +59,6 @@ struct PasserWay {
     return last;
   }
 };
-
-// The box fits on the grid: wholly inside, on floor, clear of scenery and of the actors marked.
-bool BoxClear(const NavGrid& nav, const FootBox& box) {
-  for (int64_t z = box.z0; z < box.z1; ++z) {
-    for (int64_t x = box.x0; x < box.x1; ++x) {
-      if (!nav.Inside(x, z)) return false;
-      const size_t i = nav.Index(x, z);
-      if (nav.floor[i] == kNoFloor || nav.staticBlocked[i] || nav.dynamicBlocked[i]) return false;
-    }
-  }
-  return true;
-}
-
-// The cells within kAsideRadius of an actor that its box reaches step by step over the grid as
-// marked, staying clear of `keepClear`, in the order of the steps they take, each with the
-// cell it is reached from. At most (2 kAsideRadius + 1)^2 cells.
-struct AsideCells {
-  int64_t ox = 0, oz = 0;
-  static constexpr int kSide = 2 * kAsideRadius + 1;
-  std::vector<int32_t> from = std::vector<int32_t>(kSide * kSide, -1);  // slot reached from; -1 unseen
-  std::vector<int32_t> order;                                           // slots in the order reached
-
-  int64_t X(int32_t slot) const { return ox - kAsideRadius + slot % kSide; }
-  int64_t Z(int32_t slot) const { return oz - kAsideRadius + slot / kSide; }
-  int32_t Slot(int64_t x, int64_t z) const {
-    const int64_t dx = x - ox + kAsideRadius, dz = z - oz + kAsideRadius;
-    if (dx < 0 || dz < 0 || dx >= kSide || dz >= kSide) return -1;
-    return static_cast<int32_t>(dz * kSide + dx);
-  }
-};
-
-AsideCells CellsAround(const NavGrid& nav, const LiveEntity& actor, const FootBox& keepClear) {
-  AsideCells cells;
-  cells.ox = actor.cellX;
-  cells.oz = actor.cellZ;
-  const int32_t origin = cells.Slot(actor.cellX, actor.cellZ);
-  cells.from[static_cast<size_t>(origin)] = origin;
-  cells.order.push_back(origin);
-  for (size_t next = 0; next < cells.order.size(); ++next) {
-    const int32_t slot = cells.order[next];
-    const int64_t cx = cells.X(slot), cz = cells.Z(slot);
-    const int floorHere = nav.Inside(cx, cz) ? nav.floor[nav.Index(cx, cz)] : kNoFloor;
-    for (int dz = -1; dz <= 1; ++dz) {
-      for (int dx = -1; dx <= 1; ++dx) {
-        const int32_t n = cells.Slot(cx + dx, cz + dz);
-        if (n < 0 || cells.from[static_cast<size_t>(n)] >= 0) continue;
-        const FootBox box = FootprintAt(actor, cx + dx, cz + dz);
-        if (!BoxClear(nav, box) || box.Overlaps(keepClear)) continue;
-        // The climb and drop a walk may take between two cells.
-        const int floorThere = nav.floor[nav.Index(cx + dx, cz + dz)];
-        if (floorThere > floorHere + 1 || floorThere < floorHere - 2) continue;
-        cells.from[static_cast<size_t>(n)] = slot;
-        cells.order.push_back(n);
-      }
-    }
-  }
-  return cells;
-}
-
-// The way from the actor's cell to the slot, thinned, with the floor heights.
-std::vector<PathPoint> WayTo(const NavGrid& nav, const AsideCells& cells, int32_t slot) {
-  PathResult way;
-  for (int32_t s = slot;; s = cells.from[static_cast<size_t>(s)]) {
-    const int64_t x = cells.X(s), z = cells.Z(s);
-    way.cells.push_back({static_cast<int32_t>(x - nav.minX), static_cast<int32_t>(z - nav.minZ)});
-    way.points.push_back({static_cast<int32_t>(x), nav.floor[nav.Index(x, z)], static_cast<int32_t>(z)});
-    if (cells.from[static_cast<size_t>(s)] == s) break;
-  }
-  std::reverse(way.cells.begin(), way.cells.end());
-  std::reverse(way.points.begin(), way.points.end());
-  CollapseCollinear(&way);
-  return std::move(way.points);
-}
 
 }  // namespace
 
@@ -186,7 +114,7 @@ Scene::Over Scene::KeepRight(LiveEntity& walker, const LiveEntity& oncoming) {
   // Off the line of the one coming: its half-width and the walker's own on its right side.
   const double clear = (std::max(oncoming.footprintW, oncoming.footprintD) + std::max(walker.footprintW, walker.footprintD)) / 2.0;
   MarkActorsBut(walker, nullptr, false);
-  const AsideCells cells = CellsAround(nav, walker, FootBox{0, 0, 0, 0});
+  const ReachCells cells = CellsReached(nav, walker, walker.cellX, walker.cellZ, kAsideRadius, FootBox{0, 0, 0, 0});
   RefreshDynamicBlockers();
   int32_t pick = -1, rightmost = -1;
   double most = 0.5;  // a move of less than a cell over is none
@@ -218,7 +146,7 @@ void Scene::GiveWay(LiveEntity& yielder, const LiveEntity& passer, std::vector<P
 
 bool Scene::StepAside(LiveEntity& yielder, LiveEntity& passer) {
   // Where the passer is going, the yielder already stands: nothing to make room for.
-  const double r = std::max(passer.footprintW, passer.footprintD) + 8.0;
+  const double r = passer.NearGoalReach();
   const double gx = static_cast<double>(passer.goalX) - yielder.cellX, gz = static_cast<double>(passer.goalZ) - yielder.cellZ;
   if (gx * gx + gz * gz <= r * r) return false;
   // Everyone else where they stand; the two themselves are placed by hand below.
@@ -253,7 +181,8 @@ bool Scene::FindAside(const LiveEntity& yielder, const LiveEntity& passer, std::
   if (touchesHere == none) return false;  // not in the passer's way
   const size_t margin = static_cast<size_t>(std::max(passer.footprintW, passer.footprintD)) + 1;
 
-  const AsideCells cells = CellsAround(nav, yielder, FootprintAt(passer, passer.cellX, passer.cellZ));
+  const ReachCells cells =
+      CellsReached(nav, yielder, yielder.cellX, yielder.cellZ, kAsideRadius, FootprintAt(passer, passer.cellX, passer.cellZ));
   int bypasses = 0;
   for (size_t k = 1; k < cells.order.size(); ++k) {
     const int32_t slot = cells.order[k];

@@ -196,9 +196,6 @@ class Scene {
   // A walker's own search for a way round the others toward its goal (toward a free tile
   // near it where others hold it). False when the tick's search budget is spent.
   bool SearchWayRound(const LiveEntity& entity, PathResult* way);
-  // The cell nearest the goal, ring by ring within the distance of a stop near it, where the
-  // walker's body would stand free; false for none.
-  bool FreeCellNearGoal(const LiveEntity& entity, int* cellX, int* cellZ) const;
   bool GivesWay(const LiveEntity& entity, int cellX, int cellZ) const;
   // The walker waits behind another going its way that waits itself: the head of the file
   // looks for the way on. False where the walkers wait for each other in a ring.
@@ -211,6 +208,22 @@ class Scene {
   // budget is spent.
   bool WalkerSearch(const LiveEntity& entity, int64_t fromX, int64_t fromZ, int64_t toX, int64_t toZ, int32_t cap,
                     int32_t stopRadius, bool partial, PathResult* result);
+
+  // Goals that other bodies hold (movement_settle.cpp)
+  // What holds the cells the walker's body would cover at a goal: nothing, only the bodies of
+  // the dynamic layer, or the map itself (off the grid, no floor, scenery).
+  enum class GoalHold { kFree, kByOthers, kNoPlace };
+  GoalHold GoalHoldAt(const LiveEntity& entity, int64_t cellX, int64_t cellZ) const;
+  // The cell nearest the goal (in a straight line; between equals the one nearest the walker)
+  // within `reach` (at most 64) where the walker's body stands free in the grid as marked and
+  // which a walk from where it stands may reach; false for none.
+  bool FreeCellNear(const LiveEntity& entity, int goalX, int goalZ, int reach, int* cellX, int* cellZ) const;
+  // False where the cell lies in a closed pocket of the grid as marked that the walker stands
+  // outside of; true where a walk reaches it or the pocket is too wide to tell.
+  bool WalkMayReach(const LiveEntity& entity, int cellX, int cellZ) const;
+  // Blocked close to a goal that others hold: a way onto the free cell nearest the goal over
+  // cells all nearer it than the walker stands, taken when one shows. False where none does.
+  bool MoveNearerGoal(LiveEntity& entity);
 
   // Walkers passing each other (movement_traffic.cpp)
   // Of the walker refused by `blocker` and the blocker, one steps aside so that the other

@@ -313,6 +313,39 @@ TEST(Walking, ABlockedWalkerNearItsGoalStopsWithinOneStep) {
   }
 }
 
+TEST(Walking, ABlockedWalkerNearAGoalOthersHoldMovesOntoTheFreeCellNearestIt) {
+  // Units of footprint 4: "b" stands on the goal (24, 24); "a" walks south to it along x = 24
+  // and "c" is put in its way at (24, 17), within 12 cells of the goal. Blocked there, a goes
+  // round c onto a free cell beside b. In a lane between two walls no free cell nearer the goal
+  // is in reach: it stops where it stands.
+  for (const bool walled : {false, true}) {
+    WalkerLook look;
+    look.footprint = 4;
+    fixture::MissionBuilder m = WalkMission(48, look);
+    if (walled) {
+      AddWall(m, 0, 8, 22, 48);
+      AddWall(m, 26, 8, 48, 48);
+    }
+    AddWalker(m, "a", {24, 0, 4});
+    AddWalker(m, "b", {24, 0, 24});
+    AddWalker(m, "c", {40, 0, 4});
+    Walkers w = Load(m);
+    Scene& s = w.s();
+    LiveEntity& a = w.at("a");
+    ASSERT_TRUE(s.OrderMove(w.index("a"), 24, 24, false)) << walled;
+    EXPECT_FALSE(s.lastPathComplete) << walled;  // to the free cell nearest the goal
+    ASSERT_EQ(a.path.back().x, 24) << walled;
+    ASSERT_EQ(a.path.back().z, 20) << walled;
+    s.PlaceEntity(w.index("c"), 24, 17);
+    EXPECT_LT(WalkAll(s, 200), 100) << walled;
+    EXPECT_FALSE(a.moving) << walled;
+    EXPECT_GE(a.arrivalTick, 0) << walled;
+    EXPECT_EQ(a.cellX, walled ? 24 : 20) << walled;
+    EXPECT_EQ(a.cellZ, walled ? 13 : 24) << walled;
+    EXPECT_TRUE(s.log.empty()) << s.log.front();
+  }
+}
+
 TEST(Walking, TurnBasedStepsCostActionPointsByPosture) {
   struct Case {
     const char* posture;

@@ -1,0 +1,135 @@
+// Walkers at a goal that other bodies hold: the free cell nearest it that a walk reaches, for an
+// order and for a walker blocked on its way there; and a walker blocked close to its goal moving
+// onto the free cells nearer it before it stops, so that a crowd sent to one place packs round
+// it instead of stopping wherever each first meets the others.
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <utility>
+#include <vector>
+
+#include "scene/cell_math.h"
+#include "scene/scene.h"
+#include "scene/walk_reach.h"
+
+namespace game {
+namespace {
+
+// The farthest from a goal that free cells round it are looked for.
+constexpr int kFreeCellReachMax = 64;
+// Round a free cell, the window within which a walk that cannot reach it shows as a closed
+// pocket; a pocket wider than that counts as open ground.
+constexpr int kPocketRadius = 16;
+
+struct GoalOffset {
+  int dx, dz;
+  int dist2;
+};
+
+// The offsets from a goal within kFreeCellReachMax, nearest first; between equals row by row.
+const std::vector<GoalOffset>& OffsetsByDistance() {
+  static const std::vector<GoalOffset> offsets = [] {
+    std::vector<GoalOffset> all;
+    constexpr int r = kFreeCellReachMax;
+    for (int dz = -r; dz <= r; ++dz) {
+      for (int dx = -r; dx <= r; ++dx) {
+        if (dx * dx + dz * dz <= r * r) all.push_back({dx, dz, dx * dx + dz * dz});
+      }
+    }
+    std::stable_sort(all.begin(), all.end(), [](const GoalOffset& a, const GoalOffset& b) { return a.dist2 < b.dist2; });
+    return all;
+  }();
+  return offsets;
+}
+
+int64_t SquaredDistance(int64_t ax, int64_t az, int64_t bx, int64_t bz) {
+  return (ax - bx) * (ax - bx) + (az - bz) * (az - bz);
+}
+
+}  // namespace
+
+Scene::GoalHold Scene::GoalHoldAt(const LiveEntity& e, int64_t cellX, int64_t cellZ) const {
+  GoalHold hold = GoalHold::kFree;
+  const FootBox box = FootprintAt(e, cellX, cellZ);
+  for (int64_t z = box.z0; z < box.z1; ++z) {
+    for (int64_t x = box.x0; x < box.x1; ++x) {
+      if (!nav.Inside(x, z)) return GoalHold::kNoPlace;
+      const size_t i = nav.Index(x, z);
+      if (nav.floor[i] == kNoFloor || nav.staticBlocked[i]) return GoalHold::kNoPlace;
+      if (nav.dynamicBlocked[i]) hold = GoalHold::kByOthers;
+    }
+  }
+  return hold;
+}
+
+bool Scene::FreeCellNear(const LiveEntity& e, int goalX, int goalZ, int reach, int* outX, int* outZ) const {
+  const std::vector<GoalOffset>& offsets = OffsetsByDistance();
+  const int limit = std::clamp(reach, 0, kFreeCellReachMax);
+  std::vector<std::pair<int64_t, size_t>> ring;  // (squared distance from the walker, offset)
+  for (size_t k = 0; k < offsets.size() && offsets[k].dist2 <= limit * limit;) {
+    // One distance from the goal at a time; of the cells at it, those nearest the walker first.
+    ring.clear();
+    const int dist2 = offsets[k].dist2;
+    for (; k < offsets.size() && offsets[k].dist2 == dist2; ++k) {
+      const int64_t x = int64_t{goalX} + offsets[k].dx, z = int64_t{goalZ} + offsets[k].dz;
+      // Clear in the grid means inside it, so the cell fits an int.
+      if (!BoxClear(nav, FootprintAt(e, x, z)) || !ActorBoxFree(e, static_cast<int>(x), static_cast<int>(z), false)) {
+        continue;
+      }
+      ring.emplace_back(SquaredDistance(x, z, e.cellX, e.cellZ), k);
+    }
+    std::sort(ring.begin(), ring.end());
+    for (const auto& [fromWalker, slot] : ring) {
+      const int x = static_cast<int>(int64_t{goalX} + offsets[slot].dx);
+      const int z = static_cast<int>(int64_t{goalZ} + offsets[slot].dz);
+      if (!WalkMayReach(e, x, z)) continue;
+      *outX = x;
+      *outZ = z;
+      return true;
+    }
+  }
+  return false;
+}
+
+bool Scene::WalkMayReach(const LiveEntity& e, int cellX, int cellZ) const {
+  const ReachCells from = CellsReached(nav, e, cellX, cellZ, kPocketRadius, FootBox{0, 0, 0, 0}, true);
+  return from.Reached(e.cellX, e.cellZ) || from.ReachesRim();
+}
+
+bool Scene::MoveNearerGoal(LiveEntity& e) {
+  const int64_t here = SquaredDistance(e.cellX, e.cellZ, e.goalX, e.goalZ);
+  if (here == 0 || here >= e.settleFrom) return false;
+  // Short of a goal that nobody holds the walker stops as before: the one in its way may be
+  // passing by.
+  MarkActorsBut(e, nullptr, false);
+  if (GoalHoldAt(e, e.goalX, e.goalZ) != GoalHold::kByOthers) {
+    RefreshDynamicBlockers();
+    return false;
+  }
+  // The way ends nearer the goal than the walker stands and goes no farther from it than the
+  // goal lies, keeping within the distance of a stop near the goal. Each such move starts nearer
+  // the goal than the last, so a walker makes only so many.
+  const int64_t near = e.NearGoalReach();
+  const int reach = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(here))));
+  const ReachCells cells = CellsReached(nav, e, e.cellX, e.cellZ, reach, FootBox{0, 0, 0, 0}, false,
+                                        NearerThan{e.goalX, e.goalZ, near * near + 1});
+  RefreshDynamicBlockers();
+  int32_t pick = -1;
+  int64_t best = here;
+  for (size_t k = 1; k < cells.order.size(); ++k) {
+    const int32_t slot = cells.order[k];
+    const int64_t d = SquaredDistance(cells.X(slot), cells.Z(slot), e.goalX, e.goalZ);
+    if (d < best) {
+      best = d;
+      pick = slot;
+    }
+  }
+  if (pick < 0) return false;
+  e.settleFrom = here;
+  e.blockedSteps = 0;
+  e.pathPartial = false;
+  StartWalk(e, WayTo(nav, cells, pick), WalkState::kWalking);
+  return true;
+}
+
+}  // namespace game
