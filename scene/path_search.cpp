@@ -286,12 +286,12 @@ struct Search {
     while (!openList.Empty() && (req.maxExpansions < 0 || expansions < req.maxExpansions)) {
       const int32_t id = openList.Pop();
       ++expansions;
-      result.searched = expansions;
       const Node& c = nodes[static_cast<size_t>(id)];
       if (EndsSearch(c)) {
         result.found = true;
         result.complete = true;
         result.expansions = expansions;
+        result.searched = expansions;
         BuildPath(id, &result);
         return result;
       }
@@ -302,6 +302,7 @@ struct Search {
       }
       Expand(id);
     }
+    result.searched = expansions;
     if (req.allowPartial && bestH < startH) {
       result.found = true;
       result.expansions = expansions;
