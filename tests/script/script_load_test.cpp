@@ -302,7 +302,7 @@ TEST(ScriptLoad, BodyLimit) {
     EXPECT_EQ(error, c.ok ? "" : "world body larger than 1048576 bytes") << c.size << " " << c.hint;
     EXPECT_EQ(script.teams.size(), c.ok ? 1u : 0u);
   }
-  EXPECT_EQ(game::MissionScript().bodyLimit, uint64_t{1} << 30);
+  EXPECT_EQ(game::MissionScript().bodyLimit, uint64_t{128} << 20);
 }
 
 TEST(ScriptLoad, TriggerCounts) {
