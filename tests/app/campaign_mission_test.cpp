@@ -461,6 +461,27 @@ TEST_F(CampaignMissionTest, ASaveOnTheMapHasNoSnapshotAndLoadsToTheMap) {
   EXPECT_EQ(g.campaign.reputation, 0);
 }
 
+// An in-mission save whose world snapshot would be larger than a load reads of a blob (a mission
+// with large properties of zeros, stored unpacked since they pack more than 64 times) fails and
+// says why, and writes nothing: loaded, it would have resumed on the world map without the mission.
+TEST_F(CampaignMissionTest, AnInMissionSaveTheGameCouldNotLoadBackFails) {
+  g.campaign.roster = {Member(kRanger, 40, 60, 0)};
+  ASSERT_TRUE(CampaignEnterMission(kDepot, 0));
+  qs::Esh& block = g.scene->world.entities.instances[0].properties;
+  for (const char* name : {"Notes", "More Notes"}) block.PutString(name, std::string(12000000, '\0'), qs::kEshString);
+
+  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
+  CampaignSaveAction();
+  const std::string out = testing::internal::GetCapturedStdout();
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(out.find("campaign: saved"), std::string::npos) << out;
+  EXPECT_NE(err.find("campaign: save failed: the save would not load: mission snapshot of "), std::string::npos)
+      << err;
+  EXPECT_GT(g.campaign.snapshot.size(), 20000000u);
+  EXPECT_FALSE(std::filesystem::exists(g.saveDir + "/slot01.sav"));
+}
+
 // An encounter on a core's map records that core's name as the mission being played, yet its
 // resume credits no core; a save written with an empty name resumes the same way.
 TEST_F(CampaignMissionTest, AnEncounterSaveNamesItsMapsCoreAndItsResumeCreditsNone) {

@@ -24,8 +24,9 @@ void Zeros(ByteWriter& w, uint64_t count) { w.bytes.resize(w.bytes.size() + coun
 // A narrow text of four characters, different for every index below 2^32.
 ByteWriter& KeyText(ByteWriter& w, uint64_t index) { return w.U32(4).U32(static_cast<uint32_t>(index)); }
 
-// The roster section after the blob list, with `count` records in the chosen list.
-void AppendRoster(ByteWriter& w, SaveList list, uint64_t count) {
+// The roster section after the blob list, with `count` records in the chosen list; the pool's
+// texts have `textLength` narrow characters each.
+void AppendRoster(ByteWriter& w, SaveList list, uint64_t count, uint32_t textLength = 0) {
   w.Token("<vx4k_roster>", 1);
   if (list == SaveList::kMembers) {
     w.U32(static_cast<uint32_t>(count));
@@ -40,7 +41,11 @@ void AppendRoster(ByteWriter& w, SaveList list, uint64_t count) {
   }
   const uint64_t pool = list == SaveList::kPool ? count : 0;
   w.U32(static_cast<uint32_t>(pool));
-  Zeros(w, pool * kEmptyTextBytes);
+  if (textLength == 0) Zeros(w, pool * kEmptyTextBytes);
+  for (uint64_t i = 0; i < pool && textLength > 0; ++i) {
+    w.U32(textLength);
+    w.bytes.resize(w.bytes.size() + textLength, static_cast<uint8_t>('a' + i % 26));
+  }
   const uint64_t stock = list == SaveList::kStock ? count : 0;
   w.U32(static_cast<uint32_t>(stock));
   for (uint64_t i = 0; i < stock; ++i) KeyText(w, i).I32(1);
@@ -127,6 +132,12 @@ Bytes SaveWithLongList(SaveList list, uint64_t count) {
   const uint64_t room = list == SaveList::kVars ? 0 : count * SaveListRecordBytes(list);
   ByteWriter w = SaveHead(SaveHeaderBuilder{}, campaign, room);
   AppendRoster(w, list, list == SaveList::kVars ? 0 : count);
+  return w.bytes;
+}
+
+Bytes SaveWithNarrowTexts(uint32_t texts, uint32_t length) {
+  ByteWriter w = SaveHead(SaveHeaderBuilder{}, CampaignSectionBuilder().Build(), uint64_t{texts} * (4 + length));
+  AppendRoster(w, SaveList::kPool, texts, length);
   return w.bytes;
 }
 

@@ -27,6 +27,10 @@ uint64_t SaveListRecordBytes(SaveList list);
 // records; every other list is empty.
 Bytes SaveWithLongList(SaveList list, uint64_t count);
 
+// A save whose recruit pool holds `texts` texts of `length` characters each, stored one byte a
+// character: saved again, at two bytes a character, it takes about twice the room.
+Bytes SaveWithNarrowTexts(uint32_t texts, uint32_t length);
+
 // A save whose eight header pictures are `edge` x `edge` pixels of transparent runs (63 pixels a
 // byte), without a palette.
 Bytes SaveWithTransparentPictures(int32_t edge);
