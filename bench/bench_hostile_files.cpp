@@ -41,14 +41,22 @@ void MeasurePeak(benchmark::State& state, uint64_t fileBytes, Load load) {
   Report(state, fileBytes, peak, loaded);
 }
 
-// range(0): the list, as fixture::SaveList. A save of the largest size a load reads, its one
-// list as long as the bytes allow.
+// About what one record of each list takes in memory once loaded, in the order of
+// fixture::SaveList: an item, a string, a stock entry, a member, a variable in two lists and
+// the map.
+constexpr uint64_t kListRecordMemory[] = {200, 32, 80, 320, 176};
+
+// range(0): the list, as fixture::SaveList; range(1): 0 for the list as long as the bytes of a
+// save allow (of its campaign blob, for the variables), 1 for the longest the memory limit takes.
 void BM_LoadSaveOfOneLongList(benchmark::State& state) {
   const auto list = static_cast<fixture::SaveList>(state.range(0));
   // The variables are read from the campaign blob, which a load reads up to 20,000,000 bytes.
   const uint64_t room = list == fixture::SaveList::kVars ? 20000000 - 1000 : kSaveBytes - 4096;
-  const uint64_t count = room / fixture::SaveListRecordBytes(list);
+  const uint64_t longest = room / fixture::SaveListRecordBytes(list);
+  const uint64_t held = (uint64_t{256} << 20) / kListRecordMemory[state.range(0)] * 95 / 100;
+  const uint64_t count = state.range(1) == 0 ? longest : std::min(longest, held);
   const fixture::Bytes bytes = fixture::SaveWithLongList(list, count);
+  state.counters["records"] = static_cast<double>(count);
   MeasurePeak(state, bytes.size(), [&] {
     game::CampaignState s;
     std::string error;
@@ -56,8 +64,8 @@ void BM_LoadSaveOfOneLongList(benchmark::State& state) {
   });
 }
 BENCHMARK(BM_LoadSaveOfOneLongList)
-    ->ArgName("list")
-    ->DenseRange(0, 4)
+    ->ArgNames({"list", "held"})
+    ->ArgsProduct({{0, 1, 2, 3, 4}, {0, 1}})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 
@@ -129,8 +137,36 @@ BENCHMARK(BM_LoadWorldOfPropertyRecords)
     ->ArgNames({"entities", "records", "save"})
     ->Args({13, 100000, 64})
     ->Args({220, 100000, 4200})
+    ->Args({110, 100000, 2100})
     ->Args({190, 100000, 0})
+    ->Args({110, 100000, 0})
+    ->Args({18, 100000, 0})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
+
+// range(0): entities of 100,000 12-byte property records in a mission: the world save of the
+// loaded mission, written as a running mission writes it (a copy of the entity file edited, and
+// the save built from it); the heap above the loaded world.
+void BM_WriteSaveOfPropertyRecords(benchmark::State& state) {
+  const uint32_t slots = static_cast<uint32_t>(state.range(0));
+  qs::World world;
+  std::string error;
+  if (!world.LoadFromMemory(fixture::PropertyFloodWorld(slots, 100000, ""), "flood", &error) ||
+      !world.entities.error.empty()) {
+    state.SkipWithError((error + world.entities.error).c_str());
+    return;
+  }
+  const std::vector<uint8_t> prefix = qs::World::BuildSavePrefix("missions/m.mis", 1, 1, 1, {}, {});
+  uint64_t saved = 0;
+  MeasurePeak(state, world.streamSize, [&] {
+    const qs::EntityFile copy = world.entities;
+    std::vector<uint8_t> bytes;
+    const bool written = world.BuildSaveWorldOf(copy, &bytes, prefix, &error);
+    saved = bytes.size();
+    return written;
+  });
+  state.counters["save_MB"] = static_cast<double>(saved) / 1e6;
+}
+BENCHMARK(BM_WriteSaveOfPropertyRecords)->Arg(18)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
