@@ -96,14 +96,15 @@ bool EntityFile::Read(Reader& r, std::string* err) {
   uint32_t class_count = r.U32();
   if (r.failed || class_count > kMaxClassNames) return Fail(err, "bad <entity_file> class count");
   classNames.assign(class_count, std::string());
-  budget.Take(HeapBytes(uint64_t{class_count} * sizeof(std::string)));
+  // The names are no more than the bytes that hold them: charged, not refused.
+  const auto charge = [&budget](uint64_t bytes) { budget.left -= std::min(budget.left, bytes); };
+  charge(HeapBytes(uint64_t{class_count} * sizeof(std::string)));
   for (std::string& name : classNames) {
     bool wide = false;
     name = r.TaggedString(&wide);
     if (r.failed) break;
     classNamesWide = wide;
-    // The names are as long as the bytes that hold them: charged, not refused.
-    budget.left -= std::min(budget.left, StringHeapBytes(name.size()));
+    charge(StringHeapBytes(name.size()));
   }
 
   if (version <= 1) {
@@ -148,19 +149,19 @@ bool EntityFile::Read(Reader& r, std::string* err) {
     e.idB = record.idB;
     e.classIndex = record.classIndex;
     const std::string& className = classNames[record.classIndex];
-    const std::string where = "slot " + std::to_string(s) + " (" + Printable(className) + "): ";
+    const auto failHere = [&](const std::string& why) {
+      return Fail(err, "slot " + std::to_string(s) + " (" + Printable(className) + "): " + why);
+    };
     // Every instance copies its class name: one long name in many slots must not cost more
     // than the budget either.
     if (!budget.Take(StringHeapBytes(className.size()) + HeapBytes(sizeof(EntityInstance)))) {
-      return Fail(err, where + kEntitiesOverBudget);
+      return failHere(kEntitiesOverBudget);
     }
     e.className = className;
     std::string block_error;
-    if (!e.properties.Read(r, &block_error, &budget)) return Fail(err, where + block_error);
+    if (!e.properties.Read(r, &block_error, &budget)) return failHere(block_error);
     TakeProperties(&e);
-    if (!budget.Take(PulledStringBytes(e))) {
-      return Fail(err, where + kEntitiesOverBudget);
-    }
+    if (!budget.Take(PulledStringBytes(e))) return failHere(kEntitiesOverBudget);
     instances.push_back(std::move(e));
   }
   return true;

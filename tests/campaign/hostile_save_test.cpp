@@ -129,33 +129,33 @@ TEST_F(HostileSaves, AnArchiveMemberLargerThanASaveIsRefusedUnread) {
 // section larger than a load reads of a blob, a save grown past the largest file a load reads
 // (texts stored one byte a character come back at two), and lists a load would not hold.
 TEST_F(HostileSaves, ASaveThatWouldNotLoadIsNotWritten) {
+  const std::string blobLimit = " bytes is over the 20000000 bytes a load reads";
   struct Case {
     const char* name;
     std::function<void(game::CampaignState&)> make;
-    std::string message;  // its beginning, then the end below when the size is not known here
+    std::string begins, ends;  // the message, around a size the test does not work out
   };
-  const std::string over = " bytes a load reads";
   const Case cases[] = {
       {"snapshot past the blob limit",
        [](game::CampaignState& s) {
          s.snapshot.assign(20000001, 7);
          s.snapshotName = "user/$$current$$/depot.sav";
        },
-       "the save would not load: mission snapshot of 20000001 bytes is over the 20000000 bytes a load reads"},
+       "the save would not load: mission snapshot of 20000001" + blobLimit, ""},
       {"campaign section past the blob limit",
        [](game::CampaignState& s) {
          s.file.columns = 2300;
          s.file.rows = 2300;
        },
-       "the save would not load: blob user/$$current$$/save.cam of 2116"},
+       "the save would not load: blob user/$$current$$/save.cam of 2116", blobLimit},
       {"texts of one byte a character saved at two",
        [](game::CampaignState& s) {
          std::string error;
          ASSERT_TRUE(s.LoadSaveBytes(fixture::SaveWithNarrowTexts(66, 1 << 20), &error)) << error;
        },
-       "save of 138"},
+       "save of 138", " bytes is over the 134217728 bytes a load reads"},
       {"a pool past the memory a load holds", [](game::CampaignState& s) { s.pool.resize(8400000); },
-       "the save would not load: bad roster section in save"},
+       "the save would not load: bad roster section in save", ""},
   };
   const std::string path = dir / "saves/slot01.sav";
   const Bytes older = running.SaveBytes("slot01");
@@ -166,8 +166,7 @@ TEST_F(HostileSaves, ASaveThatWouldNotLoadIsNotWritten) {
     c.make(s);
     std::string error;
     EXPECT_FALSE(s.Save(path, "slot01", &error));
-    EXPECT_EQ(error.rfind(c.message, 0), 0u) << error;
-    EXPECT_TRUE(error.find(" bytes is over the ") == std::string::npos || error.ends_with(over)) << error;
+    EXPECT_TRUE(error.starts_with(c.begins) && error.ends_with(c.ends)) << error;
     EXPECT_EQ(fixture::ReadFile(path), older);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir / "saves"), {}), 1);
   }
