@@ -1,6 +1,8 @@
 // The campaign and roster sections of a save.
 #include <algorithm>
 #include <cstring>
+#include <initializer_list>
+#include <utility>
 
 #include "campaign/save_format.h"
 #include "resource/esh.h"

@@ -35,7 +35,7 @@ Bytes SaveWithNarrowTexts(uint32_t texts, uint32_t length);
 // byte), without a palette.
 Bytes SaveWithTransparentPictures(int32_t edge);
 
-// The inflated stream of a world whose entity file holds `slots` "Actor" entities of `records`
+// The size of the inflated stream of a world whose entity file holds `slots` "Actor" entities of `records`
 // property records each, every record 12 bytes (an empty name, type 0, no payload): after a save
 // prefix naming `saveName` when it is not empty, else after a map manager of one prototype.
 uint64_t PropertyFloodStreamSize(uint32_t slots, uint32_t records, const std::string& saveName);
