@@ -186,7 +186,7 @@ void Scene::AiPerceive(BaseAiState& s) {
     if (!seen) continue;
     if (!s.firstDetectionLogged) {
       s.firstDetectionLogged = true;
-      Logf("%s detects %s at %.1f m (radius %.1f m)", self.name.c_str(), other.name.c_str(),
+      Logf("%s detects %s at %.1f m (radius %.1f m)", self.name, other.name,
            static_cast<double>(terms.distance), static_cast<double>(terms.radius));
     }
     if (std::find(s.seen.begin(), s.seen.end(), c) != s.seen.end()) continue;
@@ -230,7 +230,7 @@ void Scene::AiThink(BaseAiState& s) {
   if (s.sleeping) {
     if (s.highestScore <= 0) return;
     s.sleeping = false;
-    Logf("%s wakes up", e.name.c_str());
+    Logf("%s wakes up", e.name);
   }
 
   const ControllerState* controller = AiControllerOf(*this, s);

@@ -44,7 +44,7 @@ inline void IgnoreFree(const volatile void*) {}
 // (up to 16 MiB of each block), and stops the program when the two results differ: the reader
 // used memory it never wrote. Builds without the sanitizer's allocation hooks run it once.
 template <class Read>
-void CheckSameWhateverFreshMemoryHeld(const char* reader, Read read) {
+void CheckSameWhateverFreshMemoryHeld([[maybe_unused]] const char* reader, Read read) {
 #ifdef KORVANE_FUZZ_ASAN
   static const bool hooked = __sanitizer_install_malloc_and_free_hooks(detail::FillFresh, detail::IgnoreFree) != 0;
   if (hooked) {

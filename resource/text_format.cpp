@@ -1,0 +1,99 @@
+#include "resource/text_format.h"
+
+#include <cstdio>
+
+#include "resource/util.h"
+
+namespace qs::format_detail {
+
+namespace {
+
+// printf of one conversion with one value, however long the result.
+template <class T>
+void AppendOne(std::string* out, const std::string& spec, T value) {
+  char small[64];
+  const int length = std::snprintf(small, sizeof small, spec.c_str(), value);
+  if (length < 0) return;
+  if (static_cast<size_t>(length) < sizeof small) {
+    out->append(small, static_cast<size_t>(length));
+    return;
+  }
+  std::string big(static_cast<size_t>(length) + 1, '\0');
+  std::snprintf(big.data(), big.size(), spec.c_str(), value);
+  out->append(big.data(), static_cast<size_t>(length));
+}
+
+// A text conversion: the precision limits the bytes taken, the width pads with spaces on the
+// left, or on the right with the '-' flag.
+void AppendText(std::string* out, std::string_view flagsWidthPrecision, std::string_view text) {
+  size_t i = 0;
+  bool left = false;
+  while (i < flagsWidthPrecision.size() && std::string_view("-+ #0").find(flagsWidthPrecision[i]) != std::string_view::npos) {
+    left = left || flagsWidthPrecision[i] == '-';
+    ++i;
+  }
+  size_t width = 0;
+  for (; i < flagsWidthPrecision.size() && flagsWidthPrecision[i] != '.'; ++i) {
+    width = width * 10 + static_cast<size_t>(flagsWidthPrecision[i] - '0');
+  }
+  if (i < flagsWidthPrecision.size()) {
+    size_t precision = 0;
+    for (++i; i < flagsWidthPrecision.size(); ++i) precision = precision * 10 + static_cast<size_t>(flagsWidthPrecision[i] - '0');
+    text = text.substr(0, precision);
+  }
+  const size_t pad = width > text.size() ? width - text.size() : 0;
+  if (!left) out->append(pad, ' ');
+  out->append(text);
+  if (left) out->append(pad, ' ');
+}
+
+}  // namespace
+
+std::string Run(std::string_view format, const Arg* args, bool printable) {
+  std::string out;
+  out.reserve(format.size());
+  size_t next = 0;
+  for (size_t i = 0; i < format.size(); ++i) {
+    if (format[i] != '%') {
+      out.push_back(format[i]);
+      continue;
+    }
+    const Spec spec = ParseSpec(format, i);
+    i = spec.end - 1;
+    if (spec.literalPercent) {
+      out.push_back('%');
+      continue;
+    }
+    const Arg& arg = args[next++];
+    const char conversion = format[spec.end - 1];
+    // Flags, width and precision as written; the length modifier is the argument's own.
+    std::string_view head = format.substr(spec.begin + 1, spec.end - 1 - (spec.begin + 1));
+    while (!head.empty() && std::string_view("hljztL").find(head.back()) != std::string_view::npos) head.remove_suffix(1);
+    const std::string prefix = "%" + std::string(head);
+    switch (spec.kind) {
+      case Kind::kInteger:
+        if (conversion == 'c') {
+          AppendOne(&out, prefix + 'c', static_cast<int>(arg.asSigned));
+        } else if (conversion == 'd' || conversion == 'i') {
+          AppendOne(&out, prefix + "ll" + conversion, arg.asSigned);
+        } else {
+          AppendOne(&out, prefix + "ll" + conversion, arg.asUnsigned);
+        }
+        break;
+      case Kind::kReal: AppendOne(&out, prefix + conversion, arg.real); break;
+      case Kind::kPointer: AppendOne(&out, prefix + 'p', arg.pointer); break;
+      case Kind::kText:
+        if (arg.nullText) {
+          AppendText(&out, head, "(null)");
+        } else if (printable) {
+          AppendText(&out, head, Visible(arg.text));
+        } else {
+          AppendText(&out, head, arg.text);
+        }
+        break;
+    }
+  }
+  return out;
+}
+
+}  // namespace qs::format_detail
