@@ -25,31 +25,17 @@ void AppendOne(std::string* out, const std::string& spec, T value) {
 
 // A text conversion: the precision limits the bytes taken, the width pads with spaces on the
 // left, or on the right with the '-' flag.
-void AppendText(std::string* out, std::string_view flagsWidthPrecision, std::string_view text) {
-  size_t i = 0;
-  bool left = false;
-  while (i < flagsWidthPrecision.size() && std::string_view("-+ #0").find(flagsWidthPrecision[i]) != std::string_view::npos) {
-    left = left || flagsWidthPrecision[i] == '-';
-    ++i;
-  }
-  size_t width = 0;
-  for (; i < flagsWidthPrecision.size() && flagsWidthPrecision[i] != '.'; ++i) {
-    width = width * 10 + static_cast<size_t>(flagsWidthPrecision[i] - '0');
-  }
-  if (i < flagsWidthPrecision.size()) {
-    size_t precision = 0;
-    for (++i; i < flagsWidthPrecision.size(); ++i) precision = precision * 10 + static_cast<size_t>(flagsWidthPrecision[i] - '0');
-    text = text.substr(0, precision);
-  }
-  const size_t pad = width > text.size() ? width - text.size() : 0;
-  if (!left) out->append(pad, ' ');
+void AppendText(std::string* out, const Spec& spec, std::string_view text) {
+  if (spec.precision >= 0) text = text.substr(0, static_cast<size_t>(spec.precision));
+  const size_t pad = spec.width > text.size() ? spec.width - text.size() : 0;
+  if (!spec.leftAlign) out->append(pad, ' ');
   out->append(text);
-  if (left) out->append(pad, ' ');
+  if (spec.leftAlign) out->append(pad, ' ');
 }
 
 }  // namespace
 
-std::string Run(std::string_view format, const Arg* args, bool printable) {
+std::string Run(std::string_view format, const Arg* args, bool visible) {
   std::string out;
   out.reserve(format.size());
   size_t next = 0;
@@ -67,9 +53,7 @@ std::string Run(std::string_view format, const Arg* args, bool printable) {
     const Arg& arg = args[next++];
     const char conversion = format[spec.end - 1];
     // Flags, width and precision as written; the length modifier is the argument's own.
-    std::string_view head = format.substr(spec.begin + 1, spec.end - 1 - (spec.begin + 1));
-    while (!head.empty() && std::string_view("hljztL").find(head.back()) != std::string_view::npos) head.remove_suffix(1);
-    const std::string prefix = "%" + std::string(head);
+    const std::string prefix = "%" + std::string(format.substr(spec.begin + 1, spec.options - spec.begin - 1));
     switch (spec.kind) {
       case Kind::kInteger:
         if (conversion == 'c') {
@@ -84,11 +68,11 @@ std::string Run(std::string_view format, const Arg* args, bool printable) {
       case Kind::kPointer: AppendOne(&out, prefix + 'p', arg.pointer); break;
       case Kind::kText:
         if (arg.nullText) {
-          AppendText(&out, head, "(null)");
-        } else if (printable) {
-          AppendText(&out, head, Visible(arg.text));
+          AppendText(&out, spec, "(null)");
+        } else if (visible) {
+          AppendText(&out, spec, Visible(arg.text));
         } else {
-          AppendText(&out, head, arg.text);
+          AppendText(&out, spec, arg.text);
         }
         break;
     }

@@ -76,12 +76,18 @@ Arg MakeArg(const T& value) {
 
 // One conversion of a format: where it starts and ends, and what it takes.
 struct Spec {
-  size_t begin = 0;  // the '%'
-  size_t end = 0;    // one past the conversion character
+  size_t begin = 0;    // the '%'
+  size_t options = 0;  // one past the last flag, width or precision character
+  size_t end = 0;      // one past the conversion character
   bool literalPercent = false;
+  bool leftAlign = false;
+  size_t width = 0;
+  int64_t precision = -1;  // none
   Kind kind = Kind::kInteger;
   bool valid = false;
 };
+
+constexpr bool OneOf(char c, std::string_view set) { return set.find(c) != std::string_view::npos; }
 
 // The conversion that starts at format[at] == '%'.
 constexpr Spec ParseSpec(std::string_view format, size_t at) {
@@ -93,20 +99,23 @@ constexpr Spec ParseSpec(std::string_view format, size_t at) {
     spec.literalPercent = spec.valid = true;
     return spec;
   }
-  while (i < format.size() && std::string_view("-+ #0").find(format[i]) != std::string_view::npos) ++i;
-  while (i < format.size() && format[i] >= '0' && format[i] <= '9') ++i;
+  for (; i < format.size() && OneOf(format[i], "-+ #0"); ++i) spec.leftAlign = spec.leftAlign || format[i] == '-';
+  for (; i < format.size() && OneOf(format[i], "0123456789"); ++i) spec.width = spec.width * 10 + (format[i] - '0');
   if (i < format.size() && format[i] == '.') {
-    ++i;
-    while (i < format.size() && format[i] >= '0' && format[i] <= '9') ++i;
+    spec.precision = 0;
+    for (++i; i < format.size() && OneOf(format[i], "0123456789"); ++i) {
+      spec.precision = spec.precision * 10 + (format[i] - '0');
+    }
   }
-  while (i < format.size() && std::string_view("hljztL").find(format[i]) != std::string_view::npos) ++i;
+  spec.options = i;
+  while (i < format.size() && OneOf(format[i], "hljztL")) ++i;
   if (i >= format.size()) return spec;
   const char c = format[i];
   spec.end = i + 1;
   spec.valid = true;
-  if (std::string_view("diuoxXc").find(c) != std::string_view::npos) {
+  if (OneOf(c, "diuoxXc")) {
     spec.kind = Kind::kInteger;
-  } else if (std::string_view("fFeEgGaA").find(c) != std::string_view::npos) {
+  } else if (OneOf(c, "fFeEgGaA")) {
     spec.kind = Kind::kReal;
   } else if (c == 's') {
     spec.kind = Kind::kText;
@@ -135,7 +144,7 @@ constexpr bool Matches(std::string_view format, const Kind* kinds, size_t count)
 // Not constexpr: reaching it while checking a format at compile time stops the build there.
 void FormatDoesNotMatchItsArguments();
 
-std::string Run(std::string_view format, const Arg* args, bool printable);
+std::string Run(std::string_view format, const Arg* args, bool visible);
 
 }  // namespace format_detail
 
