@@ -176,16 +176,16 @@ bool ClickUse(Scene& scene, int x, int y, int target) {
   const std::string name = t.name;
   const int actor = scene.focus >= 0 ? scene.focus : scene.selection.empty() ? -1 : scene.selection.front();
   if (actor < 0) {
-    std::printf("click (%d,%d) -> use %s: %s\n", x, y, name.c_str(), "");
+    qs::PrintVisible(stdout, "click (%d,%d) -> use %s: %s\n", x, y, name, "");
     return true;
   }
   std::string message;
   bool lootOpened = false;
   if (scene.UseEntity(actor, target, &message, &lootOpened)) {
     if (lootOpened) ShowLoot();
-    std::printf("click (%d,%d) -> use %s%s\n", x, y, name.c_str(), lootOpened ? " (loot)" : "");
+    qs::PrintVisible(stdout, "click (%d,%d) -> use %s%s\n", x, y, name, lootOpened ? " (loot)" : "");
   } else {
-    std::printf("click (%d,%d) -> use %s: %s\n", x, y, name.c_str(), message.c_str());
+    qs::PrintVisible(stdout, "click (%d,%d) -> use %s: %s\n", x, y, name, message);
   }
   return true;
 }

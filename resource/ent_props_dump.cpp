@@ -1,5 +1,6 @@
 #include "resource/ent_props_dump.h"
 
+#include <algorithm>
 #include <cinttypes>
 
 #include "resource/ent_proto.h"
@@ -36,6 +37,9 @@ void PrintProperty(std::FILE* out, const EshProp& prop, const std::string& prefi
     PrintVisible(out, "PROP %s%s = <nested %zu>\n", prefix, name, nested.props.size());
     PrintListing(out, nested, prefix + prop.name + "/", depth + 1);
   } else if (single.GetString(prop.name, &text)) {
+    // A text is shown whole. A nested payload that is no block but reads as text (a whole
+    // entity kept in a slot) is binary: it is shown up to its first NUL, its tag.
+    if (prop.type == kEshNested) text.resize(std::min(text.size(), text.find('\0')));
     PrintVisible(out, "PROP %s%s = \"%s\"\n", prefix, name, text);
   } else if (single.GetBool(prop.name, &flag)) {
     PrintVisible(out, "PROP %s%s = %s\n", prefix, name, flag ? "true" : "false");
