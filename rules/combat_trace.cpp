@@ -17,8 +17,9 @@ std::string Scene::TraceCombat() const {
                "at=%d,%d %s%s\n",
                static_cast<long long>(tickCount), i, e.name, e.team, e.hitPoints, e.maxHitPoints,
                static_cast<double>(e.actionPoints), e.maxActionPoints, e.attributes->armorClass,
-               weapon.valid ? weapon.displayName : "-", modeName && !modeName->empty() ? modeName->c_str() : "-",
-               e.loadedRounds, e.spareRounds, e.cellX, e.cellZ, e.dead ? "DEAD " : "", e.sequenceName);
+               weapon.valid ? weapon.displayName : "-",
+               modeName && !modeName->empty() ? std::string_view(*modeName) : "-", e.loadedRounds, e.spareRounds,
+               e.cellX, e.cellZ, e.dead ? "DEAD " : "", e.sequenceName);
   }
   return out;
 }

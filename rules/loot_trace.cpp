@@ -15,7 +15,9 @@ void AppendItem(std::string* out, const LiveEntity::InvItem& item) {
              static_cast<double>(item.weight), item.entPath);
 }
 
-const char* HandName(const WeaponDef& weapon) { return weapon.valid ? weapon.displayName.c_str() : "-"; }
+std::string_view HandName(const WeaponDef& weapon) {
+  return weapon.valid ? std::string_view(weapon.displayName) : "-";
+}
 
 }  // namespace
 
