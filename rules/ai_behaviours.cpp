@@ -212,7 +212,7 @@ float Scene::DemeanourCover(BaseAiState& s) {
   if (!e.moving && !AiOrderMove(s, static_cast<float>(bestX), static_cast<float>(bestZ), true)) return 0;
   if (!s.announced) {
     s.announced = true;
-    Logf("%s takes cover (Use Cover)", entities[static_cast<size_t>(unit)].name.c_str());
+    Logf("%s takes cover (Use Cover)", entities[static_cast<size_t>(unit)].name);
   }
   return 1;
 }
@@ -239,7 +239,7 @@ float Scene::DemeanourFlee(BaseAiState& s) {
   if (!AiOrderMove(s, goalX, goalZ, true)) return 0;
   if (!(s.demeanour == 1 && s.announced)) {
     s.announced = true;
-    Logf("%s flees (%s nature)", entities[static_cast<size_t>(unit)].name.c_str(), s.nature.c_str());
+    Logf("%s flees (%s nature)", entities[static_cast<size_t>(unit)].name, s.nature);
   }
   return 1;
 }

@@ -85,7 +85,7 @@ void Scene::SetTurnBased(bool on) {
   Logf("turn-based ON: round 1, %zu combatants", turnQueue.size());
   for (size_t k = 0; k < turnQueue.size() && k < kReportedQueueEntries; ++k) {
     const LiveEntity& e = entities[turnQueue[k]];
-    Logf("  queue[%zu] = %d %s  key %.2f (AP %.0f/%d x PE %d)", k, turnQueue[k], e.name.c_str(),
+    Logf("  queue[%zu] = %d %s  key %.2f (AP %.0f/%d x PE %d)", k, turnQueue[k], e.name,
          static_cast<double>(turnKeys[k]), static_cast<double>(e.actionPoints), e.maxActionPoints,
          e.attributes->perception);
   }
@@ -119,7 +119,7 @@ bool Scene::EndUnattendedTurn() {
   const LiveEntity& e = entities[active];
   const bool aiDriven = aiEnabled && e.aiState >= 0 && static_cast<size_t>(e.aiState) < aiStates.size();
   if (aiDriven || IsPlayerOwned(active)) return false;
-  Logf("%s: nobody controls this unit, its turn ends", e.name.c_str());
+  Logf("%s: nobody controls this unit, its turn ends", e.name);
   EndTurn();
   return true;
 }

@@ -104,7 +104,7 @@ bool Scene::VehicleMount(int actor, int vehicle, std::string* error) {
   a.pendingTalk = -1;
   a.pendingSkillTarget = -1;
   a.pendingSkill.clear();
-  Logf("%s boards %s (%s)", a.name.c_str(), v.name.c_str(), seat);
+  Logf("%s boards %s (%s)", a.name, v.name, seat);
   return true;
 }
 
@@ -144,7 +144,7 @@ bool Scene::VehicleDismount(int actor, std::string* error) {
   }
   LeaveSeat(actor);
   PlaceEntity(actor, x, z);
-  Logf("%s leaves %s at world (%d, %d)", a.name.c_str(), v.name.c_str(), x, z);
+  Logf("%s leaves %s at world (%d, %d)", a.name, v.name, x, z);
   return true;
 }
 
@@ -166,7 +166,7 @@ bool Scene::VehicleDrive(int vehicle, int cellX, int cellZ, std::string* error) 
   }
   v.drive.Edit().driveTarget = {static_cast<float>(cellX), static_cast<float>(v.cellY), static_cast<float>(cellZ)};
   v.drive.Edit().driveDone = false;
-  Logf("%s drives to world (%d, %d)", v.name.c_str(), cellX, cellZ);
+  Logf("%s drives to world (%d, %d)", v.name, cellX, cellZ);
   return true;
 }
 

@@ -185,13 +185,13 @@ void Scene::EndWalk(LiveEntity& e, WalkEnd how) {
   const int index = static_cast<int>(&e - entities.data());
   if (stalled && turnBased && (how == WalkEnd::kArrived || how == WalkEnd::kStoppedShort) &&
       index == ActiveTurnEntity()) {
-    Logf("%s cannot move on, its turn ends", e.ShownName().c_str());
+    Logf("%s cannot move on, its turn ends", e.ShownName());
     EndTurn();
   }
 }
 
 void Scene::StopShort(LiveEntity& e, const std::string& reason, WalkEnd how) {
-  Logf("%s stops short of world (%d, %d): %s.", e.ShownName().c_str(), e.goalX, e.goalZ, reason.c_str());
+  Logf("%s stops short of world (%d, %d): %s.", e.ShownName(), e.goalX, e.goalZ, reason);
   EndWalk(e, how);
   RefreshDynamicBlockers();
 }

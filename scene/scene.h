@@ -14,6 +14,7 @@
 
 #include "resource/ent_proto.h"
 #include "resource/path_index.h"
+#include "resource/text_format.h"
 #include "resource/util.h"
 #include "resource/world.h"
 #include "rules/ai_state.h"
@@ -114,8 +115,14 @@ class Scene {
   // Puts the entity at the end of its current sequence, showing the last frame the program
   // draws, as a sequence that has played out (a body loaded dead).
   void EndAnimationSequence(LiveEntity& entity);
-  // One line into the scene log, cut to 511 characters; the newest 256 are kept.
-  void Logf(const char* format, ...) __attribute__((format(printf, 2, 3)));
+  // One line into the scene log, cut to 511 characters; the newest 256 are kept. Names go in
+  // whole, NUL and control bytes included: the interface draws the line with its fonts, and
+  // the shell escapes it for the terminal.
+  template <class... A>
+  void Logf(qs::FormatText<std::type_identity_t<A>...> format, const A&... args) {
+    AddLogLine(qs::Format(format, args...));
+  }
+  void AddLogLine(std::string line);
 
   // Movement and orders (movement.cpp)
   // Plans a path to the scene cell and starts the walk or run; false when the entity may not

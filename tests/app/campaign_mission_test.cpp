@@ -851,6 +851,24 @@ TEST_F(CampaignMissionTest, HostileSaveBytesReachMessagesEscaped) {
   }
 }
 
+// A save names its core missions: travel towards one whose name holds an escape sequence, a
+// bell and a NUL logs that name whole and escaped.
+TEST_F(CampaignMissionTest, TheTravelLogShowsACoreNameOfASaveEscaped) {
+  StartScreens();
+  CampaignState state = g.campaign;
+  state.cores[0].name = "Depot" + std::string("\x1b[2J\x07\0!", 7);
+  const std::string path = g.saveDir + "/odd.sav";
+  std::string error;
+  ASSERT_TRUE(state.Save(path, "odd", &error)) << error;
+  g.camScript = {"0:load:" + path, "0:travel:100,50"};
+  g.frameCount = 0;
+  testing::internal::CaptureStdout();
+  CampaignScreenFrame(0);
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_FALSE(HasRawControlBytes(out)) << qs::Printable(out);
+  EXPECT_NE(out.find("CAMPAIGN travel: (40,40) -> (100,50) [Depot\\x1b[2J\\x07\\x00!]\n"), std::string::npos) << out;
+}
+
 // A world save of the depot mission under `name`, its stream followed by `zeroMiB` MiB of zeros
 // while it claims the largest size the container can hold.
 std::vector<uint8_t> DepotWorldWithZeros(const std::string& name, uint32_t zeroMiB) {
