@@ -59,7 +59,14 @@ TEST(SampleCampaign, PlaysToItsEndHeadless) {
   const std::vector<std::string> arrived = CampaignDump(r.out, 0);
   ASSERT_FALSE(arrived.empty()) << r.out;
   EXPECT_EQ(arrived[0].rfind("STATE mission= pos=120.0,250.0 ", 0), 0u) << arrived[0];
-  EXPECT_EQ(Matching(r.out, "campaign: entered campaigns/missions/sample.mis (squad ").size(), 4u) << r.out;
+  // Each location plays a yard of its own.
+  std::vector<std::string> entered;
+  for (const std::string& line : Matching(r.out, "campaign: entered ")) entered.push_back(line.substr(0, line.find(" (")));
+  EXPECT_EQ(entered, (std::vector<std::string>{"campaign: entered campaigns/missions/outpost.mis",
+                                               "campaign: entered campaigns/missions/ridge.mis",
+                                               "campaign: entered campaigns/missions/bunker.mis",
+                                               "campaign: entered campaigns/missions/bunker.mis"}))
+      << r.out;
 
   // Each mission won: the debrief of its two lines, the reputation, the location visited.
   EXPECT_EQ(Matching(r.out, "campaign: debrief page ").size(), 4u) << r.out;
@@ -128,17 +135,18 @@ TEST(SampleCampaign, AResumedMissionKeepsItsRounds) {
   const fixture::RunResult made = fixture::Run(SAMPLE_GAME_BIN, {dir.path});
   ASSERT_EQ(made.exit_code, 0) << made.err;
   const std::string save = dir / "outpost.sav";
-  // In the outpost the ranger (entity 5) fires three rounds at a raider and reloads; both
-  // raiders fall; the mission is saved with nothing left moving.
+  // In the outpost the ranger (entity 5), put in the court outside the gatehouse, fires three
+  // rounds at a raider and reloads; both raiders fall; the mission is saved with nothing left
+  // moving.
   const fixture::RunResult a = fixture::Run(
       KORVANE_BIN,
       fixture::CampaignArgs(dir / "core", 230,
                             {"1:newgame", "1:encounters:off", "2:travel:mission_name_01", "141:enter", "210:save:" + save},
-                            {"--trace-combat", "--loot-dump", "--select", "150:5", "--attack", "151:1", "--attack",
+                            {"--trace-combat", "--loot-dump", "--place", "149:5,24,18", "--select", "150:5", "--attack", "151:1", "--attack",
                              "160:1", "--attack", "170:1", "--kill", "180:raider1", "--kill", "180:raider2",
                              "--ui-action", "190:reload"}));
   ASSERT_EQ(a.exit_code, 0) << a.out << a.err;
-  EXPECT_EQ(Matching(a.out, "[tick 22] Ranger reloads Sarn Rifle: 3 rounds (77 left in pack), 2 AP").size(), 1u)
+  EXPECT_EQ(Matching(a.out, "[tick 22] Corran reloads Sarn Rifle: 3 rounds (77 left in pack), 2 AP").size(), 1u)
       << a.out;
   const std::vector<std::string> units = LastCombatTrace(a.out);
   ASSERT_EQ(units.size(), 4u) << a.out;
