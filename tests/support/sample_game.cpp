@@ -153,7 +153,12 @@ MissionBuilder Yard(const std::string& path, bool gatehouse, const std::string& 
   // The first raider stands off at the yard's edge looking away from the court: he joins the
   // fight when he hears it.
   m.Actor("entities/units/raider.ent", {52, 0, 26}, 1, EshBuilder().String("Tag Name", "raider1"));
-  m.Actor("entities/units/raider.ent", {12, 0, 50}, 1, EshBuilder().String("Tag Name", "raider2"));
+  // The second faces along x too, toward the court; in a campaign's yard he looks out over the
+  // yard's far edge instead, his back to the gatehouse, so that a squad stepping out of it is
+  // not seen at once and may open fire first.
+  EshBuilder raider2 = EshBuilder().String("Tag Name", "raider2");
+  if (gatehouse) raider2.Int("animationRotation", 0);
+  m.Actor("entities/units/raider.ent", {12, 0, 50}, 1, raider2);
   m.Placed("GenericItem", "entities/props/barrel.ent", {30, 0, 34});
   // In the pen's gate: it opens for whoever comes close.
   m.Placed("Door", "entities/props/door.ent", {10, 0, 12});

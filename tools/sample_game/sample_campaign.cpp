@@ -69,11 +69,13 @@ void WriteStockItems(const std::string& core) {
   fixture::EshBuilder rifle = fixture::FirearmProps("Sarn Rifle", 8, 20, 10, "7mm", 5);
   rifle.String("Sprite", "sprites/items/long_rifle");
   fixture::WriteFile(core + "/" + kStockRifle, fixture::EntityFileBytes("Weapon", rifle));
+  // Padded well enough that a raider's carbine hits a squad member a good deal less often than
+  // a rifle hits a raider: a squad that answers the fire wins.
   fixture::EshBuilder effect;
-  effect.Nested("DerivedStats", fixture::EshBuilder().Int("armorClass", 5));
+  effect.Nested("DerivedStats", fixture::EshBuilder().Int("armorClass", 15));
   fixture::EshBuilder vest;
-  vest.String("Display Name", "Leather Vest").String("Sprite", "sprites/items/vest").Float("Weight", 4.0f);
-  vest.String("Item Type", "Leather").Nested("Effect", effect);
+  vest.String("Display Name", "Padded Vest").String("Sprite", "sprites/items/vest").Float("Weight", 4.0f);
+  vest.String("Item Type", "Padded").Nested("Effect", effect);
   fixture::WriteFile(core + "/" + kStockVest, fixture::EntityFileBytes("Armour", vest));
   fixture::EshBuilder rounds;
   rounds.String("Display Name", "7mm rounds").String("Ammo Type", "7mm").Float("Weight", 0.01f);
