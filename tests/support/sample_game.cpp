@@ -170,6 +170,34 @@ MissionBuilder Yard(const std::string& path, bool gatehouse, const std::string& 
   return m;
 }
 
+// The game menu's keys page: every key a mission takes, as the README lists them. The page shows
+// 34 lines of the lite font.
+constexpr const char* kSampleHelp =
+    "Keys in a mission\n"
+    "\n"
+    "F1, F2 ... F6   select the squad's first, second ... sixth (Shift adds him)\n"
+    "F12   select the whole squad        Space   the next one, centred\n"
+    "Backspace   turn-based: end the turn of the one whose turn it is (select\n"
+    "            him first: \"Their turn\" means he is not selected); real time: stop\n"
+    "W   stop the selected\n"
+    "1 ... 8   skills, then click whom to use it on: 1 sneak, 2 lockpick,\n"
+    "          3 steal, 4 traps, 5 first aid, 6 doctor, 7 science, 8 repair\n"
+    "R   reload        Y   next fire mode        U   swap hands\n"
+    "A   crouch        Q   stand        Z   prone\n"
+    ",   .   /   sentry off, scout (fires back at his attacker), on\n"
+    "I   inventory        C   character sheet        S   knackbook (skills)\n"
+    "P   wristdeck (objectives)        M   wristdeck map\n"
+    "Ctrl+F7 ... F11   keep the selection as group 1 ... 5; F7 ... F11 recall it\n"
+    "Arrow keys   scroll the view\n"
+    "Esc   game menu: keys, save (campaign only), load, sound, exit\n"
+    "Alt+X   quit\n"
+    "\n"
+    "Mouse\n"
+    "Click one of the squad or his tab: select him (Shift adds him)\n"
+    "Drag a box: select everybody inside it\n"
+    "Click the ground: walk there (Shift: run)\n"
+    "Click a raider: fire at him; click a door or a footlocker: use it\n";
+
 // Seven loading pictures, one per wait slot, each a gradient of its own hue.
 void WriteLoadingPictures(const std::string& core) {
   for (int k = 1; k <= 7; ++k) {
@@ -251,6 +279,7 @@ std::string WriteSampleGame(const std::string& folder, bool barFonts) {
   gui.extraStyle = "color_windowText = {Color(196, 196, 196)}\n";
   WriteGuiTree(core, gui);
   WriteInterfaceArt(core);
+  WriteFile(core + "/locale/gui/help.txt", std::string(kSampleHelp));
   // The game bar names the weapon's firing mode by its text; a ranger the raiders spot says so.
   WriteFile(core + "/locale/game/combat.txt", "{mode_Single} = {Single}\n{ent_sneakRevealed} = {Spotted!}\n");
   WriteCharacterScreensArt(core);
