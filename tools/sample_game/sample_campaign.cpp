@@ -94,10 +94,11 @@ constexpr const char* kRoadside = "campaigns/missions/roadside.mis";
 // raiders are and how the yard is won.
 constexpr const char* kYardOrders =
     "\\n\\nYour squad waits in the gatehouse on the yard's right, out of the raiders' sight: nothing "
-    "happens until you move. One raider stands above it by the hut, the other at the yard's far left. "
-    "Step out by the gatehouse's doorway on its left, keep a wall between you and the second raider "
-    "while you fight the first, and answer their fire.\\n\\nThen get someone into the pen by its "
-    "gate, at the bottom of the yard.";
+    "happens until you move. One raider stands above the gatehouse by the hut, the other at the yard's "
+    "far left with his back to you. Step out by the gatehouse's doorway on its left, where its wall "
+    "hides you from the raider by the hut, and fire at the other first; answer the fire of whoever "
+    "shoots at you, the raider by the hut too when he comes round the gatehouse.\\n\\nThen get "
+    "someone into the pen by its gate, at the bottom of the yard.";
 
 void WriteYards(const std::string& core) {
   const std::pair<const char*, const char*> yards[] = {
