@@ -17,7 +17,7 @@ namespace {
 
 using fixture::Matching;
 
-struct SampleFolder : ::testing::Test {
+struct SampleNewcomer : ::testing::Test {
   void SetUp() override {
     const fixture::RunResult made = fixture::Run(SAMPLE_GAME_BIN, {dir.path});
     ASSERT_EQ(made.exit_code, 0) << made.err;
@@ -31,7 +31,7 @@ std::string UnitName(const std::string& line) {
   return line.substr(from, line.find(" at ", from) - from);
 }
 
-TEST_F(SampleFolder, EachCharacterJoinsASquadOfDistinctNames) {
+TEST_F(SampleNewcomer, EachCharacterJoinsASquadOfDistinctNames) {
   // The menu's new game, then the character screen: the Select button lies at 296,485.
   const char* const chosen[] = {"Maren", "Idris", "Sefa"};
   for (int i = 0; i < 3; ++i) {
@@ -50,7 +50,7 @@ TEST_F(SampleFolder, EachCharacterJoinsASquadOfDistinctNames) {
   }
 }
 
-TEST_F(SampleFolder, NobodyFiresInAYardsFirstTenSeconds) {
+TEST_F(SampleNewcomer, NobodyFiresInAYardsFirstTenSeconds) {
   struct Case {
     const char* where;
     std::vector<std::string> cam;
@@ -77,7 +77,7 @@ TEST_F(SampleFolder, NobodyFiresInAYardsFirstTenSeconds) {
   }
 }
 
-TEST_F(SampleFolder, EveryMissionHasABriefing) {
+TEST_F(SampleNewcomer, EveryMissionHasABriefing) {
   // Every mission file of the sample, the mission of the demo among them, opened as the campaign
   // opens a location's briefing.
   std::vector<std::string> cam;
