@@ -70,7 +70,7 @@ void WriteStockItems(const std::string& core) {
   rifle.String("Sprite", "sprites/items/long_rifle");
   fixture::WriteFile(core + "/" + kStockRifle, fixture::EntityFileBytes("Weapon", rifle));
   // Padded well enough that a raider's carbine hits a squad member a good deal less often than
-  // a rifle hits a raider: a squad that answers the fire wins.
+  // a rifle hits a raider: a squad that answers the fire has the better of a fight.
   fixture::EshBuilder effect;
   effect.Nested("DerivedStats", fixture::EshBuilder().Int("armorClass", 15));
   fixture::EshBuilder vest;
@@ -103,10 +103,10 @@ constexpr const char* kYardOrders =
 void WriteYards(const std::string& core) {
   const std::pair<const char*, const char*> yards[] = {
       {kOutpost, "Raiders have taken the outpost's yard."},
-      {kRidge, "On the ridge raiders hold another walled yard."},
+      {kRidge, "On the ridge raiders hold another yard."},
       {kBunker, "Raiders camp in the yard above the bunker."},
       {kWreck, "Raiders are stripping the wreck's yard."},
-      {kRoadside, "Raiders waylay the squad on the road, by a walled yard."},
+      {kRoadside, "Raiders waylay the squad on the road, by a yard."},
   };
   for (const auto& [path, opening] : yards) {
     fixture::WriteSampleCampaignMission(core, path, std::string(opening) + kYardOrders);
