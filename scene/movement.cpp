@@ -105,6 +105,7 @@ PathResult SearchActorPath(const NavGrid& nav, const LiveEntity& e, int64_t from
 }
 
 bool Scene::OrderMove(int index, int goalX, int goalZ, bool run, std::string* error) {
+  lastPathSearched = 0;
   if (index < 0 || static_cast<size_t>(index) >= entities.size()) return false;
   if (turnBased && index != ActiveTurnEntity()) return false;
   LiveEntity& e = entities[index];
@@ -124,6 +125,7 @@ bool Scene::OrderMove(int index, int goalX, int goalZ, bool run, std::string* er
   if (held) result.complete = false;
   lastPathComplete = result.found && result.complete;
   lastPathExpansions = result.expansions;
+  lastPathSearched = result.searched;
   // A path visits a cell at most once, so one longer than the grid is a broken result.
   const size_t gridCells = static_cast<size_t>(nav.width) * static_cast<size_t>(nav.depth);
   if (!result.found || result.points.size() < 2 || result.points.size() > gridCells) return false;
@@ -181,17 +183,22 @@ void Scene::EndWalk(LiveEntity& e, WalkEnd how) {
   if (how == WalkEnd::kArrived) e.arrivalTick = tickCount;
   const bool rest = how != WalkEnd::kInterrupted && (how != WalkEnd::kHalted || walked);
   if (rest) SelectDestinationAnimationState(e);
-  // A turn is never held by a walk that goes nowhere: the unit has done what it could.
+  // A turn is never held by a walk of the computer's that goes nowhere: the unit has done what
+  // it could. The player's unit keeps its turn and its points; he ends the turn himself.
   const int index = static_cast<int>(&e - entities.data());
   if (stalled && turnBased && (how == WalkEnd::kArrived || how == WalkEnd::kStoppedShort) &&
-      index == ActiveTurnEntity()) {
+      index == ActiveTurnEntity() && !PlayerControls(index)) {
     Logf("%s cannot move on, its turn ends", e.ShownName().c_str());
     EndTurn();
   }
 }
 
-void Scene::StopShort(LiveEntity& e, const std::string& reason, WalkEnd how) {
+void Scene::LogStopShort(const LiveEntity& e, const std::string& reason) {
   Logf("%s stops short of world (%d, %d): %s.", e.ShownName().c_str(), e.goalX, e.goalZ, reason.c_str());
+}
+
+void Scene::StopShort(LiveEntity& e, const std::string& reason, WalkEnd how) {
+  LogStopShort(e, reason);
   EndWalk(e, how);
   RefreshDynamicBlockers();
 }

@@ -83,7 +83,7 @@ int Scene::BlockingActor(const LiveEntity& e, int cellX, int cellZ) const {
   const FootBox box = FootprintAt(e, cellX, cellZ);
   for (size_t i = 0; i < entities.size(); ++i) {
     const LiveEntity& other = entities[i];
-    if (&other == &e || !other.isActor || other.dead) continue;
+    if (&other == &e || !other.HasBody() || other.dead) continue;
     const FootBox o = FootprintAt(other, other.cellX, other.cellZ);
     if (!box.Overlaps(o)) continue;
     const FootBox shared{std::max(box.x0, o.x0), std::max(box.z0, o.z0), std::min(box.x1, o.x1), std::min(box.z1, o.z1)};
@@ -108,7 +108,7 @@ void Scene::MarkActorsBut(const LiveEntity& self, const LiveEntity* other, bool 
   nav.ClearDynamic();
   const Heading own = flowing ? HeadingOf(self) : Heading{};
   for (const LiveEntity& e : entities) {
-    if (!e.isActor || e.isDoor || &e == &self || &e == other) continue;
+    if (!e.HasBody() || &e == &self || &e == other) continue;
     if (flowing) {
       // Walkers far off move before the walker gets there: they are met when near.
       const int64_t dx = int64_t{e.cellX} - self.cellX, dz = int64_t{e.cellZ} - self.cellZ;

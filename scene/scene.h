@@ -173,6 +173,9 @@ class Scene {
   // Ends a walk short of its goal with the line that says why; at the end of a path that
   // stopped short it still counts as an arrival there.
   void StopShort(LiveEntity& entity, const std::string& reason, WalkEnd how = WalkEnd::kStoppedShort);
+  void LogStopShort(const LiveEntity& entity, const std::string& reason);
+  // Why a step was refused: "X is in the way", or the way is blocked when no body is.
+  std::string BlockReason(int blocker) const;
   // Walks a way found toward the goal (thinned here), complete or not.
   void TakeWay(LiveEntity& entity, PathResult way);
 
@@ -283,6 +286,10 @@ class Scene {
   bool PlaceEntity(int entity, int cellX, int cellZ);
   int PlayerSide() const;
   bool IsPlayerOwned(int entity) const;
+  // The AI drives the unit: the AI is on and the unit has an AI state.
+  bool AiDriven(int entity) const;
+  // The player gives the unit its orders: his and not driven by the AI.
+  bool PlayerControls(int entity) const { return IsPlayerOwned(entity) && !AiDriven(entity); }
   void PushStatusFloat(int entity, const std::string& text, int64_t durationMs);
   // In turn-based mode, ends the current turn when its combatant is neither the player's nor
   // driven by the AI, so that the round does not wait for it forever. True when it did.
@@ -556,6 +563,9 @@ class Scene {
   std::vector<int32_t> squad;
   bool lastPathComplete = false;
   int64_t lastPathExpansions = 0;
+  // Nodes the last order's search expanded, found or not (0 when no search ran): the order
+  // line reports this, so a search that found nothing still shows what it cost.
+  int64_t lastPathSearched = 0;
   // Walkers' own searches share a budget of expansions per tick (`walkSearchTick`).
   int64_t walkSearchTick = -1;
   int64_t walkSearchLeft = 0;

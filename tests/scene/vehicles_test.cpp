@@ -145,13 +145,15 @@ TEST(Vehicles, LeavingTakesTheFirstFreeCellInPassOrder) {
   const LiveEntity& v = s.entities[jeep];
   std::string m;
   ASSERT_TRUE(s.VehicleMount(hero, jeep, &m));
-  // Block the whole first pass: the rider goes to the first cell of the second.
+  // Block the whole first pass: the rider goes to the first cell of the second where his
+  // whole body stands on the map (at offset -8, -8 it would reach past the map's edge at z 0).
+  ASSERT_EQ(v.cellZ, 8);
   for (int dz : {-4, -1, 2}) {
     for (int dx : {-4, -1, 2}) s.nav.staticBlocked[s.nav.Index(v.cellX + dx, v.cellZ + dz)] = 1;
   }
   ASSERT_TRUE(s.VehicleDismount(hero, &m));
   EXPECT_EQ(s.entities[hero].cellX, v.cellX - 8);
-  EXPECT_EQ(s.entities[hero].cellZ, v.cellZ - 8);
+  EXPECT_EQ(s.entities[hero].cellZ, v.cellZ - 5);
 }
 
 // A rider walks only once he has left the vehicle: boarding stops his walk and drops the
@@ -229,12 +231,14 @@ TEST(Vehicles, ADriveGoalLiesOnGroundOnTheMap) {
   // From the jeep at (36, 8): (63, 20), then back 17 cells on the line to x 46, whose body of
   // four cells (44 to 47) stands on the floor. From there (20, 0), whose body reaches z -2, and
   // the corner (0, 63); then a goal on ground, driven to as it is.
+  // The order's line gives the goal as ordered.
   for (const Case& c : {Case{lastX + 50, 20, 46, 12}, Case{20, nav.minZ - 3000, 24, 2},
                         Case{INT32_MIN, INT32_MAX, 7, 46}, Case{10, 12, 10, 12}}) {
     SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.z));
     ASSERT_TRUE(s.VehicleDrive(jeep, c.x, c.z, &m)) << m;
+    const std::string ordered = "(" + std::to_string(c.x) + ", " + std::to_string(c.z) + ")";
+    EXPECT_EQ(s.log.back(), s.entities[jeep].name + " drives to world " + ordered);
     const std::string goal = "(" + std::to_string(c.wantX) + ", " + std::to_string(c.wantZ) + ")";
-    EXPECT_EQ(s.log.back(), s.entities[jeep].name + " drives to world " + goal);
     for (int i = 0; i < 400 && !s.entities[jeep].drive->driveDone; ++i) s.Update(70);
     EXPECT_TRUE(InLog(s, s.entities[jeep].name + " arrives at world " + goal));
     EXPECT_EQ(s.entities[jeep].cellX, c.wantX);
