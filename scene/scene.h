@@ -122,6 +122,9 @@ class Scene {
   // move or no path of two or more points exists.
   // A refusal that no path search explains (a rider's) writes its message to `error`.
   bool OrderMove(int index, int goalX, int goalZ, bool run, std::string* error = nullptr);
+  // The same order planned as if no body stood anywhere: the walk meets the living as they come
+  // and steps over the dead. For a unit whose ordinary search cannot get round bodies.
+  bool OrderRouteMove(int index, int goalX, int goalZ, bool run);
   // One tick of a moving actor along its path.
   void StepMovement(LiveEntity& entity);
   void StopMove(int index);
@@ -174,6 +177,11 @@ class Scene {
   // stopped short it still counts as an arrival there.
   void StopShort(LiveEntity& entity, const std::string& reason, WalkEnd how = WalkEnd::kStoppedShort);
   void LogStopShort(const LiveEntity& entity, const std::string& reason);
+  // Whether the entity may take a move order now (the order's own refusals).
+  bool MayOrderMove(int index, std::string* error);
+  // Sets the last search's fields and starts the walk of a move order along the result; false
+  // when it holds no way of two points or more.
+  bool StartOrderedWalk(LiveEntity& entity, int goalX, int goalZ, bool run, PathResult result);
   // Why a step was refused: "X is in the way", or the way is blocked when no body is.
   std::string BlockReason(int blocker) const;
   // Walks a way found toward the goal (thinned here), complete or not.
@@ -386,8 +394,12 @@ class Scene {
   // to that cell follows. True when the unit now walks.
   struct AiCell {
     float x, z;
+    bool round = false;  // planned as if no body stood anywhere (OrderRouteMove)
   };
   bool AiOrderMove(BaseAiState& state, float x, float z, bool run, const AiCell* orElse = nullptr);
+  // The same for goals tried in turn until one walks. A goal the tick's search limit leaves
+  // unsearched ends the try without counting as a failed move.
+  bool AiOrderGoals(BaseAiState& state, const std::vector<AiCell>& goals, bool run);
   bool MoveToward(BaseAiState& state, float x, float z, bool run);
   float DemeanourAttack(BaseAiState& state);
   float DemeanourCover(BaseAiState& state);
