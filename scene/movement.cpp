@@ -249,7 +249,7 @@ void Scene::StepMovement(LiveEntity& e) {
   const StepPlan plan = PlanStep(nav, e, step);
   const int newX = WorldToCell(plan.x);
   const int newZ = WorldToCell(plan.z);
-  if ((newX != e.cellX || newZ != e.cellZ) && !ActorBoxFree(e, newX, newZ, false)) {
+  if ((newX != e.cellX || newZ != e.cellZ) && (!ActorBoxFree(e, newX, newZ, true) || StepBlocker(e, newX, newZ) >= 0)) {
     BlockedStep(e, newX, newZ, step);
     return;
   }

@@ -86,7 +86,7 @@ bool Scene::Stalls(LiveEntity& e, const std::string& reason, int behind) {
 
 void Scene::BlockedStep(LiveEntity& e, int cellX, int cellZ, float step) {
   const int index = static_cast<int>(&e - entities.data());
-  const int blocker = BlockingActor(e, cellX, cellZ);
+  const int blocker = StepBlocker(e, cellX, cellZ);
   if (e.walk == WalkState::kGivingWay) {
     // The way aside closed: take up its own walk again from here, if it had one.
     FinishGivingWay(e);
@@ -170,7 +170,7 @@ void Scene::StopNearGoal(LiveEntity& e, float step) {
 // the two never step aside to the same side at once. Walkers step in index order, so of two
 // that block each other the lower index re-plans first and the other gives way.
 bool Scene::GivesWay(const LiveEntity& e, int cellX, int cellZ) const {
-  const int other = BlockingActor(e, cellX, cellZ);
+  const int other = StepBlocker(e, cellX, cellZ);
   if (other < 0) return false;
   const LiveEntity& o = entities[static_cast<size_t>(other)];
   return o.moving && o.lastReplanTick >= 0 && tickCount - o.lastReplanTick < kGiveWayTicks;

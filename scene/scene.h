@@ -143,6 +143,10 @@ class Scene {
   // none. An actor blocks the cells of its box that it rises 4 or more above, as in the
   // navigation grid's layer of actors, so that searches and steps agree.
   int BlockingActor(const LiveEntity& entity, int cellX, int cellZ) const;
+  // The actor that refuses the entity's step onto the cell; -1 for none. As BlockingActor,
+  // except that a body the entity overlaps where it stands refuses only a step that covers
+  // more of it, so that two overlapping bodies never hold each other.
+  int StepBlocker(const LiveEntity& entity, int cellX, int cellZ) const;
   // The layer of actors as the entity's own searches see it: rebuilt, then its own box
   // cleared, so that it does not block itself. It stays so until the next rebuild.
   void BlockersFor(const LiveEntity& entity);

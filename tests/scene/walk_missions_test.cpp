@@ -100,6 +100,95 @@ TEST(WalkMissions, UnitsThreeCellsTallWalkThroughEachOtherAndTallerOnesGoRound) 
   }
 }
 
+// Runs movement ticks until nobody walks (at most `maxTicks`); the tick count at the end.
+int64_t WalkUntilStill(Scene& s, int maxTicks) {
+  for (int t = 0; t < maxTicks; ++t) {
+    bool any = false;
+    for (const LiveEntity& e : s.entities) any |= e.isActor && e.moving;
+    if (!any) break;
+    WalkTick(s);
+  }
+  return s.tickCount;
+}
+
+// Two bodies put down overlapping, however deep, never hold each other: ordered apart, each
+// walks out of the other, whether both go at once or either alone while the other stands,
+// tall or short. A tall unit that walks onto a short one leaves it free to walk away.
+TEST(WalkMissions, OverlappingBodiesWalkApart) {
+  enum Who { kBoth, kFirst, kSecond };
+  struct Case {
+    const char* what;
+    bool secondShort;
+    int dx, dz;  // where the second stands from the first
+    Who who;
+  };
+  const Case cases[] = {
+      {"tall on tall, one cell", false, 0, 0, kBoth},
+      {"tall on tall, one cell off", false, 1, 0, kBoth},
+      {"tall on tall, two cells off diagonally", false, 2, 2, kBoth},
+      {"tall on tall, the first alone", false, 1, 0, kFirst},
+      {"tall on tall, the second alone", false, 1, 1, kSecond},
+      {"tall over short", true, 1, 0, kBoth},
+      {"tall over short, the short one alone", true, 0, 1, kSecond},
+      {"tall over short, the tall one alone", true, 2, 0, kFirst},
+  };
+  for (const Case& c : cases) {
+    WalkerLook look;
+    look.footprint = 4;
+    fixture::MissionBuilder m = WalkMission(48, look);
+    WalkerLook shortLook = look;
+    shortLook.height = 3;
+    AddWalkerKind(m, "short", shortLook, "Short");
+    AddWalker(m, "a", {20, 0, 24});
+    AddWalkerOf(m, c.secondShort ? "short" : "walker", "b", {20 + c.dx, 0, 24 + c.dz});
+    auto loaded = LoadMission(m);
+    ASSERT_TRUE(loaded->ok) << loaded->error;
+    Scene& s = *loaded->scene;
+    const int a = IndexOf(s, "a"), b = IndexOf(s, "b");
+    if (!c.secondShort) {
+      ASSERT_GE(s.BlockingActor(s.entities[a], 20, 24), 0) << c.what;
+    }
+    if (c.who != kSecond) {
+      ASSERT_TRUE(s.OrderMove(a, 6, 24, false)) << c.what;
+    }
+    if (c.who != kFirst) {
+      ASSERT_TRUE(s.OrderMove(b, 40, 24 + c.dz, false)) << c.what;
+    }
+    EXPECT_LT(WalkUntilStill(s, 200), 60) << c.what;
+    const LiveEntity& ea = s.entities[a];
+    const LiveEntity& eb = s.entities[b];
+    if (c.who != kSecond) {
+      EXPECT_EQ(std::make_pair(ea.cellX, ea.arrivalTick >= 0), std::make_pair(6, true)) << c.what;
+    }
+    if (c.who != kFirst) {
+      EXPECT_EQ(std::make_pair(eb.cellX, eb.arrivalTick >= 0), std::make_pair(40, true)) << c.what;
+    }
+    EXPECT_FALSE(FootprintAt(ea, ea.cellX, ea.cellZ).Overlaps(FootprintAt(eb, eb.cellX, eb.cellZ))) << c.what;
+    EXPECT_TRUE(s.log.empty()) << c.what << ": " << s.log.front();
+  }
+  // A tall unit walks onto a short one standing, then the short one walks away from under it.
+  WalkerLook look;
+  look.footprint = 4;
+  fixture::MissionBuilder m = WalkMission(48, look);
+  WalkerLook shortLook = look;
+  shortLook.height = 3;
+  AddWalkerKind(m, "short", shortLook, "Short");
+  AddWalker(m, "tall", {8, 0, 24});
+  AddWalkerOf(m, "short", "short", {24, 0, 24});
+  auto loaded = LoadMission(m);
+  ASSERT_TRUE(loaded->ok) << loaded->error;
+  Scene& s = *loaded->scene;
+  const int tall = IndexOf(s, "tall"), low = IndexOf(s, "short");
+  ASSERT_TRUE(s.OrderMove(tall, 24, 24, false));
+  WalkUntilStill(s, 200);
+  ASSERT_EQ(std::make_pair(s.entities[tall].cellX, s.entities[tall].cellZ), std::make_pair(24, 24));
+  ASSERT_TRUE(s.OrderMove(low, 24, 40, false));
+  WalkUntilStill(s, 200);
+  EXPECT_EQ(std::make_pair(s.entities[low].cellX, s.entities[low].cellZ), std::make_pair(24, 40));
+  EXPECT_GE(s.entities[low].arrivalTick, 0);
+  EXPECT_TRUE(s.log.empty()) << s.log.front();
+}
+
 // Two walkers, "a" and "b", in turn-based rounds with a's turn current.
 struct TurnWalkers {
   std::unique_ptr<LoadedMission> loaded;
