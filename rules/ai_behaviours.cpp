@@ -20,6 +20,8 @@ constexpr int kMaxBackoffDoublings = 3;
 constexpr float kFleeDistance = 40.0f;  // cells
 constexpr int kCoverReach = 12;         // cells each way from the unit
 constexpr int kFiringReach = 12;        // cells each way from the unit
+// A box that overlaps no other: nothing to keep clear of.
+constexpr FootBox kNoBox{INT64_MAX, INT64_MAX, INT64_MIN, INT64_MIN};
 
 // Whether a cell next to (x, z) offers cover: an obstacle of kind 2 or 3.
 bool BesideCover(const NavGrid& nav, int64_t x, int64_t z) {
@@ -177,7 +179,7 @@ float Scene::DemeanourAttack(BaseAiState& s) {
     // wall, or past the bodies that close the way).
     int64_t fireX = t.cellX, fireZ = t.cellZ;
     BlockersFor(e);
-    const ReachCells reached = CellsReached(nav, e, e.cellX, e.cellZ, kFiringReach, FootBox{0, 0, 0, 0});
+    const ReachCells reached = CellsReached(nav, e, e.cellX, e.cellZ, kFiringReach, kNoBox);
     goRound = !FiringCellNear(*this, e, t, range, reached, &fireX, &fireZ);
     goalX = static_cast<float>(fireX);
     goalZ = static_cast<float>(fireZ);
