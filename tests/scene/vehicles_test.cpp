@@ -16,12 +16,22 @@ int FirstVehicle(const Scene& s) {
   return v.empty() ? -1 : v.front();
 }
 
-// The sample mission with soldiers whose walk covers ground.
-fixture::MissionBuilder WalkingSample() {
-  fixture::MissionBuilder m = fixture::SampleMission();
-  m.WalkerSprite("sprites/units/soldier.spr");
-  return m;
-}
+// The sample mission with soldiers whose walk covers ground: its jeep, the rider-to-be
+// mapHero and guard1, another unit.
+struct WalkingSample {
+  std::unique_ptr<LoadedMission> loaded;
+  int jeep = -1, hero = -1, guard = -1;
+  WalkingSample() {
+    fixture::MissionBuilder m = fixture::SampleMission();
+    m.WalkerSprite("sprites/units/soldier.spr");
+    loaded = LoadMission(m);
+    if (!loaded->ok) return;
+    Scene& s = *loaded->scene;
+    jeep = FirstVehicle(s);
+    hero = VehiclesIndex(s, Named(s, "mapHero"));
+    guard = VehiclesIndex(s, Named(s, "guard1"));
+  }
+};
 
 bool InLog(const Scene& s, const std::string& line) {
   return std::find(s.log.begin(), s.log.end(), line) != s.log.end();
@@ -177,12 +187,10 @@ TEST(Vehicles, ARiderGetsDownClearOfTheOthersWhereThereIsRoom) {
   // The jeep stands at (36, 8), the other unit at (30, 4) with its body over x 28 to 31.
   for (const Case& c : {Case{"room beside him", false, 35, 4}, Case{"walled in", true, 32, 4}}) {
     SCOPED_TRACE(c.what);
-    auto loaded = LoadMission(WalkingSample());
-    ASSERT_TRUE(loaded->ok) << loaded->error;
-    Scene& s = *loaded->scene;
-    const int jeep = FirstVehicle(s);
-    const int hero = VehiclesIndex(s, Named(s, "mapHero"));
-    const int guard = VehiclesIndex(s, Named(s, "guard1"));
+    WalkingSample w;
+    ASSERT_TRUE(w.loaded->ok) << w.loaded->error;
+    Scene& s = *w.loaded->scene;
+    const int jeep = w.jeep, hero = w.hero, guard = w.guard;
     ASSERT_EQ(s.entities[jeep].cellX, 36);
     ASSERT_EQ(s.entities[jeep].cellZ, 8);
     std::string m;
@@ -216,12 +224,10 @@ TEST(Vehicles, ARiderGetsDownClearOfTheOthersWhereThereIsRoom) {
 // and another unit walks onto it. Fault mended: a rider went on blocking the cell he boarded
 // from, so a unit he had been put down over stayed locked.
 TEST(Vehicles, BoardingAgainFreesTheCellHeStoodOn) {
-  auto loaded = LoadMission(WalkingSample());
-  ASSERT_TRUE(loaded->ok) << loaded->error;
-  Scene& s = *loaded->scene;
-  const int jeep = FirstVehicle(s);
-  const int hero = VehiclesIndex(s, Named(s, "mapHero"));
-  const int guard = VehiclesIndex(s, Named(s, "guard1"));
+  WalkingSample w;
+  ASSERT_TRUE(w.loaded->ok) << w.loaded->error;
+  Scene& s = *w.loaded->scene;
+  const int jeep = w.jeep, hero = w.hero, guard = w.guard;
   std::string m;
   ASSERT_TRUE(s.VehicleMount(hero, jeep, &m)) << m;
   ASSERT_TRUE(s.VehicleDismount(hero, &m)) << m;
