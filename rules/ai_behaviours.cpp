@@ -20,8 +20,6 @@ constexpr int kMaxBackoffDoublings = 3;
 constexpr float kFleeDistance = 40.0f;  // cells
 constexpr int kCoverReach = 12;         // cells each way from the unit
 constexpr int kFiringReach = 12;        // cells each way from the unit
-// A box that overlaps no other: nothing to keep clear of.
-constexpr FootBox kNoBox{INT64_MAX, INT64_MAX, INT64_MIN, INT64_MIN};
 
 // Whether a cell next to (x, z) offers cover: an obstacle of kind 2 or 3.
 bool BesideCover(const NavGrid& nav, int64_t x, int64_t z) {
@@ -295,17 +293,26 @@ float Scene::DemeanourWander(BaseAiState& s) {
 float Scene::DemeanourInvestigate(BaseAiState& s) {
   if (!AiLivingEntity(*this, s.entity)) return 0;
   LiveEntity& e = entities[static_cast<size_t>(s.entity)];
-  if (e.disturbance[1] < 0) return 0;
+  // Nothing (left) to look into spends the urge to: kept, it would outweigh an attack on a
+  // foe the unit knows of for good, and the unit would stand idle while the fight goes on.
+  if (e.disturbance[1] < 0) {
+    s.desire[kInvestigate] = 0;
+    return 0;
+  }
   if (e.moving) return 1;
   const double dx = static_cast<double>(e.disturbance[0]) - e.cellX;
   const double dz = static_cast<double>(e.disturbance[2]) - e.cellZ;
   if (dx * dx + dz * dz < 36) {
     e.disturbance[1] = -1;
+    s.desire[kInvestigate] = 0;
     return 0;
   }
   if (AiOrderMove(s, static_cast<float>(e.disturbance[0]), static_cast<float>(e.disturbance[2]), false)) return 1;
   // A place the unit cannot reach is given up after a few tries.
-  if (s.failedMoves >= kAiGiveUpAfter) entities[static_cast<size_t>(s.entity)].disturbance[1] = -1;
+  if (s.failedMoves >= kAiGiveUpAfter) {
+    e.disturbance[1] = -1;
+    s.desire[kInvestigate] = 0;
+  }
   return 0;
 }
 

@@ -126,7 +126,10 @@ TEST(FightsEndE2E, ARoomFightWithBodiesInTheDoorwaysEnds) {
 // refused. An attacker that reaches no firing cell now goes round toward its target by the
 // search that counts no bodies, stepping over the dead. Of seeds 1 to 64, seed 10 in real time
 // and seeds 31 and 47 in turn-based rounds locked so; they end now (the slowest of seeds 1 to
-// 16 near tick 270 in real time and near tick 1650 in turn-based rounds).
+// 16 near tick 270 in real time and near tick 1650 in turn-based rounds). Also mended: the last
+// of a side, having looked into a noise, kept the urge to investigate over that to attack the
+// foes it knew of and stood idle for good, while the foes knew of none of its side (seeds 49 and
+// 58 in turn-based rounds).
 TEST(FightsEndE2E, AMazeFightAcrossOneCellWallsEndsInRealTime) {
   fixture::TempDir dir;
   const fixture::MissionBuilder m = fixture::MazeFightMission();
@@ -138,7 +141,8 @@ TEST(FightsEndE2E, AMazeFightAcrossOneCellWallsEndsInTurnBasedRounds) {
   fixture::TempDir dir;
   const fixture::MissionBuilder m = fixture::MazeFightMission();
   m.Write(dir.path);
-  ExpectTwoTeamFightsEnd(dir, m, {31, 47}, 2800, true, 6, 6);  // about 1320 ticks; they end near 1100
+  // About 1320 ticks; they end near ticks 1090, 820, 560 and 820.
+  ExpectTwoTeamFightsEnd(dir, m, {31, 47, 49, 58}, 2800, true, 6, 6);
 }
 
 #endif

@@ -2,6 +2,7 @@
 // what it draws, and how a unit behaves toward goals it cannot reach or records that went stale.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <set>
 
@@ -348,6 +349,34 @@ TEST(AiInvestigate, AHitMakesAUnitGoAndLook) {
   EXPECT_EQ(f.U().goalZ, 120);
 }
 
+// Fault mended: once the noise was looked into (or there was none to look into), the urge to
+// investigate stayed and outweighed the attack for good; the unit stood idle, knowing a foe,
+// while the fight went on. Looking into it spends the urge, and the attack comes next.
+TEST(AiInvestigate, ANoiseLookedIntoGivesWayToTheAttack) {
+  const std::array<int, 3> noises[] = {{2, 0, 3}, {0, -1, 0}};  // just beside the unit; none
+  for (const std::array<int, 3>& noise : noises) {
+    SCOPED_TRACE(noise[1] < 0 ? "nothing to look into" : "looked into");
+    Duel f(0, 30);  // out of reach: the attack runs toward the foe
+    f.S().nextPerceive = 1000;
+    f.S().desire[kAttack] = 0.3f;       // weighs 0.3
+    f.S().desire[kInvestigate] = 0.7f;  // weighs 0.35
+    f.S().highestScore = 0.35f;
+    f.U().disturbance = noise;
+    f.scene->AiThink(f.S());
+    EXPECT_EQ(f.S().demeanour, kInvestigate);
+    EXPECT_FALSE(f.U().moving);
+    EXPECT_EQ(f.U().disturbance[1], -1);
+    EXPECT_FLOAT_EQ(f.S().desire[kInvestigate], 0);
+    EXPECT_FLOAT_EQ(f.S().desire[kAttack], 0.3f);
+    f.SetNow(f.S().nextThink);
+    f.scene->AiThink(f.S());
+    EXPECT_EQ(f.S().demeanour, kAttack);
+    EXPECT_TRUE(f.U().moving);
+    EXPECT_TRUE(f.U().running);
+    EXPECT_EQ(f.U().goalZ, 104);  // 16 cells short of the foe
+  }
+}
+
 // A unit of team 1 on a controller of the given type.
 struct Patrol : AiScene {
   int unit, c, st;
@@ -645,6 +674,7 @@ TEST(AiFaults, AnUnreachableWaypointOrNoiseIsGivenUp) {
     EXPECT_FLOAT_EQ(f.scene->DemeanourInvestigate(f.S()), 0);
   }
   EXPECT_EQ(f.U().disturbance[1], -1);
+  EXPECT_FLOAT_EQ(f.S().desire[kInvestigate], 0);
 }
 
 TEST(AiFaults, SearchesPerTickAreBounded) {
