@@ -57,7 +57,7 @@ void OrderMoveTo(Scene& scene, const std::string& args, bool run) {
     return;
   }
   std::printf("%s", ok ? (scene.lastPathComplete ? "exact path " : "PARTIAL path ") : "NO PATH");
-  std::printf("(%zu nodes expanded) ", static_cast<size_t>(scene.lastPathExpansions));
+  std::printf("(%zu nodes expanded) ", static_cast<size_t>(scene.lastPathSearched));
   const std::vector<PathPoint>* path = ok ? scene.PathOf(scene.focus) : nullptr;
   if (path != nullptr) {
     std::printf("%zu waypoints:", path->size());

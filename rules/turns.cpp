@@ -117,8 +117,7 @@ bool Scene::EndUnattendedTurn() {
   const int active = ActiveTurnEntity();
   if (active < 0 || static_cast<size_t>(active) >= entities.size()) return false;
   const LiveEntity& e = entities[active];
-  const bool aiDriven = aiEnabled && e.aiState >= 0 && static_cast<size_t>(e.aiState) < aiStates.size();
-  if (aiDriven || IsPlayerOwned(active)) return false;
+  if (AiDriven(active) || IsPlayerOwned(active)) return false;
   Logf("%s: nobody controls this unit, its turn ends", e.name);
   EndTurn();
   return true;
@@ -151,6 +150,12 @@ int Scene::PlayerSide() const {
   }
   if (focus >= 0 && static_cast<size_t>(focus) < entities.size()) return entities[focus].team;
   return -1;
+}
+
+bool Scene::AiDriven(int entity) const {
+  if (entity < 0 || static_cast<size_t>(entity) >= entities.size()) return false;
+  const LiveEntity& e = entities[entity];
+  return aiEnabled && e.aiState >= 0 && static_cast<size_t>(e.aiState) < aiStates.size();
 }
 
 bool Scene::IsPlayerOwned(int entity) const {

@@ -62,19 +62,32 @@ namespace {
 // Cells around a walker within which the others on the move count for its own searches.
 constexpr int64_t kNearWalkers = 24;
 
-// Whether the actor's body blocks any cell of the box, as the navigation grid's layer of actors
-// has it: the cells it rises 4 or more above, or that have no floor. Cells off the grid are
-// marked by nobody.
-bool BodyBlocksIn(const NavGrid& nav, const LiveEntity& actor, const FootBox& box) {
+// The cells of the box that the actor's body blocks, as the navigation grid's layer of actors
+// has it: those within its own box that it rises 4 or more above, or that have no floor. Cells
+// off the grid are marked by nobody. Counting stops at `enough`.
+int64_t BodyCellsIn(const NavGrid& nav, const LiveEntity& actor, const FootBox& box, int64_t enough = INT64_MAX) {
+  const FootBox o = FootprintAt(actor, actor.cellX, actor.cellZ);
+  if (!box.Overlaps(o)) return 0;
+  const FootBox shared{std::max(box.x0, o.x0), std::max(box.z0, o.z0), std::min(box.x1, o.x1), std::min(box.z1, o.z1)};
   const int64_t top = int64_t{actor.cellY} + actor.footprintH;
-  for (int64_t z = box.z0; z < box.z1; ++z) {
-    for (int64_t x = box.x0; x < box.x1; ++x) {
+  int64_t cells = 0;
+  for (int64_t z = shared.z0; z < shared.z1; ++z) {
+    for (int64_t x = shared.x0; x < shared.x1; ++x) {
       if (!nav.Inside(x, z)) continue;
       const int16_t floor = nav.floor[nav.Index(x, z)];
-      if (floor == kNoFloor || top - floor >= 4) return true;
+      if ((floor == kNoFloor || top - floor >= 4) && ++cells >= enough) return cells;
     }
   }
-  return false;
+  return cells;
+}
+
+// Clears the box in the grid's layer of actors.
+void ClearBox(NavGrid& nav, const FootBox& box) {
+  for (int64_t z = box.z0; z < box.z1; ++z) {
+    for (int64_t x = box.x0; x < box.x1; ++x) {
+      if (nav.Inside(x, z)) nav.dynamicBlocked[nav.Index(x, z)] = 0;
+    }
+  }
 }
 
 }  // namespace
@@ -83,11 +96,22 @@ int Scene::BlockingActor(const LiveEntity& e, int cellX, int cellZ) const {
   const FootBox box = FootprintAt(e, cellX, cellZ);
   for (size_t i = 0; i < entities.size(); ++i) {
     const LiveEntity& other = entities[i];
-    if (&other == &e || !other.isActor || other.dead) continue;
-    const FootBox o = FootprintAt(other, other.cellX, other.cellZ);
-    if (!box.Overlaps(o)) continue;
-    const FootBox shared{std::max(box.x0, o.x0), std::max(box.z0, o.z0), std::min(box.x1, o.x1), std::min(box.z1, o.z1)};
-    if (BodyBlocksIn(nav, other, shared)) return static_cast<int>(i);
+    if (&other == &e || !other.HasBody() || other.dead) continue;
+    if (BodyCellsIn(nav, other, box, 1) > 0) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+int Scene::StepBlocker(const LiveEntity& e, int cellX, int cellZ) const {
+  const FootBox to = FootprintAt(e, cellX, cellZ);
+  const FootBox here = FootprintAt(e, e.cellX, e.cellZ);
+  for (size_t i = 0; i < entities.size(); ++i) {
+    const LiveEntity& other = entities[i];
+    if (&other == &e || !other.HasBody() || other.dead) continue;
+    const int64_t after = BodyCellsIn(nav, other, to);
+    // Two bodies that overlap already, however they came to, may each walk out of the other:
+    // only a step deeper in is refused.
+    if (after > 0 && after > BodyCellsIn(nav, other, here)) return static_cast<int>(i);
   }
   return -1;
 }
@@ -108,7 +132,7 @@ void Scene::MarkActorsBut(const LiveEntity& self, const LiveEntity* other, bool 
   nav.ClearDynamic();
   const Heading own = flowing ? HeadingOf(self) : Heading{};
   for (const LiveEntity& e : entities) {
-    if (!e.isActor || e.isDoor || &e == &self || &e == other) continue;
+    if (!e.HasBody() || &e == &self || &e == other) continue;
     if (flowing) {
       // Walkers far off move before the walker gets there: they are met when near.
       const int64_t dx = int64_t{e.cellX} - self.cellX, dz = int64_t{e.cellZ} - self.cellZ;
@@ -120,16 +144,13 @@ void Scene::MarkActorsBut(const LiveEntity& self, const LiveEntity* other, bool 
     }
     nav.MarkActor(e.cellX, e.cellY, e.cellZ, e.footprintW, e.footprintH, e.footprintD);
   }
+  // Overlapping another body, the walker looks for its way out of it as an order does.
+  if (BlockingActor(self, self.cellX, self.cellZ) >= 0) ClearBox(nav, FootprintAt(self, self.cellX, self.cellZ));
 }
 
 void Scene::BlockersFor(const LiveEntity& e) {
   RefreshDynamicBlockers();
-  const FootBox own = FootprintAt(e, e.cellX, e.cellZ);
-  for (int64_t z = own.z0; z < own.z1; ++z) {
-    for (int64_t x = own.x0; x < own.x1; ++x) {
-      if (nav.Inside(x, z)) nav.dynamicBlocked[nav.Index(x, z)] = 0;
-    }
-  }
+  ClearBox(nav, FootprintAt(e, e.cellX, e.cellZ));
 }
 
 bool Scene::FindNearestFreeGroundTile(const LiveEntity& e, int cellX, int cellZ, int* outX, int* outZ) const {

@@ -129,6 +129,9 @@ class Scene {
   // move or no path of two or more points exists.
   // A refusal that no path search explains (a rider's) writes its message to `error`.
   bool OrderMove(int index, int goalX, int goalZ, bool run, std::string* error = nullptr);
+  // The same order planned as if no body stood anywhere: the walk meets the living as they come
+  // and steps over the dead. For a unit whose ordinary search cannot get round bodies.
+  bool OrderRouteMove(int index, int goalX, int goalZ, bool run);
   // One tick of a moving actor along its path.
   void StepMovement(LiveEntity& entity);
   void StopMove(int index);
@@ -147,6 +150,10 @@ class Scene {
   // none. An actor blocks the cells of its box that it rises 4 or more above, as in the
   // navigation grid's layer of actors, so that searches and steps agree.
   int BlockingActor(const LiveEntity& entity, int cellX, int cellZ) const;
+  // The actor that refuses the entity's step onto the cell; -1 for none. As BlockingActor,
+  // except that a body the entity overlaps where it stands refuses only a step that covers
+  // more of it, so that two overlapping bodies never hold each other.
+  int StepBlocker(const LiveEntity& entity, int cellX, int cellZ) const;
   // The layer of actors as the entity's own searches see it: rebuilt, then its own box
   // cleared, so that it does not block itself. It stays so until the next rebuild.
   void BlockersFor(const LiveEntity& entity);
@@ -180,6 +187,14 @@ class Scene {
   // Ends a walk short of its goal with the line that says why; at the end of a path that
   // stopped short it still counts as an arrival there.
   void StopShort(LiveEntity& entity, const std::string& reason, WalkEnd how = WalkEnd::kStoppedShort);
+  void LogStopShort(const LiveEntity& entity, const std::string& reason);
+  // Whether the entity may take a move order now (the order's own refusals).
+  bool MayOrderMove(int index, std::string* error);
+  // Sets the last search's fields and starts the walk of a move order along the result; false
+  // when it holds no way of two points or more.
+  bool StartOrderedWalk(LiveEntity& entity, int goalX, int goalZ, bool run, PathResult result);
+  // Why a step was refused: "X is in the way", or the way is blocked when no body is.
+  std::string BlockReason(int blocker) const;
   // Walks a way found toward the goal (thinned here), complete or not.
   void TakeWay(LiveEntity& entity, PathResult way);
 
@@ -290,6 +305,10 @@ class Scene {
   bool PlaceEntity(int entity, int cellX, int cellZ);
   int PlayerSide() const;
   bool IsPlayerOwned(int entity) const;
+  // The AI drives the unit: the AI is on and the unit has an AI state.
+  bool AiDriven(int entity) const;
+  // The player gives the unit its orders: his and not driven by the AI.
+  bool PlayerControls(int entity) const { return IsPlayerOwned(entity) && !AiDriven(entity); }
   void PushStatusFloat(int entity, const std::string& text, int64_t durationMs);
   // In turn-based mode, ends the current turn when its combatant is neither the player's nor
   // driven by the AI, so that the round does not wait for it forever. True when it did.
@@ -386,8 +405,12 @@ class Scene {
   // to that cell follows. True when the unit now walks.
   struct AiCell {
     float x, z;
+    bool round = false;  // planned as if no body stood anywhere (OrderRouteMove)
   };
   bool AiOrderMove(BaseAiState& state, float x, float z, bool run, const AiCell* orElse = nullptr);
+  // The same for goals tried in turn until one walks. A goal the tick's search limit leaves
+  // unsearched ends the try without counting as a failed move.
+  bool AiOrderGoals(BaseAiState& state, const std::vector<AiCell>& goals, bool run);
   bool MoveToward(BaseAiState& state, float x, float z, bool run);
   float DemeanourAttack(BaseAiState& state);
   float DemeanourCover(BaseAiState& state);
@@ -563,6 +586,9 @@ class Scene {
   std::vector<int32_t> squad;
   bool lastPathComplete = false;
   int64_t lastPathExpansions = 0;
+  // Nodes the last order's search expanded, found or not (0 when no search ran): the order
+  // line reports this, so a search that found nothing still shows what it cost.
+  int64_t lastPathSearched = 0;
   // Walkers' own searches share a budget of expansions per tick (`walkSearchTick`).
   int64_t walkSearchTick = -1;
   int64_t walkSearchLeft = 0;

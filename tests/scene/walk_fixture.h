@@ -54,6 +54,16 @@ inline fixture::Bytes WalkerSprite(const WalkerLook& look) {
   return fixture::SpriteBytes(sprite);
 }
 
+// A second kind of walker in the mission, "entities/units/<kind>.ent", with a look of its own.
+inline void AddWalkerKind(fixture::MissionBuilder& m, const std::string& kind, const WalkerLook& look,
+                          const std::string& displayName) {
+  m.File("sprites/units/" + kind + ".spr", WalkerSprite(look));
+  fixture::EshBuilder walker;
+  walker.String("Sprite", "sprites/units/" + kind).String("Display Name", displayName);
+  walker.Nested("Attributes", fixture::SheetProps({6, 6, 6, 5, 5, 6, 5}));
+  m.Prototype("entities/units/" + kind + ".ent", "Actor", walker);
+}
+
 // An open floor of size x size cells at height 0 with the walker's sprite and prototype.
 inline fixture::MissionBuilder WalkMission(int size = 48, const WalkerLook& look = {}) {
   fixture::MissionBuilder m;
@@ -61,16 +71,17 @@ inline fixture::MissionBuilder WalkMission(int size = 48, const WalkerLook& look
   const int16_t floor = m.FloorProto("tiles/ground/dirt.til");
   m.FloorArea(floor, 0, 0, size, size, 0);
   m.RaceTables().AiTable();
-  m.File("sprites/units/walker.spr", WalkerSprite(look));
-  fixture::EshBuilder walker;
-  walker.String("Sprite", "sprites/units/walker").String("Display Name", "Walker");
-  walker.Nested("Attributes", fixture::SheetProps({6, 6, 6, 5, 5, 6, 5}));
-  m.Prototype("entities/units/walker.ent", "Actor", walker);
+  AddWalkerKind(m, "walker", look, "Walker");
   return m;
 }
 
 inline void AddWalker(fixture::MissionBuilder& m, const std::string& tag, const fixture::Cell& cell, int team = 0) {
   m.Actor("entities/units/walker.ent", cell, team, fixture::EshBuilder().String("Tag Name", tag));
+}
+
+inline void AddWalkerOf(fixture::MissionBuilder& m, const std::string& kind, const std::string& tag,
+                        const fixture::Cell& cell, int team = 0) {
+  m.Actor("entities/units/" + kind + ".ent", cell, team, fixture::EshBuilder().String("Tag Name", tag));
 }
 
 // A wall of scenery over the half-open cell box, 12 cells high.

@@ -100,6 +100,96 @@ TEST(WalkMissions, UnitsThreeCellsTallWalkThroughEachOtherAndTallerOnesGoRound) 
   }
 }
 
+// Runs movement ticks until nobody walks (at most `maxTicks`); the tick count at the end.
+int64_t WalkUntilStill(Scene& s, int maxTicks) {
+  for (int t = 0; t < maxTicks; ++t) {
+    bool any = false;
+    for (const LiveEntity& e : s.entities) any |= e.isActor && e.moving;
+    if (!any) break;
+    WalkTick(s);
+  }
+  return s.tickCount;
+}
+
+// An open floor with two kinds of walker four cells wide: "walker", tall, and "short", 3 cells
+// high.
+fixture::MissionBuilder TallAndShortMission() {
+  WalkerLook look;
+  look.footprint = 4;
+  fixture::MissionBuilder m = WalkMission(48, look);
+  look.height = 3;
+  AddWalkerKind(m, "short", look, "Short");
+  return m;
+}
+
+// Two bodies put down overlapping, however deep, never hold each other: ordered apart, each
+// walks out of the other, whether both go at once or either alone while the other stands,
+// tall or short. A tall unit that walks onto a short one leaves it free to walk away.
+TEST(WalkMissions, OverlappingBodiesWalkApart) {
+  enum Who { kBoth, kFirst, kSecond };
+  struct Case {
+    const char* what;
+    bool secondShort;
+    int dx, dz;  // where the second stands from the first
+    Who who;
+  };
+  const Case cases[] = {
+      {"tall on tall, one cell", false, 0, 0, kBoth},
+      {"tall on tall, one cell off", false, 1, 0, kBoth},
+      {"tall on tall, two cells off diagonally", false, 2, 2, kBoth},
+      {"tall on tall, the first alone", false, 1, 0, kFirst},
+      {"tall on tall, the second alone", false, 1, 1, kSecond},
+      {"tall over short", true, 1, 0, kBoth},
+      {"tall over short, the short one alone", true, 0, 1, kSecond},
+      {"tall over short, the tall one alone", true, 2, 0, kFirst},
+  };
+  for (const Case& c : cases) {
+    fixture::MissionBuilder m = TallAndShortMission();
+    AddWalker(m, "a", {20, 0, 24});
+    AddWalkerOf(m, c.secondShort ? "short" : "walker", "b", {20 + c.dx, 0, 24 + c.dz});
+    auto loaded = LoadMission(m);
+    ASSERT_TRUE(loaded->ok) << loaded->error;
+    Scene& s = *loaded->scene;
+    const int a = IndexOf(s, "a"), b = IndexOf(s, "b");
+    if (!c.secondShort) {
+      ASSERT_GE(s.BlockingActor(s.entities[a], 20, 24), 0) << c.what;
+    }
+    if (c.who != kSecond) {
+      ASSERT_TRUE(s.OrderMove(a, 6, 24, false)) << c.what;
+    }
+    if (c.who != kFirst) {
+      ASSERT_TRUE(s.OrderMove(b, 40, 24 + c.dz, false)) << c.what;
+    }
+    EXPECT_LT(WalkUntilStill(s, 200), 60) << c.what;
+    const LiveEntity& ea = s.entities[a];
+    const LiveEntity& eb = s.entities[b];
+    if (c.who != kSecond) {
+      EXPECT_EQ(std::make_pair(ea.cellX, ea.arrivalTick >= 0), std::make_pair(6, true)) << c.what;
+    }
+    if (c.who != kFirst) {
+      EXPECT_EQ(std::make_pair(eb.cellX, eb.arrivalTick >= 0), std::make_pair(40, true)) << c.what;
+    }
+    EXPECT_FALSE(FootprintAt(ea, ea.cellX, ea.cellZ).Overlaps(FootprintAt(eb, eb.cellX, eb.cellZ))) << c.what;
+    EXPECT_TRUE(s.log.empty()) << c.what << ": " << s.log.front();
+  }
+  // A tall unit walks onto a short one standing, then the short one walks away from under it.
+  fixture::MissionBuilder m = TallAndShortMission();
+  AddWalker(m, "tall", {8, 0, 24});
+  AddWalkerOf(m, "short", "short", {24, 0, 24});
+  auto loaded = LoadMission(m);
+  ASSERT_TRUE(loaded->ok) << loaded->error;
+  Scene& s = *loaded->scene;
+  const int tall = IndexOf(s, "tall"), low = IndexOf(s, "short");
+  ASSERT_TRUE(s.OrderMove(tall, 24, 24, false));
+  WalkUntilStill(s, 200);
+  ASSERT_EQ(std::make_pair(s.entities[tall].cellX, s.entities[tall].cellZ), std::make_pair(24, 24));
+  ASSERT_TRUE(s.OrderMove(low, 24, 40, false));
+  WalkUntilStill(s, 200);
+  EXPECT_EQ(std::make_pair(s.entities[low].cellX, s.entities[low].cellZ), std::make_pair(24, 40));
+  EXPECT_GE(s.entities[low].arrivalTick, 0);
+  EXPECT_TRUE(s.log.empty()) << s.log.front();
+}
+
 // Two walkers, "a" and "b", in turn-based rounds with a's turn current.
 struct TurnWalkers {
   std::unique_ptr<LoadedMission> loaded;
@@ -122,8 +212,11 @@ TurnWalkers TurnBasedPair(const WalkerLook& look) {
   return w;
 }
 
-// A turn is never held by a walk that goes nowhere: one that ends without a step taken ends
-// the unit's turn; one that took a step leaves it to the unit.
+// A turn is never held by a walk of the computer's that goes nowhere: one that ends without a
+// step taken ends the unit's turn; one that took a step leaves it to the unit. The player's
+// unit keeps its turn and its points either way, with a line that says why it stands: the
+// player ends the turn. (Fault mended: one click toward a goal the player's unit could not
+// step to spent the rest of its turn.)
 TEST(WalkMissions, ATurnBasedWalkThatGoesNowhereEndsTheTurn) {
   struct Case {
     const char* what;
@@ -132,12 +225,18 @@ TEST(WalkMissions, ATurnBasedWalkThatGoesNowhereEndsTheTurn) {
     int goalX;
     std::vector<std::string> log;
     bool turnPasses;
+    bool players = false;  // the two are the player's (his team), not the computer's
   };
   const Case cases[] = {
       {"a sprite without walk distance", 0, 0, 30, {"a stops short of world (30, 10): it cannot walk.",
                                                      "a cannot move on, its turn ends"}, true},
       {"stopped near the goal before a step", 0.25f, 12, 20, {"a cannot move on, its turn ends"}, true},
       {"stopped near the goal after a step", 0.25f, 15, 20, {}, false},
+      {"the player's, without walk distance", 0, 0, 30, {"a stops short of world (30, 10): it cannot walk."}, false,
+       true},
+      {"the player's, stopped near the goal before a step", 0.25f, 12, 20,
+       {"a stops short of world (20, 10): b is in the way."}, false, true},
+      {"the player's, stopped near the goal after a step", 0.25f, 15, 20, {}, false, true},
   };
   for (const Case& c : cases) {
     WalkerLook look;
@@ -145,6 +244,9 @@ TEST(WalkMissions, ATurnBasedWalkThatGoesNowhereEndsTheTurn) {
     look.footprint = 2;
     TurnWalkers w = TurnBasedPair(look);
     Scene& s = w.s();
+    if (c.players) s.playerTeam = s.entities[w.a].team;
+    const float points = s.entities[w.a].actionPoints;
+    ASSERT_GT(points, 1) << c.what;
     ASSERT_TRUE(s.OrderMove(w.a, c.goalX, 10, false)) << c.what;
     if (c.blockerX > 0) s.PlaceEntity(w.b, c.blockerX, 10);
     int ticks = 0;
@@ -156,6 +258,15 @@ TEST(WalkMissions, ATurnBasedWalkThatGoesNowhereEndsTheTurn) {
     EXPECT_LE(ticks, 60) << c.what;
     EXPECT_EQ(LogOf(s), c.log) << c.what;
     EXPECT_EQ(s.ActiveTurnEntity(), c.turnPasses ? w.b : w.a) << c.what;
+    if (c.players) {
+      // A walk without a step costs nothing.
+      if (c.log.size() == 1) {
+        EXPECT_EQ(s.entities[w.a].actionPoints, points) << c.what;
+      }
+      // Another order, and the player ends the turn himself.
+      s.EndTurn();
+      EXPECT_EQ(s.ActiveTurnEntity(), w.b) << c.what;
+    }
   }
 }
 
