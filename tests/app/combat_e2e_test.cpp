@@ -7,6 +7,7 @@
 
 #include "support/files.h"
 #include "support/process.h"
+#include "support/sample_game.h"
 
 namespace {
 
@@ -16,7 +17,7 @@ namespace {
 struct SampleGame {
   fixture::TempDir dir;
   std::string core = dir / "core";
-  std::string mission = core + "/campaigns/missions/sample.mis";
+  std::string mission = core + "/" + fixture::kSampleMission;
   SampleGame() {
     const fixture::RunResult made = fixture::Run(SAMPLE_GAME_BIN, {dir.path});
     EXPECT_EQ(made.exit_code, 0) << made.err;

@@ -1,11 +1,13 @@
 // The sample campaign as a newcomer meets it, through the real korvane, headless: the squad is
-// made of people with names of their own whoever is chosen, a yard and an encounter leave the
-// squad ten seconds and more before anybody fires, and every mission has a briefing.
+// made of people with names of their own whoever is chosen, a yard, an encounter and every
+// mission the Custom mission list offers leave the squad ten seconds and more before anybody
+// fires, and every mission has a briefing.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/files.h"
@@ -52,22 +54,43 @@ TEST_F(SampleNewcomer, EachCharacterJoinsASquadOfDistinctNames) {
 
 TEST_F(SampleNewcomer, NobodyFiresInAYardsFirstTenSeconds) {
   struct Case {
-    const char* where;
+    std::string where;
     std::vector<std::string> cam;
     int frames;
   };
   // Ten seconds are 143 ticks of the mission's clock, which the combat trace's lines show. The
   // encounter comes some 320 frames into the march.
-  const Case cases[] = {
+  std::vector<Case> cases = {
       {"the outpost", {"1:newgame", "1:encounters:off", "2:travel:mission_name_01", "141:enter"}, 141 + 320},
       {"an encounter on the road", {"1:newgame", "2:travel:Bunker"}, 320 + 330},
   };
+  // Every entry of the title menu's Custom mission list, picked by clicks as a newcomer picks
+  // one: Single player, Custom mission, the entry (the list's rows are 46 pixels apart), then
+  // the briefing's Start mission.
+  constexpr int kCustomEntries = 5;
+  for (int i = 0; i < kCustomEntries; ++i) {
+    cases.push_back({"custom mission entry " + std::to_string(i),
+                     {"2:click:790,200", "4:click:790,426", "6:click:794," + std::to_string(150 + 46 * i),
+                      "8:click:593,510"},
+                     10 + 330});
+  }
+  std::set<std::string> customMissions;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.where);
     const fixture::RunResult r = fixture::Run(
         KORVANE_BIN, fixture::CampaignArgs(dir / "core", c.frames, c.cam, {"--trace-combat", "--trace-every", "30"}));
     ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
-    ASSERT_EQ(Matching(r.out, "campaign: entered ").size(), 1u) << r.out;
+    const std::vector<std::string> entered = Matching(r.out, "campaign: entered ");
+    ASSERT_EQ(entered.size(), 1u) << r.out;
+    if (c.where.rfind("custom", 0) == 0) {
+      // The list holds these entries and no more, so each of its missions is played here once.
+      EXPECT_EQ(Matching(r.out, "campaign: custom mission picker, " + std::to_string(kCustomEntries) + " of " +
+                                    std::to_string(kCustomEntries) + " entries")
+                    .size(),
+                1u)
+          << r.out;
+      customMissions.insert(entered[0]);
+    }
     const std::vector<std::string> trace = Matching(r.out, "COMBAT tick=");
     ASSERT_FALSE(trace.empty()) << r.out;
     EXPECT_GE(std::stoi(trace.back().substr(std::string("COMBAT tick=").size())), 143) << trace.back();
@@ -75,26 +98,28 @@ TEST_F(SampleNewcomer, NobodyFiresInAYardsFirstTenSeconds) {
       for (const char* shot : {" fires ", " hits ", " detects "}) EXPECT_EQ(line.find(shot), std::string::npos) << line;
     }
   }
+  EXPECT_EQ(customMissions.size(), static_cast<size_t>(kCustomEntries));
 }
 
 TEST_F(SampleNewcomer, EveryMissionHasABriefing) {
   // Every mission file of the sample, the mission of the demo among them, opened as the campaign
   // opens a location's briefing.
   std::vector<std::string> cam;
-  std::vector<std::string> stems;
-  for (const auto& entry : std::filesystem::directory_iterator(dir / "core/campaigns/missions")) {
-    if (entry.path().extension() != ".mis") continue;
-    stems.push_back(entry.path().stem().string());
-    cam.push_back(std::to_string(cam.size() + 2) + ":brief:campaigns/missions/" + entry.path().filename().string());
+  std::vector<std::pair<std::string, std::string>> missions;  // path and stem
+  for (const char* folder : {"campaigns/missions", "missions"}) {
+    for (const auto& entry : std::filesystem::directory_iterator(dir / ("core/" + std::string(folder)))) {
+      if (entry.path().extension() != ".mis") continue;
+      missions.emplace_back(std::string(folder) + "/" + entry.path().filename().string(), entry.path().stem().string());
+      cam.push_back(std::to_string(cam.size() + 2) + ":brief:" + missions.back().first);
+    }
   }
-  ASSERT_GE(stems.size(), 6u);
+  ASSERT_GE(missions.size(), 6u);
   const fixture::RunResult r =
       fixture::Run(KORVANE_BIN, fixture::CampaignArgs(dir / "core", static_cast<int>(cam.size()) + 3, cam));
   ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
-  for (const std::string& stem : stems) {
-    const std::vector<std::string> page =
-        Matching(r.out, "campaign: briefing for campaigns/missions/" + stem + ".mis (");
-    ASSERT_EQ(page.size(), 1u) << stem << "\n" << r.out;
+  for (const auto& [path, stem] : missions) {
+    const std::vector<std::string> page = Matching(r.out, "campaign: briefing for " + path + " (");
+    ASSERT_EQ(page.size(), 1u) << path << "\n" << r.out;
     const std::string missing = "No briefing ships for " + stem + ".";
     EXPECT_EQ(page[0].find(" (" + std::to_string(missing.size()) + " chars)"), std::string::npos) << page[0];
     EXPECT_GT(std::stoul(page[0].substr(page[0].rfind('(') + 1)), 100u) << page[0];

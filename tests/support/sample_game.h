@@ -17,7 +17,10 @@
 
 namespace fixture {
 
-constexpr const char* kSampleMission = "campaigns/missions/sample.mis";
+// The demo's mission lies outside "campaigns/": the campaign's Custom mission list offers every
+// mission file under that folder, and this yard, played there in real time with the squad in
+// the raiders' sight, would be decided before a player could act.
+constexpr const char* kSampleMission = "missions/sample.mis";
 
 // A ranger's entity properties: the soldier sprite, a sheet of ten action points, a "Sarn Rifle"
 // (7 mm, 10 rounds) in his hand and a pack of 30 rounds, all defined in the entity itself, and
