@@ -162,6 +162,7 @@ struct LiveEntity {
   // squared distance to the goal from which it last moved so.
   int64_t settleFrom = INT64_MAX;
   int failedReplans = 0;  // searches for a way round in a row that found none
+  int64_t lookAheadTick = 0;  // the next tick it looks ahead for others coming toward it
   bool StandsAside() const { return walk == WalkState::kStandingAside; }
   // Within this many cells of its goal a blocked walker stops as arrived.
   int NearGoalReach() const { return std::max(footprintW, footprintD) + 8; }

@@ -158,6 +158,7 @@ void Scene::StartWalk(LiveEntity& e, std::vector<PathPoint> path, WalkState stat
   }
   e.path = std::move(path);
   e.pathIndex = 1;  // point 0 is the cell the actor stands on
+  ForgetWayAhead(e);
   e.walk = state;
   e.moving = true;
   SelectDestinationAnimationState(e);
@@ -215,6 +216,7 @@ void Scene::StepMovement(LiveEntity& e) {
     FinishPath(e);
     return;
   }
+  KeepRightAhead(e);
   const float step = FrameMoveDistance(e);
   if (!(step > 0)) {
     Stalls(e, "it cannot walk");

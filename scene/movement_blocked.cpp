@@ -11,7 +11,6 @@
 namespace game {
 namespace {
 
-constexpr int64_t kReplanTicks = 15;
 constexpr int kReplanBackOffs = 2;  // the wait doubles after a search that found no way, twice
 constexpr int64_t kGiveWayTicks = 3;  // long enough for a walker's new way to move its box
 // A walker that takes no step for this many ticks, some 4 seconds, gives its walk up.
@@ -20,6 +19,8 @@ constexpr int kGiveUpTicks = 60;
 constexpr int kFileLength = 16;
 // A way round the others near the walker: the others stand in it only for a while.
 constexpr int32_t kReplanExpansions = 8000;
+// A way along a lane past those coming, looked for before they meet: it shows soon or not at all.
+constexpr int32_t kLaneExpansions = 2000;
 // The way as if nobody stood anywhere, as much as an order searches.
 constexpr int32_t kRouteExpansions = 200000;
 // All walkers' own searches of one tick, about 8 ms.
@@ -48,20 +49,22 @@ bool Scene::FarFromGoal(const LiveEntity& e) const {
   return dx * dx + dz * dz > r * r;
 }
 
-bool Scene::SearchWayRound(const LiveEntity& e, PathResult* way) {
-  MarkActorsBut(e, nullptr, true);
+bool Scene::SearchWayRound(const LiveEntity& e, PathResult* way, WayRound how) {
+  MarkActorsBut(e, nullptr, how == WayRound::kPassing ? Marking::kPassing : Marking::kFlowing);
+  if (how != WayRound::kPlain) MarkOncomingWays(e);
   // Where others stand on the goal (or it is no place to stand), a search toward it would look
   // everywhere: the nearest free cell around it will do, else anywhere near it, as a blocked
   // walker near its goal stops there.
   const GoalHold hold = GoalHoldAt(e, e.goalX, e.goalZ);
   const int near = e.NearGoalReach();
+  const int32_t cap = how == WayRound::kPassing ? kLaneExpansions : kReplanExpansions;
   int freeX = 0, freeZ = 0;
   if (hold == GoalHold::kByOthers && FarFromGoal(e) && FreeCellNear(e, e.goalX, e.goalZ, near, &freeX, &freeZ)) {
-    if (!WalkerSearch(e, e.cellX, e.cellZ, freeX, freeZ, kReplanExpansions, 0, false, way)) return false;
+    if (!WalkerSearch(e, e.cellX, e.cellZ, freeX, freeZ, cap, 0, false, way)) return false;
     if (way->found && way->complete) return true;
   }
   const int32_t radius = hold == GoalHold::kFree ? 0 : near;
-  return WalkerSearch(e, e.cellX, e.cellZ, e.goalX, e.goalZ, kReplanExpansions, radius, false, way);
+  return WalkerSearch(e, e.cellX, e.cellZ, e.goalX, e.goalZ, cap, radius, false, way);
 }
 
 bool Scene::Stalls(LiveEntity& e, const std::string& reason, int behind) {
@@ -112,8 +115,15 @@ void Scene::BlockedStep(LiveEntity& e, int cellX, int cellZ, float step) {
   const int64_t wait = kReplanTicks << std::min(e.failedReplans, kReplanBackOffs);
   if (e.lastReplanTick >= 0 && tickCount - e.lastReplanTick < wait) return;
   if (GivesWay(e, cellX, cellZ)) return;
+  // Met head-on, the two pass as the arrangements below have it; held up otherwise, the way
+  // round passes those coming on the right.
+  bool headOn = false;
+  if (blocker >= 0) {
+    const LiveEntity& b = entities[static_cast<size_t>(blocker)];
+    headOn = b.moving && HeadingOf(b).Dot(HeadingOf(e)) < 0;
+  }
   PathResult way;
-  if (!SearchWayRound(e, &way)) return;
+  if (!SearchWayRound(e, &way, headOn ? WayRound::kPlain : WayRound::kKeepRight)) return;
   e.lastReplanTick = tickCount;
   e.blockedSteps = 0;
   if (CompleteWay(way)) {

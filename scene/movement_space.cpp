@@ -128,8 +128,9 @@ Heading HeadingOf(const LiveEntity& e) {
   return {dx / length, dz / length};
 }
 
-void Scene::MarkActorsBut(const LiveEntity& self, const LiveEntity* other, bool flowing) {
+void Scene::MarkActorsBut(const LiveEntity& self, const LiveEntity* other, Marking marking) {
   nav.ClearDynamic();
+  const bool flowing = marking != Marking::kEveryone;
   const Heading own = flowing ? HeadingOf(self) : Heading{};
   for (const LiveEntity& e : entities) {
     if (!e.isActor || e.isDoor || &e == &self || &e == other) continue;
@@ -137,10 +138,10 @@ void Scene::MarkActorsBut(const LiveEntity& self, const LiveEntity* other, bool 
       // Walkers far off move before the walker gets there: they are met when near.
       const int64_t dx = int64_t{e.cellX} - self.cellX, dz = int64_t{e.cellZ} - self.cellZ;
       if (e.moving && std::max(std::abs(dx), std::abs(dz)) > kNearWalkers) continue;
-      // A walker going this way that has just stepped walks on out of the way.
-      if (e.moving && e.walk == WalkState::kWalking && e.lastStepTick >= tickCount - 1 && HeadingOf(e).Dot(own) > 0) {
-        continue;
-      }
+      // A walker going this way that has just stepped walks on out of the way; passing those
+      // coming the other way, any walker going this way is followed.
+      const bool stepped = e.lastStepTick >= tickCount - 1 || marking == Marking::kPassing;
+      if (e.moving && e.walk == WalkState::kWalking && stepped && HeadingOf(e).Dot(own) > 0) continue;
     }
     nav.MarkActor(e.cellX, e.cellY, e.cellZ, e.footprintW, e.footprintH, e.footprintD);
   }

@@ -68,6 +68,67 @@ TEST(WalkMissions, SquadsCrossingInACorridorTwoUnitsWideAllArrive) {
   }
 }
 
+// Two squads sent across a corridor two units (8 cells) wide and 48 long, from x = 40 to 88
+// round z = 64: walled, or a bridge over ground without floor. Each squad stands in the open
+// field or at the corridor's mouth and is sent, as a click sends it, to the middle of the other
+// side's place with the click ring's offsets.
+struct FieldCrossing {
+  int members;
+  bool fromMouth;
+  bool run;
+  bool bridge;
+  std::string What() const {
+    return std::to_string(members) + "+" + std::to_string(members) + (fromMouth ? " from the mouth" : " from the field") +
+           (run ? ", running" : ", walking") + (bridge ? ", bridge" : ", walled");
+  }
+};
+
+constexpr int kClickRing[4][2] = {{0, 0}, {2, -2}, {-2, 2}, {2, 2}};
+
+TEST(WalkMissions, SquadsCrossingACorridorFromTheFieldOrItsMouthAllArrive) {
+  std::vector<FieldCrossing> cases;
+  for (const int members : {3, 4}) {
+    for (const bool fromMouth : {false, true}) {
+      for (const bool run : {false, true}) {
+        for (const bool bridge : {false, true}) cases.push_back({members, fromMouth, run, bridge});
+      }
+    }
+  }
+  for (const FieldCrossing& c : cases) {
+    WalkerLook look;
+    look.footprint = 4;
+    fixture::MissionBuilder m =
+        c.bridge ? WalkMissionOver(128, look, {{0, 0, 40, 128}, {88, 0, 128, 128}, {40, 60, 88, 68}})
+                 : WalkMission(128, look);
+    if (!c.bridge) {
+      AddWall(m, 40, 0, 88, 60);
+      AddWall(m, 40, 68, 88, 128);
+    }
+    for (int k = 0; k < c.members; ++k) {
+      // Two abreast: spread over the field, or touching at the mouth.
+      const int x = c.fromMouth ? 37 - 5 * (k / 2) : 14 + 6 * (k / 2);
+      const int z = c.fromMouth ? 62 + 4 * (k % 2) : 56 + 16 * (k % 2);
+      AddWalker(m, "a" + std::to_string(k), {x, 0, z});
+      AddWalker(m, "b" + std::to_string(k), {127 - x, 0, z});
+    }
+    auto loaded = LoadMission(m);
+    ASSERT_TRUE(loaded->ok) << loaded->error;
+    Scene& s = *loaded->scene;
+    const int aimX = c.fromMouth ? 96 : 110;
+    for (int k = 0; k < c.members; ++k) {
+      ASSERT_TRUE(s.OrderMove(IndexOf(s, "a" + std::to_string(k)), aimX + kClickRing[k][0], 64 + kClickRing[k][1], c.run));
+      ASSERT_TRUE(s.OrderMove(IndexOf(s, "b" + std::to_string(k)), 127 - aimX + kClickRing[k][0], 64 + kClickRing[k][1], c.run));
+    }
+    EXPECT_LT(WalkAll(s, 2000), 600) << c.What();
+    for (const LiveEntity& e : s.entities) {
+      if (!e.isActor) continue;
+      EXPECT_TRUE(!e.moving && NearGoal(e) && e.arrivalTick >= 0)
+          << c.What() << ": " << e.tag << " at " << e.cellX << "," << e.cellZ;
+    }
+    EXPECT_TRUE(s.log.empty()) << c.What() << ": " << s.log.front();
+  }
+}
+
 // A body at most 3 cells tall blocks nothing, for the search and for the step alike: two such
 // walkers meeting head-on walk through each other; one cell taller, they go round.
 TEST(WalkMissions, UnitsThreeCellsTallWalkThroughEachOtherAndTallerOnesGoRound) {
