@@ -130,6 +130,7 @@ bool Scene::OrderMove(int index, int goalX, int goalZ, bool run, std::string* er
 
   // A new order: the count toward giving up starts again.
   e.stuckTicks = 0;
+  e.lastMoveTick = tickCount;
   e.walkStepped = false;
   e.asideRounds = 0;
   e.settleFrom = INT64_MAX;
@@ -234,6 +235,7 @@ void Scene::StepMovement(LiveEntity& e) {
   e.stuckTicks = 0;
   e.walkStepped = true;
   e.lastStepTick = tickCount;
+  e.lastMoveTick = tickCount;
   e.blockedBy = -1;
   e.pathIndex = plan.pathIndex;
   e.facing = plan.facing;  // the commit below refreshes the frame

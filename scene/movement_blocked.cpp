@@ -15,16 +15,19 @@ constexpr int kReplanBackOffs = 2;  // the wait doubles after a search that foun
 constexpr int64_t kGiveWayTicks = 3;  // long enough for a walker's new way to move its box
 // A walker that takes no step for this many ticks, some 4 seconds, gives its walk up.
 constexpr int kGiveUpTicks = 60;
+// Waiting behind others counts no more than they do, but no walker waits longer than this after
+// its own last step (or its order), some 8 seconds, whatever those ahead of it do.
+constexpr int64_t kGiveUpBound = 120;
 // Walkers looked along to tell a file from a ring waiting for each other.
 constexpr int kFileLength = 16;
 // A way round the others near the walker: the others stand in it only for a while.
 constexpr int32_t kReplanExpansions = 8000;
 // A way along a lane past those coming, looked for before they meet: it shows soon or not at all.
 constexpr int32_t kLaneExpansions = 2000;
-// The way as if nobody stood anywhere, as much as an order searches.
-constexpr int32_t kRouteExpansions = 200000;
 // All walkers' own searches of one tick, about 8 ms.
-constexpr int64_t kTickSearchBudget = 60000;
+constexpr int32_t kTickSearchBudget = 60000;
+// The way as if nobody stood anywhere, as much as one tick's searches may take.
+constexpr int32_t kRouteExpansions = kTickSearchBudget;
 
 bool CompleteWay(const PathResult& r) { return r.found && r.complete && r.points.size() >= 2; }
 
@@ -32,13 +35,32 @@ bool CompleteWay(const PathResult& r) { return r.found && r.complete && r.points
 
 bool Scene::WalkerSearch(const LiveEntity& e, int64_t fromX, int64_t fromZ, int64_t toX, int64_t toZ, int32_t cap,
                          int32_t stopRadius, bool partial, PathResult* result) {
+  const int index = static_cast<int>(&e - entities.data());
   if (walkSearchTick != tickCount) {
     walkSearchTick = tickCount;
     walkSearchLeft = kTickSearchBudget;
+    // Where the budget ran short, the walkers take turns: the first of those left waiting in
+    // the last tick is served first in this one, and those before it in the entity order,
+    // which walk earlier in the tick, wait for a later tick.
+    walkSearchFirst = walkSearchWaiting;
+    walkSearchWaiting = -1;
   }
-  if (walkSearchLeft <= 0) return false;
-  *result = SearchActorPath(nav, e, fromX, fromZ, toX, toZ, cap, partial, stopRadius);
+  auto wait = [&] {
+    const int count = static_cast<int>(entities.size());
+    const auto turn = [&](int i) { return walkSearchFirst < 0 ? i : (i - walkSearchFirst + count) % count; };
+    if (walkSearchWaiting < 0 || turn(index) < turn(walkSearchWaiting)) walkSearchWaiting = index;
+    return false;
+  };
+  if (index < walkSearchFirst || walkSearchLeft <= 0) return wait();
+  // No search takes more than what is left of the tick's budget.
+  const int32_t limit = static_cast<int32_t>(std::min<int64_t>(cap, walkSearchLeft));
+  *result = SearchActorPath(nav, e, fromX, fromZ, toX, toZ, limit, partial, stopRadius);
   walkSearchLeft -= std::max<int64_t>(result->searched, 1);
+  // Cut short by the budget, a search tells nothing yet: the walker is served in a later tick.
+  if (limit < cap && !result->complete && result->searched >= limit) {
+    *result = PathResult{};
+    return wait();
+  }
   return true;
 }
 
@@ -77,10 +99,12 @@ bool Scene::Stalls(LiveEntity& e, const std::string& reason, int behind) {
     if (ahead.moving && ahead.stuckTicks < INT_MAX) stuck = std::min(stuck, ahead.stuckTicks + 1);
   }
   e.stuckTicks = stuck;
-  if (stuck < kGiveUpTicks) return false;
+  if (stuck < kGiveUpTicks && !WaitedTooLong(e)) return false;
   StopShort(e, reason);
   return true;
 }
+
+bool Scene::WaitedTooLong(const LiveEntity& e) const { return tickCount - e.lastMoveTick >= kGiveUpBound; }
 
 void Scene::BlockedStep(LiveEntity& e, int cellX, int cellZ, float step) {
   const int index = static_cast<int>(&e - entities.data());
@@ -185,6 +209,7 @@ bool Scene::Recentre(LiveEntity& e) {
   const float x = static_cast<float>(e.cellX) * 0.25f, z = static_cast<float>(e.cellZ) * 0.25f;
   if ((e.worldX == x && e.worldZ == z) || !ActorBoxFree(e, e.cellX, e.cellZ, false)) return false;
   SettleOn(e, e.cellX, e.cellZ);
+  e.lastMoveTick = tickCount;
   return true;
 }
 

@@ -226,6 +226,11 @@ void Scene::StandAsideHere(LiveEntity& e) {
 
 void Scene::StandAside(LiveEntity& e) {
   const LiveEntity& passer = entities[static_cast<size_t>(e.giveWayTo)];
+  // Standing aside for one after another counts toward giving up like any wait.
+  if (WaitedTooLong(e)) {
+    StopShort(e, passer.ShownName() + " is in the way");
+    return;
+  }
   const bool timeUp = tickCount >= e.giveWayUntil;
   if (!timeUp && !Passed(e, passer)) return;
   // Those who follow the one it made room for pass too, unless a way round them shows.

@@ -191,6 +191,8 @@ class Scene {
   // A tick of the walk without a step: counts toward giving up, and gives up with `reason`
   // at the limit (true then). `behind`: the actor in the way, if any.
   bool Stalls(LiveEntity& entity, const std::string& reason, int behind = -1);
+  // No step for 120 ticks since its last one or its order, the most any walker waits.
+  bool WaitedTooLong(const LiveEntity& entity) const;
   void StopNearGoal(LiveEntity& entity, float step);
   // The path is used up: stand aside, walk on from a path that stopped short, or arrive.
   void FinishPath(LiveEntity& entity);
@@ -585,6 +587,10 @@ class Scene {
   // Walkers' own searches share a budget of expansions per tick (`walkSearchTick`).
   int64_t walkSearchTick = -1;
   int64_t walkSearchLeft = 0;
+  // The walker served first in this tick and the first left waiting, in the order of service
+  // (-1: none).
+  int walkSearchFirst = -1;
+  int walkSearchWaiting = -1;
   std::vector<int32_t> drawOrder;
 
   // Rules, turns, log and AI

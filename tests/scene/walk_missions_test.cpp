@@ -380,6 +380,91 @@ std::unique_ptr<LoadedMission> PocketLaneMission(const PocketLane& lane) {
   return LoadMission(m);
 }
 
+// A walker waits in a lane one unit wide behind one that stands aside there (held so by the
+// test, whatever it waits for): its searches for a way round find none, so it looks again 30
+// and then 60 ticks later, the 15 of a re-plan doubled after each search that found no way;
+// it gives up 120 ticks after its last step, as every walker does whatever those ahead of it
+// do. Cleared out of the way on the 120th tick it walks on instead.
+TEST(WalkMissions, AWalkerBehindOneStandingAsideGivesUpByTheBound) {
+  for (const bool clearedInTime : {true, false}) {
+    auto loaded = PocketLaneMission({4, 1});
+    ASSERT_TRUE(loaded->ok) << loaded->error;
+    Scene& s = *loaded->scene;
+    const int a = IndexOf(s, "a"), t0 = IndexOf(s, "t0");
+    LiveEntity& w = s.entities[a];
+    LiveEntity& aside = s.entities[t0];
+    s.PlaceEntity(t0, 40, 22);
+    ASSERT_TRUE(s.OrderMove(t0, 44, 22, false));
+    s.GiveWay(aside, w, {PathPoint{40, 0, 22}});
+    s.StandAsideHere(aside);
+    ASSERT_EQ(aside.walk, WalkState::kStandingAside);
+    ASSERT_TRUE(s.OrderMove(a, 88, 22, false));
+    std::vector<int64_t> replans;
+    int64_t lastStep = -1;
+    for (int t = 0; t < 400 && w.moving; ++t) {
+      ++s.tickCount;
+      if (lastStep >= 0 && s.tickCount == lastStep + (clearedInTime ? 120 : 121)) s.PlaceEntity(t0, 90, 40);
+      const int64_t before = w.lastReplanTick;
+      s.StepMovement(w);
+      s.RefreshDynamicBlockers();
+      if (w.lastReplanTick != before) replans.push_back(w.lastReplanTick);
+      if (w.cellX == 36 && lastStep < 0 && w.blockedSteps > 0) lastStep = w.lastStepTick;
+    }
+    ASSERT_EQ(lastStep, 28) << clearedInTime;  // 28 cells from x = 8
+    EXPECT_EQ(replans, (std::vector<int64_t>{lastStep + 3, lastStep + 33, lastStep + 93})) << clearedInTime;
+    EXPECT_FALSE(w.moving) << clearedInTime;
+    if (clearedInTime) {
+      EXPECT_EQ(w.cellX, 88);
+      EXPECT_GE(w.arrivalTick, 0);
+      EXPECT_TRUE(s.log.empty()) << s.log.front();
+    } else {
+      EXPECT_EQ(w.cellX, 36);
+      EXPECT_EQ(w.arrivalTick, -1);
+      EXPECT_EQ(LogOf(s), std::vector<std::string>{"a stops short of world (88, 22): t0 is in the way."});
+      EXPECT_EQ(s.tickCount, lastStep + 120);
+    }
+  }
+}
+
+// The walkers' own searches share 60,000 expansions a tick, and no search takes more than is
+// left: here each takes 6,000 and finds nothing, so ten fit in a tick. Where the budget runs
+// short the walkers take turns, the first left waiting served first in the next tick, so
+// every walker searches within two ticks.
+TEST(WalkMissions, WalkersSearchWithinTheTickBudgetAndTakeTurns) {
+  fixture::MissionBuilder m = WalkMission(128);
+  AddWall(m, 100, 100, 120, 101);
+  AddWall(m, 100, 119, 120, 120);
+  AddWall(m, 100, 101, 101, 119);
+  AddWall(m, 119, 101, 120, 119);
+  for (int k = 0; k < 12; ++k) AddWalker(m, "w" + std::to_string(k), {10 + 4 * k, 0, 10});
+  auto loaded = LoadMission(m);
+  ASSERT_TRUE(loaded->ok) << loaded->error;
+  Scene& s = *loaded->scene;
+  std::vector<std::vector<int>> served;
+  for (int tick = 1; tick <= 3; ++tick) {
+    s.tickCount = tick;
+    served.emplace_back();
+    for (int k = 0; k < 12; ++k) {
+      const LiveEntity& w = s.entities[IndexOf(s, "w" + std::to_string(k))];
+      PathResult way;
+      if (s.WalkerSearch(w, w.cellX, w.cellZ, 110, 110, 6000, 0, false, &way)) {
+        served.back().push_back(k);
+        EXPECT_FALSE(way.found);
+      }
+      EXPECT_GE(s.walkSearchLeft, 0) << tick << ": w" << k;
+    }
+  }
+  EXPECT_EQ(served, (std::vector<std::vector<int>>{{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}, {10, 11}, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}}));
+  // Begun with one expansion left, a search takes that one and tells nothing yet.
+  s.tickCount = 4;
+  PathResult way;
+  const LiveEntity& w10 = s.entities[IndexOf(s, "w10")];
+  ASSERT_TRUE(s.WalkerSearch(w10, w10.cellX, w10.cellZ, 110, 110, 59999, 0, false, &way));
+  ASSERT_EQ(s.walkSearchLeft, 1);
+  EXPECT_FALSE(s.WalkerSearch(w10, w10.cellX, w10.cellZ, w10.cellX + 20, w10.cellZ + 20, 8000, 0, false, &way));
+  EXPECT_EQ(s.walkSearchLeft, 0);
+}
+
 // One standing in a lane steps aside into a pocket to let a teammate by when the pocket lies
 // within 16 cells; one farther off is never found, and the walker gives up saying why.
 TEST(WalkMissions, OneStandingInTheWayStepsAsideAtMostSixteenCellsOff) {
