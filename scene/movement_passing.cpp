@@ -104,6 +104,36 @@ double Scene::Speed(const LiveEntity& e) const {
   return step > 0.01 ? step : 0.01;
 }
 
+Scene::Meeting Scene::MeetingOf(const LiveEntity& e, const LiveEntity& o, const WayAhead& theirs) const {
+  Meeting m;
+  // Where on its way the two meet, walking on as they do, give or take both bodies' length.
+  const double dx = static_cast<double>(o.cellX) - e.cellX, dz = static_cast<double>(o.cellZ) - e.cellZ;
+  const double length = std::sqrt(dx * dx + dz * dz);
+  const int64_t width = std::max(e.footprintW, e.footprintD), reach = std::max(o.footprintW, o.footprintD);
+  const double meet = length * Speed(o) / (Speed(e) + Speed(o));
+  const double margin = static_cast<double>(reach + width);
+  m.first = std::max<int64_t>(0, static_cast<int64_t>(std::ceil(meet - margin)));
+  m.last = std::min<int64_t>(static_cast<int64_t>(theirs.cells.size()) - 1, static_cast<int64_t>(std::floor(meet + margin)));
+  if (m.first > m.last) return m;
+  m.lx = dz / length;
+  m.lz = -dx / length;
+  m.at = theirs.cells[static_cast<size_t>(std::clamp<int64_t>(std::llround(meet), m.first, m.last))];
+  // Across the line between the two where they meet: ground for three bodies side by side
+  // lets them pass as they come; less is a corridor, a bridge or a gap, with a lane each.
+  const int64_t enough = width + reach + std::max(width, reach);
+  int64_t across = 1;
+  for (const int side : {-1, 1}) {
+    for (int64_t k = 1; across < enough; ++k) {
+      const int64_t x = m.at.x + std::llround(side * m.lx * static_cast<double>(k));
+      const int64_t z = m.at.z + std::llround(side * m.lz * static_cast<double>(k));
+      if (!nav.Inside(x, z) || nav.floor[nav.Index(x, z)] == kNoFloor || nav.staticBlocked[nav.Index(x, z)]) break;
+      ++across;
+    }
+  }
+  m.narrow = across < enough;
+  return m;
+}
+
 void Scene::MarkOncomingWays(const LiveEntity& e) {
   const WayAhead& own = WayAheadOf(e);
   const int64_t width = std::max(e.footprintW, e.footprintD);
@@ -113,32 +143,23 @@ void Scene::MarkOncomingWays(const LiveEntity& e) {
     if (!MayComeToward(e, own, o)) continue;
     const WayAhead& theirs = WayAheadOf(o);
     if (!Oncoming(e, own, o, theirs)) continue;
-    // Where on its way the two meet, walking on as they do, give or take both bodies' length.
-    const double dx = static_cast<double>(o.cellX) - e.cellX, dz = static_cast<double>(o.cellZ) - e.cellZ;
-    const double length = std::sqrt(dx * dx + dz * dz);
-    const int64_t reach = std::max(o.footprintW, o.footprintD);
-    const double meet = length * Speed(o) / (Speed(e) + Speed(o));
-    const double margin = static_cast<double>(reach + width);
-    const int64_t first = std::max<int64_t>(0, static_cast<int64_t>(std::ceil(meet - margin)));
-    const int64_t last = std::min<int64_t>(static_cast<int64_t>(theirs.cells.size()) - 1,
-                                           static_cast<int64_t>(std::floor(meet + margin)));
-    if (first > last) continue;
+    const Meeting m = MeetingOf(e, o, theirs);
+    if (!m.narrow) continue;
     // Each keeps to its right, seen along the line between the two: the other's way is marked
     // where it will walk once over on its right (the walker's left), by its own width or as far
     // as the ground where they meet lets it, and wider on that side by the walker's own width.
-    const double lx = dz / length, lz = -dx / length;
     auto shifted = [&](const SweptCell& c, int64_t by) {
-      return SweptCell{c.x + std::llround(lx * static_cast<double>(by)), c.z + std::llround(lz * static_cast<double>(by))};
+      return SweptCell{c.x + std::llround(m.lx * static_cast<double>(by)), c.z + std::llround(m.lz * static_cast<double>(by))};
     };
-    const SweptCell meeting = theirs.cells[static_cast<size_t>(std::clamp<int64_t>(std::llround(meet), first, last))];
+    const int64_t reach = std::max(o.footprintW, o.footprintD);
     int64_t over = 0;
     while (over < reach) {
-      const SweptCell at = shifted(meeting, over + 1);
+      const SweptCell at = shifted(m.at, over + 1);
       if (!BoxOnGround(nav, FootprintAt(o, at.x, at.z))) break;
       ++over;
     }
     const int64_t top = int64_t{o.cellY} + o.footprintH;
-    for (int64_t k = first; k <= last; ++k) {
+    for (int64_t k = m.first; k <= m.last; ++k) {
       for (const int64_t by : {over, over + width}) {
         const SweptCell at = shifted(theirs.cells[static_cast<size_t>(k)], by);
         const FootBox box = FootprintAt(o, at.x, at.z);
@@ -162,14 +183,18 @@ void Scene::KeepRightAhead(LiveEntity& e) {
   e.lookAheadTick = tickCount + kLookTicks;
   const WayAhead& own = WayAheadOf(e);
   int meets = 0;
+  bool narrow = false;
   for (const LiveEntity& o : entities) {
     if (!MayComeToward(e, own, o)) continue;
     const WayAhead& theirs = WayAheadOf(o);
     // Among more coming, as a crowd comes, no way of one walker's own makes a lane: it keeps
     // its way, and those in its way are dealt with as they come.
-    if (Oncoming(e, own, o, theirs) && WaysMeet(e, own, o, theirs) && ++meets > kFewOncoming) return;
+    if (!Oncoming(e, own, o, theirs) || !WaysMeet(e, own, o, theirs)) continue;
+    if (++meets > kFewOncoming) return;
+    narrow |= MeetingOf(e, o, theirs).narrow;
   }
-  if (meets == 0) return;
+  // In the open the two pass each other as they meet.
+  if (!narrow) return;
   PathResult way;
   if (!SearchWayRound(e, &way, WayRound::kPassing)) return;
   if (!way.found || !way.complete || way.points.size() < 2) {

@@ -244,6 +244,16 @@ class Scene {
   // The walker's way ahead, taken once a tick (and again after a new way).
   const WayAhead& WayAheadOf(const LiveEntity& entity);
   void ForgetWayAhead(const LiveEntity& entity);
+  // Where on the other's way ahead the two would meet: from `first` to `last` of its cells,
+  // about `at`, with (lx, lz) the entity's left across the line between them; `narrow` where
+  // the ground there is too narrow for them to pass as they come.
+  struct Meeting {
+    int64_t first = 0, last = -1;
+    SweptCell at;
+    double lx = 0, lz = 0;
+    bool narrow = false;
+  };
+  Meeting MeetingOf(const LiveEntity& entity, const LiveEntity& other, const WayAhead& theirs) const;
   // Marks the ways ahead of those coming toward the entity, up to where they would meet it,
   // and as much again on its left, so that a search passes them on its right.
   void MarkOncomingWays(const LiveEntity& entity);
