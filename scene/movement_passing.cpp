@@ -63,7 +63,9 @@ bool MayComeToward(const LiveEntity& e, const WayAhead& own, const LiveEntity& o
   if (&o == &e || !o.isActor || o.dead || o.walk != WalkState::kWalking || own.dir.None()) return false;
   const double dx = static_cast<double>(o.cellX) - e.cellX, dz = static_cast<double>(o.cellZ) - e.cellZ;
   const double reach = 2.0 * kLookAhead + std::max(o.footprintW, o.footprintD);
-  return std::max(std::abs(dx), std::abs(dz)) <= reach && dx * own.dir.x + dz * own.dir.z > 0;
+  // Those plainly going its way, as their next step shows, are none.
+  return std::max(std::abs(dx), std::abs(dz)) <= reach && dx * own.dir.x + dz * own.dir.z > 0 &&
+         HeadingOf(o).Dot(own.dir) < 0.5;
 }
 
 bool Oncoming(const LiveEntity& e, const WayAhead& own, const LiveEntity& o, const WayAhead& theirs) {
@@ -104,6 +106,35 @@ double Scene::Speed(const LiveEntity& e) const {
   return step > 0.01 ? step : 0.01;
 }
 
+int64_t Scene::GroundAcross(const SweptCell& at, double lx, double lz, int64_t enough) const {
+  int64_t across = 1;
+  for (const int side : {-1, 1}) {
+    for (int64_t k = 1; across < enough; ++k) {
+      const int64_t x = at.x + std::llround(side * lx * static_cast<double>(k));
+      const int64_t z = at.z + std::llround(side * lz * static_cast<double>(k));
+      if (!nav.Inside(x, z) || nav.floor[nav.Index(x, z)] == kNoFloor || nav.staticBlocked[nav.Index(x, z)]) break;
+      ++across;
+    }
+  }
+  return across;
+}
+
+bool Scene::NarrowAhead(const LiveEntity& e) {
+  WayAhead& way = const_cast<WayAhead&>(WayAheadOf(e));
+  if (way.narrow < 0) {
+    // Ground for three bodies side by side across the way, looked at every body's length.
+    const int64_t width = std::max(e.footprintW, e.footprintD);
+    way.narrow = 0;
+    for (size_t k = 0; k < way.cells.size() && !way.dir.None(); k += static_cast<size_t>(width)) {
+      if (GroundAcross(way.cells[k], way.dir.z, -way.dir.x, 3 * width) < 3 * width) {
+        way.narrow = 1;
+        break;
+      }
+    }
+  }
+  return way.narrow == 1;
+}
+
 Scene::Meeting Scene::MeetingOf(const LiveEntity& e, const LiveEntity& o, const WayAhead& theirs) const {
   Meeting m;
   // Where on its way the two meet, walking on as they do, give or take both bodies' length.
@@ -121,20 +152,12 @@ Scene::Meeting Scene::MeetingOf(const LiveEntity& e, const LiveEntity& o, const 
   // Across the line between the two where they meet: ground for three bodies side by side
   // lets them pass as they come; less is a corridor, a bridge or a gap, with a lane each.
   const int64_t enough = width + reach + std::max(width, reach);
-  int64_t across = 1;
-  for (const int side : {-1, 1}) {
-    for (int64_t k = 1; across < enough; ++k) {
-      const int64_t x = m.at.x + std::llround(side * m.lx * static_cast<double>(k));
-      const int64_t z = m.at.z + std::llround(side * m.lz * static_cast<double>(k));
-      if (!nav.Inside(x, z) || nav.floor[nav.Index(x, z)] == kNoFloor || nav.staticBlocked[nav.Index(x, z)]) break;
-      ++across;
-    }
-  }
-  m.narrow = across < enough;
+  m.narrow = GroundAcross(m.at, m.lx, m.lz, enough) < enough;
   return m;
 }
 
 void Scene::MarkOncomingWays(const LiveEntity& e) {
+  if (!NarrowAhead(e)) return;
   const WayAhead& own = WayAheadOf(e);
   const int64_t width = std::max(e.footprintW, e.footprintD);
   // The walker's own box stays clear: its search starts there and steps out of it.
@@ -181,20 +204,19 @@ void Scene::KeepRightAhead(LiveEntity& e) {
   // A look ahead is a re-plan when it finds a way: at most one in 15 ticks, as any other.
   if (e.lastReplanTick >= 0 && tickCount - e.lastReplanTick < kReplanTicks) return;
   e.lookAheadTick = tickCount + kLookTicks;
+  // In the open those coming and the walker pass each other as they meet.
+  if (!NarrowAhead(e)) return;
   const WayAhead& own = WayAheadOf(e);
   int meets = 0;
-  bool narrow = false;
   for (const LiveEntity& o : entities) {
     if (!MayComeToward(e, own, o)) continue;
     const WayAhead& theirs = WayAheadOf(o);
     // Among more coming, as a crowd comes, no way of one walker's own makes a lane: it keeps
     // its way, and those in its way are dealt with as they come.
-    if (!Oncoming(e, own, o, theirs) || !WaysMeet(e, own, o, theirs)) continue;
+    if (!Oncoming(e, own, o, theirs) || !MeetingOf(e, o, theirs).narrow || !WaysMeet(e, own, o, theirs)) continue;
     if (++meets > kFewOncoming) return;
-    narrow |= MeetingOf(e, o, theirs).narrow;
   }
-  // In the open the two pass each other as they meet.
-  if (!narrow) return;
+  if (meets == 0) return;
   PathResult way;
   if (!SearchWayRound(e, &way, WayRound::kPassing)) return;
   if (!way.found || !way.complete || way.points.size() < 2) {

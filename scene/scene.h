@@ -254,6 +254,11 @@ class Scene {
     bool narrow = false;
   };
   Meeting MeetingOf(const LiveEntity& entity, const LiveEntity& other, const WayAhead& theirs) const;
+  // Cells of ground (on floor, clear of scenery) across a line at a cell, along (lx, lz) and
+  // back, the cell itself included, counted up to `enough`.
+  int64_t GroundAcross(const SweptCell& at, double lx, double lz, int64_t enough) const;
+  // The walker's way ahead leads through ground too narrow for three bodies side by side.
+  bool NarrowAhead(const LiveEntity& entity);
   // Marks the ways ahead of those coming toward the entity, up to where they would meet it,
   // and as much again on its left, so that a search passes them on its right.
   void MarkOncomingWays(const LiveEntity& entity);

@@ -25,6 +25,7 @@ struct WayAhead {
   Heading dir;
   FootBox bounds{0, 0, 0, 0};
   int64_t tick = -1;  // when it was taken, for the scene's keeping of them
+  int8_t narrow = -1;  // whether it leads through ground too narrow to pass others; -1 unknown
 };
 
 WayAhead LookAlong(const LiveEntity& walker);
@@ -32,7 +33,8 @@ WayAhead LookAlong(const LiveEntity& walker);
 // `other` walks toward the walker from ahead of it, near enough for the ways to meet, heading
 // against its way.
 bool Oncoming(const LiveEntity& walker, const WayAhead& own, const LiveEntity& other, const WayAhead& theirs);
-// The same from positions alone: `other` walks and stands ahead of the walker, near enough.
+// The same from where they stand and the other's next step: `other` walks, stands ahead of the
+// walker near enough, and does not plainly go its way.
 bool MayComeToward(const LiveEntity& walker, const WayAhead& own, const LiveEntity& other);
 
 // Whether the walker's body anywhere on its way ahead meets the other's anywhere on its own.
