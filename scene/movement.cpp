@@ -152,6 +152,8 @@ void Scene::TakeWay(LiveEntity& e, PathResult way) {
 }
 
 void Scene::StartWalk(LiveEntity& e, std::vector<PathPoint> path, WalkState state) {
+  // A walk from standing counts toward giving up from here.
+  if (e.walk == WalkState::kIdle) e.lastMoveTick = tickCount;
   if (state != WalkState::kGivingWay) {
     // A walk of its own: making room for another is over.
     e.giveWayTo = -1;

@@ -244,6 +244,12 @@ Scene::WalkOnResult Scene::WalkOn(LiveEntity& e, bool throughOthers) {
     // No way round the others: the way as if nobody stood anywhere, through them; they are
     // dealt with as they come. (The dead only keep searches off their cells.)
     nav.ClearDynamic();
+    // Where the walker's body cannot stand on the goal (off the grid, no floor, scenery), no
+    // search reaches it: the answer costs nothing.
+    if (GoalHoldAt(e, e.goalX, e.goalZ) == GoalHold::kNoPlace) {
+      RefreshDynamicBlockers();
+      return WalkOnResult::kNoWay;
+    }
     const bool searched = WalkerSearch(e, e.cellX, e.cellZ, e.goalX, e.goalZ, kRouteExpansions, 0, false, &way);
     RefreshDynamicBlockers();
     if (!searched) return WalkOnResult::kLater;

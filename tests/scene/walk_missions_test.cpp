@@ -172,6 +172,17 @@ int64_t WalkUntilStill(Scene& s, int maxTicks) {
   return s.tickCount;
 }
 
+// An open floor of 48 x 48 cells with walkers of 4 x 4 cells, "walker" 12 tall and "short" 3.
+fixture::MissionBuilder TallAndShortMission() {
+  WalkerLook look;
+  look.footprint = 4;
+  fixture::MissionBuilder m = WalkMission(48, look);
+  WalkerLook shortLook = look;
+  shortLook.height = 3;
+  AddWalkerKind(m, "short", shortLook, "Short");
+  return m;
+}
+
 // Two bodies put down overlapping, however deep, never hold each other: ordered apart, each
 // walks out of the other, whether both go at once or either alone while the other stands,
 // tall or short. A tall unit that walks onto a short one leaves it free to walk away.
@@ -194,12 +205,7 @@ TEST(WalkMissions, OverlappingBodiesWalkApart) {
       {"tall over short, the tall one alone", true, 2, 0, kFirst},
   };
   for (const Case& c : cases) {
-    WalkerLook look;
-    look.footprint = 4;
-    fixture::MissionBuilder m = WalkMission(48, look);
-    WalkerLook shortLook = look;
-    shortLook.height = 3;
-    AddWalkerKind(m, "short", shortLook, "Short");
+    fixture::MissionBuilder m = TallAndShortMission();
     AddWalker(m, "a", {20, 0, 24});
     AddWalkerOf(m, c.secondShort ? "short" : "walker", "b", {20 + c.dx, 0, 24 + c.dz});
     auto loaded = LoadMission(m);
@@ -228,12 +234,7 @@ TEST(WalkMissions, OverlappingBodiesWalkApart) {
     EXPECT_TRUE(s.log.empty()) << c.what << ": " << s.log.front();
   }
   // A tall unit walks onto a short one standing, then the short one walks away from under it.
-  WalkerLook look;
-  look.footprint = 4;
-  fixture::MissionBuilder m = WalkMission(48, look);
-  WalkerLook shortLook = look;
-  shortLook.height = 3;
-  AddWalkerKind(m, "short", shortLook, "Short");
+  fixture::MissionBuilder m = TallAndShortMission();
   AddWalker(m, "tall", {8, 0, 24});
   AddWalkerOf(m, "short", "short", {24, 0, 24});
   auto loaded = LoadMission(m);
