@@ -5,6 +5,7 @@
 #include "app/app.h"
 #include "app/campaign_mission.h"
 #include "app/campaign_shell.h"
+#include "resource/text_format.h"
 
 namespace game {
 namespace {
@@ -123,7 +124,7 @@ void TakePrefab(const PrefabChar& p) {
   CampaignQuartermaster();
   g.screen = kScreenMap;
   if (g.campaignUi) g.campaignUi->status = p.localName + " joins the squad. Travel to a location and click it.";
-  std::printf("campaign: took prefab %s (%s)\n", p.localName.c_str(), p.entityPath.c_str());
+  qs::PrintVisible(stdout, "campaign: took prefab %s (%s)\n", p.localName, p.entityPath);
 }
 
 void CharSelectClick(CampaignUi& ui, int id) {

@@ -4,6 +4,7 @@
 #include "app/app.h"
 #include "app/campaign_shell.h"
 #include "app/present.h"
+#include "resource/util.h"
 
 namespace game {
 namespace {
@@ -17,8 +18,9 @@ Canvas FrameCanvas() {
   return canvas;
 }
 
+// The lines quote names from the campaign file and the save: their bytes are escaped.
 void PrintCampaignLog() {
-  for (const std::string& line : g.campaign.log) std::printf("CAMPAIGN %s\n", line.c_str());
+  for (const std::string& line : g.campaign.log) std::printf("CAMPAIGN %s\n", qs::Visible(line).c_str());
   g.campaign.log.clear();
 }
 

@@ -230,18 +230,22 @@ bool RestoreMissionSnapshot() {
   g.missionPath.clear();
   g.squadLinks.clear();
   if (g.campaign.snapshot.empty()) return false;
-  qs::World world;
-  world.streamLimit = qs::SaveStreamLimit(g.campaign.snapshot.size());
+  std::string path;
   std::string error;
-  if (!world.LoadFromMemory(g.campaign.snapshot, "mission save", &error)) {
-    std::fprintf(stderr, "load: bad mission world: %s\n", error.c_str());
-    return false;
+  {
+    // Parsed for its name only, and gone before the mission loads it again.
+    qs::World world;
+    world.streamLimit = qs::SaveStreamLimit(g.campaign.snapshot.size());
+    if (!world.LoadFromMemory(g.campaign.snapshot, "mission save", &error)) {
+      std::fprintf(stderr, "load: bad mission world: %s\n", error.c_str());
+      return false;
+    }
+    if (!world.isSave || world.saveName.empty()) {
+      std::fprintf(stderr, "load: mission world names no map\n");
+      return false;
+    }
+    path = world.saveName;
   }
-  if (!world.isSave || world.saveName.empty()) {
-    std::fprintf(stderr, "load: mission world names no map\n");
-    return false;
-  }
-  const std::string path = world.saveName;
   if (!IsResourceName(path, &error)) {
     std::fprintf(stderr, "load: %s\n", error.c_str());
     return false;

@@ -4,6 +4,7 @@
 
 #include "resource/esh.h"
 #include "resource/file_write.h"
+#include "resource/text_format.h"
 #include "scene/scene.h"
 #include "rules/fmt.h"
 
@@ -72,11 +73,11 @@ int DumpEntityTable(const Scene& scene, const std::string& filter) {
               file.instances.size());
   for (const qs::EntityInstance& e : file.instances) {
     if (e.className.find(filter) == std::string::npos && e.entPath.find(filter) == std::string::npos) continue;
-    std::printf("slot %4d id %5u/%5u  %-14s %-46s frame=%d world=(%d,%d,%d)\n", e.slot, e.idA, e.idB,
-                e.className.c_str(), e.entPath.c_str(), e.hasFrame ? 1 : 0, e.cellX, e.cellY, e.cellZ);
+    qs::PrintVisible(stdout, "slot %4d id %5u/%5u  %-14s %-46s frame=%d world=(%d,%d,%d)\n", e.slot, e.idA,
+                       e.idB, e.className, e.entPath, e.hasFrame ? 1 : 0, e.cellX, e.cellY, e.cellZ);
     for (const qs::EshProp& p : e.properties.props) {
-      std::printf("      %-28s t=%-3u %zu bytes  %s\n", p.name.c_str(), p.type, p.payload.size(),
-                  PropertyValueText(p.type, p.payload).c_str());
+      qs::PrintVisible(stdout, "      %-28s t=%-3u %zu bytes  %s\n", p.name, p.type, p.payload.size(),
+                         PropertyValueText(p.type, p.payload));
     }
   }
   return 0;
@@ -87,7 +88,8 @@ int DumpCombatants(const Scene& scene, bool stats) {
     const LiveEntity& e = scene.entities[i];
     if (!e.isCombatant) continue;
     const Attributes& a = e.attributes;
-    std::printf(
+    qs::PrintVisible(
+        stdout,
         "ENT index=%zu internal=%s tag=%s race=%s ent=%s class=%s race_index=%d hp=%d maxhp=%d hp_bonus=%d ac=%d "
         "ac_base=%d armour_ac=%d ap=%d maxap=%d armour=%s hand_r=%s",
         i, OrDash(InternalName(scene, e)), OrDash(Blanked(e.name)), OrDash(e.race), OrDash(e.entPath),
@@ -125,7 +127,7 @@ void PrintLoadReport(const Scene& scene, const std::string& missionPath) {
   for (int32_t index : scene.squad) {
     if (index < 0 || static_cast<size_t>(index) >= scene.entities.size()) continue;
     const LiveEntity& e = scene.entities[index];
-    std::printf(" [%d] %s @%d,%d,%d", index, e.name.c_str(), e.cellX, e.cellY, e.cellZ);
+    qs::PrintVisible(stdout, " [%d] %s @%d,%d,%d", index, e.name, e.cellX, e.cellY, e.cellZ);
   }
   std::printf("\n");
 }

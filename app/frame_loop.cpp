@@ -15,6 +15,7 @@
 #include "app/present.h"
 #include "app/scheduled.h"
 #include "app/ui_input.h"
+#include "resource/util.h"
 
 namespace game {
 namespace {
@@ -261,10 +262,12 @@ void DrawOverlays(const Scene& scene) {
   if (g.dragging) BandBox();
 }
 
+// The lines quote names from the game's files: the terminal gets their bytes escaped, the
+// interface draws them as they are.
 void PassSceneLog(Scene& scene) {
   if (scene.log.empty()) return;
   for (const std::string& line : scene.log) {
-    std::printf("[tick %lld] %s\n", static_cast<long long>(scene.tickCount), line.c_str());
+    std::printf("[tick %lld] %s\n", static_cast<long long>(scene.tickCount), qs::Visible(line).c_str());
     g.hudLines.push_back(line);
     if (g.uiOn && g.ui.ready) g.ui.PushMessage(line);
   }
@@ -286,7 +289,7 @@ void EchoScriptLog(const Scene& scene) {
     g.scriptLogSeen = first;
   }
   for (uint64_t i = g.scriptLogSeen; i < total; ++i) {
-    std::printf("[tick %lld] SCRIPT %s\n", tick, log[static_cast<size_t>(i - first)].c_str());
+    std::printf("[tick %lld] SCRIPT %s\n", tick, qs::Visible(log[static_cast<size_t>(i - first)]).c_str());
   }
   g.scriptLogSeen = total;
 }

@@ -114,18 +114,19 @@ void HitCalc(Scene& scene, const std::string& spec) {
   const std::string modeName = modeValid ? weapon.modes[static_cast<size_t>(weapon.currentMode)].name : "";
   const double dx = static_cast<double>(t.worldX) - a.worldX;
   const double dz = static_cast<double>(t.worldZ) - a.worldZ;
-  std::printf(
+  qs::PrintVisible(
+      stdout,
       "HITCALC spec=%s attacker=%s target=%s weapon=%s dist=%.2f chance=%d skill=%d acc=%d rc=%d rangePen=%d "
       "close=%d ac=%d dodge=%d cover=%d down=%d big=%d dmg_min=%d dmg_max=%d wname=%s base_min=%d base_max=%d "
       "ammomult=%g ammo=%s mode=%s reserve=%d diff=%d centre=%.2f%s%s\n",
-      spec.c_str(), a.ShownName().c_str(), t.ShownName().c_str(), OrDash(weapon.entPath),
+      spec, a.ShownName(), t.ShownName(), OrDash(weapon.entPath),
       static_cast<double>(terms.distance), terms.chance, terms.skill, terms.accuracy, terms.rangeClass,
       terms.rangePenalty, terms.closeBonus, terms.targetAC, terms.dodge, terms.cover, terms.down, terms.big,
       TruncToInt(static_cast<float>(low) * ammoMultiplier),
       TruncToInt(static_cast<float>(high) * ammoMultiplier), OrDash(weapon.displayName), weapon.minDamage,
       weapon.maxDamage, static_cast<double>(ammoMultiplier), OrDash(weapon.defaultAmmoVariant), OrDash(modeName),
       a.spareRounds, terms.difficulty, std::sqrt(dx * dx + dz * dz), possible ? "" : " refused=",
-      possible ? "" : terms.reason.c_str());
+      possible ? "" : terms.reason);
 }
 
 }  // namespace

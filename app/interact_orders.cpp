@@ -8,6 +8,7 @@
 #include "resource/util.h"
 #include "rules/combat.h"
 #include "rules/rule_checks.h"
+#include "resource/text_format.h"
 
 namespace game {
 namespace {
@@ -152,8 +153,8 @@ bool ClickArmedSkill(Scene& scene, int x, int y, int target) {
   const int user = scene.BestSkilledSelected(skill);
   std::string message;
   const bool ok = user >= 0 && scene.UseSkill(user, skill, target, &message);
-  std::printf("click (%d,%d) -> %s on %s: %s\n", x, y, skill.c_str(), scene.entities[target].ShownName().c_str(),
-              !ok && message.empty() ? "refused" : message.c_str());
+  qs::PrintVisible(stdout, "click (%d,%d) -> %s on %s: %s\n", x, y, skill, scene.entities[target].ShownName(),
+                   !ok && message.empty() ? "refused" : message);
   if (UiLive() && !message.empty()) g.ui.PushMessage(message);
   return true;
 }
@@ -163,8 +164,8 @@ bool ClickTalk(Scene& scene, int x, int y, int target) {
   const int talker = scene.NearestSelected(target);
   std::string message;
   const bool ok = talker >= 0 && scene.OrderTalk(talker, target, &message);
-  std::printf("click (%d,%d) -> talk to %s: %s\n", x, y, scene.entities[target].ShownName().c_str(),
-              ok ? "speaking" : message.c_str());
+  qs::PrintVisible(stdout, "click (%d,%d) -> talk to %s: %s\n", x, y, scene.entities[target].ShownName(),
+                   ok ? "speaking" : message);
   return true;
 }
 
@@ -175,16 +176,16 @@ bool ClickUse(Scene& scene, int x, int y, int target) {
   const std::string name = t.name;
   const int actor = scene.focus >= 0 ? scene.focus : scene.selection.empty() ? -1 : scene.selection.front();
   if (actor < 0) {
-    std::printf("click (%d,%d) -> use %s: %s\n", x, y, name.c_str(), "");
+    qs::PrintVisible(stdout, "click (%d,%d) -> use %s: %s\n", x, y, name, "");
     return true;
   }
   std::string message;
   bool lootOpened = false;
   if (scene.UseEntity(actor, target, &message, &lootOpened)) {
     if (lootOpened) ShowLoot();
-    std::printf("click (%d,%d) -> use %s%s\n", x, y, name.c_str(), lootOpened ? " (loot)" : "");
+    qs::PrintVisible(stdout, "click (%d,%d) -> use %s%s\n", x, y, name, lootOpened ? " (loot)" : "");
   } else {
-    std::printf("click (%d,%d) -> use %s: %s\n", x, y, name.c_str(), message.c_str());
+    qs::PrintVisible(stdout, "click (%d,%d) -> use %s: %s\n", x, y, name, message);
   }
   return true;
 }

@@ -12,6 +12,7 @@
 #include "app/ui_input.h"
 #include "resource/util.h"
 #include "rules/combat.h"
+#include "resource/text_format.h"
 
 namespace game {
 namespace {
@@ -32,8 +33,8 @@ void OrderSelect(Scene& scene, const std::string& args) {
     scene.selection.push_back(entity);
   }
   PrintFramePrefix();
-  std::printf("select %lld%s%s\n", number, scene.focus >= 0 ? " " : "",
-              scene.focus >= 0 ? scene.entities[entity].name.c_str() : "");
+  qs::PrintVisible(stdout, "select %lld%s%s\n", number, scene.focus >= 0 ? " " : "",
+                   scene.focus >= 0 ? scene.entities[entity].name : "");
 }
 
 // Moves the focus entity and reports the goal cell and the path search in one line.
@@ -56,7 +57,7 @@ void OrderMoveTo(Scene& scene, const std::string& args, bool run) {
     return;
   }
   std::printf("%s", ok ? (scene.lastPathComplete ? "exact path " : "PARTIAL path ") : "NO PATH");
-  std::printf("(%zu nodes expanded) ", static_cast<size_t>(scene.lastPathExpansions));
+  std::printf("(%zu nodes expanded) ", static_cast<size_t>(scene.lastPathSearched));
   const std::vector<PathPoint>* path = ok ? scene.PathOf(scene.focus) : nullptr;
   if (path != nullptr) {
     std::printf("%zu waypoints:", path->size());
@@ -102,11 +103,12 @@ void OrderEndTurn(Scene& scene, const std::string&) {
   const int active = scene.ActiveTurnEntity();
   const bool named = Exists(scene, active);
   PrintFramePrefix();
-  std::printf("end turn -> now %d%s%s\n", active, named ? " " : "", named ? scene.entities[active].name.c_str() : "");
+  qs::PrintVisible(stdout, "end turn -> now %d%s%s\n", active, named ? " " : "",
+                   named ? scene.entities[active].name : "");
 }
 
-const char* NameOrUnknown(const Scene& scene, int64_t index) {
-  return Exists(scene, index) ? scene.entities[index].name.c_str() : "?";
+std::string_view NameOrUnknown(const Scene& scene, int64_t index) {
+  return Exists(scene, index) ? std::string_view(scene.entities[index].name) : "?";
 }
 
 // The focus entity attacks the target; the line shows the chance and its terms.
@@ -118,11 +120,13 @@ void OrderAttackTarget(Scene& scene, const std::string& args) {
   std::string message;
   const bool ok = scene.OrderAttack(scene.focus, target, &message);
   PrintFramePrefix();
-  std::printf("attack %d -> %lld (%s): chance %d%% [skill %d acc %d rangeClass %d rangePen %d close %d ac %d dodge %d "
-              "cover %d down %d big %d dist %.2f]%s%s\n",
-              scene.focus, number, NameOrUnknown(scene, target), terms.chance, terms.skill, terms.accuracy,
-              terms.rangeClass, terms.rangePenalty, terms.closeBonus, terms.targetAC, terms.dodge, terms.cover, terms.down,
-              terms.big, static_cast<double>(terms.distance), ok ? "" : "  REFUSED: ", ok ? "" : message.c_str());
+  qs::PrintVisible(stdout,
+                   "attack %d -> %lld (%s): chance %d%% [skill %d acc %d rangeClass %d rangePen %d close %d ac %d "
+                   "dodge %d cover %d down %d big %d dist %.2f]%s%s\n",
+                   scene.focus, number, NameOrUnknown(scene, target), terms.chance, terms.skill, terms.accuracy,
+                   terms.rangeClass, terms.rangePenalty, terms.closeBonus, terms.targetAC, terms.dodge, terms.cover,
+                   terms.down, terms.big, static_cast<double>(terms.distance), ok ? "" : "  REFUSED: ",
+                   ok ? "" : message);
 }
 
 void OrderWeaponMode(Scene& scene, const std::string& args) {

@@ -7,6 +7,7 @@
 
 #include "app/app.h"
 #include "app/campaign_mission.h"
+#include "resource/text_format.h"
 
 namespace game {
 namespace {
@@ -63,8 +64,8 @@ void IssueStartingEquipment() {
     if (!armour.empty()) scene.GiveItemByPath(index, armour, 2, 1, &ignored);
     if (!ammo.empty()) scene.GiveItemByPath(index, ammo, -1, kIssuedRounds, &ignored);
     const LiveEntity& given = scene.entities[index];
-    std::printf("issue: %s <- %s%s%s%s%s\n", given.ShownName().c_str(), weapon.empty() ? "(nothing)" : weapon.c_str(),
-                armour.empty() ? "" : ", ", armour.c_str(), ammo.empty() ? "" : ", ", ammo.c_str());
+    qs::PrintVisible(stdout, "issue: %s <- %s%s%s%s%s\n", given.ShownName(), weapon.empty() ? "(nothing)" : weapon,
+                     armour.empty() ? "" : ", ", armour, ammo.empty() ? "" : ", ", ammo);
   }
   scene.RefreshAmmoReserves();
   std::printf("issue: armed %d of %zu squad members from the quartermaster's stock\n", armed, scene.squad.size());

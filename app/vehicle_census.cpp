@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/app.h"
+#include "resource/text_format.h"
 
 namespace game {
 namespace {
@@ -36,13 +37,13 @@ int PrintVehicleCensus() {
       if (!e.isVehicle) continue;
       const LiveEntity::Drive& d = *e.drive;
       const bool armed = e.mainWeapon->valid && !e.mainWeapon->itemType.empty();
-      std::printf(
+      qs::PrintVisible(
+          stdout,
           "VEHICLE %-14s entity %3d  %-14s %-10s seats %d  accel %.1f  max %.1f/%.1f  turn %.0f  gunner %d  weapon %s  "
           "at %d,%d,%d\n",
-          name.c_str(), static_cast<int>(i), e.name.c_str(), d.vehicleType.c_str(), d.passengerSeats,
-          static_cast<double>(d.acceleration), static_cast<double>(d.maxSpeed), static_cast<double>(d.maxRunSpeed),
-          static_cast<double>(d.turningRate), d.gunnerEnabled ? 1 : 0,
-          armed ? e.mainWeapon->itemType.c_str() : "-", e.cellX, e.cellY, e.cellZ);
+          name, static_cast<int>(i), e.name, d.vehicleType, d.passengerSeats, static_cast<double>(d.acceleration),
+          static_cast<double>(d.maxSpeed), static_cast<double>(d.maxRunSpeed), static_cast<double>(d.turningRate),
+          d.gunnerEnabled ? 1 : 0, armed ? e.mainWeapon->itemType : "-", e.cellX, e.cellY, e.cellZ);
     }
   }
   return 0;

@@ -8,6 +8,7 @@
 #include "app/app.h"
 #include "app/interact_orders.h"
 #include "rules/rule_checks.h"
+#include "resource/text_format.h"
 
 namespace game {
 namespace {
@@ -50,8 +51,8 @@ bool Attack(const Click& c) {
       message = refusal;
     }
   }
-  std::printf("click (%d,%d) -> attack %s: %s\n", c.x, c.y, scene.entities[c.target].ShownName().c_str(),
-              firing ? "firing" : message.c_str());
+  qs::PrintVisible(stdout, "click (%d,%d) -> attack %s: %s\n", c.x, c.y, scene.entities[c.target].ShownName(),
+                   firing ? "firing" : message);
   return true;
 }
 
@@ -73,8 +74,8 @@ bool SelectMember(const Click& c) {
     scene.selection.assign(1, c.target);
     scene.focus = c.target;
   }
-  std::printf("click (%d,%d) -> select %s%s\n", c.x, c.y, scene.entities[c.target].ShownName().c_str(),
-              c.shift ? " (add)" : "");
+  qs::PrintVisible(stdout, "click (%d,%d) -> select %s%s\n", c.x, c.y, scene.entities[c.target].ShownName(),
+                   c.shift ? " (add)" : "");
   return true;
 }
 

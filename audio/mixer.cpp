@@ -15,6 +15,7 @@
 #include <limits>
 
 #include "audio/volume.h"
+#include "resource/text_format.h"
 #include "resource/util.h"
 
 namespace qs {
@@ -175,7 +176,7 @@ bool Audio::Play(const SoundRequest& request) {
   const char* reason = Text(request.reason);
   std::string file = Resolve(request.name);
   if (file.empty()) {
-    if (logEvents) std::fprintf(stderr, "audio: file not found: %s (%s)\n", request.name.c_str(), reason);
+    if (logEvents) qs::PrintVisible(stderr, "audio: file not found: %s (%s)\n", request.name, reason);
     return false;
   }
   std::shared_ptr<AudioClip> clip = LoadClip(file);
@@ -237,9 +238,8 @@ bool Audio::Play(const SoundRequest& request) {
   if (playing) {
     if (logEvents) {
       eventLog.push_back({logTick, request.name, volume, pan, d, request.channel, reason});
-      std::printf("audio %6lld  %-44s vol=%3d pan=%+0.2f dist=%7.1f ch=%d  %s\n",
-                  static_cast<long long>(logTick), request.name.c_str(), volume, pan, d,
-                  request.channel, reason);
+      qs::PrintVisible(stdout, "audio %6lld  %-44s vol=%3d pan=%+0.2f dist=%7.1f ch=%d  %s\n",
+                       static_cast<long long>(logTick), request.name, volume, pan, d, request.channel, reason);
     }
     return true;
   }
@@ -247,10 +247,9 @@ bool Audio::Play(const SoundRequest& request) {
     float cutoff = request.cutoffDistance > 0.0f         ? request.cutoffDistance
                    : HasDefaults(request.channel) ? kChannelDistance[request.channel][1]
                                                   : 0.0f;
-    std::fprintf(stderr,
-                 "audio: DROPPED (%.1f > cutoff %.1f) %s (%s) src(%.1f,%.1f,%.1f) lis(%.1f,%.1f,%.1f)\n",
-                 d, cutoff, request.name.c_str(), reason, request.x, request.y, request.z, listenerX,
-                 listenerY, listenerZ);
+    qs::PrintVisible(stderr,
+                     "audio: DROPPED (%.1f > cutoff %.1f) %s (%s) src(%.1f,%.1f,%.1f) lis(%.1f,%.1f,%.1f)\n", d,
+                     cutoff, request.name, reason, request.x, request.y, request.z, listenerX, listenerY, listenerZ);
   }
   return false;
 }
@@ -285,7 +284,7 @@ bool Audio::PlayMusic(const std::string& name, int32_t loops, const char* reason
   if (!ready) return false;
   std::string file = Resolve("music/" + name);
   if (file.empty()) {
-    if (logEvents) std::fprintf(stderr, "audio: no music %s\n", name.c_str());
+    if (logEvents) qs::PrintVisible(stderr, "audio: no music %s\n", name);
     return false;
   }
   std::shared_ptr<AudioClip> clip = LoadClip(file);

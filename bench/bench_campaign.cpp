@@ -156,6 +156,6 @@ void BM_LoadCrowdedRoster(benchmark::State& state) {
   state.counters["peak_heap_MB"] = static_cast<double>(peak) / 1e6;
   state.counters["peak/save"] = static_cast<double>(peak) / static_cast<double>(bytes.size());
 }
-BENCHMARK(BM_LoadCrowdedRoster)->Arg(1048577)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_LoadCrowdedRoster)->Arg(786433)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

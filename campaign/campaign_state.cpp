@@ -1,8 +1,6 @@
 #include "campaign/campaign_state.h"
 
 #include <algorithm>
-#include <cstdarg>
-#include <cstdio>
 
 #include "resource/util.h"
 
@@ -82,7 +80,7 @@ bool CampaignState::New(const std::string& folder, std::string* error) {
   }
   pool.clear();
   ApplyTag("mission01");
-  Logf("new campaign: %s", file.summary.c_str());
+  Logf("new campaign: %s", file.summary);
   return true;
 }
 
@@ -122,11 +120,11 @@ int CampaignState::FindCore(const std::string& name) const {
 void CampaignState::SetMissionState(const std::string& name, int32_t state) {
   int i = FindCore(name);
   if (i < 0) {
-    Logf("set mission state: no such mission '%s'", name.c_str());
+    Logf("set mission state: no such mission '%s'", name);
     return;
   }
   cores[static_cast<size_t>(i)].state = state;
-  Logf("mission '%s' -> %s", cores[static_cast<size_t>(i)].name.c_str(), MissionStateWord(state));
+  Logf("mission '%s' -> %s", cores[static_cast<size_t>(i)].name, MissionStateWord(state));
 }
 
 void CampaignState::SetVar(const std::string& name, const std::string& value) { vars[name] = value; }
@@ -161,13 +159,9 @@ int CampaignState::SquadLevel() const {
   return level < 2 ? 1 : static_cast<int>(level);
 }
 
-void CampaignState::Logf(const char* format, ...) {
-  char buffer[1024];
-  va_list args;
-  va_start(args, format);
-  std::vsnprintf(buffer, sizeof buffer, format, args);
-  va_end(args);
-  log.emplace_back(buffer);
+void CampaignState::AddLogLine(std::string line) {
+  if (line.size() > 1023) line.resize(1023);
+  log.push_back(std::move(line));
 }
 
 bool CampaignState::Hire(int poolIndex, std::string* error) {

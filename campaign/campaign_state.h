@@ -13,6 +13,7 @@
 #include "campaign/campaign_file.h"
 #include "campaign/campaign_tables.h"
 #include "resource/esh.h"
+#include "resource/text_format.h"
 
 namespace game {
 
@@ -149,7 +150,13 @@ struct CampaignState {
   std::string Var(const std::string& name) const;
   std::vector<std::string> DeployedPaths() const;
   int SquadLevel() const;
-  void Logf(const char* format, ...) __attribute__((format(printf, 2, 3)));
+  // One line into `log`, cut to 1023 characters. Names from the campaign file and the save go
+  // in whole; the shell escapes the line for the terminal.
+  template <class... A>
+  void Logf(qs::FormatText<std::type_identity_t<A>...> format, const A&... args) {
+    AddLogLine(qs::Format(format, args...));
+  }
+  void AddLogLine(std::string line);
 
   // Roster changes the recruit screen asks for; false with a message for a bad index or a
   // full squad.

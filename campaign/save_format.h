@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "campaign/campaign_state.h"
+#include "resource/memory_budget.h"
 #include "resource/reader.h"
 
 namespace game::save {
@@ -35,6 +36,10 @@ constexpr uint32_t kMaxBlobBytes = 20000000;
 // 9 MB) and three blobs of the largest size read (campaign, mission and roster) fit with room
 // to spare. A larger file is refused before it is read.
 constexpr uint64_t kMaxSaveBytes = uint64_t{128} << 20;
+// The most memory the lists a load reads from one save may take: members, packs, gear, pool,
+// stock, variables and core missions, with their strings and property blocks. A campaign's lists
+// take kilobytes; a save whose lists would take more is refused as it is read.
+constexpr uint64_t kMaxListMemory = uint64_t{256} << 20;
 // The save list reads at most this much of each file for its header: the header a save carries
 // (a 280 x 165 screenshot, a thumbnail and six portraits, each with its palette) takes about
 // 75 KB, and a header that does not fit leaves its row without details.
@@ -46,10 +51,9 @@ struct Image {
   std::vector<uint8_t> rgba;  // empty for an empty image
 };
 
-// The eight pictures of a header and the six portrait ids.
+// The pictures of a header a load keeps (not the thumbnail) and the six portrait ids.
 struct HeaderImages {
   Image screenshot;
-  Image thumbnail;
   std::array<Image, 6> portraits;
   std::array<int32_t, 6> portraitIds = {};
 };
@@ -60,7 +64,8 @@ void WriteImage(Writer& w, int32_t width, int32_t height, const std::vector<uint
 
 // Reads the <saveh> header. False (the reader put back where it was) when the first token is
 // not "<saveh>"; false when a picture block is malformed or the reader failed. With `images`
-// the pictures are decoded; one that is too large for its bytes or the limit stays empty.
+// the pictures a load keeps are decoded; one that is too large for its bytes or the limit stays
+// empty.
 bool ReadSaveHeader(qs::Reader& r, SaveGameHeader* header, HeaderImages* images);
 
 // "Jan 1 2197.  06:29" for a campaign clock in ms.
@@ -80,7 +85,8 @@ struct CampaignSection {
 };
 
 void WriteCampaignSection(Writer& w, const CampaignState& state);
-bool ReadCampaignSection(qs::Reader& r, CampaignSection* section);
+// Charges what it builds to `budget`; lists that would take more make the section bad.
+bool ReadCampaignSection(qs::Reader& r, CampaignSection* section, qs::MemoryBudget& budget);
 
 // What the roster section restores.
 struct RosterSection {
@@ -104,6 +110,6 @@ constexpr const char* kSquadGearTag = "<vx4k_gear>";
 void WriteRosterSection(Writer& w, const CampaignState& state);
 // False when the first token is not the roster's (nothing read), the section is cut short, or
 // the gear record after it does not read whole or does not fit the roster.
-bool ReadRoster(qs::Reader& r, RosterSection* section);
+bool ReadRoster(qs::Reader& r, RosterSection* section, qs::MemoryBudget& budget);
 
 }  // namespace game::save

@@ -68,9 +68,16 @@ struct LoadedSave {
   std::string snapshotName;
 };
 
-bool ReadSave(const std::vector<uint8_t>& bytes, LoadedSave* out, std::string* error) {
+// A save read to be loaded, or checked before it is written: a check decodes no pictures and
+// keeps no snapshot, and a blob a load would pass over fails it.
+enum class ReadMode { kLoad, kCheck };
+
+// Reads a whole save into `out`; false with the load's message.
+bool ReadSave(const std::vector<uint8_t>& bytes, LoadedSave* out, std::string* error, ReadMode mode) {
+  const bool load = mode == ReadMode::kLoad;
   qs::Reader r(bytes.data(), bytes.size());
-  save::ReadSaveHeader(r, &out->header, &out->images);
+  qs::MemoryBudget budget{save::kMaxListMemory};
+  save::ReadSaveHeader(r, &out->header, load ? &out->images : nullptr);
   std::string tag;
   r.FormatToken(&tag, nullptr);
   if (tag != "<campaign_save>") return qs::Fail(error, "not a save: tag='" + qs::Printable(tag) + "'");
@@ -82,6 +89,12 @@ bool ReadSave(const std::vector<uint8_t>& bytes, LoadedSave* out, std::string* e
     uint32_t size = r.U32();
     if (r.failed) break;
     if (size > save::kMaxBlobBytes) {
+      if (!load) {
+        const bool mission = Extension(BaseName(name)) == ".sav";
+        return qs::Fail(error, (mission ? "mission snapshot" : "blob " + qs::Printable(name)) + " of " +
+                                   std::to_string(size) + " bytes is over the " +
+                                   std::to_string(save::kMaxBlobBytes) + " bytes a load reads");
+      }
       r.Skip(size);
       continue;
     }
@@ -91,14 +104,16 @@ bool ReadSave(const std::vector<uint8_t>& bytes, LoadedSave* out, std::string* e
     const std::string extension = Extension(base);
     if (extension == ".cam") {
       qs::Reader blob(data, size);
-      if (!save::ReadCampaignSection(blob, &out->campaign)) return qs::Fail(error, "bad campaign section in save");
+      if (!save::ReadCampaignSection(blob, &out->campaign, budget)) {
+        return qs::Fail(error, "bad campaign section in save");
+      }
       hasCampaign = true;
     } else if (base == "roster.vx4k") {
       qs::Reader blob(data, size);
-      if (!save::ReadRoster(blob, &out->roster)) return qs::Fail(error, "bad roster section in save");
+      if (!save::ReadRoster(blob, &out->roster, budget)) return qs::Fail(error, "bad roster section in save");
       out->hasRoster = true;
     } else if (extension == ".sav") {
-      out->snapshot.assign(data, data + size);
+      if (load) out->snapshot.assign(data, data + size);
       out->snapshotName = name;
     }
   }
@@ -110,7 +125,7 @@ bool ReadSave(const std::vector<uint8_t>& bytes, LoadedSave* out, std::string* e
     const uint64_t restSize = r.Remaining();
     if (LooksLikeRoster(rest, restSize)) {
       qs::Reader tail(rest, restSize);
-      if (!save::ReadRoster(tail, &out->roster)) return qs::Fail(error, "bad roster section in save");
+      if (!save::ReadRoster(tail, &out->roster, budget)) return qs::Fail(error, "bad roster section in save");
       out->hasRoster = true;
     }
   }
@@ -174,8 +189,20 @@ std::vector<uint8_t> CampaignState::SaveBytes(const std::string& saveName) const
 }
 
 bool CampaignState::Save(const std::string& path, const std::string& label, std::string* error) const {
+  // A save the game could not load back is not written: one larger than a load reads, one with
+  // a blob a load would pass over, or one that would not read.
+  const std::vector<uint8_t> bytes = SaveBytes(SaveNameOf(path, label));
+  if (bytes.size() > save::kMaxSaveBytes) {
+    return qs::Fail(error, "save of " + std::to_string(bytes.size()) + " bytes is over the " +
+                               std::to_string(save::kMaxSaveBytes) + " bytes a load reads");
+  }
+  LoadedSave check;
+  std::string loadError;
+  if (!ReadSave(bytes, &check, &loadError, ReadMode::kCheck)) {
+    return qs::Fail(error, "the save would not load: " + loadError);
+  }
   // Through a temporary file beside the target: a failed save never costs the older one.
-  return qs::WriteFileAtomic(path, SaveBytes(SaveNameOf(path, label)), error);
+  return qs::WriteFileAtomic(path, bytes, error);
 }
 
 bool CampaignState::LoadSave(const std::string& path, std::string* error) {
@@ -186,16 +213,19 @@ bool CampaignState::LoadSave(const std::string& path, std::string* error) {
   bool overLimit = false;
   if (!qs::ReadHostFileWithin(path, save::kMaxSaveBytes, &bytes, &readError, &overLimit)) {
     if (overLimit) return qs::Fail(error, tooLarge);
-    // No host file to read: the resource layer may hold the name.
-    if (!qs::ReadFromResourceLayer(path, &bytes)) return qs::Fail(error, readError);
-    if (bytes.size() > save::kMaxSaveBytes) return qs::Fail(error, tooLarge);
+    // No host file to read: the resource layer may hold the name. A copy there larger than a
+    // save can be is refused before it is read or inflated.
+    bool memberTooLarge = false;
+    if (!qs::ReadFromResourceLayer(path, &bytes, save::kMaxSaveBytes, &memberTooLarge)) {
+      return qs::Fail(error, memberTooLarge ? tooLarge : readError);
+    }
   }
   return LoadSaveBytes(bytes, error);
 }
 
 bool CampaignState::LoadSaveBytes(const std::vector<uint8_t>& bytes, std::string* error) {
   LoadedSave loaded;
-  if (!ReadSave(bytes, &loaded, error)) return false;
+  if (!ReadSave(bytes, &loaded, error, ReadMode::kLoad)) return false;
 
   snapshot = std::move(loaded.snapshot);
   snapshotName = std::move(loaded.snapshotName);

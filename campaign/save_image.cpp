@@ -12,6 +12,11 @@ namespace game::save {
 namespace {
 
 constexpr int kRunPixels = 63;
+// A picture whose runs are literal has a byte for every pixel and a run byte for every 63; the
+// header pictures of saves are such pictures, or portraits with a transparent edge.
+constexpr uint64_t kPicturePixelsPerByte = 4;
+// A picture of no more pixels than this (128 x 128, 64 KiB in memory) is decoded whatever its runs.
+constexpr uint64_t kSmallPicturePixels = 128 * 128;
 
 uint32_t PaletteEntry(uint32_t i) {
   uint32_t r = (i >> 5) * 255 / 7, g = ((i >> 2) & 7) * 255 / 7, b = (i & 3) * 85;
@@ -22,8 +27,10 @@ uint8_t PaletteIndex(const uint8_t* rgba) {
   return static_cast<uint8_t>((rgba[0] & 0xE0) | ((rgba[1] >> 3) & 0x1C) | (rgba[2] >> 6));
 }
 
-// Decodes the <zar> block between `start` and `end` when its size is sane for its bytes:
-// every literal run byte carries at most 63 pixels, and no picture exceeds the edge limit.
+// Decodes the <zar> block between `start` and `end` when its size is sane for its bytes and the
+// edge limit. A picture in memory takes four bytes a pixel: one of more than kPicturePixelsPerByte
+// pixels a byte of runs (transparent runs give 63) would take far more than its bytes, and is
+// decoded only while it stays as small as a portrait.
 void DecodeImage(const qs::Reader& r, uint64_t start, uint64_t end, uint32_t payload, Image* out) {
   qs::Reader block(r.data + start, end - start);
   qs::ZarImage zar;
@@ -32,7 +39,8 @@ void DecodeImage(const qs::Reader& r, uint64_t start, uint64_t end, uint32_t pay
   out->width = zar.width;
   out->height = zar.height;
   if (zar.width <= 0 || zar.height <= 0 || zar.width > kMaxImageEdge || zar.height > kMaxImageEdge) return;
-  if (static_cast<uint64_t>(zar.width) * static_cast<uint64_t>(zar.height) > uint64_t{payload} * kRunPixels) return;
+  const uint64_t pixels = static_cast<uint64_t>(zar.width) * static_cast<uint64_t>(zar.height);
+  if (pixels > uint64_t{payload} * kPicturePixelsPerByte && pixels > kSmallPicturePixels) return;
   std::vector<uint8_t> rgba;
   if (zar.DecodeToRGBA({}, &rgba, &error)) out->rgba = std::move(rgba);
 }
@@ -123,7 +131,8 @@ bool ReadSaveHeader(qs::Reader& r, SaveGameHeader* header, HeaderImages* images)
   header->dateLine = r.TaggedString(nullptr);
   for (int i = 0; i < 8; ++i) {
     Image* out = nullptr;
-    if (images) out = i == 0 ? &images->screenshot : i == 1 ? &images->thumbnail : &images->portraits[i - 2];
+    // The thumbnail is not kept: the next save makes its own from the screenshot.
+    if (images && i != 1) out = i == 0 ? &images->screenshot : &images->portraits[i - 2];
     if (!ReadImage(r, out)) return false;
   }
   for (int i = 0; i < 6; ++i) {

@@ -1,6 +1,8 @@
 // The campaign and roster sections of a save.
 #include <algorithm>
 #include <cstring>
+#include <initializer_list>
+#include <utility>
 
 #include "campaign/save_format.h"
 #include "resource/esh.h"
@@ -47,23 +49,43 @@ constexpr uint64_t kSaveMemberBytes = 4 * 4 + 4 * 4 + 2 + 3 * 4 + 4 + 4;  // tex
 constexpr uint64_t kSaveStockBytes = 4 + 4;
 constexpr uint64_t kSaveBlockBytes = 6 + 2 + 4;  // "<esh>", a one-digit version, the count
 
+// A node of an ordered map: the tree's links and colour, then the key and value.
+template <typename Key, typename Value>
+constexpr uint64_t kMapNodeBytes = 32 + sizeof(std::pair<const Key, Value>);
+
+// Charges `bytes` to the budget; a save whose lists would take more fails the reader.
+bool Charge(qs::Reader& r, qs::MemoryBudget& budget, uint64_t bytes) {
+  if (budget.Take(bytes)) return true;
+  r.Fail("save lists past the memory a load may take");
+  return false;
+}
+
+uint64_t StringsHeap(std::initializer_list<const std::string*> strings) {
+  uint64_t bytes = 0;
+  for (const std::string* s : strings) bytes += qs::StringHeapBytes(s->size());
+  return bytes;
+}
+
 // A count of records read from a save. One that the bytes left could not hold fails the reader
-// at once: so a list can be reserved whole, and a hostile count costs no more than the file.
-uint32_t SaveRecordCount(qs::Reader& r, uint64_t recordBytes) {
+// at once: so a list can be reserved whole, and a hostile count costs no more than the file. The
+// records' `memoryBytes` each are charged to the budget before anything is reserved.
+uint32_t SaveRecordCount(qs::Reader& r, qs::MemoryBudget& budget, uint64_t recordBytes, uint64_t memoryBytes) {
   const uint32_t count = r.U32();
-  if (count <= r.Remaining() / recordBytes) return count;
-  r.Fail("read past end");
-  return 0;
+  if (count > r.Remaining() / recordBytes) {
+    r.Fail("read past end");
+    return 0;
+  }
+  return Charge(r, budget, qs::HeapBytes(count * memoryBytes)) ? count : 0;
 }
 
 // A counted list of tagged strings; stops at the first read that fails.
-std::vector<std::string> ReadStrings(qs::Reader& r) {
+std::vector<std::string> ReadStrings(qs::Reader& r, qs::MemoryBudget& budget) {
   std::vector<std::string> list;
-  const uint32_t count = SaveRecordCount(r, kSaveStringBytes);
+  const uint32_t count = SaveRecordCount(r, budget, kSaveStringBytes, sizeof(std::string));
   list.reserve(count);
   for (uint32_t i = 0; i < count && !r.failed; ++i) {
     std::string s = r.TaggedString(nullptr);
-    if (!r.failed) list.push_back(std::move(s));
+    if (!r.failed && Charge(r, budget, qs::StringHeapBytes(s.size()))) list.push_back(std::move(s));
   }
   return list;
 }
@@ -78,13 +100,14 @@ void WriteRosterItem(Writer& w, const RosterItem& item) {
   w.U32(static_cast<uint32_t>(item.count));
 }
 
-void ReadRosterItem(qs::Reader& r, RosterItem* item) {
+void ReadRosterItem(qs::Reader& r, qs::MemoryBudget& budget, RosterItem* item) {
   item->name = r.TaggedString(nullptr);
   item->displayName = r.TaggedString(nullptr);
   item->itemType = r.TaggedString(nullptr);
   item->entityPath = r.TaggedString(nullptr);
   item->sprite = r.TaggedString(nullptr);
   item->count = r.I32();
+  Charge(r, budget, StringsHeap({&item->name, &item->displayName, &item->itemType, &item->entityPath, &item->sprite}));
 }
 
 // An item of the gear record: its roster fields, its magazine and its definition, if any.
@@ -95,12 +118,12 @@ void WriteGearItem(Writer& w, const RosterItem& item) {
   if (!item.definition.props.empty()) item.definition.Write(&w.bytes);
 }
 
-bool ReadGearItem(qs::Reader& r, RosterItem* item) {
-  ReadRosterItem(r, item);
+bool ReadGearItem(qs::Reader& r, qs::MemoryBudget& budget, RosterItem* item) {
+  ReadRosterItem(r, budget, item);
   item->loadedRounds = r.I32();
   const bool defined = r.U8() != 0;
   if (r.failed) return false;
-  return !defined || item->definition.Read(r, nullptr);
+  return !defined || item->definition.Read(r, nullptr, &budget);
 }
 
 // True when the reader's remaining bytes begin with the tag's token, or are cut inside it.
@@ -125,7 +148,7 @@ void WriteSquadGear(Writer& w, const CampaignState& s) {
 
 // Applies the gear record to the roster just read, in place; false when it does not read whole
 // or does not fit that roster (the load then fails, and the roster read goes with it).
-bool ReadSquadGear(qs::Reader& r, RosterSection* s) {
+bool ReadSquadGear(qs::Reader& r, qs::MemoryBudget& budget, RosterSection* s) {
   std::string tag;
   r.FormatToken(&tag, nullptr);
   if (r.failed || tag != kSquadGearTag) return false;
@@ -136,14 +159,15 @@ bool ReadSquadGear(qs::Reader& r, RosterSection* s) {
     m.carried = r.U8() != 0;
     if (r.failed) return false;
     if (!m.carried) continue;
+    if (!Charge(r, budget, qs::HeapBytes(kHeldSlots * sizeof(RosterItem)))) return false;
     m.held.resize(kHeldSlots);
     for (RosterItem& item : m.held) {
-      if (!ReadGearItem(r, &item)) return false;
+      if (!ReadGearItem(r, budget, &item)) return false;
     }
     const uint32_t items = r.U32();
     if (r.failed || items != m.pack.size()) return false;
     for (RosterItem& item : m.pack) {
-      if (!ReadGearItem(r, &item)) return false;
+      if (!ReadGearItem(r, budget, &item)) return false;
     }
   }
   s->missionCore = missionCore < -1 ? kMissionCoreUnknown : missionCore;
@@ -271,7 +295,7 @@ void WriteCampaignSection(Writer& w, const CampaignState& s) {
   w.U32(0);
 }
 
-bool ReadCampaignSection(qs::Reader& r, CampaignSection* s) {
+bool ReadCampaignSection(qs::Reader& r, CampaignSection* s, qs::MemoryBudget& budget) {
   std::string tag;
   r.FormatToken(&tag, nullptr);
   if (r.failed || tag != "<campaign>") return false;
@@ -289,21 +313,23 @@ bool ReadCampaignSection(qs::Reader& r, CampaignSection* s) {
 
   r.FormatToken(&tag, nullptr);
   if (r.failed || tag != "varTableHeader") return false;
-  std::vector<std::string> names = ReadStrings(r);
-  std::vector<std::string> values = ReadStrings(r);
+  std::vector<std::string> names = ReadStrings(r, budget);
+  std::vector<std::string> values = ReadStrings(r, budget);
   s->vars.clear();
-  for (size_t i = 0; i < names.size() && i < values.size(); ++i) s->vars[names[i]] = values[i];
+  const size_t pairs = std::min(names.size(), values.size());
+  if (!Charge(r, budget, pairs * qs::HeapBytes(kMapNodeBytes<std::string, std::string>))) return false;
+  for (size_t i = 0; i < pairs; ++i) s->vars[std::move(names[i])] = std::move(values[i]);
   s->spareX = r.F32();
   s->spareY = r.F32();
   s->posX = r.F32();
   s->posY = r.F32();
 
   s->cores.clear();
-  const uint32_t count = SaveRecordCount(r, kSaveBlockBytes);
+  const uint32_t count = SaveRecordCount(r, budget, kSaveBlockBytes, sizeof(CoreMission));
   s->cores.reserve(count);
   for (uint32_t i = 0; i < count && !r.failed; ++i) {
     qs::Esh block;
-    if (!block.Read(r, nullptr)) return false;
+    if (!block.Read(r, nullptr, &budget)) return false;
     CoreMission core;
     block.GetString("Name", &core.name);
     block.GetString("MissionFile", &core.missionFile);
@@ -357,12 +383,12 @@ void WriteRosterSection(Writer& w, const CampaignState& s) {
   WriteSquadGear(w, s);
 }
 
-bool ReadRoster(qs::Reader& r, RosterSection* s) {
+bool ReadRoster(qs::Reader& r, RosterSection* s, qs::MemoryBudget& budget) {
   std::string tag;
   r.FormatToken(&tag, nullptr);
   if (tag != kRosterTag) return false;
   s->roster.clear();
-  const uint32_t members = SaveRecordCount(r, kSaveMemberBytes);
+  const uint32_t members = SaveRecordCount(r, budget, kSaveMemberBytes, sizeof(RosterMember));
   s->roster.reserve(members);
   for (uint32_t i = 0; i < members && !r.failed; ++i) {
     RosterMember m;
@@ -381,22 +407,24 @@ bool ReadRoster(qs::Reader& r, RosterSection* s) {
     m.hand2 = r.TaggedString(nullptr);
     m.armour = r.TaggedString(nullptr);
     m.ammo = r.I32();
-    const uint32_t items = SaveRecordCount(r, kSaveItemBytes);
+    Charge(r, budget, StringsHeap({&m.entityPath, &m.nameKey, &m.rank, &m.extraText, &m.hand1, &m.hand2, &m.armour}));
+    const uint32_t items = SaveRecordCount(r, budget, kSaveItemBytes, sizeof(RosterItem));
     m.pack.reserve(items);
     for (uint32_t k = 0; k < items && !r.failed; ++k) {
       RosterItem item;
-      ReadRosterItem(r, &item);
+      ReadRosterItem(r, budget, &item);
       m.pack.push_back(std::move(item));
     }
     s->roster.push_back(std::move(m));
   }
-  s->pool = ReadStrings(r);
+  s->pool = ReadStrings(r, budget);
   s->stock.clear();
-  const uint32_t entries = SaveRecordCount(r, kSaveStockBytes);
+  const uint32_t entries =
+      SaveRecordCount(r, budget, kSaveStockBytes, qs::HeapBytes(kMapNodeBytes<std::string, int32_t>));
   for (uint32_t i = 0; i < entries && !r.failed; ++i) {
     std::string item = r.TaggedString(nullptr);
     int32_t count = r.I32();
-    if (!r.failed) s->stock[item] = count;
+    if (!r.failed && Charge(r, budget, qs::StringHeapBytes(item.size()))) s->stock[std::move(item)] = count;
   }
   s->reputation = r.I32();
   s->encountersOn = r.U8() != 0;
@@ -410,7 +438,7 @@ bool ReadRoster(qs::Reader& r, RosterSection* s) {
   // Bytes after the last field that are not a gear record belong to nobody we know; a gear
   // record that does not read whole is a damaged save.
   if (!StartsLikeTag(r, kSquadGearTag)) return true;
-  return ReadSquadGear(r, s);
+  return ReadSquadGear(r, budget, s);
 }
 
 }  // namespace game::save

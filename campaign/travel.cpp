@@ -63,9 +63,8 @@ void CampaignState::SetDestination(double x, double y) {
   // mission and names it.
   targetMission = CoreIndexAt(cores, TruncInt(targetX), TruncInt(targetY));
   std::string suffix;
-  // A save names the cores: the log quotes their bytes escaped.
-  if (targetMission >= 0) suffix = " [" + qs::Printable(cores[static_cast<size_t>(targetMission)].name) + "]";
-  Logf("travel: (%.0f,%.0f) -> (%.0f,%.0f)%s", posX, posY, targetX, targetY, suffix.c_str());
+  if (targetMission >= 0) suffix = " [" + cores[static_cast<size_t>(targetMission)].name + "]";
+  Logf("travel: (%.0f,%.0f) -> (%.0f,%.0f)%s", posX, posY, targetX, targetY, suffix);
 }
 
 void CampaignState::RevealFog(double x, double y) {
@@ -145,7 +144,7 @@ EncounterRoll CampaignState::Step(double frameMs) {
         roll.threshold = TruncInt(total * 32767);
         special.used = special.onceOnly;
         travelling = false;
-        Logf("special encounter: %s", roll.mapPath.c_str());
+        Logf("special encounter: %s", roll.mapPath);
         return roll;
       }
     }
@@ -202,7 +201,7 @@ EncounterRoll CampaignState::Step(double frameMs) {
     if (chosen < mapCount) roll.mapPath = file.landscapes[chosen];
   }
   travelling = false;
-  Logf("encounter: %s on %s (%zu units)", roll.name.c_str(), roll.mapPath.c_str(), roll.units.size());
+  Logf("encounter: %s on %s (%zu units)", roll.name, roll.mapPath, roll.units.size());
   return roll;
 }
 

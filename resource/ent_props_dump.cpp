@@ -1,9 +1,12 @@
 #include "resource/ent_props_dump.h"
 
+#include <algorithm>
 #include <cinttypes>
 
 #include "resource/ent_proto.h"
 #include "resource/path_index.h"
+#include "resource/text_format.h"
+#include "resource/util.h"
 
 namespace qs {
 
@@ -20,7 +23,7 @@ void PrintListing(std::FILE* out, const Esh& block, const std::string& prefix, i
 void PrintProperty(std::FILE* out, const EshProp& prop, const std::string& prefix, int depth) {
   Esh single;
   single.props.push_back(prop);
-  const char* name = prop.name.c_str();
+  const std::string& name = prop.name;
   Esh nested;
   std::string text;
   bool flag = false;
@@ -28,21 +31,24 @@ void PrintProperty(std::FILE* out, const EshProp& prop, const std::string& prefi
   float real = 0;
   if (prop.type == kEshNested && single.GetNested(prop.name, &nested, nullptr)) {
     if (depth >= kMaxListingDepth) {
-      std::fprintf(out, "PROP %s%s = <nested %zu, too deep to list>\n", prefix.c_str(), name, nested.props.size());
+      PrintVisible(out, "PROP %s%s = <nested %zu, too deep to list>\n", prefix, name, nested.props.size());
       return;
     }
-    std::fprintf(out, "PROP %s%s = <nested %zu>\n", prefix.c_str(), name, nested.props.size());
+    PrintVisible(out, "PROP %s%s = <nested %zu>\n", prefix, name, nested.props.size());
     PrintListing(out, nested, prefix + prop.name + "/", depth + 1);
   } else if (single.GetString(prop.name, &text)) {
-    std::fprintf(out, "PROP %s%s = \"%s\"\n", prefix.c_str(), name, text.c_str());
+    // A text is shown whole. A nested payload that is no block but reads as text (a whole
+    // entity kept in a slot) is binary: it is shown up to its first NUL, its tag.
+    if (prop.type == kEshNested) text.resize(std::min(text.size(), text.find('\0')));
+    PrintVisible(out, "PROP %s%s = \"%s\"\n", prefix, name, text);
   } else if (single.GetBool(prop.name, &flag)) {
-    std::fprintf(out, "PROP %s%s = %s\n", prefix.c_str(), name, flag ? "true" : "false");
+    PrintVisible(out, "PROP %s%s = %s\n", prefix, name, flag ? "true" : "false");
   } else if (single.GetInt(prop.name, &integer)) {
-    std::fprintf(out, "PROP %s%s = %d\n", prefix.c_str(), name, integer);
+    PrintVisible(out, "PROP %s%s = %d\n", prefix, name, integer);
   } else if (single.GetFloat(prop.name, &real)) {
-    std::fprintf(out, "PROP %s%s = %g\n", prefix.c_str(), name, static_cast<double>(real));
+    PrintVisible(out, "PROP %s%s = %g\n", prefix, name, static_cast<double>(real));
   } else {
-    std::fprintf(out, "PROP %s%s = <type %u, %zu bytes>\n", prefix.c_str(), name, prop.type, prop.payload.size());
+    PrintVisible(out, "PROP %s%s = <type %u, %zu bytes>\n", prefix, name, prop.type, prop.payload.size());
   }
 }
 
@@ -68,11 +74,12 @@ void DumpEntProps(EntProtoCache& cache, const std::vector<std::string>& paths, s
     std::string error;
     const EntProto* proto = cache.Get(path, &error);
     if (!proto) {
-      std::fprintf(out, "ENTPROPS %s error=%s\n", path.c_str(), error.c_str());
+      // The reader's message already quotes the file's bytes escaped.
+      std::fprintf(out, "ENTPROPS %s error=%s\n", Visible(path).c_str(), error.c_str());
       continue;
     }
-    std::fprintf(out, "ENTPROPS %s class=%s props=%zu\n", path.c_str(), proto->block.className.c_str(),
-                 proto->block.properties.props.size());
+    PrintVisible(out, "ENTPROPS %s class=%s props=%zu\n", path, proto->block.className,
+                   proto->block.properties.props.size());
     PrintPropertyListing(out, proto->block.properties, "");
   }
 }

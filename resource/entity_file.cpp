@@ -1,6 +1,7 @@
 #include "resource/entity_file.h"
 #include "resource/util.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -12,6 +13,7 @@ namespace {
 
 constexpr uint32_t kMaxClassNames = 4096;
 constexpr uint32_t kMaxSecondTable = 65536;
+const char kEntitiesOverBudget[] = "entities past the memory a file may take";
 
 // The nearest cell to a world coordinate, halves away from zero. Values that no cell can
 // hold (a damaged frame) saturate instead of wrapping.
@@ -70,9 +72,20 @@ void TakeProperties(EntityInstance* e) {
   }
 }
 
+// The heap of the strings an instance pulls out of its property block.
+uint64_t PulledStringBytes(const EntityInstance& e) {
+  uint64_t bytes = 0;
+  for (const std::string* s : {&e.entPath, &e.displayName, &e.internalName, &e.tagName, &e.itemType, &e.raceType,
+                               &e.posture, &e.sprite, &e.ownSprite}) {
+    bytes += StringHeapBytes(s->size());
+  }
+  return bytes;
+}
+
 }  // namespace
 
 bool EntityFile::Read(Reader& r, std::string* err) {
+  MemoryBudget budget{kEntityFileMemory};
   std::string tag;
   int token_version = 0;
   if (!r.FormatToken(&tag, &token_version)) return Fail(err, "truncated <entity_file> token");
@@ -83,11 +96,15 @@ bool EntityFile::Read(Reader& r, std::string* err) {
   uint32_t class_count = r.U32();
   if (r.failed || class_count > kMaxClassNames) return Fail(err, "bad <entity_file> class count");
   classNames.assign(class_count, std::string());
+  // The names are no more than the bytes that hold them: charged, not refused.
+  const auto charge = [&budget](uint64_t bytes) { budget.left -= std::min(budget.left, bytes); };
+  charge(HeapBytes(uint64_t{class_count} * sizeof(std::string)));
   for (std::string& name : classNames) {
     bool wide = false;
     name = r.TaggedString(&wide);
     if (r.failed) break;
     classNamesWide = wide;
+    charge(StringHeapBytes(name.size()));
   }
 
   if (version <= 1) {
@@ -131,40 +148,70 @@ bool EntityFile::Read(Reader& r, std::string* err) {
     e.idA = record.idA;
     e.idB = record.idB;
     e.classIndex = record.classIndex;
-    e.className = classNames[record.classIndex];
-    std::string block_error;
-    if (!e.properties.Read(r, &block_error)) {
-      return Fail(err, "slot " + std::to_string(s) + " (" + Printable(e.className) + "): " + block_error);
+    const std::string& className = classNames[record.classIndex];
+    const auto failHere = [&](const std::string& why) {
+      return Fail(err, "slot " + std::to_string(s) + " (" + Printable(className) + "): " + why);
+    };
+    // Every instance copies its class name: one long name in many slots must not cost more
+    // than the budget either.
+    if (!budget.Take(StringHeapBytes(className.size()) + HeapBytes(sizeof(EntityInstance)))) {
+      return failHere(kEntitiesOverBudget);
     }
+    e.className = className;
+    std::string block_error;
+    if (!e.properties.Read(r, &block_error, &budget)) return failHere(block_error);
     TakeProperties(&e);
+    if (!budget.Take(PulledStringBytes(e))) return failHere(kEntitiesOverBudget);
     instances.push_back(std::move(e));
   }
   return true;
 }
 
+namespace {
+
+int32_t WrittenVersion(const EntityFile& file) { return file.version < 2 ? 2 : file.version; }
+
+// Calls `fn` (slot record, instance written after it or null) for every slot in order: an
+// occupied slot is written with the instance under a cursor when that instance is its own,
+// and as empty otherwise.
+template <typename Fn>
+void EachWrittenSlot(const EntityFile& file, Fn fn) {
+  size_t cursor = 0;
+  for (size_t j = 0; j < file.slots.size(); ++j) {
+    const EntitySlot& slot = file.slots[j];
+    const bool matched = slot.classIndex != kEmptySlotClass && cursor < file.instances.size() &&
+                         file.instances[cursor].slot == static_cast<int64_t>(j) + 1;
+    fn(slot, matched ? &file.instances[cursor] : nullptr);
+    if (matched) ++cursor;
+  }
+}
+
+}  // namespace
+
 void EntityFile::Write(std::vector<uint8_t>* out) const {
-  int32_t written_version = version < 2 ? 2 : version;
+  const int32_t written_version = WrittenVersion(*this);
   AppendFormatToken(out, "<entity_file>", written_version);
   AppendU32(out, static_cast<uint32_t>(classNames.size()));
   for (const std::string& name : classNames) WriteTaggedString(out, name, classNamesWide);
   AppendU16(out, slotCount);
   if (written_version >= 3) AppendU16(out, liveCount);
   AppendU16(out, extraWord);
-
-  size_t cursor = 0;
-  for (size_t j = 0; j < slots.size(); ++j) {
-    const EntitySlot& slot = slots[j];
-    bool occupied = slot.classIndex != kEmptySlotClass;
-    bool matched = occupied && cursor < instances.size() &&
-                   instances[cursor].slot == static_cast<int64_t>(j) + 1;
+  EachWrittenSlot(*this, [out](const EntitySlot& slot, const EntityInstance* instance) {
     AppendU16(out, slot.idA);
     AppendU16(out, slot.idB);
-    AppendU16(out, matched ? slot.classIndex : kEmptySlotClass);
-    if (matched) {
-      instances[cursor].properties.Write(out);
-      ++cursor;
-    }
-  }
+    AppendU16(out, instance ? slot.classIndex : kEmptySlotClass);
+    if (instance) instance->properties.Write(out);
+  });
+}
+
+uint64_t EntityFile::WrittenSize() const {
+  const int32_t written_version = WrittenVersion(*this);
+  uint64_t size = FormatTokenSize("<entity_file>", written_version) + 4 + 2 + 2 + (written_version >= 3 ? 2 : 0);
+  for (const std::string& name : classNames) size += TaggedStringSize(name, classNamesWide);
+  EachWrittenSlot(*this, [&size](const EntitySlot&, const EntityInstance* instance) {
+    size += 6 + (instance ? instance->properties.WrittenSize() : 0);
+  });
+  return size;
 }
 
 }  // namespace qs

@@ -19,6 +19,11 @@ namespace qs {
 
 constexpr uint16_t kEmptySlotClass = 0xFFFF;
 
+// The most memory the instances of one entity file may take: their records, strings and
+// property blocks. A mission of 8,000 entities takes about 8 MiB of it; a file whose entities
+// would take more is refused as it is read.
+constexpr uint64_t kEntityFileMemory = uint64_t{128} << 20;
+
 // The colour properties of an entity, in the index order of `EntityInstance::colours`.
 extern const char* const kEntityColourNames[4];
 
@@ -87,6 +92,8 @@ struct EntityFile {
   // kept, and a version 2 block without it reads back. An occupied slot without a matching
   // instance is written as empty, since it has no property block to follow it.
   void Write(std::vector<uint8_t>* out) const;
+  // The bytes Write appends.
+  uint64_t WrittenSize() const;
 };
 
 }  // namespace qs

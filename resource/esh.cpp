@@ -115,8 +115,10 @@ void Put(Esh& esh, std::string_view name, uint32_t type, std::vector<uint8_t> pa
   Store(esh, fits ? p : nullptr, name, type, std::move(payload));
 }
 
-// Reads one record; false with the message when it is damaged.
-bool ReadRecord(Reader& reader, EshProp* prop, std::string* error) {
+const char kEshOverBudget[] = "<esh> records past the memory a file may take";
+
+// Reads one record; false with the message when it is damaged or would pass the budget.
+bool ReadRecord(Reader& reader, EshProp* prop, std::string* error, MemoryBudget* budget) {
   prop->name = ReadTaggedString(reader, &prop->wideName);
   prop->type = static_cast<uint32_t>(reader.I32());
   uint32_t length = reader.U32();
@@ -131,6 +133,10 @@ bool ReadRecord(Reader& reader, EshProp* prop, std::string* error) {
   const uint8_t* bytes = reader.Take(length);
   if (!bytes) {
     SetError(error, "truncated <esh> payload for '" + Printable(prop->name) + "'");
+    return false;
+  }
+  if (budget && !budget->Take(StringHeapBytes(prop->name.size()) + HeapBytes(length))) {
+    SetError(error, kEshOverBudget);
     return false;
   }
   prop->payload.assign(bytes, bytes + length);
@@ -157,7 +163,7 @@ bool ReadOpeningToken(Reader& reader, const std::string& expected, int32_t* vers
 
 bool EshTypeIsString(uint32_t type) { return type < 27 && ((0x6290F10u >> type) & 1u) != 0; }
 
-bool Esh::Read(Reader& reader, std::string* error) {
+bool Esh::Read(Reader& reader, std::string* error, MemoryBudget* budget) {
   if (!ReadOpeningToken(reader, "<esh>", &version, error)) return false;
   uint32_t count = reader.U32();
   if (reader.failed) {
@@ -168,12 +174,17 @@ bool Esh::Read(Reader& reader, std::string* error) {
     SetError(error, "implausible <esh> record count");
     return false;
   }
-  props.clear();
   // The count comes from the file: reserve no more records than the bytes left could hold.
-  props.reserve(static_cast<size_t>(std::min<uint64_t>(count, reader.Remaining() / kMinRecordBytes)));
+  const uint64_t room = std::min<uint64_t>(count, reader.Remaining() / kMinRecordBytes);
+  if (budget && !budget->Take(HeapBytes(room * sizeof(EshProp)))) {
+    SetError(error, kEshOverBudget);
+    return false;
+  }
+  props.clear();
+  props.reserve(static_cast<size_t>(room));
   for (uint32_t i = 0; i < count; ++i) {
     EshProp prop;
-    if (!ReadRecord(reader, &prop, error)) return false;
+    if (!ReadRecord(reader, &prop, error, budget)) return false;
     props.push_back(std::move(prop));
   }
   return true;
@@ -188,6 +199,12 @@ void Esh::Write(std::vector<uint8_t>* out) const {
     AppendU32(out, static_cast<uint32_t>(p.payload.size()));
     AppendBytes(out, p.payload.data(), p.payload.size());
   }
+}
+
+uint64_t Esh::WrittenSize() const {
+  uint64_t size = FormatTokenSize("<esh>", version) + 4;
+  for (const EshProp& p : props) size += TaggedStringSize(p.name, p.wideName) + 8 + p.payload.size();
+  return size;
 }
 
 const EshProp* Esh::Find(std::string_view name) const {

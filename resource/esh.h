@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "resource/memory_budget.h"
 #include "resource/reader.h"
 
 namespace qs {
@@ -45,10 +46,13 @@ struct Esh {
 
   // Replaces the contents with one <esh> block read at the reader's position. False with a
   // message in `error` (may be null). A failure before the records leaves the old properties;
-  // one inside the records leaves those appended so far.
-  bool Read(Reader& reader, std::string* error);
+  // one inside the records leaves those appended so far. With a budget every record is charged
+  // to it before it is kept, and one it cannot pay for fails the read.
+  bool Read(Reader& reader, std::string* error, MemoryBudget* budget = nullptr);
   // Appends the block's <esh> stream.
   void Write(std::vector<uint8_t>* out) const;
+  // The bytes Write appends.
+  uint64_t WrittenSize() const;
 
   // The first property whose name matches byte for byte, else the first that matches after
   // ASCII lower-casing both; null when neither exists.

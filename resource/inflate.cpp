@@ -24,47 +24,47 @@ InflateResult Stopped(InflateStatus status, int code, uint64_t produced) {
 InflateResult InflateGrowing(const uint8_t* in, uint64_t inSize, int windowBits, uint64_t sizeHint,
                              uint64_t limit, std::vector<uint8_t>* out, bool countPastLimit) {
   out->clear();
-  // One byte past the limit, held at the top of the range: a limit of UINT64_MAX must not wrap
-  // to a zero-byte cap.
-  const uint64_t cap = limit < UINT64_MAX ? limit + 1 : limit;
-  uint64_t start = std::min({sizeHint, inSize * kMaxInflateRatio + 64, cap});
-  std::vector<uint8_t> buffer(std::max<uint64_t>(start, 1));
-
   z_stream zs{};
   if (inflateInit2(&zs, windowBits) != Z_OK) return Stopped(InflateStatus::kInitFailed, Z_OK, 0);
+  const uint64_t first = std::min({sizeHint, inSize * kMaxInflateRatio + 64, limit});
+  std::vector<uint8_t> buffer(static_cast<size_t>(std::max<uint64_t>(first, 1)));
+  // Past the limit nothing more is kept: one byte tells a longer stream from one of exactly
+  // `limit` bytes, or a small window, reused, counts the rest.
+  std::vector<uint8_t> spill;
+  uint64_t spilled = 0;  // bytes in the spill window
   uint64_t produced = 0;
   uint64_t fed = 0;
-  bool counting = false;  // past the limit, counting only
-  uint64_t window = 0;    // bytes in the counting window
   int rc = Z_OK;
   InflateStatus status = InflateStatus::kOk;
   for (;;) {
-    if (produced == buffer.size() && !counting) {
-      if (buffer.size() > limit) {
-        status = InflateStatus::kOverLimit;
-        if (!countPastLimit) break;
-        // The rest is only counted: a small window is reused for it.
-        counting = true;
-        buffer.assign(kCountWindow, 0);
-        window = 0;
+    const uint64_t kept = std::min<uint64_t>(buffer.size(), limit);
+    if (spill.empty() && produced == kept) {
+      if (kept < limit) {
+        // Exactly the new size: growing the vector by resize alone may double its capacity, and
+        // at the limit that would be twice the largest stream ever kept.
+        const uint64_t grown = std::min<uint64_t>(buffer.size() * 2, limit);
+        buffer.reserve(static_cast<size_t>(grown));
+        buffer.resize(static_cast<size_t>(grown));
       } else {
-        buffer.resize(std::min<uint64_t>(buffer.size() * 2, cap));
+        spill.assign(countPastLimit ? kCountWindow : 1, 0);
       }
     }
-    if (counting && window == buffer.size()) window = 0;
+    if (!spill.empty() && spilled == spill.size()) spilled = 0;
     if (zs.avail_in == 0 && fed < inSize) {
       uInt chunk = static_cast<uInt>(std::min<uint64_t>(inSize - fed, UINT_MAX));
       zs.next_in = const_cast<Bytef*>(in + fed);
       zs.avail_in = chunk;
       fed += chunk;
     }
-    uint64_t at = counting ? window : produced;
-    uInt room = static_cast<uInt>(std::min<uint64_t>(buffer.size() - at, UINT_MAX));
-    zs.next_out = buffer.data() + at;
+    uint8_t* at = spill.empty() ? buffer.data() + produced : spill.data() + spilled;
+    const uint64_t space = spill.empty() ? std::min<uint64_t>(buffer.size(), limit) - produced : spill.size() - spilled;
+    const uInt room = static_cast<uInt>(std::min<uint64_t>(space, UINT_MAX));
+    zs.next_out = at;
     zs.avail_out = room;
     rc = inflate(&zs, Z_NO_FLUSH);
-    produced += room - zs.avail_out;
-    window += room - zs.avail_out;
+    const uint64_t made = room - zs.avail_out;
+    produced += made;
+    if (!spill.empty()) spilled += made;
     if (rc == Z_STREAM_END) {
       if (produced > limit) status = InflateStatus::kOverLimit;
       break;
@@ -73,8 +73,12 @@ InflateResult InflateGrowing(const uint8_t* in, uint64_t inSize, int windowBits,
       status = InflateStatus::kZlibError;
       break;
     }
+    if (produced > limit && !countPastLimit) {
+      status = InflateStatus::kOverLimit;
+      break;
+    }
     // All input used with room to spare, yet no end: the stream is cut short.
-    if (zs.avail_in == 0 && fed == inSize && (counting ? window : produced) < buffer.size()) {
+    if (zs.avail_in == 0 && fed == inSize && zs.avail_out > 0) {
       status = InflateStatus::kTruncated;
       rc = Z_BUF_ERROR;
       break;
@@ -82,7 +86,7 @@ InflateResult InflateGrowing(const uint8_t* in, uint64_t inSize, int windowBits,
   }
   inflateEnd(&zs);
   if (status != InflateStatus::kOk) return Stopped(status, rc, produced);
-  buffer.resize(produced);
+  buffer.resize(static_cast<size_t>(produced));
   *out = std::move(buffer);
   return Stopped(InflateStatus::kOk, rc, produced);
 }

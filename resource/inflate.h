@@ -26,11 +26,12 @@ struct InflateResult {
 
 // Inflates the stream in [in, in + inSize); `windowBits` as for inflateInit2 (15 zlib, 47 zlib
 // or gzip). The buffer starts at `sizeHint`, capped by what the input can expand to, and doubles
-// as needed, but never beyond limit + 1 bytes: one byte more than the limit is room enough to
-// tell a stream of exactly `limit` bytes from a longer one. On success `out` holds the bytes;
-// on failure it is left empty. With `countPastLimit` a stream that goes on past the limit is
-// inflated to its end without keeping the rest, so that `produced` is its whole length (or the
-// stream's error is reported); deflate's expansion ratio bounds that work by the input size.
+// as needed, but never holds more than `limit` bytes: past the limit a single byte tells a
+// longer stream from one of exactly `limit` bytes (`produced` is then limit + 1). On success
+// `out` holds the bytes; on failure it is left empty. With `countPastLimit` a stream that goes
+// on past the limit is inflated to its end without keeping the rest, so that `produced` is its
+// whole length (or the stream's error is reported); deflate's expansion ratio bounds that work
+// by the input size.
 InflateResult InflateGrowing(const uint8_t* in, uint64_t inSize, int windowBits, uint64_t sizeHint,
                              uint64_t limit, std::vector<uint8_t>* out, bool countPastLimit = false);
 

@@ -45,6 +45,8 @@ std::string ReadTaggedString(Reader& reader, bool* wide);
 
 // Appends one tagged string; the wide form stores every byte as a 16-bit character.
 void WriteTaggedString(std::vector<uint8_t>* out, const std::string& text, bool wide);
+// The bytes WriteTaggedString appends.
+inline uint64_t TaggedStringSize(const std::string& text, bool wide) { return 4 + text.size() * (wide ? 2 : 1); }
 
 // Little-endian appenders for writers of the game's block formats.
 void AppendU8(std::vector<uint8_t>* out, uint8_t value);
@@ -53,5 +55,9 @@ void AppendU32(std::vector<uint8_t>* out, uint32_t value);
 void AppendF32(std::vector<uint8_t>* out, float value);
 void AppendBytes(std::vector<uint8_t>* out, const void* bytes, size_t count);
 void AppendFormatToken(std::vector<uint8_t>* out, const std::string& tag, int version);
+// The bytes AppendFormatToken appends.
+inline uint64_t FormatTokenSize(const std::string& tag, int version) {
+  return tag.size() + 1 + std::to_string(version).size() + 1;
+}
 
 }  // namespace qs

@@ -33,6 +33,11 @@ std::string Lower(std::string text);
 // file cannot send control sequences to the terminal or the log.
 std::string Printable(std::string_view bytes);
 
+// Names and paths from the game's files as the dumps and the logs show them on the terminal:
+// like `Printable`, but a backslash stays as it is, for the game's paths are written with them
+// ("art\units\guard"), so ordinary names and paths read exactly as they are stored.
+std::string Visible(std::string_view bytes);
+
 // A file's name without its folders (either separator) and without its last extension.
 std::string FileStem(const std::string& path);
 

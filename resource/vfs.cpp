@@ -221,8 +221,25 @@ bool Inflate(const std::vector<uint8_t>& compressed, std::vector<uint8_t>* bytes
   return true;
 }
 
-bool ReadMember(const std::string& key, const Resolved& r, std::vector<uint8_t>* bytes, std::string* error) {
+// The most a read may take, and whether a size over it refused one.
+struct ReadBound {
+  uint64_t limit = kMaxReadBytes;
+  bool tooLarge = false;
+};
+
+std::string LargerThan(uint64_t limit) { return "larger than " + std::to_string(limit) + " bytes"; }
+
+bool ReadMember(const std::string& key, const Resolved& r, ReadBound* bound, std::vector<uint8_t>* bytes,
+                std::string* error) {
   const Archive& archive = *g_archives[static_cast<size_t>(r.archive)];
+  // The directory states the size: a member larger than its reader takes is never read or
+  // inflated, once the checks of a damaged directory have had their say.
+  const auto tooLarge = [&] {
+    if (r.size <= bound->limit) return false;
+    bound->tooLarge = true;
+    *error = key + " in " + archive.path + ": " + LargerThan(bound->limit);
+    return true;
+  };
   uint8_t local[kLocalHeaderSize];
   if (!ArchiveReadAt(archive, r.offset, local, kLocalHeaderSize) || U32At(local) != kLocalSignature) {
     *error = key + ": bad local header in " + archive.path;
@@ -237,6 +254,7 @@ bool ReadMember(const std::string& key, const Resolved& r, std::vector<uint8_t>*
     return false;
   }
   if (r.method == 0) {
+    if (tooLarge()) return false;
     bytes->resize(r.size);
     if (!ArchiveReadAt(archive, data, bytes->data(), r.size)) {
       bytes->clear();
@@ -252,6 +270,7 @@ bool ReadMember(const std::string& key, const Resolved& r, std::vector<uint8_t>*
              " exceeds what " + std::to_string(r.compressed_size) + " compressed bytes can hold";
     return false;
   }
+  if (tooLarge()) return false;
   std::vector<uint8_t> compressed(r.compressed_size);
   if (!ArchiveReadAt(archive, data, compressed.data(), compressed.size())) {
     *error = key + ": short read in " + archive.path;
@@ -268,23 +287,73 @@ bool ReadMember(const std::string& key, const Resolved& r, std::vector<uint8_t>*
 }
 
 // A host file read in one go, with no fallback on the resource layer.
-bool ReadHostFile(const std::string& name, std::vector<uint8_t>* bytes, std::string* error) {
-  return ReadFileHead(name, UINT64_MAX, bytes, error);
+bool ReadHostFile(const std::string& name, ReadBound* bound, std::vector<uint8_t>* bytes, std::string* error) {
+  bool tooLarge = false;
+  if (ReadHostFileWithin(name, bound->limit, bytes, error, &tooLarge)) return true;
+  if (tooLarge) {
+    bound->tooLarge = true;
+    *error = "file " + LargerThan(bound->limit) + ": " + name;
+  }
+  return false;
 }
+
+bool ReadHandle(const std::string& handle, ReadBound* bound, std::vector<uint8_t>* bytes, std::string* error);
+bool ReadWhole(const std::string& name, ReadBound* bound, std::vector<uint8_t>* bytes, std::string* error);
 
 // Reads a resolved location. A loose file that has gone missing is not looked up again here:
 // the fallback of ReadWholeFile would otherwise chase host paths round in circles.
-bool ReadLocation(const std::string& location, std::vector<uint8_t>* bytes, std::string* error) {
-  if (IsHandle(location)) return VfsReadHandle(location, bytes, error);
-  return ReadHostFile(location, bytes, error);
+bool ReadLocation(const std::string& location, ReadBound* bound, std::vector<uint8_t>* bytes, std::string* error) {
+  if (IsHandle(location)) return ReadHandle(location, bound, bytes, error);
+  return ReadHostFile(location, bound, bytes, error);
 }
 
 // Resolves `candidate` and reads it unless it resolves to `name` itself.
-bool TryFallback(const std::string& name, const std::string& candidate, std::vector<uint8_t>* bytes) {
+bool TryFallback(const std::string& name, const std::string& candidate, ReadBound* bound,
+                 std::vector<uint8_t>* bytes) {
   std::string location;
   if (!VfsResolve(candidate, &location) || location == name) return false;
   std::string ignored;
-  return ReadLocation(location, bytes, &ignored);
+  return ReadLocation(location, bound, bytes, &ignored);
+}
+
+// The resource layer's copy of a host path that could not be read: the whole name, then its
+// tails after each "/", leftmost first.
+bool Fallback(const std::string& name, ReadBound* bound, std::vector<uint8_t>* bytes) {
+  if (!VfsMounted()) return false;
+  if (TryFallback(name, name, bound, bytes)) return true;
+  for (size_t cut = name.find('/'); cut != std::string::npos; cut = name.find('/', cut + 1)) {
+    if (TryFallback(name, name.substr(cut + 1), bound, bytes)) return true;
+  }
+  return false;
+}
+
+bool ReadHandle(const std::string& handle, ReadBound* bound, std::vector<uint8_t>* bytes, std::string* error) {
+  if (!IsHandle(handle)) {
+    *error = "not a resource handle";
+    return false;
+  }
+  std::string key = handle.substr(1);
+  auto it = g_index.find(key);
+  if (it == g_index.end()) {
+    *error = "no such resource: " + key;
+    return false;
+  }
+  if (g_accessLog) g_accessed.push_back(key);
+  if (it->second.archive < 0) return ReadWhole(it->second.host_path, bound, bytes, error);
+  return ReadMember(key, it->second, bound, bytes, error);
+}
+
+bool ReadWhole(const std::string& name, ReadBound* bound, std::vector<uint8_t>* bytes, std::string* error) {
+  if (IsHandle(name)) return ReadHandle(name, bound, bytes, error);
+  std::string host_error;
+  if (ReadHostFile(name, bound, bytes, &host_error)) return true;
+  // A copy found in the resource layer is read whatever refused the host file.
+  const bool hostTooLarge = bound->tooLarge;
+  bound->tooLarge = false;
+  if (Fallback(name, bound, bytes)) return true;
+  bound->tooLarge = hostTooLarge || bound->tooLarge;
+  *error = host_error;
+  return false;
 }
 
 }  // namespace
@@ -390,19 +459,8 @@ bool VfsResolve(const std::string& name, std::string* location) {
 }
 
 bool VfsReadHandle(const std::string& handle, std::vector<uint8_t>* bytes, std::string* error) {
-  if (!IsHandle(handle)) {
-    *error = "not a resource handle";
-    return false;
-  }
-  std::string key = handle.substr(1);
-  auto it = g_index.find(key);
-  if (it == g_index.end()) {
-    *error = "no such resource: " + key;
-    return false;
-  }
-  if (g_accessLog) g_accessed.push_back(key);
-  if (it->second.archive < 0) return ReadWholeFile(it->second.host_path, bytes, error);
-  return ReadMember(key, it->second, bytes, error);
+  ReadBound bound;
+  return ReadHandle(handle, &bound, bytes, error);
 }
 
 bool VfsRead(const std::string& name, std::vector<uint8_t>* bytes, std::string* error) {
@@ -452,22 +510,23 @@ bool ReadHostFileWithin(const std::string& name, uint64_t limit, std::vector<uin
   return ReadOpenedHead(fd, name, static_cast<uint64_t>(size), bytes, error);
 }
 
-bool ReadFromResourceLayer(const std::string& name, std::vector<uint8_t>* bytes) {
-  if (!VfsMounted()) return false;
-  if (TryFallback(name, name, bytes)) return true;
-  for (size_t cut = name.find('/'); cut != std::string::npos; cut = name.find('/', cut + 1)) {
-    if (TryFallback(name, name.substr(cut + 1), bytes)) return true;
-  }
-  return false;
+bool ReadFromResourceLayer(const std::string& name, std::vector<uint8_t>* bytes, uint64_t limit, bool* tooLarge) {
+  ReadBound bound{limit};
+  const bool read = Fallback(name, &bound, bytes);
+  if (tooLarge) *tooLarge = !read && bound.tooLarge;
+  return read;
 }
 
 bool ReadWholeFile(const std::string& name, std::vector<uint8_t>* bytes, std::string* error) {
-  if (IsHandle(name)) return VfsReadHandle(name, bytes, error);
-  std::string host_error;
-  if (ReadHostFile(name, bytes, &host_error)) return true;
-  if (ReadFromResourceLayer(name, bytes)) return true;
-  *error = host_error;
-  return false;
+  return ReadWholeFileWithin(name, kMaxReadBytes, bytes, error, nullptr);
+}
+
+bool ReadWholeFileWithin(const std::string& name, uint64_t limit, std::vector<uint8_t>* bytes, std::string* error,
+                         bool* tooLarge) {
+  ReadBound bound{limit};
+  const bool read = ReadWhole(name, &bound, bytes, error);
+  if (tooLarge) *tooLarge = !read && bound.tooLarge;
+  return read;
 }
 
 void VfsEnumerate(const std::string& prefix, const std::string& suffix,

@@ -28,6 +28,11 @@ std::vector<std::string> VfsMountReport();
 // Forgets every archive, folder and key (the access log is kept).
 void VfsReset();
 
+// The most any whole-file read takes. A larger host file, or an archive member whose directory
+// states a larger size, is refused before anything is read or inflated: "file larger than N
+// bytes: " + name, or key + " in " + archive + ": larger than N bytes".
+constexpr uint64_t kMaxReadBytes = uint64_t{512} << 20;
+
 // A resolved name is a host path (loose file) or a handle: the byte 0x01 followed by the key.
 bool VfsResolve(const std::string& name, std::string* location);
 bool VfsReadHandle(const std::string& handle, std::vector<uint8_t>* bytes, std::string* error);
@@ -35,8 +40,15 @@ bool VfsRead(const std::string& name, std::vector<uint8_t>* bytes, std::string* 
 // Reads a handle or a host path; a host path that fails is looked for in the resource layer,
 // whole and then by its tails after each "/".
 bool ReadWholeFile(const std::string& name, std::vector<uint8_t>* bytes, std::string* error);
-// The resource layer's copy of a host path that could not be read, as ReadWholeFile looks for it.
-bool ReadFromResourceLayer(const std::string& name, std::vector<uint8_t>* bytes);
+// The same for a reader that takes at most `limit` bytes (no more than kMaxReadBytes): a larger
+// file or member is refused unread, with `*tooLarge` set when given.
+bool ReadWholeFileWithin(const std::string& name, uint64_t limit, std::vector<uint8_t>* bytes, std::string* error,
+                         bool* tooLarge);
+// The resource layer's copy of a host path that could not be read, as ReadWholeFile looks for it;
+// a copy larger than `limit` is refused unread, with `*tooLarge` set when given and no other
+// copy was read.
+bool ReadFromResourceLayer(const std::string& name, std::vector<uint8_t>* bytes, uint64_t limit = kMaxReadBytes,
+                           bool* tooLarge = nullptr);
 // Reads at most `limit` bytes from the start of a host file (all of a shorter one), for readers
 // that need only a file's head however large the file is.
 bool ReadFileHead(const std::string& name, uint64_t limit, std::vector<uint8_t>* bytes, std::string* error);

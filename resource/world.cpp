@@ -152,7 +152,7 @@ float World::MapHeaderFloat(int index) const {
 bool World::Load(const std::string& file, std::string* error) {
   std::vector<uint8_t> bytes;
   std::string read_error;
-  if (!ReadWholeFile(file, &bytes, &read_error)) return Fail(error, read_error);
+  if (!ReadWholeFileWithin(file, kWorldFileLimit, &bytes, &read_error, nullptr)) return Fail(error, read_error);
   return LoadFromMemory(bytes, file, error);
 }
 

@@ -18,8 +18,12 @@
 namespace qs {
 
 // The largest inflated stream a world may have: a stream that inflates beyond it is refused
-// (a decompression bomb), and a save whose stream would exceed it is not written.
-constexpr uint64_t kWorldStreamLimit = uint64_t{1} << 30;
+// (a decompression bomb), and a save whose stream would exceed it is not written. A mission's
+// stream is a few megabytes; the limit leaves room for the entity file, the tiles and the bytes
+// kept around them, with the mission's script and a save of it, to stay well under a gigabyte.
+constexpr uint64_t kWorldStreamLimit = uint64_t{128} << 20;
+// The largest world file read: the stream stored unpacked, its container and a save header.
+constexpr uint64_t kWorldFileLimit = kWorldStreamLimit + (uint64_t{1} << 20);
 
 // A world save that travels inside a save game (a mission snapshot) is megabytes, and its
 // stream compresses 3 to 10 times. It may inflate to at most kSaveStreamRatio times its own
@@ -27,7 +31,7 @@ constexpr uint64_t kWorldStreamLimit = uint64_t{1} << 30;
 // more than the ceiling. The writer keeps every save it makes within that limit.
 constexpr uint64_t kSaveStreamRatio = 64;
 constexpr uint64_t kSaveStreamFloor = uint64_t{16} << 20;
-constexpr uint64_t kSaveStreamCeiling = uint64_t{256} << 20;
+constexpr uint64_t kSaveStreamCeiling = kWorldStreamLimit;
 
 // The largest stream a world save of `fileBytes` bytes may inflate to.
 uint64_t SaveStreamLimit(uint64_t fileBytes);
@@ -107,6 +111,10 @@ struct World {
   // is replaced only on success. A prefix whose name the loader would not recognise, or a
   // stream beyond `streamLimit`, fails.
   bool BuildSaveWorld(std::vector<uint8_t>* out, const std::vector<uint8_t>& prefix, std::string* error) const;
+  // The same with `file` written in place of the world's own entity file: a writer edits a
+  // copy of the entity file alone, not of the whole world.
+  bool BuildSaveWorldOf(const EntityFile& file, std::vector<uint8_t>* out, const std::vector<uint8_t>& prefix,
+                        std::string* error) const;
   // Builds the save and writes it to a host file through a temporary file in its folder.
   bool WriteSaveWorld(const std::string& path, const std::vector<uint8_t>& prefix, std::string* error) const;
 };

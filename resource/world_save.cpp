@@ -22,12 +22,12 @@ void PutZeros(std::vector<uint8_t>* out, size_t count) { out->insert(out->end(),
 
 void PutI32(std::vector<uint8_t>* out, int32_t value) { AppendU32(out, static_cast<uint32_t>(value)); }
 
-// compress2 at `level` into `packed`; zlib's code.
-int Pack(const std::vector<uint8_t>& stream, int level, std::vector<uint8_t>* packed) {
+// compress2 at `level` into `file` from `at` on, which ends with the packed bytes; zlib's code.
+int Pack(const std::vector<uint8_t>& stream, int level, std::vector<uint8_t>* file, size_t at) {
   uLongf packed_size = compressBound(static_cast<uLong>(stream.size()));
-  packed->resize(packed_size);
-  int rc = compress2(packed->data(), &packed_size, stream.data(), static_cast<uLong>(stream.size()), level);
-  packed->resize(rc == Z_OK ? packed_size : 0);
+  file->resize(at + packed_size);
+  int rc = compress2(file->data() + at, &packed_size, stream.data(), static_cast<uLong>(stream.size()), level);
+  file->resize(at + (rc == Z_OK ? packed_size : 0));
   return rc;
 }
 
@@ -63,43 +63,51 @@ std::vector<uint8_t> World::BuildSavePrefix(const std::string& name, float secon
 }
 
 bool World::BuildSaveWorld(std::vector<uint8_t>* out, const std::vector<uint8_t>& prefix, std::string* error) const {
+  return BuildSaveWorldOf(entities, out, prefix, error);
+}
+
+bool World::BuildSaveWorldOf(const EntityFile& file, std::vector<uint8_t>* out, const std::vector<uint8_t>& prefix,
+                             std::string* error) const {
   if (entityFileEnd == 0) return Fail(error, "no <entity_file> section was parsed; nothing to write");
   // A save the loader would not recognise as one cannot be restored: refuse it here.
   if (!prefix.empty() && !ReadSaveName(prefix.data(), prefix.size(), nullptr, nullptr)) {
     return Fail(error, "save prefix does not begin with a name of 1 to 1023 characters and <sgd>");
   }
 
-  std::vector<uint8_t> stream = prefix.empty() ? bytesBefore : prefix;
-  entities.Write(&stream);
-  stream.insert(stream.end(), bytesAfter.begin(), bytesAfter.end());
-  // The container stores the size in 32 bits, and the loader refuses streams beyond the limit.
-  if (stream.size() > UINT32_MAX || stream.size() > streamLimit || stream.size() > kSaveStreamCeiling) {
-    return Fail(error, "save stream of " + std::to_string(stream.size()) + " bytes is too large to write");
+  const std::vector<uint8_t>& head = prefix.empty() ? bytesBefore : prefix;
+  // The container stores the size in 32 bits, and the loader refuses streams beyond the limit:
+  // a stream that large is refused before it is built.
+  const uint64_t size = head.size() + file.WrittenSize() + bytesAfter.size();
+  if (size > UINT32_MAX || size > streamLimit || size > kSaveStreamCeiling) {
+    return Fail(error, "save stream of " + std::to_string(size) + " bytes is too large to write");
   }
+  std::vector<uint8_t> stream;
+  stream.reserve(static_cast<size_t>(size));
+  stream.insert(stream.end(), head.begin(), head.end());
+  file.Write(&stream);
+  stream.insert(stream.end(), bytesAfter.begin(), bytesAfter.end());
 
-  std::vector<uint8_t> packed;
-  int rc = Pack(stream, 9, &packed);
+  std::vector<uint8_t> bytes;
+  PutToken(&bytes, "<saveh>", 2);
+  AppendU8(&bytes, 0);
+  WriteTaggedString(&bytes, saveHeaderName, true);
+  for (int i = 0; i < 4; ++i) WriteTaggedString(&bytes, "", true);
+  for (int i = 0; i < 8; ++i) {
+    PutToken(&bytes, "<zar>", 4);
+    PutZeros(&bytes, 13);  // width, height, no palette, data size 0
+  }
+  PutZeros(&bytes, 24);
+  PutToken(&bytes, "<world>", 70);
+  AppendU32(&bytes, static_cast<uint32_t>(stream.size()));
+  AppendU32(&bytes, static_cast<uint32_t>(stream.size()));
+  // The packed stream goes straight after the header: no second copy of it is made.
+  const size_t packedAt = bytes.size();
+  int rc = Pack(stream, 9, &bytes, packedAt);
   // A stream that packs tighter than a loaded save may expand is stored instead, so that every
   // save written here loads again.
-  if (rc == Z_OK && stream.size() > SaveStreamLimit(packed.size())) rc = Pack(stream, 0, &packed);
+  if (rc == Z_OK && stream.size() > SaveStreamLimit(bytes.size() - packedAt)) rc = Pack(stream, 0, &bytes, packedAt);
   if (rc != Z_OK) return Fail(error, "zlib compress error " + std::to_string(rc));
-
-  std::vector<uint8_t> file;
-  file.reserve(packed.size() + 256 + saveHeaderName.size() * 2);
-  PutToken(&file, "<saveh>", 2);
-  AppendU8(&file, 0);
-  WriteTaggedString(&file, saveHeaderName, true);
-  for (int i = 0; i < 4; ++i) WriteTaggedString(&file, "", true);
-  for (int i = 0; i < 8; ++i) {
-    PutToken(&file, "<zar>", 4);
-    PutZeros(&file, 13);  // width, height, no palette, data size 0
-  }
-  PutZeros(&file, 24);
-  PutToken(&file, "<world>", 70);
-  AppendU32(&file, static_cast<uint32_t>(stream.size()));
-  AppendU32(&file, static_cast<uint32_t>(stream.size()));
-  file.insert(file.end(), packed.begin(), packed.end());
-  *out = std::move(file);
+  *out = std::move(bytes);
   return true;
 }
 

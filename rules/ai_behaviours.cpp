@@ -7,6 +7,7 @@
 #include "rules/combat.h"
 #include "scene/cell_math.h"
 #include "scene/scene.h"
+#include "scene/walk_reach.h"
 
 namespace game {
 
@@ -33,12 +34,13 @@ bool BesideCover(const NavGrid& nav, int64_t x, int64_t z) {
 }
 
 // A cell near the unit from which it could fire at the target: nearer the target than the
-// unit stands, within the weapon's range, with no solid scenery on the line, and where the
-// unit's whole body stands free (the walk's own test: a cell free at its centre only may be
-// one no path reaches). The nearest such cell to the unit wins, the first found on ties.
-// False when there is none in reach.
-bool FiringCellNear(const Scene& scene, const LiveEntity& unit, const LiveEntity& target, float range, int64_t* outX,
-                    int64_t* outZ) {
+// unit stands, within the weapon's range, with no solid scenery on the line, where the unit's
+// whole body stands free (the walk's own test: a cell free at its centre only may be one no
+// path reaches), and that its search reaches (`reached`, a flood over the grid with every
+// body marked, the dead too, as the search counts them). The nearest such cell to the unit
+// wins, the first found on ties. False when there is none in reach.
+bool FiringCellNear(const Scene& scene, const LiveEntity& unit, const LiveEntity& target, float range,
+                    const ReachCells& reached, int64_t* outX, int64_t* outZ) {
   const NavGrid& nav = scene.nav;
   const double ux = unit.cellX, uz = unit.cellZ, tx = target.cellX, tz = target.cellZ;
   const double unitToTarget = (tx - ux) * (tx - ux) + (tz - uz) * (tz - uz);
@@ -56,6 +58,7 @@ bool FiringCellNear(const Scene& scene, const LiveEntity& unit, const LiveEntity
       const double wx = static_cast<double>(x) - ux, wz = static_cast<double>(z) - uz;
       const double walk = wx * wx + wz * wz;
       if (found && !(walk < best)) continue;
+      if (!reached.Reached(x, z)) continue;
       // Inside the grid, so both fit an int.
       if (!scene.ActorBoxFree(unit, static_cast<int>(x), static_cast<int>(z), false)) continue;
       bool solid = false;
@@ -74,24 +77,41 @@ bool FiringCellNear(const Scene& scene, const LiveEntity& unit, const LiveEntity
 }  // namespace
 
 bool Scene::AiOrderMove(BaseAiState& s, float x, float z, bool run, const AiCell* orElse) {
+  std::vector<AiCell> goals{{x, z}};
+  if (orElse) goals.push_back(*orElse);
+  return AiOrderGoals(s, goals, run);
+}
+
+bool Scene::AiOrderGoals(BaseAiState& s, const std::vector<AiCell>& goals, bool run) {
   const double now = AiNow(*this);
   if (now < s.moveRetryAt) return false;
   if (aiSearchTick != tickCount) {
     aiSearchTick = tickCount;
     aiSearchesThisTick = 0;
   }
+  const LiveEntity& e = entities[static_cast<size_t>(s.entity)];
+  // The last walk ended short of its goal: no arrival since it was ordered.
+  const bool cameShort = s.lastGoalTick >= 0 && e.arrivalTick < s.lastGoalTick;
   // Each goal tried is one search of the tick's budget.
-  const auto tryGoal = [&](float gx, float gz) {
+  for (const AiCell& goal : goals) {
+    const int gx = TruncToInt(goal.x), gz = TruncToInt(goal.z);
+    const bool again = cameShort && gx == s.lastGoalX && gz == s.lastGoalZ;
+    // A goal the unit walked for several times over and never got to (a teammate standing in
+    // the way that does not move, say) is not asked for again: the next choice is.
+    if (again && s.goalRepeats >= kAiGiveUpAfter) continue;
+    // Out of searches for this tick: the unit tries again at its next think, with no pause.
     if (aiSearchesThisTick >= kSearchesPerTick) return false;
     ++aiSearchesThisTick;
     ++aiPathSearches;
-    return OrderMove(s.entity, TruncToInt(gx), TruncToInt(gz), run);
-  };
-  if (aiSearchesThisTick >= kSearchesPerTick) return false;
-  if (tryGoal(x, z) || (orElse && tryGoal(orElse->x, orElse->z))) {
-    s.failedMoves = 0;
-    s.moveRetryAt = 0;
-    return true;
+    if (goal.round ? OrderRouteMove(s.entity, gx, gz, run) : OrderMove(s.entity, gx, gz, run)) {
+      s.failedMoves = 0;
+      s.moveRetryAt = 0;
+      s.goalRepeats = again ? s.goalRepeats + 1 : 1;
+      s.lastGoalX = gx;
+      s.lastGoalZ = gz;
+      s.lastGoalTick = tickCount;
+      return true;
+    }
   }
   if (s.failedMoves < INT32_MAX) ++s.failedMoves;
   const int doublings = std::min(s.failedMoves - 1, kMaxBackoffDoublings);
@@ -146,15 +166,19 @@ float Scene::DemeanourAttack(BaseAiState& s) {
   const float cells = 4 * approach;
   float goalX = static_cast<float>(t.cellX) - dx / length * cells;
   float goalZ = static_cast<float>(t.cellZ) - dz / length * cells;
+  bool goRound = false;
   if (backAway) {
     goalX = static_cast<float>(e.cellX) - dx / length * cells;
     goalZ = static_cast<float>(e.cellZ) - dz / length * cells;
   } else if (length <= cells && (terms.noLineOfFire || terms.outOfRange)) {
     // Within the stand-off distance that point lies behind the unit; backing off to it when
     // it cannot fire from here could take it where it never fires again: it closes in to a
-    // cell it can fire from, or toward the target when none is near.
+    // cell it can fire from, or, when none is near, goes round toward the target (across a
+    // wall, or past the bodies that close the way).
     int64_t fireX = t.cellX, fireZ = t.cellZ;
-    FiringCellNear(*this, e, t, range, &fireX, &fireZ);
+    BlockersFor(e);
+    const ReachCells reached = CellsReached(nav, e, e.cellX, e.cellZ, kFiringReach, kNoBox);
+    goRound = !FiringCellNear(*this, e, t, range, reached, &fireX, &fireZ);
     goalX = static_cast<float>(fireX);
     goalZ = static_cast<float>(fireZ);
   } else if (s.tactic == "Flank") {
@@ -170,11 +194,13 @@ float Scene::DemeanourAttack(BaseAiState& s) {
   }
   if (entities[static_cast<size_t>(unit)].moving) return 1;
   // A goal the unit cannot walk any nearer to (its body does not pass where the way leads) is
-  // given up for a run at the target: asking for it again would leave the unit standing there
-  // for good. Backing away has no such second choice.
-  const AiCell atTarget{static_cast<float>(t.cellX), static_cast<float>(t.cellZ)};
-  const bool toTarget = TruncToInt(goalX) == t.cellX && TruncToInt(goalZ) == t.cellZ;
-  return AiOrderMove(s, goalX, goalZ, true, backAway || toTarget ? nullptr : &atTarget) ? 1.0f : 0.0f;
+  // given up for a run round toward the target: asking for it again would leave the unit
+  // standing there for good. Backing away has no such second choice.
+  const AiCell atTarget{static_cast<float>(t.cellX), static_cast<float>(t.cellZ), true};
+  std::vector<AiCell> goals;
+  if (!goRound) goals.push_back({goalX, goalZ});
+  if (goRound || !backAway) goals.push_back(atTarget);
+  return AiOrderGoals(s, goals, true) ? 1.0f : 0.0f;
 }
 
 float Scene::DemeanourCover(BaseAiState& s) {
@@ -212,7 +238,7 @@ float Scene::DemeanourCover(BaseAiState& s) {
   if (!e.moving && !AiOrderMove(s, static_cast<float>(bestX), static_cast<float>(bestZ), true)) return 0;
   if (!s.announced) {
     s.announced = true;
-    Logf("%s takes cover (Use Cover)", entities[static_cast<size_t>(unit)].name.c_str());
+    Logf("%s takes cover (Use Cover)", entities[static_cast<size_t>(unit)].name);
   }
   return 1;
 }
@@ -239,7 +265,7 @@ float Scene::DemeanourFlee(BaseAiState& s) {
   if (!AiOrderMove(s, goalX, goalZ, true)) return 0;
   if (!(s.demeanour == 1 && s.announced)) {
     s.announced = true;
-    Logf("%s flees (%s nature)", entities[static_cast<size_t>(unit)].name.c_str(), s.nature.c_str());
+    Logf("%s flees (%s nature)", entities[static_cast<size_t>(unit)].name, s.nature);
   }
   return 1;
 }
@@ -267,17 +293,26 @@ float Scene::DemeanourWander(BaseAiState& s) {
 float Scene::DemeanourInvestigate(BaseAiState& s) {
   if (!AiLivingEntity(*this, s.entity)) return 0;
   LiveEntity& e = entities[static_cast<size_t>(s.entity)];
-  if (e.disturbance[1] < 0) return 0;
+  // Nothing (left) to look into spends the urge to: kept, it would outweigh an attack on a
+  // foe the unit knows of for good, and the unit would stand idle while the fight goes on.
+  if (e.disturbance[1] < 0) {
+    s.desire[kInvestigate] = 0;
+    return 0;
+  }
   if (e.moving) return 1;
   const double dx = static_cast<double>(e.disturbance[0]) - e.cellX;
   const double dz = static_cast<double>(e.disturbance[2]) - e.cellZ;
   if (dx * dx + dz * dz < 36) {
     e.disturbance[1] = -1;
+    s.desire[kInvestigate] = 0;
     return 0;
   }
   if (AiOrderMove(s, static_cast<float>(e.disturbance[0]), static_cast<float>(e.disturbance[2]), false)) return 1;
   // A place the unit cannot reach is given up after a few tries.
-  if (s.failedMoves >= kAiGiveUpAfter) entities[static_cast<size_t>(s.entity)].disturbance[1] = -1;
+  if (s.failedMoves >= kAiGiveUpAfter) {
+    e.disturbance[1] = -1;
+    s.desire[kInvestigate] = 0;
+  }
   return 0;
 }
 

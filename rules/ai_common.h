@@ -12,6 +12,9 @@ namespace game {
 // Failed move orders in a row after which a unit gives up a goal it cannot reach.
 constexpr int32_t kAiGiveUpAfter = 3;
 
+// The investigate demeanour's place among the ten.
+constexpr size_t kInvestigate = 9;
+
 // The AI clock: tick count x 0.07 seconds.
 inline double AiNow(const Scene& scene) { return static_cast<double>(scene.tickCount) * 0.07; }
 

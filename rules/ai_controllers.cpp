@@ -41,7 +41,7 @@ bool RouteStep(Scene& scene, BaseAiState& s, const ControllerState& c, LiveEntit
     if (scene.MoveToward(s, static_cast<float>(stop.cellX), static_cast<float>(stop.cellZ), false)) return true;
     // A stop the unit cannot reach is passed over after a few tries, so the patrol goes on.
     if (s.failedMoves >= kAiGiveUpAfter) {
-      scene.Logf("%s cannot reach waypoint %d", unit.name.c_str(), stop.number);
+      scene.Logf("%s cannot reach waypoint %d", unit.name, stop.number);
       s.failedMoves = 0;
       s.moveRetryAt = 0;
       s.waypoint = NextStop(scene, c, s.waypoint);
@@ -100,7 +100,7 @@ bool Scene::ControllerThink(BaseAiState& s) {
     return MoveToward(s, c.fleePoint[0], c.fleePoint[2], true);
   }
   if (c.moveType != "Stationary") {
-    Logf("Uknown moveType %s", c.moveType.c_str());
+    Logf("Uknown moveType %s", c.moveType);
     c.moveType = "Stationary";
   }
   if (c.randMove && now >= s.waitUntil) {
@@ -113,7 +113,7 @@ bool Scene::ControllerThink(BaseAiState& s) {
 void Scene::RunWaypointAction(LiveEntity& unit, const WaypointNode& waypoint) {
   const std::string& action = waypoint.action;
   if (action.empty() || action == "None") return;
-  Logf("%s waypoint %d action '%s'", unit.name.c_str(), waypoint.number, action.c_str());
+  Logf("%s waypoint %d action '%s'", unit.name, waypoint.number, action);
   if (action == "Look Around") {
     const float a = 2 * AiDraw(*this) - 1;
     const float b = 2 * AiDraw(*this) - 1;
@@ -189,8 +189,8 @@ bool Scene::ScriptSetMoveState(int player, const std::string& moveType, const st
     s.nextThink = 0;
   }
   if (!matched) return false;
-  Logf("player %d move state -> %s%s%s", player, moveType.c_str(), targetTag.empty() ? "" : " target ",
-       targetTag.c_str());
+  Logf("player %d move state -> %s%s%s", player, moveType, targetTag.empty() ? "" : " target ",
+       targetTag);
   return true;
 }
 
@@ -204,7 +204,7 @@ bool Scene::ScriptSetPriority(int player, const std::string& name, int value) {
     if (name == "Mobility") c.mobility = value;
   }
   if (!any) return false;
-  Logf("player %d priority %s = %d", player, name.c_str(), value);
+  Logf("player %d priority %s = %d", player, name, value);
   return true;
 }
 

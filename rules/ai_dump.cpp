@@ -30,12 +30,12 @@ std::string Scene::DescribeAI() const {
     AppendLine(&out,
            "  player %-3d %-16s target='%s' prio=%d agg=%d comm=%d mob=%d zone='%s' retreat='%s' group=%d rand=%d "
            "never=%d route=%zu units=%zu\n",
-           c.player, c.moveType.c_str(), c.targetTag.c_str(), c.priority, c.aggression, c.communication,
-           c.mobility, c.zone.c_str(), c.retreatZone.c_str(), c.groupMove ? 1 : 0, c.randMove ? 1 : 0,
+           c.player, c.moveType, c.targetTag, c.priority, c.aggression, c.communication,
+           c.mobility, c.zone, c.retreatZone, c.groupMove ? 1 : 0, c.randMove ? 1 : 0,
            c.neverLeaveZone ? 1 : 0, c.route.size(), c.units.size());
     for (const WaypointNode& w : c.route) {
       AppendLine(&out, "      wp %d at %d,%d pause %.1f action '%s'\n", w.number, w.cellX, w.cellZ,
-             static_cast<double>(w.pause), w.action.c_str());
+             static_cast<double>(w.pause), w.action);
     }
   }
   out += "\n--- base AI ---\n";
@@ -46,7 +46,7 @@ std::string Scene::DescribeAI() const {
     const float top = AiHighestDesire(s, &best);
     AppendLine(&out,
            "  %-22s plr %-3d nature %-10s tactic %-8s cover=%d sneak=%d sleep=%d PE %d sneakSkill %d -> %s (%.2f)\n",
-           NameOr(*this, s.entity, "-"), e ? e->team : 0, s.nature.c_str(), s.tactic.c_str(), s.useCover ? 1 : 0,
+           NameOr(*this, s.entity, "-"), e ? e->team : 0, s.nature, s.tactic, s.useCover ? 1 : 0,
            s.useSneak ? 1 : 0, s.sleeping ? 1 : 0, e ? e->attributes->perception : 0,
            e ? e->attributes->skills[kSneak] : 0, best < 0 ? "-" : DemeanourName(best), static_cast<double>(top));
   }
@@ -64,7 +64,7 @@ std::string Scene::TraceAI() const {
     AppendLine(&out,
            "AI tick=%lld %-22s nature=%-10s tactic=%-8s demeanour=%-10s (%.2f) target=%s vis=%zu hp=%d ap=%.1f "
            "wp=%d moving=%d\n",
-           static_cast<long long>(tickCount), NameOr(*this, s.entity, "-"), s.nature.c_str(), s.tactic.c_str(),
+           static_cast<long long>(tickCount), NameOr(*this, s.entity, "-"), s.nature, s.tactic,
            best < 0 ? "-" : DemeanourName(best), static_cast<double>(top), NameOr(*this, s.target, "-"),
            s.known.size(), e.hitPoints, static_cast<double>(e.actionPoints), s.waypoint, e.moving ? 1 : 0);
   }

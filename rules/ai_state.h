@@ -83,6 +83,12 @@ struct BaseAiState {
   // Move orders wait until this time (seconds) after a failed one, so that a goal the unit
   // cannot reach costs a path search now and then, not one every think.
   double moveRetryAt = 0;
+  // The goal of the last move order that walked, when it was given, and how many orders in a
+  // row went to it without the unit getting there (stopped by a body that stays, say).
+  int32_t lastGoalX = 0;
+  int32_t lastGoalZ = 0;
+  int64_t lastGoalTick = -1;
+  int32_t goalRepeats = 0;
   // Bodies this unit has already come upon: each is news once.
   std::vector<int32_t> corpsesSeen;
 };

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
+#include "resource/text_format.h"
 #include "rules/ai_common.h"
 #include "rules/text.h"
 #include "scene/scene.h"
@@ -58,20 +60,20 @@ void NoticeCorpse(Scene& scene, BaseAiState& s, int corpse) {
 }
 
 void TraceDetection(Scene& scene, const LiveEntity& unit, const LiveEntity& target, const DetectTerms& t) {
-  char line[320];
-  std::snprintf(line, sizeof line,
-                "DETECT tick=%lld obs=%s(PE %d) tgt=%s dist=%.2fm radius=%.3fm base=%.1f facing=%.4f(%.0fdeg) "
-                "sneak=%.4f(skill %.0f) light=%.4f(%.4f) posture=%.2f(%s) action=%.2f blocked=%d -> %s",
-                static_cast<long long>(scene.tickCount), unit.name.c_str(), unit.attributes->perception,
-                target.name.c_str(), static_cast<double>(t.distance), static_cast<double>(t.radius),
-                static_cast<double>(t.baseRadius), static_cast<double>(t.facingFactor), static_cast<double>(t.angle),
-                static_cast<double>(t.sneakFactor), static_cast<double>(t.targetSneak),
-                static_cast<double>(t.lightFactor), static_cast<double>(t.light),
-                static_cast<double>(t.postureFactor), target.posture.c_str(), static_cast<double>(t.actionFactor),
-                t.blocked ? 1 : 0, t.detected ? "DETECTED" : "unseen");
-  scene.detectTrace.emplace_back(line);
+  // The trace is for the terminal: names are escaped. Lines are cut to 319 characters.
+  std::string line = qs::FormatVisible(
+      "DETECT tick=%lld obs=%s(PE %d) tgt=%s dist=%.2fm radius=%.3fm base=%.1f facing=%.4f(%.0fdeg) "
+      "sneak=%.4f(skill %.0f) light=%.4f(%.4f) posture=%.2f(%s) action=%.2f blocked=%d -> %s",
+      static_cast<long long>(scene.tickCount), unit.name, unit.attributes->perception, target.name,
+      static_cast<double>(t.distance), static_cast<double>(t.radius), static_cast<double>(t.baseRadius),
+      static_cast<double>(t.facingFactor), static_cast<double>(t.angle), static_cast<double>(t.sneakFactor),
+      static_cast<double>(t.targetSneak), static_cast<double>(t.lightFactor), static_cast<double>(t.light),
+      static_cast<double>(t.postureFactor), target.posture, static_cast<double>(t.actionFactor), t.blocked ? 1 : 0,
+      t.detected ? "DETECTED" : "unseen");
+  if (line.size() > 319) line.resize(319);
+  std::printf("%s\n", line.c_str());
+  scene.detectTrace.push_back(std::move(line));
   if (scene.detectTrace.size() > kDetectTraceLines) scene.detectTrace.erase(scene.detectTrace.begin());
-  std::printf("%s\n", line);
 }
 
 }  // namespace
@@ -186,7 +188,7 @@ void Scene::AiPerceive(BaseAiState& s) {
     if (!seen) continue;
     if (!s.firstDetectionLogged) {
       s.firstDetectionLogged = true;
-      Logf("%s detects %s at %.1f m (radius %.1f m)", self.name.c_str(), other.name.c_str(),
+      Logf("%s detects %s at %.1f m (radius %.1f m)", self.name, other.name,
            static_cast<double>(terms.distance), static_cast<double>(terms.radius));
     }
     if (std::find(s.seen.begin(), s.seen.end(), c) != s.seen.end()) continue;
@@ -230,7 +232,7 @@ void Scene::AiThink(BaseAiState& s) {
   if (s.sleeping) {
     if (s.highestScore <= 0) return;
     s.sleeping = false;
-    Logf("%s wakes up", e.name.c_str());
+    Logf("%s wakes up", e.name);
   }
 
   const ControllerState* controller = AiControllerOf(*this, s);

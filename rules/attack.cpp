@@ -114,7 +114,7 @@ void Scene::ResolveAttack(LiveEntity& a) {
     PlaySoundStem(a, qs::snd::OutOfAmmoStem(a.hand1->soundType), 3, "out-of-ammo");
   }
   if (shots <= 0) {
-    Logf("%s: %s has no ammunition", a.name.c_str(), a.hand1->displayName.c_str());
+    Logf("%s: %s has no ammunition", a.name, a.hand1->displayName);
     return;
   }
 
@@ -127,8 +127,8 @@ void Scene::ResolveAttack(LiveEntity& a) {
       ApplyHit(attacker, target, hits, flags);
     } else {
       const LiveEntity& t = entities[target];
-      Logf("%s fires %s (%s) at %s: chance %d%%, MISS  [AP %.0f->%.0f, ammo %d->%d]", a.name.c_str(),
-           a.hand1->displayName.c_str(), mode.name.empty() ? "attack" : mode.name.c_str(), t.name.c_str(),
+      Logf("%s fires %s (%s) at %s: chance %d%%, MISS  [AP %.0f->%.0f, ammo %d->%d]", a.name,
+           a.hand1->displayName, mode.name.empty() ? "attack" : mode.name, t.name,
            terms.chance, static_cast<double>(apBefore), static_cast<double>(a.actionPoints), roundsBefore,
            a.loadedRounds);
     }

@@ -77,7 +77,7 @@ void Scene::ResolveBurst(int attacker, const HitTerms& terms, int shots, float a
     for (int k = 0; k < share; ++k) {
       if (TruncToInt(RandomFloat(rng, 0.0f, 100.0f)) < c.chance) ++hits;
     }
-    Logf("  burst -> %s: %d of %d shots at %d%%, %d hit", entities[c.entity].name.c_str(), share, shots, c.chance,
+    Logf("  burst -> %s: %d of %d shots at %d%%, %d hit", entities[c.entity].name, share, shots, c.chance,
          hits);
     if (hits > 0) {
       anyHit = true;
@@ -87,9 +87,9 @@ void Scene::ResolveBurst(int attacker, const HitTerms& terms, int shots, float a
   }
   if (!anyHit) {
     const LiveEntity& shooter = entities[attacker];
-    Logf("%s fires %s (%s) at %s: chance %d%%, burst MISSES  [AP %.0f->%.0f, ammo %d->%d]", shooter.name.c_str(),
-         shooter.hand1->displayName.c_str(), mode.name.empty() ? "burst" : mode.name.c_str(),
-         entities[target].name.c_str(), std::min(terms.chance, 70), static_cast<double>(apBefore),
+    Logf("%s fires %s (%s) at %s: chance %d%%, burst MISSES  [AP %.0f->%.0f, ammo %d->%d]", shooter.name,
+         shooter.hand1->displayName, mode.name.empty() ? "burst" : mode.name,
+         entities[target].name, std::min(terms.chance, 70), static_cast<double>(apBefore),
          static_cast<double>(shooter.actionPoints), roundsBefore, shooter.loadedRounds);
   }
 }

@@ -15,10 +15,11 @@ std::string Scene::TraceCombat() const {
     AppendLine(&out,
                "COMBAT tick=%lld i=%zu %-22s player=%d hp=%d/%d ap=%.1f/%d ac=%d weapon=%s mode=%s ammo=%d+%d "
                "at=%d,%d %s%s\n",
-               static_cast<long long>(tickCount), i, e.name.c_str(), e.team, e.hitPoints, e.maxHitPoints,
+               static_cast<long long>(tickCount), i, e.name, e.team, e.hitPoints, e.maxHitPoints,
                static_cast<double>(e.actionPoints), e.maxActionPoints, e.attributes->armorClass,
-               weapon.valid ? weapon.displayName.c_str() : "-", modeName && !modeName->empty() ? modeName->c_str() : "-",
-               e.loadedRounds, e.spareRounds, e.cellX, e.cellZ, e.dead ? "DEAD " : "", e.sequenceName.c_str());
+               weapon.valid ? weapon.displayName : "-",
+               modeName && !modeName->empty() ? std::string_view(*modeName) : "-", e.loadedRounds, e.spareRounds,
+               e.cellX, e.cellZ, e.dead ? "DEAD " : "", e.sequenceName);
   }
   return out;
 }

@@ -124,8 +124,8 @@ void Scene::ApplyHit(int attacker, int target, int hits, int flags) {
                 qs::snd::ImpactStem(material, mode.impactSoundFx, weapon.baseDamageType, weapon.IsMelee(),
                                     weapon.IsUnarmed(), hits > 1),
                 0, "impact");
-  Logf("%s hits %s with %s (%s) x%d: %d damage (DT %d, DR %d%%, %s) HP %d->%d%s", a.name.c_str(), t.name.c_str(),
-       weapon.displayName.c_str(), mode.name.empty() ? "attack" : mode.name.c_str(), hits, damage, threshold,
+  Logf("%s hits %s with %s (%s) x%d: %d damage (DT %d, DR %d%%, %s) HP %d->%d%s", a.name, t.name,
+       weapon.displayName, mode.name.empty() ? "attack" : mode.name, hits, damage, threshold,
        resistance, DamageTypeName(type), before, std::max(0, t.hitPoints), flags != 0 ? "  CRITICAL" : "");
   if (damage >= 3) SpawnBlood(target, damage);
 
@@ -134,7 +134,7 @@ void Scene::ApplyHit(int attacker, int target, int hits, int flags) {
     KillEntity(target, damageType, damage);
     LiveEntity& killer = entities[attacker];
     killer.kills = ClampToInt32(int64_t{killer.kills} + 1);
-    Logf("%s is killed by %s", entities[target].name.c_str(), killer.name.c_str());
+    Logf("%s is killed by %s", entities[target].name, killer.name);
     return;
   }
   if (flags & (4 | 64)) {

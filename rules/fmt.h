@@ -5,6 +5,9 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <string_view>
+
+#include "resource/text_format.h"
 
 namespace game {
 
@@ -19,26 +22,22 @@ inline std::string Fmt(const char* format, ...) {
   return line;
 }
 
-// One dump line into the end of `out`, cut at 511 characters like `Fmt`. A format that ends
-// with a line feed keeps it however long the line grew (a long name from a damaged file),
+// One dump line into the end of `out`, cut at 511 characters like `Fmt`, with the names and
+// paths it quotes escaped as by `qs::Visible` (dump lines go to the terminal). A format that
+// ends with a line feed keeps it however long the line grew (a long name from a damaged file),
 // so that a cut line never merges with the next.
-inline void AppendLine(std::string* out, const char* format, ...) __attribute__((format(printf, 2, 3)));
-
-inline void AppendLine(std::string* out, const char* format, ...) {
-  char line[512];
-  va_list args;
-  va_start(args, format);
-  const int length = std::vsnprintf(line, sizeof line, format, args);
-  va_end(args);
-  if (length < 0) return;
-  const size_t formatLength = std::strlen(format);
-  if (static_cast<size_t>(length) >= sizeof line && formatLength > 0 && format[formatLength - 1] == '\n') {
-    line[sizeof line - 2] = '\n';
+template <class... A>
+void AppendLine(std::string* out, qs::FormatText<std::type_identity_t<A>...> format, const A&... args) {
+  std::string line = qs::FormatVisible(format, args...);
+  if (line.size() > 511) {
+    const bool endsLine = !format.text.empty() && format.text.back() == '\n';
+    line.resize(511);
+    if (endsLine) line.back() = '\n';
   }
   *out += line;
 }
 
 // The text, or "-" when it is empty (dump columns never stay blank).
-inline const char* OrDash(const std::string& text) { return text.empty() ? "-" : text.c_str(); }
+inline std::string_view OrDash(const std::string& text) { return text.empty() ? std::string_view("-") : text; }
 
 }  // namespace game

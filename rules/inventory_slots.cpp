@@ -139,7 +139,7 @@ bool Scene::MoveItem(int actor, int from, int to, std::string* error) {
     RefreshAmmoAfter(actor, item, from >= kFirstPackSlot && to >= kFirstPackSlot);
   }
 
-  Logf("%s: %s -> %s", e.name.c_str(), item.displayName.c_str(), SlotWord(to));
+  Logf("%s: %s -> %s", e.name, item.displayName, SlotWord(to));
   return true;
 }
 

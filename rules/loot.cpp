@@ -41,10 +41,10 @@ bool Scene::TransferItem(int from, int to, int entry, int count, std::string* er
   // Pieces that joined a stack count by that stack's kind, which need not be their own.
   RefreshAmmoAfter(to, landed && IsRoundsFor(*landed, destination.hand1) ? *landed : moved, false);
 
-  Logf("%s -> %s: %s%s", source.ShownName().c_str(), destination.ShownName().c_str(), moved.displayName.c_str(),
-       amount != 1 ? Fmt(" x%d", amount).c_str() : "");
+  Logf("%s -> %s: %s%s", source.ShownName(), destination.ShownName(), moved.displayName,
+       amount != 1 ? Fmt(" x%d", amount) : "");
   if (destination.isCombatant && !wasEncumbered && IsEncumbered(destination)) {
-    Logf("%s is encumbered.", destination.ShownName().c_str());
+    Logf("%s is encumbered.", destination.ShownName());
   }
   return true;
 }

@@ -27,7 +27,7 @@ bool Scene::ReloadWeapon(int entity) {
   RefreshAmmoFor(e);
   e.actionPoints -= static_cast<float>(cost);
   if (e.actionPoints < 0.05f) e.actionPoints = 0;
-  Logf("%s reloads %s: %d rounds (%d left in pack), %d AP", e.name.c_str(), weapon.displayName.c_str(), rounds,
+  Logf("%s reloads %s: %d rounds (%d left in pack), %d AP", e.name, weapon.displayName, rounds,
        e.spareRounds, cost);
   PlaySoundStem(e, qs::snd::ReloadStem(weapon.soundType), 0, "reload");
   return true;

@@ -35,7 +35,7 @@ struct Reply {
   std::string* out;
   bool Say(const std::string& text, bool result, bool logged) {
     if (out) *out = text;
-    if (logged) scene.Logf("%s", text.c_str());
+    if (logged) scene.Logf("%s", text);
     return result;
   }
 };
@@ -89,7 +89,7 @@ void Scene::ConsumeHelper(LiveEntity& entity, int index) {
     --item.remainingUses;
     if (item.remainingUses > 0) return;
   }
-  Logf("%s was used up.", item.displayName.c_str());
+  Logf("%s was used up.", item.displayName);
   if (item.count >= 2) {
     --item.count;
     item.remainingUses = 1;

@@ -88,7 +88,7 @@ bool Scene::OrderTalk(int actor, int target, std::string* error) {
   const std::string node = ClickSpeech(target);  // the script may change its table while speaking
   script.PlaySpeechNode(*this, target, node);
   if (!t.tag.empty()) script.RaiseSpeechEvent(t.tag);
-  Logf("%s talks to %s.", a.ShownName().c_str(), t.ShownName().c_str());
+  Logf("%s talks to %s.", a.ShownName(), t.ShownName());
   return true;
 }
 

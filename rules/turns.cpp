@@ -85,7 +85,7 @@ void Scene::SetTurnBased(bool on) {
   Logf("turn-based ON: round 1, %zu combatants", turnQueue.size());
   for (size_t k = 0; k < turnQueue.size() && k < kReportedQueueEntries; ++k) {
     const LiveEntity& e = entities[turnQueue[k]];
-    Logf("  queue[%zu] = %d %s  key %.2f (AP %.0f/%d x PE %d)", k, turnQueue[k], e.name.c_str(),
+    Logf("  queue[%zu] = %d %s  key %.2f (AP %.0f/%d x PE %d)", k, turnQueue[k], e.name,
          static_cast<double>(turnKeys[k]), static_cast<double>(e.actionPoints), e.maxActionPoints,
          e.attributes->perception);
   }
@@ -117,9 +117,8 @@ bool Scene::EndUnattendedTurn() {
   const int active = ActiveTurnEntity();
   if (active < 0 || static_cast<size_t>(active) >= entities.size()) return false;
   const LiveEntity& e = entities[active];
-  const bool aiDriven = aiEnabled && e.aiState >= 0 && static_cast<size_t>(e.aiState) < aiStates.size();
-  if (aiDriven || IsPlayerOwned(active)) return false;
-  Logf("%s: nobody controls this unit, its turn ends", e.name.c_str());
+  if (AiDriven(active) || IsPlayerOwned(active)) return false;
+  Logf("%s: nobody controls this unit, its turn ends", e.name);
   EndTurn();
   return true;
 }
@@ -151,6 +150,12 @@ int Scene::PlayerSide() const {
   }
   if (focus >= 0 && static_cast<size_t>(focus) < entities.size()) return entities[focus].team;
   return -1;
+}
+
+bool Scene::AiDriven(int entity) const {
+  if (entity < 0 || static_cast<size_t>(entity) >= entities.size()) return false;
+  const LiveEntity& e = entities[entity];
+  return aiEnabled && e.aiState >= 0 && static_cast<size_t>(e.aiState) < aiStates.size();
 }
 
 bool Scene::IsPlayerOwned(int entity) const {

@@ -98,7 +98,7 @@ bool Scene::UseEntity(int a, int t, std::string* error, bool* lootOpened) {
       }
       if (!HasKey(actor, target.tag)) return Refuse(error, "The container is locked.");
       target.locked = false;
-      Logf("The %s is now unlocked.", target.name.c_str());
+      Logf("The %s is now unlocked.", target.name);
     }
     spend();
     // A container without a lid to lift shows its contents at once.
@@ -154,9 +154,9 @@ bool Scene::UseEntity(int a, int t, std::string* error, bool* lootOpened) {
   AddToInventory(actor, *target.groundItem);
   RefreshAmmoFor(actor);
   const LiveEntity::InvItem& item = *target.groundItem;
-  Logf("%s picks up %s%s", actor.ShownName().c_str(), item.displayName.c_str(),
-       item.count >= 2 ? Fmt(" x%d", item.count).c_str() : "");
-  if (!wasEncumbered && IsEncumbered(actor)) Logf("%s is encumbered.", actor.ShownName().c_str());
+  Logf("%s picks up %s%s", actor.ShownName(), item.displayName,
+       item.count >= 2 ? Fmt(" x%d", item.count) : "");
+  if (!wasEncumbered && IsEncumbered(actor)) Logf("%s is encumbered.", actor.ShownName());
   target.isGroundItem = false;
   target.lootable = false;
   target.removed = true;

@@ -3,27 +3,23 @@
 
 #include <algorithm>
 
-#include "resource/util.h"
+#include "resource/text_format.h"
 #include "rules/fmt.h"
 
 namespace game {
 
-namespace {
-
-}  // namespace
-
 std::string FormatWeaponLine(const std::string& key, const WeaponDef& weapon) {
-  std::string line;
-  qs::AppendF(&line, "WEAPON ent=%s display=%s type=%s min=%d max=%d ammo=%s variant=%s crit=%d mag=%d modes=%zu",
-          OrDash(key), OrDash(weapon.displayName), OrDash(weapon.itemType), weapon.minDamage, weapon.maxDamage,
-          OrDash(weapon.ammoType), OrDash(weapon.defaultAmmoVariant), weapon.criticalChance, weapon.magazineCapacity,
-          weapon.modes.size());
+  std::string line = qs::FormatVisible(
+      "WEAPON ent=%s display=%s type=%s min=%d max=%d ammo=%s variant=%s crit=%d mag=%d modes=%zu", OrDash(key),
+      OrDash(weapon.displayName), OrDash(weapon.itemType), weapon.minDamage, weapon.maxDamage, OrDash(weapon.ammoType),
+      OrDash(weapon.defaultAmmoVariant), weapon.criticalChance, weapon.magazineCapacity, weapon.modes.size());
   for (size_t i = 0; i < weapon.modes.size(); ++i) {
     const WeaponMode& mode = weapon.modes[i];
     if (!mode.enabled) continue;
-    qs::AppendF(&line, " | mode%zu=%s skill=%s range=%s/%g dmgmult=%g acc=%d shots=%d crit=%d", i, OrDash(mode.name),
-            mode.skill.c_str(), OrDash(mode.rangeClass), static_cast<double>(mode.maxRange),
-            static_cast<double>(mode.damageMultiplier), mode.accuracyBonus, mode.ammoUsage, mode.criticalChance);
+    line += qs::FormatVisible(" | mode%zu=%s skill=%s range=%s/%g dmgmult=%g acc=%d shots=%d crit=%d", i,
+                                OrDash(mode.name), mode.skill, OrDash(mode.rangeClass),
+                                static_cast<double>(mode.maxRange), static_cast<double>(mode.damageMultiplier),
+                                mode.accuracyBonus, mode.ammoUsage, mode.criticalChance);
   }
   line += "\n";
   return line;

@@ -378,8 +378,8 @@ void SetAside(qs::EntityFile& file, const std::vector<bool>& rewritten, const st
 }  // namespace
 
 bool Scene::WriteWorldSave(const std::string& saveName, std::vector<uint8_t>* bytes, std::string* error) const {
-  qs::World copy = world;
-  qs::EntityFile& file = copy.entities;
+  // Only the entity file changes: the rest of the world is written from the scene's own.
+  qs::EntityFile file = world.entities;
   const size_t loaded = file.instances.size();
   InstanceMaker maker{file, protos.get()};
   std::vector<bool> drop(loaded, false);
@@ -461,7 +461,7 @@ bool Scene::WriteWorldSave(const std::string& saveName, std::vector<uint8_t>* by
   const int32_t ticks = static_cast<int32_t>(std::clamp<int64_t>(tickCount, 0, std::numeric_limits<int32_t>::max()));
   const std::vector<uint8_t> prefix =
       qs::World::BuildSavePrefix(saveName.empty() ? missionPath : saveName, seconds, ticks, seconds, {}, {});
-  return copy.BuildSaveWorld(bytes, prefix, error);
+  return world.BuildSaveWorldOf(file, bytes, prefix, error);
 }
 
 }  // namespace game

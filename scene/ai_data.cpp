@@ -130,7 +130,7 @@ void Scene::LoadAI() {
     if (haveNatures) {
       s.natureIndex = aiTable.NatureIndex(s.nature);
       if (s.natureIndex < 0) {
-        Logf("Failed to find nature '%s' in AI", qs::Printable(s.nature).c_str());
+        Logf("Failed to find nature '%s' in AI", s.nature);
         s.natureIndex = aiTable.NatureIndex("Default");
       }
       for (int i = 0; i < kDemeanourCount; ++i) s.desire[i] = static_cast<float>(aiTable.startingDemeanours[i]) * 0.1f;

@@ -118,7 +118,7 @@ std::string Scene::TraceAnimation() const {
     const LiveEntity& e = entities[i];
     if (!e.animated && !e.isActor) continue;
     AppendLine(&out, "  [%zu] %-22s %-34s seq %-22s col %-3d cur %-4d frame %-3d delay %-4d screen %d,%d\n", i,
-               e.name.c_str(), e.spriteName.c_str(), e.sequenceName.c_str(), e.collection, e.programPos, e.frame,
+               e.name, e.spriteName, e.sequenceName, e.collection, e.programPos, e.frame,
                e.frameDelay, e.screenBox[0], e.screenBox[1]);
   }
   return out;

@@ -26,6 +26,9 @@ struct FootBox {
   int64_t x0, z0, x1, z1;
   bool Overlaps(const FootBox& o) const { return x0 < o.x1 && o.x0 < x1 && z0 < o.z1 && o.z0 < z1; }
 };
+// A box that overlaps no other, for "nothing to keep clear of" (a box of no size at a point
+// still overlaps every box round that point).
+constexpr FootBox kNoBox{INT64_MAX, INT64_MAX, INT64_MIN, INT64_MIN};
 FootBox FootprintAt(const LiveEntity& entity, int64_t cellX, int64_t cellZ);
 
 // The A* search for the actor's footprint between two scene cells over the grid as it stands;

@@ -365,7 +365,7 @@ void Scene::AttachTurrets() {
 void Scene::RefreshDynamicBlockers() {
   nav.ClearDynamic();
   for (const LiveEntity& e : entities) {
-    if (!e.isActor || e.isDoor) continue;
+    if (!e.HasBody()) continue;
     nav.MarkActor(e.cellX, e.cellY, e.cellZ, e.footprintW, e.footprintH, e.footprintD);
   }
 }

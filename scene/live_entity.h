@@ -165,6 +165,9 @@ struct LiveEntity {
   int failedReplans = 0;  // searches for a way round in a row that found none
   int64_t lookAheadTick = 0;  // the next tick it looks ahead for others coming toward it
   bool StandsAside() const { return walk == WalkState::kStandingAside; }
+  // A body that takes room on the ground: an actor, not a door, and not seated in a vehicle
+  // (a rider's place is his seat, whatever cell he boarded from).
+  bool HasBody() const { return isActor && !isDoor && riding < 0; }
   // Within this many cells of its goal a blocked walker stops as arrived.
   int NearGoalReach() const { return std::max(footprintW, footprintD) + 8; }
 

@@ -13,6 +13,7 @@
 #include "scene/scene.h"
 #include "scene/shared_records.h"
 #include "rules/combat.h"
+#include "resource/text_format.h"
 
 namespace game {
 
@@ -225,11 +226,11 @@ bool Scene::Load(const std::string& path, const SceneOptions& loadOptions, std::
         if (!firstTile) firstTile = &t;
         ++placements;
       }
-      std::fprintf(stderr, "animated tile proto %zu  %s  frames %zu  placements %zu  first %lld,%lld,%lld\n", k,
-                   world.tileProtos[k].name.c_str(), tileFrames[k].size(), placements,
-                   static_cast<long long>(firstTile ? firstTile->x0 : 0),
-                   static_cast<long long>(firstTile ? firstTile->y0 : 0),
-                   static_cast<long long>(firstTile ? firstTile->z0 : 0));
+      qs::PrintVisible(stderr, "animated tile proto %zu  %s  frames %zu  placements %zu  first %lld,%lld,%lld\n", k,
+                       world.tileProtos[k].name, tileFrames[k].size(), placements,
+                       static_cast<long long>(firstTile ? firstTile->x0 : 0),
+                       static_cast<long long>(firstTile ? firstTile->y0 : 0),
+                       static_cast<long long>(firstTile ? firstTile->z0 : 0));
     }
   }
 

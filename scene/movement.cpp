@@ -104,14 +104,19 @@ PathResult SearchActorPath(const NavGrid& nav, const LiveEntity& e, int64_t from
   return FindPath(nav, request);
 }
 
-bool Scene::OrderMove(int index, int goalX, int goalZ, bool run, std::string* error) {
+bool Scene::MayOrderMove(int index, std::string* error) {
+  lastPathSearched = 0;
   if (index < 0 || static_cast<size_t>(index) >= entities.size()) return false;
   if (turnBased && index != ActiveTurnEntity()) return false;
-  LiveEntity& e = entities[index];
+  const LiveEntity& e = entities[index];
   // A rider's place is his seat, which the vehicle carries: he walks once he has left it.
   if (e.riding >= 0) return Refuse(error, kAboardRefusal);
-  if (!e.isActor || e.dead) return false;
+  return e.isActor && !e.dead;
+}
 
+bool Scene::OrderMove(int index, int goalX, int goalZ, bool run, std::string* error) {
+  if (!MayOrderMove(index, error)) return false;
+  LiveEntity& e = entities[index];
   BlockersFor(e);
   // Where only other bodies hold the goal, a search toward it would look for a way in wherever
   // it can reach: the walk goes to the free cell nearest the goal, the order keeping its goal.
@@ -122,8 +127,23 @@ bool Scene::OrderMove(int index, int goalX, int goalZ, bool run, std::string* er
   // A way to that cell ends short of the goal: at its end the walker goes on if the goal has
   // come free.
   if (held) result.complete = false;
+  return StartOrderedWalk(e, goalX, goalZ, run, std::move(result));
+}
+
+bool Scene::OrderRouteMove(int index, int goalX, int goalZ, bool run) {
+  if (!MayOrderMove(index, nullptr)) return false;
+  LiveEntity& e = entities[index];
+  // The way as if nobody stood anywhere: the living are met as they come, the dead stepped over.
+  nav.ClearDynamic();
+  PathResult result = SearchActorPath(nav, e, e.cellX, e.cellZ, goalX, goalZ, kMaxExpansions, true);
+  RefreshDynamicBlockers();
+  return StartOrderedWalk(e, goalX, goalZ, run, std::move(result));
+}
+
+bool Scene::StartOrderedWalk(LiveEntity& e, int goalX, int goalZ, bool run, PathResult result) {
   lastPathComplete = result.found && result.complete;
   lastPathExpansions = result.expansions;
+  lastPathSearched = result.searched;
   // A path visits a cell at most once, so one longer than the grid is a broken result.
   const size_t gridCells = static_cast<size_t>(nav.width) * static_cast<size_t>(nav.depth);
   if (!result.found || result.points.size() < 2 || result.points.size() > gridCells) return false;
@@ -185,17 +205,22 @@ void Scene::EndWalk(LiveEntity& e, WalkEnd how) {
   if (how == WalkEnd::kArrived) e.arrivalTick = tickCount;
   const bool rest = how != WalkEnd::kInterrupted && (how != WalkEnd::kHalted || walked);
   if (rest) SelectDestinationAnimationState(e);
-  // A turn is never held by a walk that goes nowhere: the unit has done what it could.
+  // A turn is never held by a walk of the computer's that goes nowhere: the unit has done what
+  // it could. The player's unit keeps its turn and its points; he ends the turn himself.
   const int index = static_cast<int>(&e - entities.data());
   if (stalled && turnBased && (how == WalkEnd::kArrived || how == WalkEnd::kStoppedShort) &&
-      index == ActiveTurnEntity()) {
-    Logf("%s cannot move on, its turn ends", e.ShownName().c_str());
+      index == ActiveTurnEntity() && !PlayerControls(index)) {
+    Logf("%s cannot move on, its turn ends", e.ShownName());
     EndTurn();
   }
 }
 
+void Scene::LogStopShort(const LiveEntity& e, const std::string& reason) {
+  Logf("%s stops short of world (%d, %d): %s.", e.ShownName(), e.goalX, e.goalZ, reason);
+}
+
 void Scene::StopShort(LiveEntity& e, const std::string& reason, WalkEnd how) {
-  Logf("%s stops short of world (%d, %d): %s.", e.ShownName().c_str(), e.goalX, e.goalZ, reason.c_str());
+  LogStopShort(e, reason);
   EndWalk(e, how);
   RefreshDynamicBlockers();
 }

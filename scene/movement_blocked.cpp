@@ -64,6 +64,11 @@ bool Scene::WalkerSearch(const LiveEntity& e, int64_t fromX, int64_t fromZ, int6
   return true;
 }
 
+std::string Scene::BlockReason(int blocker) const {
+  if (blocker < 0 || static_cast<size_t>(blocker) >= entities.size()) return "the way is blocked";
+  return entities[static_cast<size_t>(blocker)].ShownName() + " is in the way";
+}
+
 bool Scene::FarFromGoal(const LiveEntity& e) const {
   const double r = e.NearGoalReach();
   const double dx = static_cast<double>(e.goalX) - e.cellX;
@@ -122,9 +127,7 @@ void Scene::BlockedStep(LiveEntity& e, int cellX, int cellZ, float step) {
     StopNearGoal(e, step);
     return;
   }
-  const std::string reason =
-      blocker < 0 ? "the way is blocked" : entities[static_cast<size_t>(blocker)].ShownName() + " is in the way";
-  if (Stalls(e, reason, blocker)) return;
+  if (Stalls(e, BlockReason(blocker), blocker)) return;
   // Still far from the goal: wait two ticks, then look for a way around, at most every 15.
   if (before < 2) return;
   if (blocker >= 0) {
@@ -183,6 +186,11 @@ bool Scene::WaitsInFile(const LiveEntity& e, int blocker) const {
 // stands; never past the one in the way.
 void Scene::StopNearGoal(LiveEntity& e, float step) {
   if (MoveNearerGoal(e)) return;
+  // A player's unit that could not take one step keeps its turn: the line says why it stands.
+  const int index = static_cast<int>(&e - entities.data());
+  if (turnBased && !e.walkStepped && index == ActiveTurnEntity() && PlayerControls(index)) {
+    LogStopShort(e, BlockReason(e.blockedBy));
+  }
   int x = 0, z = 0;
   if (FindNearestFreeGroundTile(e, e.goalX, e.goalZ, &x, &z)) {
     const double sx = static_cast<double>(x) * 0.25 - e.worldX, sz = static_cast<double>(z) * 0.25 - e.worldZ;

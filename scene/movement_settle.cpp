@@ -92,7 +92,7 @@ bool Scene::FreeCellNear(const LiveEntity& e, int goalX, int goalZ, int reach, i
 }
 
 bool Scene::WalkMayReach(const LiveEntity& e, int cellX, int cellZ) const {
-  const ReachCells from = CellsReached(nav, e, cellX, cellZ, kPocketRadius, FootBox{0, 0, 0, 0}, true);
+  const ReachCells from = CellsReached(nav, e, cellX, cellZ, kPocketRadius, kNoBox, true);
   return from.Reached(e.cellX, e.cellZ) || from.ReachesRim();
 }
 
@@ -111,7 +111,7 @@ bool Scene::MoveNearerGoal(LiveEntity& e) {
   // the goal than the last, so a walker makes only so many.
   const int64_t near = e.NearGoalReach();
   const int reach = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(here))));
-  const ReachCells cells = CellsReached(nav, e, e.cellX, e.cellZ, reach, FootBox{0, 0, 0, 0}, false,
+  const ReachCells cells = CellsReached(nav, e, e.cellX, e.cellZ, reach, kNoBox, false,
                                         NearerThan{e.goalX, e.goalZ, near * near + 1});
   RefreshDynamicBlockers();
   int32_t pick = -1;

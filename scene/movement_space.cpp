@@ -96,7 +96,7 @@ int Scene::BlockingActor(const LiveEntity& e, int cellX, int cellZ) const {
   const FootBox box = FootprintAt(e, cellX, cellZ);
   for (size_t i = 0; i < entities.size(); ++i) {
     const LiveEntity& other = entities[i];
-    if (&other == &e || !other.isActor || other.dead) continue;
+    if (&other == &e || !other.HasBody() || other.dead) continue;
     const FootBox body = FootprintAt(other, other.cellX, other.cellZ);
     if (box.Overlaps(body) && BodyCellsIn(nav, other, body, box, 1) > 0) return static_cast<int>(i);
   }
@@ -108,7 +108,7 @@ int Scene::StepBlocker(const LiveEntity& e, int cellX, int cellZ) const {
   const FootBox here = FootprintAt(e, e.cellX, e.cellZ);
   for (size_t i = 0; i < entities.size(); ++i) {
     const LiveEntity& other = entities[i];
-    if (&other == &e || !other.isActor || other.dead) continue;
+    if (&other == &e || !other.HasBody() || other.dead) continue;
     const FootBox body = FootprintAt(other, other.cellX, other.cellZ);
     if (!to.Overlaps(body)) continue;
     const int64_t after = BodyCellsIn(nav, other, body, to);
@@ -138,7 +138,7 @@ void Scene::MarkActorsBut(const LiveEntity& self, const LiveEntity* other, Marki
   const bool flowing = marking != Marking::kEveryone;
   const Heading own = flowing ? HeadingOf(self) : Heading{};
   for (const LiveEntity& e : entities) {
-    if (!e.isActor || e.isDoor || &e == &self || &e == other) continue;
+    if (!e.HasBody() || &e == &self || &e == other) continue;
     if (flowing) {
       // Walkers far off move before the walker gets there: they are met when near.
       const int64_t dx = int64_t{e.cellX} - self.cellX, dz = int64_t{e.cellZ} - self.cellZ;

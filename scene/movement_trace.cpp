@@ -27,8 +27,8 @@ std::string Scene::TraceMovement() const {
     AppendLine(&out,
                "  [%zu] %-20s %-9s world %4d,%3d,%4d cell %3d,%3d %-6s dir %d/%d seq %-14s frame %-3d step %.3f "
                "node %2zu/%zu blocked=%d floor=%d goaldist=%.1f arrived=%lld\n",
-               i, e.name.c_str(), e.action.empty() ? "(idle)" : e.action.c_str(), e.cellX, e.cellY, e.cellZ, gridX,
-               gridZ, e.posture.c_str(), e.facing, e.directions, e.sequenceName.c_str(), e.frame,
+               i, e.name, e.action.empty() ? "(idle)" : e.action, e.cellX, e.cellY, e.cellZ, gridX,
+               gridZ, e.posture, e.facing, e.directions, e.sequenceName, e.frame,
                static_cast<double>(FrameMoveDistance(e)), static_cast<size_t>(e.pathIndex), e.path.size(), blocked,
                hasFloor, std::sqrt(gx * gx + gz * gz), static_cast<long long>(e.arrivalTick));
   }

@@ -114,7 +114,7 @@ Scene::Over Scene::KeepRight(LiveEntity& walker, const LiveEntity& oncoming) {
   // Off the line of the one coming: its half-width and the walker's own on its right side.
   const double clear = (std::max(oncoming.footprintW, oncoming.footprintD) + std::max(walker.footprintW, walker.footprintD)) / 2.0;
   MarkActorsBut(walker, nullptr, Marking::kEveryone);
-  const ReachCells cells = CellsReached(nav, walker, walker.cellX, walker.cellZ, kAsideRadius, FootBox{0, 0, 0, 0});
+  const ReachCells cells = CellsReached(nav, walker, walker.cellX, walker.cellZ, kAsideRadius, kNoBox);
   RefreshDynamicBlockers();
   int32_t pick = -1, rightmost = -1;
   double most = 0.5;  // a move of less than a cell over is none

@@ -31,14 +31,14 @@ void Scene::StepPendingUse() {
       std::string error;
       bool lootOpened = false;
       if (!UseEntity(index, target, &error, &lootOpened)) {
-        Logf("%s", error.c_str());
+        Logf("%s", error);
       } else if (lootOpened) {
         entities[index].lootOpenRequest = true;
       }
       continue;
     }
     if (user.moving) continue;
-    Logf("%s cannot reach %s.", user.ShownName().c_str(), object.ShownName().c_str());
+    Logf("%s cannot reach %s.", user.ShownName(), object.ShownName());
     user.pendingUse = -1;
   }
 }
@@ -55,7 +55,7 @@ void Scene::StepPendingSkill() {
         StopMove(index);
         OrderTalk(index, target, nullptr);
       } else if (!actor.moving) {
-        Logf("%s moved away", entities[target].ShownName().c_str());
+        Logf("%s moved away", entities[target].ShownName());
         actor.pendingTalk = -1;
       }
     }
@@ -71,7 +71,7 @@ void Scene::StepPendingSkill() {
         StopMove(index);
         UseSkill(index, skill, target, nullptr);
       } else if (!actor.moving) {
-        Logf("%s moved away", entities[target].ShownName().c_str());
+        Logf("%s moved away", entities[target].ShownName());
         actor.pendingSkillTarget = -1;
         actor.pendingSkill.clear();
       }

@@ -14,6 +14,7 @@
 
 #include "resource/ent_proto.h"
 #include "resource/path_index.h"
+#include "resource/text_format.h"
 #include "resource/util.h"
 #include "resource/world.h"
 #include "rules/ai_state.h"
@@ -117,14 +118,23 @@ class Scene {
   // Puts the entity at the end of its current sequence, showing the last frame the program
   // draws, as a sequence that has played out (a body loaded dead).
   void EndAnimationSequence(LiveEntity& entity);
-  // One line into the scene log, cut to 511 characters; the newest 256 are kept.
-  void Logf(const char* format, ...) __attribute__((format(printf, 2, 3)));
+  // One line into the scene log, cut to 511 characters; the newest 256 are kept. Names go in
+  // whole, NUL and control bytes included: the interface draws the line with its fonts, and
+  // the shell escapes it for the terminal.
+  template <class... A>
+  void Logf(qs::FormatText<std::type_identity_t<A>...> format, const A&... args) {
+    AddLogLine(qs::Format(format, args...));
+  }
+  void AddLogLine(std::string line);
 
   // Movement and orders (movement.cpp)
   // Plans a path to the scene cell and starts the walk or run; false when the entity may not
   // move or no path of two or more points exists.
   // A refusal that no path search explains (a rider's) writes its message to `error`.
   bool OrderMove(int index, int goalX, int goalZ, bool run, std::string* error = nullptr);
+  // The same order planned as if no body stood anywhere: the walk meets the living as they come
+  // and steps over the dead. For a unit whose ordinary search cannot get round bodies.
+  bool OrderRouteMove(int index, int goalX, int goalZ, bool run);
   // One tick of a moving actor along its path.
   void StepMovement(LiveEntity& entity);
   void StopMove(int index);
@@ -181,6 +191,14 @@ class Scene {
   // Ends a walk short of its goal with the line that says why; at the end of a path that
   // stopped short it still counts as an arrival there.
   void StopShort(LiveEntity& entity, const std::string& reason, WalkEnd how = WalkEnd::kStoppedShort);
+  void LogStopShort(const LiveEntity& entity, const std::string& reason);
+  // Whether the entity may take a move order now (the order's own refusals).
+  bool MayOrderMove(int index, std::string* error);
+  // Sets the last search's fields and starts the walk of a move order along the result; false
+  // when it holds no way of two points or more.
+  bool StartOrderedWalk(LiveEntity& entity, int goalX, int goalZ, bool run, PathResult result);
+  // Why a step was refused: "X is in the way", or the way is blocked when no body is.
+  std::string BlockReason(int blocker) const;
   // Walks a way found toward the goal (thinned here), complete or not.
   void TakeWay(LiveEntity& entity, PathResult way);
 
@@ -324,6 +342,10 @@ class Scene {
   bool PlaceEntity(int entity, int cellX, int cellZ);
   int PlayerSide() const;
   bool IsPlayerOwned(int entity) const;
+  // The AI drives the unit: the AI is on and the unit has an AI state.
+  bool AiDriven(int entity) const;
+  // The player gives the unit its orders: his and not driven by the AI.
+  bool PlayerControls(int entity) const { return IsPlayerOwned(entity) && !AiDriven(entity); }
   void PushStatusFloat(int entity, const std::string& text, int64_t durationMs);
   // In turn-based mode, ends the current turn when its combatant is neither the player's nor
   // driven by the AI, so that the round does not wait for it forever. True when it did.
@@ -420,8 +442,12 @@ class Scene {
   // to that cell follows. True when the unit now walks.
   struct AiCell {
     float x, z;
+    bool round = false;  // planned as if no body stood anywhere (OrderRouteMove)
   };
   bool AiOrderMove(BaseAiState& state, float x, float z, bool run, const AiCell* orElse = nullptr);
+  // The same for goals tried in turn until one walks. A goal the tick's search limit leaves
+  // unsearched ends the try without counting as a failed move.
+  bool AiOrderGoals(BaseAiState& state, const std::vector<AiCell>& goals, bool run);
   bool MoveToward(BaseAiState& state, float x, float z, bool run);
   float DemeanourAttack(BaseAiState& state);
   float DemeanourCover(BaseAiState& state);
@@ -597,6 +623,9 @@ class Scene {
   std::vector<int32_t> squad;
   bool lastPathComplete = false;
   int64_t lastPathExpansions = 0;
+  // Nodes the last order's search expanded, found or not (0 when no search ran): the order
+  // line reports this, so a search that found nothing still shows what it cost.
+  int64_t lastPathSearched = 0;
   // The walkers' ways ahead, by entity index (WayAheadOf).
   std::vector<WayAhead> waysAhead;
   // Walkers' own searches share a budget of expansions per tick (`walkSearchTick`).

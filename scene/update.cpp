@@ -150,7 +150,7 @@ bool Scene::VehicleStep(LiveEntity& v) {
     PlaceEntity(index, x, z);
     d.driveDone = true;
     d.velocity[0] = d.velocity[2] = 0;
-    Logf("%s arrives at world (%d, %d)", v.name.c_str(), x, z);
+    Logf("%s arrives at world (%d, %d)", v.name, x, z);
   } else {
     d.velocity[0] = dx / dist * step;
     d.velocity[2] = dz / dist * step;

@@ -1,26 +1,21 @@
 #include "script/mission_script.h"
 
-#include <cstdarg>
-#include <cstdio>
+#include <utility>
 
 namespace game {
 
-void MissionScript::Logf(const char* format, ...) {
-  char line[1024];
-  va_list args;
-  va_start(args, format);
-  std::vsnprintf(line, sizeof line, format, args);
-  va_end(args);
+void MissionScript::AddLogLine(std::string line) {
+  if (line.size() > 1023) line.resize(1023);
   // Trimmed in whole batches so that the cost per line stays constant.
   if (log.size() >= 2 * kLogKeep) log.erase(log.begin(), log.end() - static_cast<std::ptrdiff_t>(kLogKeep));
-  log.emplace_back(line);
+  log.push_back(std::move(line));
   ++logWritten;
 }
 
 void MissionScript::ReportMissing(ScriptObj& object, const char* what, const std::string& name) {
   if (object.reportedMissing) return;
   object.reportedMissing = true;
-  Logf("%s: no %s '%s'", object.kind.c_str(), what, name.c_str());
+  Logf("%s: no %s '%s'", object.kind, what, name);
 }
 
 void MissionScript::ComputeMask(Trigger& trigger) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "resource/esh.h"
+#include "resource/text_format.h"
 #include "resource/world.h"
 
 namespace game {
@@ -197,8 +198,13 @@ struct MissionScript {
   // with a message when the file cannot be read or a trigger is damaged; what was read before
   // the failure is kept.
   bool Load(const std::string& path, std::string* error);
-  // Appends one formatted line to the log, cut to 1023 characters.
-  void Logf(const char* format, ...) __attribute__((format(printf, 2, 3)));
+  // Appends one formatted line to the log, cut to 1023 characters. Names from the mission go
+  // in whole; the shell escapes the line for the terminal.
+  template <class... A>
+  void Logf(qs::FormatText<std::type_identity_t<A>...> format, const A&... args) {
+    AddLogLine(qs::Format(format, args...));
+  }
+  void AddLogLine(std::string line);
   // Which events wake the trigger: 1 when it is polled, else the bits of its event conditions.
   static void ComputeMask(Trigger& trigger);
   // The whole script as text, for people.

@@ -70,7 +70,7 @@ void AddObjective(MissionScript& script, Scene&, ScriptObj& action) {
   }
   script.objectives.push_back({name, false});
   if (action.Bool("with popup box", false)) script.objectivePopup = true;
-  script.Logf("objective added: %s", name.c_str());
+  script.Logf("objective added: %s", name);
 }
 
 void CompleteObjective(MissionScript& script, Scene&, ScriptObj& action) {
@@ -79,13 +79,13 @@ void CompleteObjective(MissionScript& script, Scene&, ScriptObj& action) {
     if (objective.name == name) objective.done = true;
   }
   script.objectivePopup = true;
-  script.Logf("objective complete: %s", name.c_str());
+  script.Logf("objective complete: %s", name);
 }
 
 void WorldText(MissionScript& script, Scene& scene, ScriptObj& action) {
   script.worldText = action.Str("Text Label");
   script.worldTextUntil = scene.clockMs + 5000;
-  script.Logf("world text: %s", script.worldText.c_str());
+  script.Logf("world text: %s", script.worldText);
 }
 
 void AddDebriefLine(MissionScript& script, Scene&, ScriptObj& action) {
@@ -104,11 +104,11 @@ void EndMission(MissionScript& script, Scene&, ScriptObj& action) {
   if (exit == "World Map") script.exitCode = 1;
   if (exit == "Fail Screen") script.exitCode = 2;
   if (exit == "Death Screen") script.exitCode = 3;
-  script.Logf("end mission: %s", exit.c_str());
+  script.Logf("end mission: %s", exit);
 }
 
 void MissionComplete(MissionScript& script, Scene&, ScriptObj& action) {
-  script.Logf("mission complete: %s", action.Str("Complete Mission").c_str());
+  script.Logf("mission complete: %s", action.Str("Complete Mission"));
 }
 
 void Wait(MissionScript& script, Scene&, ScriptObj& action) {
@@ -141,7 +141,7 @@ void SetAlignmentMatrix(MissionScript& script, Scene&, ScriptObj& action) {
   if (a < 0) script.ReportMissing(action, "team", from);
   if (b < 0) script.ReportMissing(action, "team", toward);
   script.SetAlignment(a, b, value);
-  script.Logf("alignment %s -> %s = %d", from.c_str(), toward.c_str(), value);
+  script.Logf("alignment %s -> %s = %d", from, toward, value);
 }
 
 void SetClickSpeech(MissionScript& script, Scene& scene, ScriptObj& action) {
@@ -160,7 +160,7 @@ void GiveItem(MissionScript& script, Scene& scene, ScriptObj& action) {
   const std::string tag = action.Str("Unit");
   const std::string item = action.Str("Item");
   if (Tagged(script, scene, action, "Unit") < 0) return;
-  if (SceneGiveItem(scene, tag, item)) script.Logf("%s gives %s to the squad", tag.c_str(), item.c_str());
+  if (SceneGiveItem(scene, tag, item)) script.Logf("%s gives %s to the squad", tag, item);
 }
 
 void KillEntity(MissionScript& script, Scene& scene, ScriptObj& action) {
@@ -180,7 +180,7 @@ void SetTimer(MissionScript& script, Scene&, ScriptObj& action) {
   timer.duration = TimerDuration(action);
   timer.descending = action.Bool("Decending", true);
   script.timers[name] = timer;
-  script.Logf("timer '%s' set to %g s", name.c_str(), static_cast<double>(timer.duration));
+  script.Logf("timer '%s' set to %g s", name, static_cast<double>(timer.duration));
 }
 
 void StopTimer(MissionScript& script, Scene&, ScriptObj& action) { script.timers.erase(action.Str("Timer")); }
@@ -191,7 +191,7 @@ void ChangePlayer(MissionScript& script, Scene& scene, ScriptObj& action) {
   const int32_t entity = Tagged(script, scene, action, "Change Unit");
   if (entity < 0 || !ValidPlayer(script, action, player)) return;
   SceneSetPlayer(scene, entity, player);
-  script.Logf("%s joins player %d", action.Str("Change Unit").c_str(), player);
+  script.Logf("%s joins player %d", action.Str("Change Unit"), player);
 }
 
 void ChangeTeam(MissionScript& script, Scene&, ScriptObj& action) {
@@ -205,19 +205,19 @@ void ChangeTeam(MissionScript& script, Scene&, ScriptObj& action) {
   for (size_t i = 0; i < script.teams.size(); ++i) {
     if (!SameNoCase(script.teams[i].name, team)) continue;
     script.players[static_cast<size_t>(player)].team = static_cast<int32_t>(i);
-    script.Logf("player %d joins team %s", player, team.c_str());
+    script.Logf("player %d joins team %s", player, team);
   }
 }
 
 void LockDoor(MissionScript& script, Scene&, ScriptObj& action) {
-  script.Logf("door '%s' lock -> %s", action.Str("Door").c_str(),
+  script.Logf("door '%s' lock -> %s", action.Str("Door"),
               action.Bool("LockState", true) ? "locked" : "unlocked");
 }
 
 void CenterView(MissionScript& script, Scene& scene, ScriptObj& action) {
   const int32_t entity = Tagged(script, scene, action, "on Unit");
   if (entity >= 0) scene.centreRequest = entity;
-  script.Logf("centre view on %s", action.Str("on Unit").c_str());
+  script.Logf("centre view on %s", action.Str("on Unit"));
 }
 
 void SetMissionState(MissionScript& script, Scene&, ScriptObj& action) {
@@ -225,17 +225,17 @@ void SetMissionState(MissionScript& script, Scene&, ScriptObj& action) {
   const std::string mission = action.Str("Set Mission");
   const int32_t code = state == "UnCovered" ? 1 : state == "Visited" ? 2 : 0;
   script.missionStateChanges.emplace_back(mission, code);
-  script.Logf("mission '%s' state -> %s", mission.c_str(), state.c_str());
+  script.Logf("mission '%s' state -> %s", mission, state);
 }
 
 void PlayMovie(MissionScript& script, Scene&, ScriptObj& action) {
-  script.Logf("play bink: %s", action.Str("Bink File").c_str());
+  script.Logf("play bink: %s", action.Str("Bink File"));
 }
 
 // The sound plays everywhere, as the scripts use it for cues rather than for noises in the world.
 void PlaySound(MissionScript& script, Scene& scene, ScriptObj& action) {
   const std::string name = action.Str("Wav File");
-  script.Logf("play wav: %s", name.c_str());
+  script.Logf("play wav: %s", name);
   if (!scene.audio || !scene.audio->ready || name.empty()) return;
   qs::SoundRequest request;
   request.name = name;
@@ -336,7 +336,7 @@ void MissionScript::ExecuteAction(Scene& scene, ScriptObj& action) {
   } else if (action.kind.starts_with("Player Priority -")) {
     Priority(*this, scene, action);
   } else {
-    Logf("action not implemented: %s", action.kind.c_str());
+    Logf("action not implemented: %s", action.kind);
   }
 }
 

@@ -1,7 +1,9 @@
 // The script as text for people ("--triggers"): teams and their relations, players, zones
-// and every trigger with its conditions and actions. Never parsed back.
+// and every trigger with its conditions and actions. Never parsed back. Names and texts of the
+// mission file are shown escaped, as the terminal gets them.
 #include <algorithm>
 
+#include "resource/text_format.h"
 #include "resource/util.h"
 #include "script/mission_script.h"
 
@@ -11,7 +13,7 @@ namespace {
 
 std::string PropertyText(const qs::Esh& props, const qs::EshProp& prop) {
   std::string text;
-  if (qs::EshTypeIsString(prop.type) && props.GetString(prop.name, &text)) return "\"" + text + "\"";
+  if (qs::EshTypeIsString(prop.type) && props.GetString(prop.name, &text)) return "\"" + qs::Visible(text) + "\"";
   const std::vector<uint8_t>& p = prop.payload;
   std::string out;
   if (prop.type == qs::kEshBool && p.size() == 1) return p[0] != 0 ? "true" : "false";
@@ -29,17 +31,17 @@ std::string PropertyText(const qs::Esh& props, const qs::EshProp& prop) {
   if (prop.type == 18) return QualifiedNumber::FromPayload(p).Describe();
   if (prop.type == 20) {
     StringPair pair = StringPair::FromPayload(p);
-    return "(" + pair.first + ", " + pair.second + ")";
+    return "(" + qs::Visible(pair.first) + ", " + qs::Visible(pair.second) + ")";
   }
   qs::AppendF(&out, "<type %u, %zu bytes>", prop.type, p.size());
   return out;
 }
 
 std::string DescribeObj(const ScriptObj& obj) {
-  std::string out = obj.kind;
+  std::string out = qs::Visible(obj.kind);
   for (const qs::EshProp& prop : obj.props.props) {
     if (prop.name == "esbin") continue;
-    out += "\n         " + prop.name + " = " + PropertyText(obj.props, prop);
+    out += "\n         " + qs::Visible(prop.name) + " = " + PropertyText(obj.props, prop);
   }
   return out;
 }
@@ -49,7 +51,7 @@ std::string DescribeObj(const ScriptObj& obj) {
 std::string MissionScript::Describe() const {
   std::string out = summary + "\n";
   out += "\nteams:\n";
-  for (size_t i = 0; i < teams.size(); ++i) out += "  " + std::to_string(i) + " " + teams[i].name + "\n";
+  for (size_t i = 0; i < teams.size(); ++i) out += "  " + std::to_string(i) + " " + qs::Visible(teams[i].name) + "\n";
 
   // The relation matrix holds nine teams; teams beyond it have no row or column to show.
   size_t ranked = std::min<size_t>(teams.size(), 9);
@@ -59,29 +61,30 @@ std::string MissionScript::Describe() const {
   for (size_t i = 0; i < ranked; ++i) {
     qs::AppendF(&out, "%3zu: ", i);
     for (size_t j = 0; j < ranked; ++j) qs::AppendF(&out, "%4d", alignment[i][j]);
-    out += "   " + teams[i].name + "\n";
+    out += "   " + qs::Visible(teams[i].name) + "\n";
   }
 
   out += "\nplayers:\n";
   for (size_t i = 0; i < players.size(); ++i) {
     const PlayerDef& p = players[i];
     bool known = p.team >= 0 && static_cast<size_t>(p.team) < teams.size();
-    qs::AppendF(&out, "  %2zu %-28s side=%d team=%d (%s)\n", i, p.name.c_str(), p.side, p.team,
-            known ? teams[static_cast<size_t>(p.team)].name.c_str() : "?");
+    out += qs::FormatVisible("  %2zu %-28s side=%d team=%d (%s)\n", i, p.name, p.side, p.team,
+                             known ? teams[static_cast<size_t>(p.team)].name : "?");
   }
 
   out += "\nzones:\n";
   for (const WorldZone& z : zones) {
-    qs::AppendF(&out, "  %-16s [%.1f %.1f %.1f] .. [%.1f %.1f %.1f]\n", z.name.c_str(), static_cast<double>(z.boxMin[0]),
-            static_cast<double>(z.boxMin[1]), static_cast<double>(z.boxMin[2]), static_cast<double>(z.boxMax[0]),
-            static_cast<double>(z.boxMax[1]), static_cast<double>(z.boxMax[2]));
+    out += qs::FormatVisible("  %-16s [%.1f %.1f %.1f] .. [%.1f %.1f %.1f]\n", z.name, static_cast<double>(z.boxMin[0]),
+                             static_cast<double>(z.boxMin[1]), static_cast<double>(z.boxMin[2]),
+                             static_cast<double>(z.boxMax[0]), static_cast<double>(z.boxMax[1]),
+                             static_cast<double>(z.boxMax[2]));
   }
 
   out += "\ntriggers:\n";
   for (size_t i = 0; i < triggers.size(); ++i) {
     const Trigger& t = triggers[i];
-    qs::AppendF(&out, "\n[%02zu] \"%s\"  delay=%gs %s%s\n", i, t.name.c_str(), static_cast<double>(t.period),
-            t.repeatable ? "repeating" : "one-shot", t.eventMask != 1 ? "  (event-driven)" : "");
+    out += qs::FormatVisible("\n[%02zu] \"%s\"  delay=%gs %s%s\n", i, t.name, static_cast<double>(t.period),
+                             t.repeatable ? "repeating" : "one-shot", t.eventMask != 1 ? "  (event-driven)" : "");
     for (const ScriptObj& c : t.conditions) out += "    IF   " + DescribeObj(c) + "\n";
     for (const ScriptObj& a : t.actions) out += "    DO   " + DescribeObj(a) + "\n";
   }

@@ -44,7 +44,7 @@ void MissionScript::RunActions(Scene& scene, Trigger& trigger) {
   }
   if (!allDone) return;
   ++trigger.timesFired;
-  Logf("trigger fired: %s", trigger.name.c_str());
+  Logf("trigger fired: %s", trigger.name);
   if (!trigger.repeatable) return;
   trigger.active = false;
   trigger.timesFired = 0;

@@ -28,6 +28,9 @@ constexpr int32_t kMaxAmbientNames = 64;
 constexpr int32_t kMaxMusicExtras = 32;
 constexpr size_t kMaxMusicName = 63;
 constexpr size_t kAlignmentBytes = 81;
+// The most memory a script's triggers, conditions and actions may take with their properties; a
+// mission's script takes a few hundred KiB.
+constexpr uint64_t kScriptMemory = uint64_t{128} << 20;
 
 // Inflates one zlib stream. The buffer starts at the size the header promises and grows up
 // to `limit`.
@@ -211,11 +214,16 @@ void ReadMinimap(const Bytes& body, std::vector<MinimapObj>* objectives) {
   });
 }
 
-bool ReadScriptObj(qs::Reader& r, ScriptObj* obj, std::string* error) {
+const char kScriptOverBudget[] = "script past the memory a file may take";
+
+bool ReadScriptObj(qs::Reader& r, ScriptObj* obj, qs::MemoryBudget& budget, std::string* error) {
   obj->kind = r.LengthPrefixedString();
   if (r.failed) return qs::Fail(error, "truncated script object name");
+  if (!budget.Take(sizeof(ScriptObj) + qs::StringHeapBytes(obj->kind.size()))) {
+    return qs::Fail(error, kScriptOverBudget);
+  }
   std::string props_error;
-  if (!obj->props.Read(r, &props_error)) return qs::Fail(error, props_error);
+  if (!obj->props.Read(r, &props_error, &budget)) return qs::Fail(error, props_error);
   bool blocking = false;
   obj->blocking = obj->props.GetBool("blocking", &blocking) && blocking;
   return true;
@@ -223,7 +231,7 @@ bool ReadScriptObj(qs::Reader& r, ScriptObj* obj, std::string* error) {
 
 // Reads a counted list of conditions or actions; `what` is "action" or "condition".
 bool ReadScriptObjs(qs::Reader& r, const std::string& trigger, const char* what, std::vector<ScriptObj>* out,
-                    std::string* error) {
+                    qs::MemoryBudget& budget, std::string* error) {
   uint32_t count = r.U32();
   if (r.failed || count > kMaxScriptObjs) {
     return qs::Fail(error, "trigger '" + qs::Printable(trigger) + "': bad " + what + " count");
@@ -231,7 +239,7 @@ bool ReadScriptObjs(qs::Reader& r, const std::string& trigger, const char* what,
   for (uint32_t i = 0; i < count; ++i) {
     ScriptObj obj;
     std::string obj_error;
-    if (!ReadScriptObj(r, &obj, &obj_error)) {
+    if (!ReadScriptObj(r, &obj, budget, &obj_error)) {
       return qs::Fail(error,
                       "trigger '" + qs::Printable(trigger) + "' " + what + " " + std::to_string(i) + ": " + obj_error);
     }
@@ -240,7 +248,7 @@ bool ReadScriptObjs(qs::Reader& r, const std::string& trigger, const char* what,
   return true;
 }
 
-bool ReadTrigger(qs::Reader& r, uint32_t index, Trigger* trigger, std::string* error) {
+bool ReadTrigger(qs::Reader& r, uint32_t index, Trigger* trigger, qs::MemoryBudget& budget, std::string* error) {
   std::string tag;
   int version = 0;
   if (!r.FormatToken(&tag, &version) || tag != "<Trigger>") {
@@ -248,13 +256,16 @@ bool ReadTrigger(qs::Reader& r, uint32_t index, Trigger* trigger, std::string* e
                     "trigger " + std::to_string(index) + ": expected <Trigger>, got '" + qs::Printable(tag) + "'");
   }
   trigger->name = r.LengthPrefixedString();
+  if (!budget.Take(sizeof(Trigger) + qs::StringHeapBytes(trigger->name.size()))) {
+    return qs::Fail(error, "trigger " + std::to_string(index) + ": " + kScriptOverBudget);
+  }
   trigger->period = r.F32();
   trigger->nextCheck = r.F32();
   trigger->active = r.U8() != 0;
   if (version >= 2) trigger->repeatable = r.U8() != 0;
   if (version == 3) r.LengthPrefixedString();
-  if (!ReadScriptObjs(r, trigger->name, "action", &trigger->actions, error)) return false;
-  return ReadScriptObjs(r, trigger->name, "condition", &trigger->conditions, error);
+  if (!ReadScriptObjs(r, trigger->name, "action", &trigger->actions, budget, error)) return false;
+  return ReadScriptObjs(r, trigger->name, "condition", &trigger->conditions, budget, error);
 }
 
 }  // namespace
@@ -263,7 +274,9 @@ bool MissionScript::Load(const std::string& path, std::string* error) {
   missionPath = path;
   Bytes file;
   std::string read_error;
-  if (!qs::ReadWholeFile(path, &file, &read_error)) return qs::Fail(error, read_error);
+  if (!qs::ReadWholeFileWithin(path, qs::kWorldFileLimit, &file, &read_error, nullptr)) {
+    return qs::Fail(error, read_error);
+  }
 
   qs::Reader header(file.data(), file.size());
   std::string tag;
@@ -288,6 +301,7 @@ bool MissionScript::Load(const std::string& path, std::string* error) {
   ReadMinimap(body, &minimapObjectives);
 
   uint64_t at = FindTag(body, "<TriggerManager>", 0);
+  qs::MemoryBudget budget{kScriptMemory};
   if (at != kNotFound) {
     qs::Reader r = RecordReader(body, at);
     uint32_t count = r.U32();
@@ -295,7 +309,7 @@ bool MissionScript::Load(const std::string& path, std::string* error) {
       if (count > kMaxTriggers) return qs::Fail(error, "implausible trigger count");
       for (uint32_t i = 0; i < count; ++i) {
         Trigger trigger;
-        if (!ReadTrigger(r, i, &trigger, error)) return false;
+        if (!ReadTrigger(r, i, &trigger, budget, error)) return false;
         ComputeMask(trigger);
         triggers.push_back(std::move(trigger));
       }

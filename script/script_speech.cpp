@@ -16,7 +16,7 @@ bool Unusable(const std::string& text) { return text.empty() || SameNoCase(text,
 
 void MissionScript::RaiseSpeechEvent(const std::string& name) {
   if (Unusable(name)) return;
-  Logf("speech event: %s", name.c_str());
+  Logf("speech event: %s", name);
   // Conditions only ask whether a name was raised, so each is kept once; the list lives until
   // the next speech pass, which never comes while the engine is off, hence the bound.
   // A name raised again moves to the newest end, so the oldest give way first.
@@ -34,7 +34,7 @@ void MissionScript::PlaySpeechNode(Scene& scene, int32_t entity, const std::stri
     }
   }
   if (!node) {
-    Logf("speech node not found: %s", nodeName.c_str());
+    Logf("speech node not found: %s", nodeName);
     return;
   }
   for (int i = 0; i < 6; ++i) {
@@ -45,7 +45,7 @@ void MissionScript::PlaySpeechNode(Scene& scene, int32_t entity, const std::stri
     if (!node->events[i].empty()) RaiseSpeechEvent(node->events[i]);
     break;
   }
-  Logf("speech '%s' by entity %d", nodeName.c_str(), entity);
+  Logf("speech '%s' by entity %d", nodeName, entity);
 }
 
 void MissionScript::PlaySpeechLine(Scene& scene, int32_t entity, const std::string& line) {

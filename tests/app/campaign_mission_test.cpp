@@ -461,6 +461,27 @@ TEST_F(CampaignMissionTest, ASaveOnTheMapHasNoSnapshotAndLoadsToTheMap) {
   EXPECT_EQ(g.campaign.reputation, 0);
 }
 
+// An in-mission save whose world snapshot would be larger than a load reads of a blob (a mission
+// with large properties of zeros, stored unpacked since they pack more than 64 times) fails and
+// says why, and writes nothing: loaded, it would have resumed on the world map without the mission.
+TEST_F(CampaignMissionTest, AnInMissionSaveTheGameCouldNotLoadBackFails) {
+  g.campaign.roster = {Member(kRanger, 40, 60, 0)};
+  ASSERT_TRUE(CampaignEnterMission(kDepot, 0));
+  qs::Esh& block = g.scene->world.entities.instances[0].properties;
+  for (const char* name : {"Notes", "More Notes"}) block.PutString(name, std::string(12000000, '\0'), qs::kEshString);
+
+  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
+  CampaignSaveAction();
+  const std::string out = testing::internal::GetCapturedStdout();
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(out.find("campaign: saved"), std::string::npos) << out;
+  EXPECT_NE(err.find("campaign: save failed: the save would not load: mission snapshot of "), std::string::npos)
+      << err;
+  EXPECT_GT(g.campaign.snapshot.size(), 20000000u);
+  EXPECT_FALSE(std::filesystem::exists(g.saveDir + "/slot01.sav"));
+}
+
 // An encounter on a core's map records that core's name as the mission being played, yet its
 // resume credits no core; a save written with an empty name resumes the same way.
 TEST_F(CampaignMissionTest, AnEncounterSaveNamesItsMapsCoreAndItsResumeCreditsNone) {
@@ -828,6 +849,24 @@ TEST_F(CampaignMissionTest, HostileSaveBytesReachMessagesEscaped) {
       EXPECT_NE((out + err).find(line + "\n"), std::string::npos) << line << "\n" << out << err;
     }
   }
+}
+
+// A save names its core missions: travel towards one whose name holds an escape sequence, a
+// bell and a NUL logs that name whole and escaped.
+TEST_F(CampaignMissionTest, TheTravelLogShowsACoreNameOfASaveEscaped) {
+  StartScreens();
+  CampaignState state = g.campaign;
+  state.cores[0].name = "Depot" + std::string("\x1b[2J\x07\0!", 7);
+  const std::string path = g.saveDir + "/odd.sav";
+  std::string error;
+  ASSERT_TRUE(state.Save(path, "odd", &error)) << error;
+  g.camScript = {"0:load:" + path, "0:travel:100,50"};
+  g.frameCount = 0;
+  testing::internal::CaptureStdout();
+  CampaignScreenFrame(0);
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_FALSE(HasRawControlBytes(out)) << qs::Printable(out);
+  EXPECT_NE(out.find("CAMPAIGN travel: (40,40) -> (100,50) [Depot\\x1b[2J\\x07\\x00!]\n"), std::string::npos) << out;
 }
 
 // A world save of the depot mission under `name`, its stream followed by `zeroMiB` MiB of zeros

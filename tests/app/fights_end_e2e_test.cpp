@@ -85,6 +85,26 @@ TEST(FightsEndE2E, EverySeedInRealTime) { ExpectEveryFightEnds(false); }
 
 TEST(FightsEndE2E, EverySeedInTurnBasedRounds) { ExpectEveryFightEnds(true); }
 
+// Runs the two-team mission written in `dir` under each seed and checks every fight is over
+// by the end: one team all dead or out of rounds.
+void ExpectTwoTeamFightsEnd(const fixture::TempDir& dir, const fixture::MissionBuilder& m, const std::vector<int>& seeds,
+                            int frames, bool turnBased, int blues, int reds) {
+  for (int seed : seeds) {
+    SCOPED_TRACE("seed " + std::to_string(seed) + (turnBased ? " turn-based" : " real time"));
+    std::vector<std::string> args = {"--assets", dir.path, dir / m.missionPath, "--no-sound", "--no-ui", "--headless",
+                                     "--frames", std::to_string(frames), "--seed", std::to_string(seed),
+                                     "--trace-combat", "--trace-every", std::to_string(frames - 1)};
+    if (turnBased) args.insert(args.end(), {"--turnbased", "0:on"});
+    const fixture::RunResult r = fixture::Run(KORVANE_BIN, args);
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    const std::vector<SideState> sides = SidesAtTheEnd(r.out);
+    ASSERT_EQ(sides[1].units, blues) << r.out;
+    ASSERT_EQ(sides[2].units, reds) << r.out;
+    const bool over = sides[1].alive == 0 || sides[2].alive == 0 || sides[1].armed == 0 || sides[2].armed == 0;
+    EXPECT_TRUE(over) << "blue " << sides[1].alive << " alive, red " << sides[2].alive << " alive\n" << r.out;
+  }
+}
+
 // Five riflemen in a room and two more in its doorways against five outside, all driven by
 // the AI in real time. Fault mended: an attacker without a line of fire walked to a firing
 // cell that was free at its centre only; where its body did not fit, the move was refused
@@ -95,20 +115,34 @@ TEST(FightsEndE2E, ARoomFightWithBodiesInTheDoorwaysEnds) {
   spec.inDoorways = {{24, 0, 38}, {55, 0, 42}};
   const fixture::MissionBuilder m = fixture::RoomFightMission(spec);
   m.Write(dir.path);
-  constexpr int kRoomFrames = 1200;  // about 550 ticks; of 60 seeds tried the slowest ends near tick 200
-  for (int seed = 15; seed <= 22; ++seed) {
-    SCOPED_TRACE("seed " + std::to_string(seed));
-    const fixture::RunResult r =
-        fixture::Run(KORVANE_BIN, {"--assets", dir.path, dir / m.missionPath, "--no-sound", "--no-ui", "--headless",
-                                   "--frames", std::to_string(kRoomFrames), "--seed", std::to_string(seed),
-                                   "--trace-combat", "--trace-every", std::to_string(kRoomFrames - 1)});
-    ASSERT_EQ(r.exit_code, 0) << r.err;
-    const std::vector<SideState> sides = SidesAtTheEnd(r.out);
-    ASSERT_EQ(sides[1].units, 7) << r.out;
-    ASSERT_EQ(sides[2].units, 5) << r.out;
-    const bool over = sides[1].alive == 0 || sides[2].alive == 0 || sides[1].armed == 0 || sides[2].armed == 0;
-    EXPECT_TRUE(over) << "inside " << sides[1].alive << " alive, outside " << sides[2].alive << " alive\n" << r.out;
-  }
+  // About 550 ticks; of 60 seeds tried the slowest ends near tick 200.
+  ExpectTwoTeamFightsEnd(dir, m, {15, 16, 17, 18, 19, 20, 21, 22}, 1200, false, 7, 5);
+}
+
+// Six against six in a maze of rooms with doors, the AI on both sides. Faults mended: with
+// corpses in the only doorway between two rooms, the path search (which counts the dead) found
+// no way to the firing cells across the one-cell wall, and survivors of both sides stood there
+// in Attack with full points and a target for good; a firing cell a corpse held was taken and
+// refused. An attacker that reaches no firing cell now goes round toward its target by the
+// search that counts no bodies, stepping over the dead. Of seeds 1 to 64, seed 10 in real time
+// and seeds 31 and 47 in turn-based rounds locked so; they end now (the slowest of seeds 1 to
+// 16 near tick 270 in real time and near tick 1650 in turn-based rounds). Also mended: the last
+// of a side, having looked into a noise, kept the urge to investigate over that to attack the
+// foes it knew of and stood idle for good, while the foes knew of none of its side (seeds 49 and
+// 58 in turn-based rounds).
+TEST(FightsEndE2E, AMazeFightAcrossOneCellWallsEndsInRealTime) {
+  fixture::TempDir dir;
+  const fixture::MissionBuilder m = fixture::MazeFightMission();
+  m.Write(dir.path);
+  ExpectTwoTeamFightsEnd(dir, m, {9, 10, 11, 12}, 1200, false, 6, 6);  // about 565 ticks
+}
+
+TEST(FightsEndE2E, AMazeFightAcrossOneCellWallsEndsInTurnBasedRounds) {
+  fixture::TempDir dir;
+  const fixture::MissionBuilder m = fixture::MazeFightMission();
+  m.Write(dir.path);
+  // About 1320 ticks; they end near ticks 1090, 820, 560 and 820.
+  ExpectTwoTeamFightsEnd(dir, m, {31, 47, 49, 58}, 2800, true, 6, 6);
 }
 
 #endif

@@ -1,6 +1,6 @@
 // Every option the command line takes is documented where a newcomer looks: in the usage text
 // or on the options page the README links; so are the verbs of the campaign commands, and the
-// README names no option that does not exist.
+// README names no option that neither korvane nor kelvrun takes.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -11,6 +11,7 @@
 #include "app/campaign_shell.h"
 #include "app/options.h"
 #include "support/files.h"
+#include "support/process.h"
 
 namespace {
 
@@ -60,9 +61,15 @@ TEST(OptionDocs, TheReadmeLinksThePageAndNamesRealOptionsOnly) {
   const std::string readme = fixture::ReadText(std::string(KORVANE_SOURCE_DIR) + "/README.md");
   EXPECT_NE(readme.find("(docs/options.md)"), std::string::npos);
   const std::vector<std::string> names = game::OptionNames();
-  const std::set<std::string> known(names.begin(), names.end());
+  std::set<std::string> known(names.begin(), names.end());
+#ifdef KELVRUN_BIN
+  // The README shows kelvrun at work too: its options are those of its usage text.
+  const fixture::RunResult kelvrun = fixture::Run(KELVRUN_BIN, {"--help"});
+  ASSERT_EQ(kelvrun.exit_code, 0) << kelvrun.err;
+  for (const std::string& token : OptionTokens(kelvrun.out)) known.insert(token);
+#endif
   for (const std::string& token : OptionTokens(readme)) {
-    EXPECT_TRUE(known.count(token) == 1) << "the README names " << token << ", which korvane does not take";
+    EXPECT_TRUE(known.count(token) == 1) << "the README names " << token << ", which korvane and kelvrun do not take";
   }
 }
 

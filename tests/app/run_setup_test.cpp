@@ -1,6 +1,7 @@
 // The start-up lines of a run and the image dump, through the real korvane.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -65,6 +66,35 @@ TEST(RunSetup, ImageDumpDecodesPngZarAndJpeg) {
   images = Matching(bad.out, "IMAGE ");
   ASSERT_EQ(images.size(), 2u) << bad.out;
   EXPECT_EQ(images[0], "IMAGE gui/pics/deep.png                  png    FAILED");
+}
+
+// A JPEG whose component names a quantisation table the stream never gives, with DC steps
+// large enough that a table read unset overflows the decoder's products. The run fills fresh
+// memory with 0x7F in the sanitizer build, where an unset table would be reported.
+TEST(RunSetup, ImageDumpOfAJpegWithATableNeverGivenIsMidGrey) {
+  fixture::TempDir dir;
+  const std::string core = dir / "core";
+  fixture::WriteGuiTree(core);
+  fixture::RawJpeg spec;
+  spec.frameTable = 1;
+  spec.definedTables = {0};
+  fixture::WriteFile(core + "/gui/pics/unset.jpg", fixture::BuildRawJpeg(spec));
+  const char* asan = std::getenv("ASAN_OPTIONS");
+  const std::string filled = std::string(asan ? asan : "") + ":malloc_fill_byte=127:max_malloc_fill_size=16777216";
+
+  fixture::RunResult run = fixture::Run(
+      KORVANE_BIN, {"--assets", core, "--no-sound", "--image-dump", "gui/pics/unset.jpg:" + (dir / "unset.png")},
+      {{"ASAN_OPTIONS", filled}});
+  EXPECT_FALSE(fixture::Crashed(run)) << run.err;
+  ASSERT_EQ(run.exit_code, 0) << run.out << run.err;
+  std::vector<std::string> images = Matching(run.out, "IMAGE ");
+  ASSERT_EQ(images.size(), 2u) << run.out;
+  EXPECT_EQ(images[0].rfind("IMAGE gui/pics/unset.jpg                 jpeg   32x8 ", 0), 0u) << images[0];
+  int w = 0, h = 0;
+  const std::vector<uint8_t> pixels = WrittenPixels(dir / "unset.png", &w, &h);
+  std::vector<uint8_t> grey;
+  for (int i = 0; i < 32 * 8; ++i) grey.insert(grey.end(), {128, 128, 128, 255});
+  EXPECT_EQ(pixels, grey);
 }
 
 TEST(RunSetup, AudioLineReportsModeAndVolumes) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -117,6 +118,38 @@ TEST_F(ScheduledTest, MoveOffTheGridWithoutAPath) {
   EXPECT_EQ(RunFrames(1),
             "frame 0: move -1 -> world (999,-5) [goal cell OFF GRID surface 0 free]: NO PATH(0 nodes expanded) \n"
             "frame 0: run -1 -> world (40,40) [goal cell in grid surface 0 BLOCKED]: NO PATH(0 nodes expanded) \n");
+}
+
+// A search that ran and found nothing reports what it expanded. Fault mended: the line said
+// "0 nodes expanded" after any search that found no path, however long it ran.
+TEST_F(ScheduledTest, NoPathAfterASearchGivesTheNodesItExpanded) {
+  int actor = -1;
+  for (size_t i = 0; i < scene->entities.size() && actor < 0; ++i) {
+    if (scene->entities[i].isActor && !scene->entities[i].dead) actor = static_cast<int>(i);
+  }
+  ASSERT_GE(actor, 0);
+  const game::LiveEntity& e = scene->entities[static_cast<size_t>(actor)];
+  // A wall right in front of the body toward the goal, longer than the map is deep: every cell
+  // the walk reaches is farther from the goal than where it stands.
+  const int wallX = e.cellX + e.footprintW / 2 + 1;
+  for (int z = scene->nav.minZ; z < scene->nav.minZ + scene->nav.depth; ++z) {
+    scene->nav.staticBlocked[scene->nav.Index(wallX, z)] = 1;
+  }
+  // A goal beyond the wall that no body holds.
+  int goalX = wallX + 8, goalZ = e.cellZ;
+  int floor = 0;
+  bool blocked = true;
+  while (scene->CellState(goalX, goalZ, &floor, &blocked) && blocked) ++goalX;
+  ASSERT_FALSE(blocked);
+  g.orders = {"0:select:" + std::to_string(actor), "0:move:" + std::to_string(goalX) + "," + std::to_string(goalZ)};
+  const std::string out = RunFrames(1);
+  const std::string head = "]: NO PATH(";
+  const size_t at = out.find(head);
+  ASSERT_NE(at, std::string::npos) << out;
+  const long expanded = std::atol(out.c_str() + at + head.size());
+  EXPECT_GT(expanded, 100) << out;
+  EXPECT_EQ(expanded, scene->lastPathSearched);
+  EXPECT_EQ(scene->lastPathExpansions, 0);  // the search's own count stays 0 without a path
 }
 
 TEST_F(ScheduledTest, InputClicksBandsAndScrolls) {

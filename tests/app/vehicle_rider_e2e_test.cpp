@@ -71,7 +71,7 @@ TEST(VehicleRiderE2E, ARiderDrivenOffTheMapWalksAwayFromWhereHeIsPutDown) {
   ASSERT_EQ(r.exit_code, 0) << r.err;
   const std::vector<std::string> lines = fixture::Lines(r.out);
   const auto has = [&](const std::string& line) { return std::find(lines.begin(), lines.end(), line) != lines.end(); };
-  EXPECT_TRUE(has("[tick 1] Vehicle drives to world (46, 16)")) << r.out;
+  EXPECT_TRUE(has("[tick 1] Vehicle drives to world (200, 30)")) << r.out;  // as ordered
   EXPECT_TRUE(has("[tick 10] Vehicle arrives at world (46, 16)")) << r.out;
   EXPECT_NE(r.out.find("frame 62: move 1 -> world (20,20) [goal cell in grid surface 0 free]: exact path"),
             std::string::npos)

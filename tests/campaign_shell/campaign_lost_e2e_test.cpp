@@ -58,19 +58,20 @@ TEST(CampaignLost, AMissionWhoseSquadIsDeadIsLost) {
       KORVANE_BIN, fixture::CampaignArgs(dir / "core", 200,
                                          {"1:newgame", "1:encounters:off", "2:travel:mission_name_01", "141:enter",
                                           "155:dump", "170:enter:Ridge", "195:dump"},
-                                         {"--script-log", "--kill", "150:Ranger", "--kill", "160:Scout"}));
+                                         {"--script-log", "--kill", "150:Corran", "--kill", "160:Pell"}));
   ExpectLost(r, 2);
-  EXPECT_EQ(Matching(r.out, "frame 150: kill 'Ranger' (entity 5): dead").size(), 1u) << r.out;
-  EXPECT_EQ(Matching(r.out, "frame 160: kill 'Scout' (entity 6): dead").size(), 1u) << r.out;
+  EXPECT_EQ(Matching(r.out, "frame 150: kill 'Corran' (entity 5): dead").size(), 1u) << r.out;
+  EXPECT_EQ(Matching(r.out, "frame 160: kill 'Pell' (entity 6): dead").size(), 1u) << r.out;
   const std::string oneDown = LostUpTo(r.out, "frame 160: ");
   EXPECT_EQ(oneDown.find("trigger fired: lost"), std::string::npos) << r.out;
   EXPECT_EQ(oneDown.find("campaign: left mission"), std::string::npos) << r.out;
-  EXPECT_EQ(Matching(oneDown, "STATE mission=campaigns/missions/sample.mis ").size(), 1u) << r.out;
+  EXPECT_EQ(Matching(oneDown, "STATE mission=campaigns/missions/outpost.mis ").size(), 1u) << r.out;
   // Both places were visited and lost; each debrief tells why.
   EXPECT_EQ(Matching(r.out, "STATE core 0 mission_name_01 2").size(), 1u) << r.out;
   EXPECT_EQ(Matching(r.out, "STATE core 1 Ridge 2").size(), 1u) << r.out;
   EXPECT_EQ(Matching(r.out, "campaign: debrief page (").size(), 2u) << r.out;
-  EXPECT_EQ(Matching(r.out, "campaign: entered campaigns/missions/sample.mis (squad ").size(), 2u) << r.out;
+  EXPECT_EQ(Matching(r.out, "campaign: entered campaigns/missions/outpost.mis (squad ").size(), 1u) << r.out;
+  EXPECT_EQ(Matching(r.out, "campaign: entered campaigns/missions/ridge.mis (squad ").size(), 1u) << r.out;
 }
 
 TEST(CampaignLost, AnEncounterWhoseSquadIsDeadIsLost) {
@@ -78,12 +79,12 @@ TEST(CampaignLost, AnEncounterWhoseSquadIsDeadIsLost) {
   const fixture::RunResult made = fixture::Run(SAMPLE_GAME_BIN, {dir.path});
   ASSERT_EQ(made.exit_code, 0) << made.err;
   // On the march to the bunker raiders waylay the squad in the east (the campaign's seed puts
-  // them there, some 320 frames on); whoever of the squad the raiders leave standing is killed.
+  // them there, some 320 frames on); both of the squad are killed in the gatehouse they start in.
   const fixture::RunResult r =
       fixture::Run(KORVANE_BIN, fixture::CampaignArgs(dir / "core", 420, {"1:newgame", "2:travel:Bunker", "415:dump"},
-                                                      {"--script-log", "--kill", "360:Ranger", "--kill", "361:Scout"}));
-  EXPECT_EQ(Matching(r.out, "CAMPAIGN encounter: Raiders on campaigns/missions/sample.mis").size(), 1u) << r.out;
-  EXPECT_EQ(Matching(r.out, "campaign: entered campaigns/missions/sample.mis (squad 2)").size(), 1u) << r.out;
+                                                      {"--script-log", "--kill", "360:Corran", "--kill", "361:Pell"}));
+  EXPECT_EQ(Matching(r.out, "CAMPAIGN encounter: Raiders on campaigns/missions/roadside.mis").size(), 1u) << r.out;
+  EXPECT_EQ(Matching(r.out, "campaign: entered campaigns/missions/roadside.mis (squad 2)").size(), 1u) << r.out;
   ExpectLost(r);
   // An encounter belongs to no core: every location keeps its state.
   EXPECT_EQ(Matching(r.out, "STATE core ").size(), 3u) << r.out;

@@ -1,7 +1,7 @@
 // The sample game's campaign played to its end through the real korvane, headless: a new game,
 // the march to the outpost, its mission won by the script, the ridge, a save and its load, and
-// the bunker last; the outpost won by the squad the quartermaster armed; and the sample written
-// again over a folder the player has saved in.
+// the bunker last; the outpost won by orders by the squad the quartermaster armed; and the sample
+// written again over a folder the player has saved in.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -59,7 +59,14 @@ TEST(SampleCampaign, PlaysToItsEndHeadless) {
   const std::vector<std::string> arrived = CampaignDump(r.out, 0);
   ASSERT_FALSE(arrived.empty()) << r.out;
   EXPECT_EQ(arrived[0].rfind("STATE mission= pos=120.0,250.0 ", 0), 0u) << arrived[0];
-  EXPECT_EQ(Matching(r.out, "campaign: entered campaigns/missions/sample.mis (squad ").size(), 4u) << r.out;
+  // Each location plays a yard of its own.
+  std::vector<std::string> entered;
+  for (const std::string& line : Matching(r.out, "campaign: entered ")) entered.push_back(line.substr(0, line.find(" (")));
+  EXPECT_EQ(entered, (std::vector<std::string>{"campaign: entered campaigns/missions/outpost.mis",
+                                               "campaign: entered campaigns/missions/ridge.mis",
+                                               "campaign: entered campaigns/missions/bunker.mis",
+                                               "campaign: entered campaigns/missions/bunker.mis"}))
+      << r.out;
 
   // Each mission won: the debrief of its two lines, the reputation, the location visited.
   EXPECT_EQ(Matching(r.out, "campaign: debrief page ").size(), 4u) << r.out;
@@ -128,17 +135,18 @@ TEST(SampleCampaign, AResumedMissionKeepsItsRounds) {
   const fixture::RunResult made = fixture::Run(SAMPLE_GAME_BIN, {dir.path});
   ASSERT_EQ(made.exit_code, 0) << made.err;
   const std::string save = dir / "outpost.sav";
-  // In the outpost the ranger (entity 5) fires three rounds at a raider and reloads; both
-  // raiders fall; the mission is saved with nothing left moving.
+  // In the outpost the ranger (entity 5), put in the court outside the gatehouse, fires three
+  // rounds at a raider and reloads; both raiders fall; the mission is saved with nothing left
+  // moving.
   const fixture::RunResult a = fixture::Run(
       KORVANE_BIN,
       fixture::CampaignArgs(dir / "core", 230,
                             {"1:newgame", "1:encounters:off", "2:travel:mission_name_01", "141:enter", "210:save:" + save},
-                            {"--trace-combat", "--loot-dump", "--select", "150:5", "--attack", "151:1", "--attack",
+                            {"--trace-combat", "--loot-dump", "--place", "149:5,24,18", "--select", "150:5", "--attack", "151:1", "--attack",
                              "160:1", "--attack", "170:1", "--kill", "180:raider1", "--kill", "180:raider2",
                              "--ui-action", "190:reload"}));
   ASSERT_EQ(a.exit_code, 0) << a.out << a.err;
-  EXPECT_EQ(Matching(a.out, "[tick 22] Ranger reloads Sarn Rifle: 3 rounds (77 left in pack), 2 AP").size(), 1u)
+  EXPECT_EQ(Matching(a.out, "[tick 22] Corran reloads Sarn Rifle: 3 rounds (77 left in pack), 2 AP").size(), 1u)
       << a.out;
   const std::vector<std::string> units = LastCombatTrace(a.out);
   ASSERT_EQ(units.size(), 4u) << a.out;
@@ -155,26 +163,76 @@ TEST(SampleCampaign, AResumedMissionKeepsItsRounds) {
   EXPECT_EQ(LootDump(b.out), loot);
 }
 
-TEST(SampleCampaign, TheQuartermasterArmsASquadThatWinsTheOutpost) {
-  fixture::TempDir dir;
-  ASSERT_EQ(fixture::Run(SAMPLE_GAME_BIN, {dir.path}).exit_code, 0);
-  // No orders but the last: the armed squad answers the raiders' fire by itself; once both have
-  // fallen the ranger (entity 5) walks into the pen.
-  const fixture::RunResult r = fixture::Run(
-      KORVANE_BIN, fixture::CampaignArgs(dir / "core", 560,
-                                         {"1:newgame", "1:encounters:off", "2:travel:mission_name_01", "141:enter",
-                                          "142:dump"},
-                                         {"--script-log", "--select", "430:5", "--move", "431:10,6"}));
-  ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
-  EXPECT_EQ(Matching(r.out, "campaign: quartermaster issued to 2 members").size(), 1u) << r.out;
-  const std::vector<std::string> squad = Matching(r.out, "STATE unit ");
-  ASSERT_EQ(squad.size(), 2u) << r.out;
-  for (const std::string& unit : squad) EXPECT_NE(unit.find(" ammo=10+"), std::string::npos) << unit;
-  const std::string fight = r.out.substr(0, r.out.find("frame 431: move "));
-  EXPECT_NE(fight.find(" raider1 is killed by "), std::string::npos) << r.out;
-  EXPECT_NE(fight.find(" raider2 is killed by "), std::string::npos) << r.out;
-  EXPECT_EQ(Matching(r.out, "campaign: left mission, reputation 3").size(), 1u) << r.out;
-  EXPECT_EQ(r.out.find("campaign: end screen"), std::string::npos) << r.out;
+// The outpost played by orders from frame `from` on by a squad of `members` (entities 5 on,
+// placed round the gatehouse's spawn point): out by the doorway to cells beside it that the
+// gatehouse's wall hides from the raider by the hut, the ring's last member first so that nobody
+// is boxed in; then every second each member fires at the raider at the far left (entity 1) and
+// at the one by the hut (entity 0), an order at a raider who is down or out of sight being
+// refused; at last everybody walks into the pen.
+std::vector<std::string> TakeCoverAndFireBack(int members, int from) {
+  const int cells[3][2] = {{36, 3}, {35, 8}, {36, 13}};
+  const int departs[3] = {12, 25, 10};
+  std::vector<std::string> orders;
+  const auto at = [&orders](int frame, const char* option, const std::string& value) {
+    orders.insert(orders.end(), {option, std::to_string(frame) + ":" + value});
+  };
+  for (int k = 0; k < members; ++k) {
+    at(from + departs[k], "--select", std::to_string(5 + k));
+    at(from + departs[k] + 1, "--move", std::to_string(cells[k][0]) + "," + std::to_string(cells[k][1]));
+  }
+  for (int f = from + 100; f <= from + 420; f += 30) {
+    for (int k = 0; k < members; ++k) {
+      const std::string member = std::to_string(5 + k);
+      at(f + 2 * k, "--select", member);
+      at(f + 2 * k + 1, "--attack", "1");
+      at(f + 15 + 2 * k, "--select", member);
+      at(f + 16 + 2 * k, "--attack", "0");
+    }
+  }
+  for (int k = 0; k < members; ++k) {
+    at(from + 450 + 2 * k, "--select", std::to_string(5 + k));
+    at(from + 451 + 2 * k, "--move", "10," + std::to_string(6 + 2 * k));
+  }
+  return orders;
+}
+
+TEST(SampleCampaign, ASquadThatTakesCoverAndFiresBackWinsTheOutpost) {
+  struct Case {
+    const char* start;
+    std::vector<std::string> cam;
+    int enter;
+    std::vector<std::string> issued;
+  };
+  // The scheduled new game deploys the two who join at the start; the menu's new game (here its
+  // character screen, whose Select button lies at 296,485) puts the character chosen first.
+  const Case cases[] = {
+      {"scheduled new game", {"1:newgame", "1:encounters:off", "2:travel:mission_name_01", "141:enter", "142:dump"},
+       141, {"campaign: quartermaster issued to 2 members"}},
+      {"character chosen",
+       {"1:newgame", "1:encounters:off", "2:screen:charselect", "4:char:0", "6:click:296,485", "8:travel:mission_name_01",
+        "150:enter", "151:dump"},
+       150, {"campaign: quartermaster issued to 2 members", "campaign: quartermaster issued to 1 members"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.start);
+    fixture::TempDir dir;
+    ASSERT_EQ(fixture::Run(SAMPLE_GAME_BIN, {dir.path}).exit_code, 0);
+    const int members = static_cast<int>(c.issued.size()) + 1;
+    std::vector<std::string> extra = TakeCoverAndFireBack(members, c.enter);
+    extra.push_back("--script-log");
+    const fixture::RunResult r = fixture::Run(KORVANE_BIN, fixture::CampaignArgs(dir / "core", c.enter + 760, c.cam, extra));
+    ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
+    EXPECT_EQ(Matching(r.out, "campaign: quartermaster issued to "), c.issued) << r.out;
+    const std::vector<std::string> squad = Matching(r.out, "STATE unit ");
+    ASSERT_EQ(squad.size(), static_cast<size_t>(members)) << r.out;
+    for (const std::string& unit : squad) EXPECT_NE(unit.find(" ammo=10+"), std::string::npos) << unit;
+    const std::string fight = r.out.substr(0, r.out.find("frame " + std::to_string(c.enter + 451) + ": move "));
+    EXPECT_NE(fight.find(" raider1 is killed by "), std::string::npos) << r.out;
+    EXPECT_NE(fight.find(" raider2 is killed by "), std::string::npos) << r.out;
+    EXPECT_EQ(Matching(r.out, "campaign: left mission, reputation 3").size(), 1u) << r.out;
+    EXPECT_EQ(r.out.find("trigger fired: lost"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("campaign: end screen"), std::string::npos) << r.out;
+  }
 }
 
 TEST(SampleCampaign, WritingTheSampleAgainKeepsThePlayersSaves) {

@@ -1,6 +1,6 @@
-// The sample campaign, whose three locations all play one mission file, saved in the ridge's
-// mission and resumed: the win is the ridge's, and the dump names the rangers' rifle, which
-// their entity file defines in place, by its name.
+// The sample campaign, whose locations play yards alike but for their names, saved in the ridge's
+// mission and resumed: the win is the ridge's, and the dump names the ranger's rifle, which his
+// entity file defines in place, by its name.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -37,11 +37,11 @@ TEST(SampleResume, ARidgeMissionResumedAndWonIsTheRidges) {
   for (size_t n : {1u, 2u}) {
     const std::vector<std::string> inside = fixture::StateDump(r.out, n);
     const auto ranger = std::find_if(inside.begin(), inside.end(),
-                                     [](const std::string& l) { return l.rfind("STATE unit 0 Ranger ", 0) == 0; });
+                                     [](const std::string& l) { return l.rfind("STATE unit 0 Corran ", 0) == 0; });
     ASSERT_NE(ranger, inside.end()) << r.out;
     EXPECT_NE(ranger->find(" w=Sarn Rifle"), std::string::npos) << *ranger;
   }
-  EXPECT_EQ(Matching(r.out, "campaign: resumed mission campaigns/missions/sample.mis").size(), 1u) << r.out << r.err;
+  EXPECT_EQ(Matching(r.out, "campaign: resumed mission campaigns/missions/ridge.mis").size(), 1u) << r.out << r.err;
 
   // Won after the resume: the ridge is visited and the squad stays at its circle.
   const std::vector<std::string> won = fixture::StateDump(r.out, 3);

@@ -17,11 +17,11 @@ namespace {
 
 using fixture::Matching;
 
-// The ranger's line of the n-th dump ("STATE unit 0 Ranger ..."), empty when there is none.
+// The ranger's line of the n-th dump ("STATE unit 0 Corran ..."), empty when there is none.
 std::string RangerLine(const std::string& out, size_t n) {
   const std::vector<std::string> dump = fixture::StateDump(out, n);
   const auto at = std::find_if(dump.begin(), dump.end(),
-                               [](const std::string& l) { return l.rfind("STATE unit 0 Ranger ", 0) == 0; });
+                               [](const std::string& l) { return l.rfind("STATE unit 0 Corran ", 0) == 0; });
   return at == dump.end() ? std::string() : *at;
 }
 
@@ -45,9 +45,11 @@ TEST_F(SampleGame, RoundsAndFileDefinedGearGoIntoTheNextMission) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.ammo);
     const std::string save = dir / "between.sav";
-    std::vector<std::string> extra = {"--select", "150:5",           "--attack", "151:1",     "--attack",
-                                      "160:1",    "--attack",        "170:1",    "--kill",    "180:raider1",
-                                      "--kill",   "180:raider2",     "--setvar", "185:mission_over=1"};
+    // The ranger is put outside the gatehouse, in the court, where he can see a raider.
+    std::vector<std::string> extra = {"--place",  "149:5,24,18", "--select", "150:5",       "--attack",
+                                      "151:1",    "--attack",    "160:1",    "--attack",    "170:1",
+                                      "--kill",   "180:raider1", "--kill",   "180:raider2", "--setvar",
+                                      "185:mission_over=1"};
     extra.insert(extra.end(), c.orders.begin(), c.orders.end());
     const std::vector<std::string> cam = {"1:newgame", "1:encounters:off", "2:travel:mission_name_01",  "141:enter",
                                           "179:dump",  "195:save:" + save, "200:enter:Ridge", "210:dump"};
@@ -69,7 +71,10 @@ TEST_F(SampleGame, RoundsAndFileDefinedGearGoIntoTheNextMission) {
 
 TEST_F(SampleGame, NoAiHoldsInACampaignMission) {
   for (const bool noAi : {false, true}) {
-    std::vector<std::string> extra;
+    // The ranger steps out of the gatehouse and fires three times at the raider at the yard's far
+    // left, whose back is turned: hit, the raider fires back when the AI drives him.
+    std::vector<std::string> extra = {"--select", "150:5",    "--move",   "151:34,8", "--attack",
+                                      "220:1",    "--attack", "240:1",    "--attack", "260:1"};
     if (noAi) extra.push_back("--no-ai");
     const fixture::RunResult r = fixture::Run(
         KORVANE_BIN, fixture::CampaignArgs(dir / "core", 545, {"1:newgame", "1:encounters:off", "2:travel:mission_name_01", "141:enter"},
@@ -90,25 +95,25 @@ TEST_F(SampleGame, NoAiHoldsInACampaignMission) {
 
 TEST_F(SampleGame, AnEncounterSavedResumedAndLeftCreditsNoLocation) {
   const std::string save = dir / "encounter.sav";
-  // Eastward the raiders meet the squad on the road, far from every location's circle; the
-  // encounter plays the mission file the locations play too. The raiders hold their fire, so the
-  // squad lives until the save and the resumed encounter is won rather than lost.
+  // Eastward the raiders meet the squad on the road, far from every location's circle, in a yard
+  // of its own. The raiders hold their fire, so the squad lives until the save and the resumed
+  // encounter is won rather than lost.
   const fixture::RunResult a = fixture::Run(
       KORVANE_BIN,
       fixture::CampaignArgs(dir / "core", 600, {"1:newgame", "2:travel:450,200", "597:dump", "598:save:" + save},
                             {"--no-ai"}));
   ASSERT_EQ(a.exit_code, 0) << a.out << a.err;
-  ASSERT_EQ(Matching(a.out, "CAMPAIGN encounter: Raiders on campaigns/missions/sample.mis (2 units)").size(), 1u)
+  ASSERT_EQ(Matching(a.out, "CAMPAIGN encounter: Raiders on campaigns/missions/roadside.mis (2 units)").size(), 1u)
       << a.out;
   const std::vector<std::string> during = fixture::StateDump(a.out, 0);
   ASSERT_FALSE(during.empty()) << a.out;
-  EXPECT_EQ(during[0].rfind("STATE mission=campaigns/missions/sample.mis pos=303.1,238.7 ", 0), 0u) << during[0];
+  EXPECT_EQ(during[0].rfind("STATE mission=campaigns/missions/roadside.mis pos=303.1,238.7 ", 0), 0u) << during[0];
 
   const fixture::RunResult b = fixture::Run(
       KORVANE_BIN, fixture::CampaignArgs(dir / "core", 40, {"2:load:" + save, "30:dump"},
                                          {"--no-ai", "--setvar", "10:mission_over=1"}));
   ASSERT_EQ(b.exit_code, 0) << b.out << b.err;
-  EXPECT_EQ(Matching(b.out, "campaign: resumed mission campaigns/missions/sample.mis").size(), 1u) << b.out;
+  EXPECT_EQ(Matching(b.out, "campaign: resumed mission campaigns/missions/roadside.mis").size(), 1u) << b.out;
   EXPECT_EQ(Matching(b.out, "campaign: left mission, reputation 3").size(), 1u) << b.out;
   const std::vector<std::string> left = fixture::StateDump(b.out, 0);
   ASSERT_FALSE(left.empty()) << b.out;

@@ -4,12 +4,62 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
+// g++ names an AddressSanitizer build by a macro, clang by a feature.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KORVANE_FUZZ_ASAN 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) && !defined(KORVANE_FUZZ_ASAN)
+#define KORVANE_FUZZ_ASAN 1
+#endif
+#ifdef KORVANE_FUZZ_ASAN
+#include <sanitizer/allocator_interface.h>
+#endif
+
 namespace fuzz {
+
+namespace detail {
+
+// The byte the allocation hook writes into fresh blocks; 0 leaves them as they come.
+inline uint8_t g_freshFill = 0;
+
+inline void FillFresh(const volatile void* block, size_t size) {
+  if (g_freshFill) std::memset(const_cast<void*>(block), g_freshFill, std::min<size_t>(size, size_t{16} << 20));
+}
+
+inline void IgnoreFree(const volatile void*) {}
+
+}  // namespace detail
+
+// Runs `read` twice, fresh memory filled with 0x7F bytes the first time and 0x01 the second
+// (up to 16 MiB of each block), and stops the program when the two results differ: the reader
+// used memory it never wrote. Builds without the sanitizer's allocation hooks run it once.
+template <class Read>
+void CheckSameWhateverFreshMemoryHeld([[maybe_unused]] const char* reader, Read read) {
+#ifdef KORVANE_FUZZ_ASAN
+  static const bool hooked = __sanitizer_install_malloc_and_free_hooks(detail::FillFresh, detail::IgnoreFree) != 0;
+  if (hooked) {
+    detail::g_freshFill = 0x7F;
+    const auto first = read();
+    detail::g_freshFill = 0x01;
+    const auto second = read();
+    detail::g_freshFill = 0;
+    if (first == second) return;
+    std::fprintf(stderr, "%s: the result depends on memory the reader never wrote\n", reader);
+    std::abort();
+  }
+#endif
+  read();
+}
 
 using Bytes = std::vector<uint8_t>;
 

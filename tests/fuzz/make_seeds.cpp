@@ -172,6 +172,23 @@ void Images() {
   for (size_t i = 0; i < rgb.size(); ++i) rgb[i] = static_cast<uint8_t>(i * 7);
   Seed("jpeg", "photo.jpg", fixture::EncodeJpeg(17, 9, rgb, 75));
   Seed("jpeg", "small.jpg", fixture::EncodeJpeg(8, 8, Bytes(8 * 8 * 3, 90), 30));
+  // What a decoder may leave unwritten and read all the same: a quantisation table a component
+  // names but no segment gives, the coefficients of a progressive frame without scans. The
+  // target decodes every input under two different fills of fresh memory. Then a 16-bit table
+  // whose products with the largest DC steps pass the range of int.
+  fixture::RawJpeg unsetTable;
+  unsetTable.frameTable = 1;
+  unsetTable.definedTables = {0};
+  Seed("jpeg", "unset_table.jpg", fixture::BuildRawJpeg(unsetTable));
+  fixture::RawJpeg noScans;
+  noScans.progressive = true;
+  noScans.definedTables = {0};
+  noScans.scan = false;
+  Seed("jpeg", "no_scans.jpg", fixture::BuildRawJpeg(noScans));
+  fixture::RawJpeg wideTable;
+  wideTable.definedTables = {0};
+  wideTable.quantValue = 65535;
+  Seed("jpeg", "wide_table.jpg", fixture::BuildRawJpeg(wideTable));
 }
 
 void Sprites() {

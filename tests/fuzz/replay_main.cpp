@@ -18,9 +18,14 @@
 #include <string>
 #include <vector>
 
-#if defined(__SANITIZE_ADDRESS__)
+#include "fuzz_input.h"
+
+#ifdef KORVANE_FUZZ_ASAN
 #include <sanitizer/common_interface_defs.h>
-#define KORVANE_REPLAY_SANITIZED 1
+// Fresh allocations hold 0x7F bytes rather than zeros (up to 16 MiB each, not only the first
+// 4 KiB): a reader that uses memory it never wrote then computes with large values, and the
+// sanitizer reports the overflow. Options given in ASAN_OPTIONS come on top of these.
+extern "C" const char* __asan_default_options() { return "malloc_fill_byte=127:max_malloc_fill_size=16777216"; }
 #endif
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
@@ -142,7 +147,7 @@ int main(int argc, char** argv) {
   std::snprintf(g_keptPath, sizeof g_keptPath, "crash-%s",
                 std::filesystem::path(argv[0]).filename().string().c_str());
   for (int signal : {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL}) std::signal(signal, OnSignal);
-#ifdef KORVANE_REPLAY_SANITIZED
+#ifdef KORVANE_FUZZ_ASAN
   __sanitizer_set_death_callback(KeepCurrent);
 #endif
   size_t runs = 0;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "resource/image_codec.h"
@@ -278,6 +279,67 @@ TEST(DamagedJpeg, FuzzFindingsDecodeOrFailCleanly) {
   ImageOutcome o = DecodeJpeg(early);
   if (!o.ok) {
     EXPECT_EQ(o.error.rfind("jpeg decode failed: ", 0), 0u) << o.error;
+  }
+}
+
+// What no segment or scan of a stream writes (a quantisation table never given, the plane of a
+// frame without scans, the coefficients of a progressive frame without scans) decodes as zeros,
+// never as whatever the heap held before. The sanitizer build fills fresh allocations with a
+// non-zero byte, so there a decoder that reads them unset gives other pixels.
+TEST(DamagedJpeg, WhatTheStreamNeverWritesDecodesAsZeros) {
+  struct Case {
+    const char* name;
+    fixture::RawJpeg spec;
+    uint8_t grey;  // of every pixel
+  };
+  auto spec = [](int frameTable, bool progressive, bool scan, int blocks = 4) {
+    fixture::RawJpeg s;
+    s.blocks = blocks;
+    s.frameTable = frameTable;
+    s.definedTables = {0};
+    s.progressive = progressive;
+    s.scan = scan;
+    return s;
+  };
+  const std::vector<Case> cases = {
+      // Table 0 holds ones: the block's DC, the largest step below 0, reaches the picture far
+      // below black.
+      {"scan with its table given", spec(0, false, true, 1), 0},
+      // Zero coefficients are the mid grey of the level shift.
+      {"scan with a table never given", spec(1, false, true), 128},
+      {"baseline frame without a scan", spec(0, false, false), 0},
+      {"progressive frame without a scan", spec(0, true, false), 128},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Bytes jpeg = fixture::BuildRawJpeg(c.spec);
+    int width = 0, height = 0;
+    std::vector<uint8_t> pixels;
+    std::string error;
+    ASSERT_TRUE(qs::DecodeJpegToRGBA(jpeg.data(), jpeg.size(), &width, &height, &pixels, &error)) << error;
+    ASSERT_EQ(width, c.spec.blocks * 8);
+    ASSERT_EQ(height, 8);
+    Bytes expected;
+    for (int i = 0; i < width * height; ++i) expected.insert(expected.end(), {c.grey, c.grey, c.grey, 255});
+    EXPECT_EQ(pixels, expected);
+  }
+}
+
+// A DC sum that grows by the largest step block after block overflows int once multiplied by
+// the quantisation value: after two blocks with a 16-bit table, after 300 with an 8-bit one.
+// The picture is garbage but decodes; the sanitizer build reports no overflow.
+TEST(DamagedJpeg, DcSumsPastTheIntRangeDecode) {
+  for (auto [quantValue, blocks] : {std::pair<uint16_t, int>{65535, 4}, {255, 300}}) {
+    SCOPED_TRACE(quantValue);
+    fixture::RawJpeg spec;
+    spec.definedTables = {0};
+    spec.quantValue = quantValue;
+    spec.blocks = blocks;
+    const Bytes jpeg = fixture::BuildRawJpeg(spec);
+    int width = 0, height = 0;
+    std::string error;
+    EXPECT_TRUE(qs::DecodeJpegToRGBA(jpeg.data(), jpeg.size(), &width, &height, nullptr, &error)) << error;
+    EXPECT_EQ(width, blocks * 8);
   }
 }
 

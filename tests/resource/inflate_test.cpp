@@ -57,6 +57,17 @@ TEST(InflateGrowing, StopsOneBytePastTheLimit) {
   }
 }
 
+// Growing from a small hint, the buffer never holds more than the limit: a stream of exactly
+// `limit` bytes ends in a buffer of that size, where a doubling would have taken 8192.
+TEST(InflateGrowing, NeverHoldsMoreThanTheLimit) {
+  std::vector<uint8_t> data = InflateSample(5000);
+  std::vector<uint8_t> packed = fixture::ZlibBytes(data);
+  std::vector<uint8_t> out;
+  ASSERT_TRUE(InflateGrowing(packed.data(), packed.size(), 15, 16, 5000, &out).ok());
+  EXPECT_EQ(out, data);
+  EXPECT_EQ(out.capacity(), 5000u);
+}
+
 TEST(InflateGrowing, ReportsADamagedOrCutStream) {
   std::vector<uint8_t> data = InflateSample(5000);
   std::vector<uint8_t> packed = fixture::ZlibBytes(data);

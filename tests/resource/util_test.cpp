@@ -29,6 +29,21 @@ TEST(Util, PrintableEscapesEveryNonPrintingByte) {
   for (const Case& c : cases) EXPECT_EQ(qs::Printable(c.bytes), c.text) << c.text;
 }
 
+// For the terminal: the same escapes, but a backslash stays single, so the game's paths read as
+// they are stored.
+TEST(Util, VisibleEscapesNonPrintingBytesAndKeepsBackslashes) {
+  struct Case {
+    std::string bytes;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"art\\units\\Guard", "art\\units\\Guard"},
+      {std::string("a\0b", 3), "a\\x00b"},
+      {"\x1b[31m\x07\x7f\xe9", "\\x1b[31m\\x07\\x7f\\xe9"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(qs::Visible(c.bytes), c.text) << c.text;
+}
+
 TEST(Util, ParseIntsCases) {
   struct Case {
     const char* text;

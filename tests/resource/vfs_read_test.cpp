@@ -6,6 +6,7 @@
 #include "resource/util.h"
 #include "resource/vfs.h"
 #include "support/files.h"
+#include "support/hostile_files.h"
 #include "support/zip_builder.h"
 
 namespace {
@@ -183,6 +184,42 @@ TEST_F(VfsRead, DamagedMembers) {
     EXPECT_TRUE(o.bytes.empty()) << c.name;
   }
   EXPECT_EQ(Read("sound.bin").bytes, text);
+}
+
+// A read takes at most what its reader does, and a larger member is refused by the size its
+// directory states before a byte is inflated: 600 MiB of zeros (a 600 KB archive) past every
+// read's limit, 2 MiB past a reader's of 1 MiB. A host file is refused by its size the same way
+// (the test file is sparse: it takes no room on the disk).
+TEST_F(VfsRead, ReadsLargerThanTheirReaderTakesAreRefusedUnread) {
+  const std::string archive = dir / "big.iwk";
+  fixture::WriteFile(archive, fixture::ArchiveWithPaddedMember("big.bin", {}, 600));
+  fixture::WriteFile(dir / "small.iwk", fixture::ArchiveWithPaddedMember("small.bin", {}, 2));
+  std::string error;
+  ASSERT_TRUE(qs::VfsMountArchive(archive, &error)) << error;
+  ASSERT_TRUE(qs::VfsMountArchive(dir / "small.iwk", &error)) << error;
+
+  ReadOutcome big = Read("big.bin");
+  EXPECT_FALSE(big.ok);
+  EXPECT_EQ(big.error, "big.bin in " + archive + ": larger than 536870912 bytes");
+  EXPECT_TRUE(big.bytes.empty());
+
+  std::string handle;
+  ASSERT_TRUE(qs::VfsResolve("small.bin", &handle));
+  Bytes bytes;
+  bool tooLarge = false;
+  EXPECT_FALSE(qs::ReadWholeFileWithin(handle, (1 << 20), &bytes, &error, &tooLarge));
+  EXPECT_TRUE(tooLarge);
+  EXPECT_EQ(error, "small.bin in " + (dir / "small.iwk") + ": larger than 1048576 bytes");
+  EXPECT_TRUE(qs::ReadWholeFileWithin(handle, (2 << 20), &bytes, &error, &tooLarge)) << error;
+  EXPECT_FALSE(tooLarge);
+  EXPECT_EQ(bytes, Bytes(2 << 20, 0));
+
+  const std::string host = dir / "huge.bin";
+  fixture::WriteFile(host, std::string("x"));
+  std::filesystem::resize_file(host, qs::kMaxReadBytes + 1);
+  ReadOutcome huge = ReadWhole(host);
+  EXPECT_FALSE(huge.ok);
+  EXPECT_EQ(huge.error, "file larger than 536870912 bytes: " + host);
 }
 
 // An empty member reads nothing: its data start may lie past the end of the archive.

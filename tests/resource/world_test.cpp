@@ -468,13 +468,13 @@ TEST(WorldSave, RefusesSavesTheLoaderCouldNotRestore) {
 }
 
 // A world save that comes in a save game may inflate to 64 times its size, never below 16 MiB
-// nor above 256 MiB.
+// nor above 128 MiB.
 TEST(WorldSave, TheSaveLimitFollowsTheSizeOfTheSave) {
   constexpr uint64_t kMiB = uint64_t{1} << 20;
   const std::vector<std::pair<uint64_t, uint64_t>> cases = {
       {0, 16 * kMiB},          {1000, 16 * kMiB},       {256 * 1024, 16 * kMiB},
-      {256 * 1024 + 1, 16 * kMiB + 64}, {kMiB, 64 * kMiB}, {4 * kMiB, 256 * kMiB},
-      {20000000, 256 * kMiB},  {UINT64_MAX, 256 * kMiB},
+      {256 * 1024 + 1, 16 * kMiB + 64}, {kMiB, 64 * kMiB}, {2 * kMiB, 128 * kMiB},
+      {2 * kMiB + 1, 128 * kMiB}, {4 * kMiB, 128 * kMiB}, {20000000, 128 * kMiB},  {UINT64_MAX, 128 * kMiB},
   };
   for (const auto& [bytes, limit] : cases) EXPECT_EQ(qs::SaveStreamLimit(bytes), limit) << bytes;
 }

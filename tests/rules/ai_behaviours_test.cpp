@@ -2,6 +2,7 @@
 // what it draws, and how a unit behaves toward goals it cannot reach or records that went stale.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <set>
 
@@ -102,9 +103,11 @@ TEST(AiAttack, TooNearBehindCoverItClosesInToWhereItCanFire) {
       {"a short wall", 3, 8, 3, 6, 6},
       // No such cell within 12 cells of the unit: it runs toward the target itself.
       {"a long wall far ahead", 10, 36, 40, 0, 40},
-      // The reach is 12 cells each way: beyond a long wall the first clear row is 12 cells
-      // ahead, where it goes, or 13, out of reach, and it runs at the target.
-      {"the first clear row 12 cells ahead", 10, 11, 40, 0, 12},
+      // Beyond a long wall the first clear row, 12 cells ahead (within the reach of 12 cells
+      // each way) or 13, lies where no walk within that reach gets: it goes round toward the
+      // target. Fault mended: it ran for the row 12 cells ahead, across the wall, and no path
+      // led there.
+      {"the first clear row 12 cells ahead", 10, 11, 40, 0, 40},
       {"the first clear row 13 cells ahead", 10, 12, 40, 0, 40},
   };
   for (const Case& c : cases) {
@@ -344,6 +347,34 @@ TEST(AiInvestigate, AHitMakesAUnitGoAndLook) {
   EXPECT_EQ(f.S().demeanour, kInvestigate);
   EXPECT_TRUE(f.U().moving);
   EXPECT_EQ(f.U().goalZ, 120);
+}
+
+// Fault mended: once the noise was looked into (or there was none to look into), the urge to
+// investigate stayed and outweighed the attack for good; the unit stood idle, knowing a foe,
+// while the fight went on. Looking into it spends the urge, and the attack comes next.
+TEST(AiInvestigate, ANoiseLookedIntoGivesWayToTheAttack) {
+  const std::array<int, 3> noises[] = {{2, 0, 3}, {0, -1, 0}};  // just beside the unit; none
+  for (const std::array<int, 3>& noise : noises) {
+    SCOPED_TRACE(noise[1] < 0 ? "nothing to look into" : "looked into");
+    Duel f(0, 30);  // out of reach: the attack runs toward the foe
+    f.S().nextPerceive = 1000;
+    f.S().desire[kAttack] = 0.3f;       // weighs 0.3
+    f.S().desire[kInvestigate] = 0.7f;  // weighs 0.35
+    f.S().highestScore = 0.35f;
+    f.U().disturbance = noise;
+    f.scene->AiThink(f.S());
+    EXPECT_EQ(f.S().demeanour, kInvestigate);
+    EXPECT_FALSE(f.U().moving);
+    EXPECT_EQ(f.U().disturbance[1], -1);
+    EXPECT_FLOAT_EQ(f.S().desire[kInvestigate], 0);
+    EXPECT_FLOAT_EQ(f.S().desire[kAttack], 0.3f);
+    f.SetNow(f.S().nextThink);
+    f.scene->AiThink(f.S());
+    EXPECT_EQ(f.S().demeanour, kAttack);
+    EXPECT_TRUE(f.U().moving);
+    EXPECT_TRUE(f.U().running);
+    EXPECT_EQ(f.U().goalZ, 104);  // 16 cells short of the foe
+  }
 }
 
 // A unit of team 1 on a controller of the given type.
@@ -643,6 +674,7 @@ TEST(AiFaults, AnUnreachableWaypointOrNoiseIsGivenUp) {
     EXPECT_FLOAT_EQ(f.scene->DemeanourInvestigate(f.S()), 0);
   }
   EXPECT_EQ(f.U().disturbance[1], -1);
+  EXPECT_FLOAT_EQ(f.S().desire[kInvestigate], 0);
 }
 
 TEST(AiFaults, SearchesPerTickAreBounded) {
@@ -663,6 +695,70 @@ TEST(AiFaults, SearchesPerTickAreBounded) {
   for (int s : states) f.State(s).nextThink = 0, f.State(s).waitUntil = 0;
   f.scene->AiTick();
   EXPECT_EQ(f.scene->aiPathSearches, 24);  // the units that failed wait; the others try
+}
+
+// Fault mended: a firing cell was taken where a corpse lies, which the walk steps onto but the
+// path search counts as blocked, so the move there was refused. Corpses on both nearest cells
+// round a short wall: the unit runs for another, one its search reaches.
+TEST(AiAttack, AFiringCellACorpseHoldsIsNotTaken) {
+  Duel f(0, 3);
+  f.U().hand1 = Gun("", 30.0f);
+  for (int x = -3; x <= 3; ++x) f.Obstacle(x, 8, 40, 3);
+  for (float x : {-1.5f, 1.5f}) f[f.Add(x, 1.5f, 3, "corpse")].dead = true;  // cells (-6, 6), (6, 6)
+  EXPECT_FLOAT_EQ(f.scene->DemeanourAttack(f.S()), 1);
+  ASSERT_TRUE(f.U().moving);
+  EXPECT_FALSE(std::abs(f.U().goalX) == 6 && f.U().goalZ == 6) << f.U().goalX << "," << f.U().goalZ;
+  EXPECT_TRUE(f.scene->lastPathComplete);
+  const LiveEntity& t = f[f.foe];
+  bool solid = true;
+  LineBlockers(f.scene->nav, f.U().goalX, f.U().goalZ, EyeHeight(f.U()), t.cellX, t.cellZ, EyeHeight(t), &solid);
+  EXPECT_FALSE(solid) << "a clear line from the goal";
+}
+
+// Fault mended: a unit whose first goal was refused and whose second the tick's search limit
+// left unsearched counted a failed move and waited a second or more; it tries again next tick.
+TEST(AiFaults, AFallbackLeftUnsearchedCostsNoWait) {
+  Duel f(0, 3);
+  f.U().hand1 = Gun("", 100.0f, 1, 10);  // a flanking point far off the map: refused
+  f.U().loadedRounds = 0;
+  f.S().tactic = "Flank";
+  f.scene->tickCount = 5;
+  f.scene->aiSearchTick = 5;
+  f.scene->aiSearchesThisTick = 11;  // one search left this tick
+  EXPECT_FLOAT_EQ(f.scene->DemeanourAttack(f.S()), 0);
+  EXPECT_FALSE(f.U().moving);
+  EXPECT_EQ(f.scene->aiPathSearches, 1);
+  EXPECT_EQ(f.S().failedMoves, 0);
+  EXPECT_EQ(f.S().moveRetryAt, 0);
+  f.scene->tickCount = 6;
+  EXPECT_FLOAT_EQ(f.scene->DemeanourAttack(f.S()), 1);
+  ASSERT_TRUE(f.U().moving);
+  EXPECT_EQ(f.U().goalZ, 12);  // round toward the target
+  EXPECT_EQ(f.scene->aiPathSearches, 3);
+}
+
+// A goal the unit walked for three times without getting there (a teammate standing in the
+// way, say) is not asked for a fourth time: the next choice is. Getting there starts the count
+// afresh.
+TEST(AiFaults, AGoalWalkedForInVainThreeTimesGivesWayToTheNext) {
+  Duel f(0, 10);
+  const Scene::AiCell orElse{0, 20};
+  for (int k = 1; k <= 4; ++k) {
+    SCOPED_TRACE(k);
+    f.scene->tickCount = 10 * k;
+    ASSERT_TRUE(f.scene->AiOrderMove(f.S(), 8, 8, false, &orElse));
+    EXPECT_EQ(f.U().goalX, k <= 3 ? 8 : 0);
+    EXPECT_EQ(f.U().goalZ, k <= 3 ? 8 : 20);
+    f.scene->StopMove(f.unit);  // stopped short: no arrival
+  }
+  EXPECT_EQ(f.S().failedMoves, 0);
+  // Once the unit gets to a goal, the same goal may be asked for again.
+  f.scene->tickCount = 60;
+  ASSERT_TRUE(f.scene->AiOrderMove(f.S(), 0, 20, false));
+  f.U().arrivalTick = 61;
+  f.scene->tickCount = 70;
+  ASSERT_TRUE(f.scene->AiOrderMove(f.S(), 0, 20, false));
+  EXPECT_EQ(f.U().goalZ, 20);
 }
 
 TEST(AiFaults, StaleIndicesInAiRecordsAreDroppedNotUsed) {

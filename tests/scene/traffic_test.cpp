@@ -61,6 +61,38 @@ TEST(Traffic, WalkersMeetingHeadOnGetPastEachOther) {
   }
 }
 
+// Fault mended: a walker looked for room to keep right, and for the way to a cell near a held
+// goal, in keeping clear of a box of no size at cell (0, 0), which every body covering that
+// cell overlaps; on a map round the world's origin one standing there found no room, and the
+// cell itself counted as shut in. Both walk along z = 0 on an open floor round the origin.
+TEST(Traffic, AWalkerRoundTheWorldOriginFindsRoom) {
+  WalkerLook look;
+  look.footprint = 4;
+  fixture::MissionBuilder m;
+  m.map.Bounds({-24, -8, -24}, {23, 31, 23});
+  m.FloorArea(m.FloorProto("tiles/ground/dirt.til"), -24, -24, 24, 24, 0);
+  m.RaceTables().AiTable();
+  AddWalkerKind(m, "walker", look, "Walker");
+  for (const int ax : {0, -8}) {  // at the origin; away from it, as before
+    SCOPED_TRACE("a at x = " + std::to_string(ax));
+    fixture::MissionBuilder field = m;
+    AddWalker(field, "a", {ax, 0, 0});
+    AddWalker(field, "b", {ax + 10, 0, 0});
+    auto loaded = LoadMission(field);
+    ASSERT_TRUE(loaded->ok) << loaded->error;
+    Scene& s = *loaded->scene;
+    const int a = IndexOf(s, "a"), b = IndexOf(s, "b");
+    ASSERT_TRUE(s.OrderMove(a, 20, 0, false));
+    ASSERT_TRUE(s.OrderMove(b, -20, 0, false));
+    EXPECT_TRUE(s.WalkMayReach(s.entities[static_cast<size_t>(a)], 0, 0));
+    EXPECT_EQ(s.KeepRight(s.entities[static_cast<size_t>(a)], s.entities[static_cast<size_t>(b)]), Scene::Over::kClear);
+    const LiveEntity& e = s.entities[static_cast<size_t>(a)];
+    EXPECT_EQ(e.giveWayTo, b);
+    ASSERT_FALSE(e.path.empty());
+    EXPECT_GE(e.path.back().z, 4);  // its right, heading +x, is +z: off b's line by both half widths
+  }
+}
+
 // A corridor one unit wide and far longer than anyone steps aside: they wait two ticks, look
 // for a way round at most every 15, and give up after some 4 seconds of refused steps.
 TEST(Traffic, WalkersInALongOneLaneCorridorReplanThenGiveUpSayingWhy) {

@@ -16,6 +16,23 @@ int FirstVehicle(const Scene& s) {
   return v.empty() ? -1 : v.front();
 }
 
+// The sample mission with soldiers whose walk covers ground: its jeep, the rider-to-be
+// mapHero and guard1, another unit.
+struct WalkingSample {
+  std::unique_ptr<LoadedMission> loaded;
+  int jeep = -1, hero = -1, guard = -1;
+  WalkingSample() {
+    fixture::MissionBuilder m = fixture::SampleMission();
+    m.WalkerSprite("sprites/units/soldier.spr");
+    loaded = LoadMission(m);
+    if (!loaded->ok) return;
+    Scene& s = *loaded->scene;
+    jeep = FirstVehicle(s);
+    hero = VehiclesIndex(s, Named(s, "mapHero"));
+    guard = VehiclesIndex(s, Named(s, "guard1"));
+  }
+};
+
 bool InLog(const Scene& s, const std::string& line) {
   return std::find(s.log.begin(), s.log.end(), line) != s.log.end();
 }
@@ -145,13 +162,85 @@ TEST(Vehicles, LeavingTakesTheFirstFreeCellInPassOrder) {
   const LiveEntity& v = s.entities[jeep];
   std::string m;
   ASSERT_TRUE(s.VehicleMount(hero, jeep, &m));
-  // Block the whole first pass: the rider goes to the first cell of the second.
+  // Block the whole first pass: the rider goes to the first cell of the second where his
+  // whole body stands on the map (at offset -8, -8 it would reach past the map's edge at z 0).
+  ASSERT_EQ(v.cellZ, 8);
   for (int dz : {-4, -1, 2}) {
     for (int dx : {-4, -1, 2}) s.nav.staticBlocked[s.nav.Index(v.cellX + dx, v.cellZ + dz)] = 1;
   }
   ASSERT_TRUE(s.VehicleDismount(hero, &m));
   EXPECT_EQ(s.entities[hero].cellX, v.cellX - 8);
-  EXPECT_EQ(s.entities[hero].cellZ, v.cellZ - 8);
+  EXPECT_EQ(s.entities[hero].cellZ, v.cellZ - 5);
+}
+
+// A rider put down beside another unit. Where the passes round the vehicle hold a cell his
+// whole body stands free on, he gets down there; where none does (walls round a strip just
+// one body deep), on the first cell free at its centre, over the other. Two bodies put down
+// over each other then walk apart when sent apart. Fault mended: the first cell free at its
+// centre was taken even where the next left his body clear, and the two locked each other.
+TEST(Vehicles, ARiderGetsDownClearOfTheOthersWhereThereIsRoom) {
+  struct Case {
+    const char* what;
+    bool walledIn;
+    int wantX, wantZ;
+  };
+  // The jeep stands at (36, 8), the other unit at (30, 4) with its body over x 28 to 31.
+  for (const Case& c : {Case{"room beside him", false, 35, 4}, Case{"walled in", true, 32, 4}}) {
+    SCOPED_TRACE(c.what);
+    WalkingSample w;
+    ASSERT_TRUE(w.loaded->ok) << w.loaded->error;
+    Scene& s = *w.loaded->scene;
+    const int jeep = w.jeep, hero = w.hero, guard = w.guard;
+    ASSERT_EQ(s.entities[jeep].cellX, 36);
+    ASSERT_EQ(s.entities[jeep].cellZ, 8);
+    std::string m;
+    ASSERT_TRUE(s.VehicleMount(hero, jeep, &m)) << m;
+    ASSERT_TRUE(s.PlaceEntity(guard, 30, 4));
+    if (c.walledIn) {
+      // Scenery everywhere near but the strip x 20 to 35, z 2 to 5.
+      for (int z = 0; z < 24; ++z) {
+        for (int x = 16; x < 52; ++x) {
+          if (!(x >= 20 && x < 36 && z >= 2 && z < 6)) s.nav.staticBlocked[s.nav.Index(x, z)] = 1;
+        }
+      }
+    }
+    ASSERT_TRUE(s.VehicleDismount(hero, &m)) << m;
+    const LiveEntity& h = s.entities[hero];
+    const LiveEntity& g = s.entities[guard];
+    EXPECT_EQ(h.cellX, c.wantX);
+    EXPECT_EQ(h.cellZ, c.wantZ);
+    EXPECT_EQ(s.BlockingActor(h, h.cellX, h.cellZ) >= 0, c.walledIn);
+    // Sent apart along the strip, each gets where he was sent.
+    ASSERT_TRUE(s.OrderMove(guard, 23, 4, false));
+    ASSERT_TRUE(s.OrderMove(hero, c.wantX + 2, 4, false));
+    for (int i = 0; i < 60 && (g.moving || h.moving); ++i) s.Update(70);
+    EXPECT_EQ(std::make_pair(g.cellX, g.cellZ), std::make_pair(23, 4));
+    EXPECT_EQ(std::make_pair(h.cellX, h.cellZ), std::make_pair(c.wantX + 2, 4));
+    EXPECT_EQ(s.BlockingActor(h, h.cellX, h.cellZ), -1);
+  }
+}
+
+// A seated rider takes no room on the ground: boarding again frees the cell he got down on,
+// and another unit walks onto it. Fault mended: a rider went on blocking the cell he boarded
+// from, so a unit he had been put down over stayed locked.
+TEST(Vehicles, BoardingAgainFreesTheCellHeStoodOn) {
+  WalkingSample w;
+  ASSERT_TRUE(w.loaded->ok) << w.loaded->error;
+  Scene& s = *w.loaded->scene;
+  const int jeep = w.jeep, hero = w.hero, guard = w.guard;
+  std::string m;
+  ASSERT_TRUE(s.VehicleMount(hero, jeep, &m)) << m;
+  ASSERT_TRUE(s.VehicleDismount(hero, &m)) << m;
+  const int x = s.entities[hero].cellX, z = s.entities[hero].cellZ;
+  ASSERT_TRUE(s.PlaceEntity(guard, x - 4, z));
+  ASSERT_TRUE(s.VehicleMount(hero, jeep, &m)) << m;
+  EXPECT_EQ(s.nav.dynamicBlocked[s.nav.Index(x, z)], 0);
+  const LiveEntity& g = s.entities[guard];
+  EXPECT_EQ(s.BlockingActor(g, x, z), -1);
+  ASSERT_TRUE(s.OrderMove(guard, x, z, false));
+  EXPECT_TRUE(s.lastPathComplete);
+  for (int i = 0; i < 40 && g.moving; ++i) s.Update(70);
+  EXPECT_EQ(std::make_pair(g.cellX, g.cellZ), std::make_pair(x, z));
 }
 
 // A rider walks only once he has left the vehicle: boarding stops his walk and drops the
@@ -228,13 +317,16 @@ TEST(Vehicles, ADriveGoalLiesOnGroundOnTheMap) {
   };
   // From the jeep at (36, 8): (63, 20), then back 17 cells on the line to x 46, whose body of
   // four cells (44 to 47) stands on the floor. From there (20, 0), whose body reaches z -2, and
-  // the corner (0, 63); then a goal on ground, driven to as it is.
+  // the corner (0, 63); then goals on ground, driven to as they are, one where the driver's
+  // body meets the wall at x 20 (fault mended: it was moved back along the way as if it lay
+  // off the ground). The order's line gives the goal as ordered.
   for (const Case& c : {Case{lastX + 50, 20, 46, 12}, Case{20, nav.minZ - 3000, 24, 2},
-                        Case{INT32_MIN, INT32_MAX, 7, 46}, Case{10, 12, 10, 12}}) {
+                        Case{INT32_MIN, INT32_MAX, 7, 46}, Case{21, 10, 21, 10}, Case{10, 12, 10, 12}}) {
     SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.z));
     ASSERT_TRUE(s.VehicleDrive(jeep, c.x, c.z, &m)) << m;
+    const std::string ordered = "(" + std::to_string(c.x) + ", " + std::to_string(c.z) + ")";
+    EXPECT_EQ(s.log.back(), s.entities[jeep].name + " drives to world " + ordered);
     const std::string goal = "(" + std::to_string(c.wantX) + ", " + std::to_string(c.wantZ) + ")";
-    EXPECT_EQ(s.log.back(), s.entities[jeep].name + " drives to world " + goal);
     for (int i = 0; i < 400 && !s.entities[jeep].drive->driveDone; ++i) s.Update(70);
     EXPECT_TRUE(InLog(s, s.entities[jeep].name + " arrives at world " + goal));
     EXPECT_EQ(s.entities[jeep].cellX, c.wantX);

@@ -172,14 +172,14 @@ int64_t WalkUntilStill(Scene& s, int maxTicks) {
   return s.tickCount;
 }
 
-// An open floor of 48 x 48 cells with walkers of 4 x 4 cells, "walker" 12 tall and "short" 3.
+// An open floor with two kinds of walker four cells wide: "walker", tall, and "short", 3 cells
+// high.
 fixture::MissionBuilder TallAndShortMission() {
   WalkerLook look;
   look.footprint = 4;
   fixture::MissionBuilder m = WalkMission(48, look);
-  WalkerLook shortLook = look;
-  shortLook.height = 3;
-  AddWalkerKind(m, "short", shortLook, "Short");
+  look.height = 3;
+  AddWalkerKind(m, "short", look, "Short");
   return m;
 }
 
@@ -273,8 +273,11 @@ TurnWalkers TurnBasedPair(const WalkerLook& look) {
   return w;
 }
 
-// A turn is never held by a walk that goes nowhere: one that ends without a step taken ends
-// the unit's turn; one that took a step leaves it to the unit.
+// A turn is never held by a walk of the computer's that goes nowhere: one that ends without a
+// step taken ends the unit's turn; one that took a step leaves it to the unit. The player's
+// unit keeps its turn and its points either way, with a line that says why it stands: the
+// player ends the turn. (Fault mended: one click toward a goal the player's unit could not
+// step to spent the rest of its turn.)
 TEST(WalkMissions, ATurnBasedWalkThatGoesNowhereEndsTheTurn) {
   struct Case {
     const char* what;
@@ -283,12 +286,18 @@ TEST(WalkMissions, ATurnBasedWalkThatGoesNowhereEndsTheTurn) {
     int goalX;
     std::vector<std::string> log;
     bool turnPasses;
+    bool players = false;  // the two are the player's (his team), not the computer's
   };
   const Case cases[] = {
       {"a sprite without walk distance", 0, 0, 30, {"a stops short of world (30, 10): it cannot walk.",
                                                      "a cannot move on, its turn ends"}, true},
       {"stopped near the goal before a step", 0.25f, 12, 20, {"a cannot move on, its turn ends"}, true},
       {"stopped near the goal after a step", 0.25f, 15, 20, {}, false},
+      {"the player's, without walk distance", 0, 0, 30, {"a stops short of world (30, 10): it cannot walk."}, false,
+       true},
+      {"the player's, stopped near the goal before a step", 0.25f, 12, 20,
+       {"a stops short of world (20, 10): b is in the way."}, false, true},
+      {"the player's, stopped near the goal after a step", 0.25f, 15, 20, {}, false, true},
   };
   for (const Case& c : cases) {
     WalkerLook look;
@@ -296,6 +305,9 @@ TEST(WalkMissions, ATurnBasedWalkThatGoesNowhereEndsTheTurn) {
     look.footprint = 2;
     TurnWalkers w = TurnBasedPair(look);
     Scene& s = w.s();
+    if (c.players) s.playerTeam = s.entities[w.a].team;
+    const float points = s.entities[w.a].actionPoints;
+    ASSERT_GT(points, 1) << c.what;
     ASSERT_TRUE(s.OrderMove(w.a, c.goalX, 10, false)) << c.what;
     if (c.blockerX > 0) s.PlaceEntity(w.b, c.blockerX, 10);
     int ticks = 0;
@@ -307,6 +319,15 @@ TEST(WalkMissions, ATurnBasedWalkThatGoesNowhereEndsTheTurn) {
     EXPECT_LE(ticks, 60) << c.what;
     EXPECT_EQ(LogOf(s), c.log) << c.what;
     EXPECT_EQ(s.ActiveTurnEntity(), c.turnPasses ? w.b : w.a) << c.what;
+    if (c.players) {
+      // A walk without a step costs nothing.
+      if (c.log.size() == 1) {
+        EXPECT_EQ(s.entities[w.a].actionPoints, points) << c.what;
+      }
+      // Another order, and the player ends the turn himself.
+      s.EndTurn();
+      EXPECT_EQ(s.ActiveTurnEntity(), w.b) << c.what;
+    }
   }
 }
 

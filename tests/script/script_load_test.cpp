@@ -302,7 +302,7 @@ TEST(ScriptLoad, BodyLimit) {
     EXPECT_EQ(error, c.ok ? "" : "world body larger than 1048576 bytes") << c.size << " " << c.hint;
     EXPECT_EQ(script.teams.size(), c.ok ? 1u : 0u);
   }
-  EXPECT_EQ(game::MissionScript().bodyLimit, uint64_t{1} << 30);
+  EXPECT_EQ(game::MissionScript().bodyLimit, uint64_t{128} << 20);
 }
 
 TEST(ScriptLoad, TriggerCounts) {
@@ -356,6 +356,14 @@ TEST(ScriptLoad, DamagedTriggersFailTheLoadAndKeepWhatWasRead) {
   many_actions.actionCount = 10001;
   TriggerSpec many_conditions = Trigger("cond");
   many_conditions.conditionCount = 10001;
+  // Actions of 100,000 property records of 12 bytes, each record 72 in memory: the nineteenth
+  // passes the memory a script may take.
+  fixture::ScriptObjSpec flood;
+  flood.kind = "Wait";
+  flood.rawProps = fixture::ByteWriter().Token("<esh>", 1).U32(100000).bytes;
+  flood.rawProps->resize(flood.rawProps->size() + 100000 * 12, 0);
+  TriggerSpec flooded = Trigger("big");
+  flooded.actions.assign(19, flood);
 
   struct Case {
     const char* what;
@@ -371,6 +379,8 @@ TEST(ScriptLoad, DamagedTriggersFailTheLoadAndKeepWhatWasRead) {
        "trigger 'act' action 1: expected <esh>, got <esx>"},
       {"condition block", with_condition(Trigger("con"), bad_props),
        "trigger 'con' condition 0: expected <esh>, got <esx>"},
+      {"actions past the memory a script may take", flooded,
+       "trigger 'big' action 18: <esh> records past the memory a file may take"},
   };
   for (const Case& c : cases) {
     ScriptLoad r = LoadScript(ScriptBuilder().Team("Squad").Triggers({Trigger("first"), c.second, Trigger("third")}));

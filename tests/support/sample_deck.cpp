@@ -41,7 +41,7 @@ constexpr uint8_t kDeckMore = 1, kDeckExactly = 2;
 
 }  // namespace
 
-void AddDeckScreens(MissionBuilder& m) {
+void AddDeckScreens(MissionBuilder& m, const std::string& briefingText) {
   TriggerSpec briefing = Trigger("briefing");
   briefing.conditions.push_back(ScriptObj("Always", {}));
   briefing.actions.push_back(ScriptObj("Add Objective", EshBuilder().String("Add Objective", "sample_obj_pen")));
@@ -118,7 +118,7 @@ void AddDeckScreens(MissionBuilder& m) {
       "{sample_debrief_raiders} = {The raiders fled the yard.}\n"
       "{title_sample_debrief_lost} = {MISSION LOST}\n"
       "{sample_debrief_lost} = {The whole squad fell. The raiders hold the yard.}\n"
-      "{sample_hail_line} = {Over here!}\n";
+      "{sample_hail_line} = {Over here!}\n{MISSION_BRIEF} = {" + briefingText + "}\n";
   const std::string stem = m.missionPath.substr(m.missionPath.find_last_of('/') + 1);
   m.files["locale/missions/" + stem.substr(0, stem.rfind('.')) + "/deck.txt"] = Bytes(texts.begin(), texts.end());
 }

@@ -12,6 +12,8 @@
 // screen. The speech node "sample_hail" says "sample_hail_line" over the unit it is played for.
 #pragma once
 
+#include <string>
+
 #include "support/mission_builder.h"
 
 namespace fixture {
@@ -20,6 +22,7 @@ namespace fixture {
 constexpr uint32_t kWristdeckColour = 0x203040;  // gui/back/Wristdeck.zar, 800 x 472
 constexpr uint32_t kTutorColour = 0x302818;      // gui/back/Tutor.zar, 400 x 472
 
-void AddDeckScreens(MissionBuilder& m);
+// `briefing` becomes the mission's "MISSION_BRIEF" text, the page the campaign shows before it.
+void AddDeckScreens(MissionBuilder& m, const std::string& briefing);
 
 }  // namespace fixture

@@ -16,11 +16,38 @@
 
 namespace fixture {
 
+EshBuilder SampleRangerProps(const std::string& name) {
+  EshBuilder soldier;
+  soldier.String("Sprite", "sprites/units/soldier").String("Display Name", name).String("Race Type", "Human");
+  // Two action points over what agility gives: ten, enough for first aid in a turn.
+  EshBuilder rangerSheet = SheetProps({6, 7, 6, 5, 6, 7, 5}, 40);
+  rangerSheet.Nested("DerivedStats", EshBuilder().Int("maxActionPoints", 2));
+  soldier.Nested("Attributes", rangerSheet);
+  SlotEntity(soldier, "Hand1", "Weapon", FirearmProps("Sarn Rifle", 8, 20, 10, "7mm", 5));
+  SlotEntity(soldier, "Inventory", "Pack", AmmoPackProps("7mm", 30));
+  return soldier;
+}
+
+namespace {
+
+// The gatehouse of the campaign's yards: brick walls round [40, 60) x [0, 16) at the yard's
+// near corner, open only by a doorway [4, 12) in its west wall, wide enough for two abreast.
+// From its east half neither raider can be seen nor see in, so a squad placed there meets
+// nobody until it steps out.
+void AddGatehouse(MissionBuilder& m, int16_t wallX, int16_t wallZ) {
+  for (int32_t z = 0; z < 16; z += 4) {
+    if (z != 4 && z != 8) m.Tile(wallX, {40, 0, z}, {41, 12, z + 4});
+    m.Tile(wallX, {60, 0, z}, {61, 12, z + 4});
+  }
+  for (int32_t x = 40; x < 60; x += 4) m.Tile(wallZ, {x, 0, 16}, {x + 4, 12, 17});
+}
+
 // Mission layout (cells): a 64 x 64 yard with a stone court, a hut with a roof, a fenced pen with
-// a door, lamps and figures. The spawn point stands in the court, in front of the hut.
-MissionBuilder SampleGameMission() {
+// a door, lamps and figures. The spawn point stands in the court, in front of the hut, or, with
+// the gatehouse, inside it.
+MissionBuilder Yard(const std::string& path, bool gatehouse, const std::string& briefing) {
   MissionBuilder m;
-  m.missionPath = kSampleMission;
+  m.missionPath = path;
 
   TileLook dirt;
   dirt.colour = 0x7a6a48;
@@ -83,6 +110,7 @@ MissionBuilder SampleGameMission() {
   }
   m.Tile(crate, {24, 0, 28}, {28, 4, 32});
   m.Tile(crate, {12, 0, 40}, {16, 4, 44});
+  if (gatehouse) AddGatehouse(m, wallX, wallZ);
 
   m.RaceTables().AiTable();
 
@@ -107,15 +135,7 @@ MissionBuilder SampleGameMission() {
   barrelLook.colour = 0x506040;
   m.Sprite("sprites/props/barrel.spr", barrelLook);
 
-  EshBuilder soldier;
-  soldier.String("Sprite", "sprites/units/soldier").String("Display Name", "Ranger").String("Race Type", "Human");
-  // Two action points over what agility gives: ten, enough for first aid in a turn.
-  EshBuilder rangerSheet = SheetProps({6, 7, 6, 5, 6, 7, 5}, 40);
-  rangerSheet.Nested("DerivedStats", EshBuilder().Int("maxActionPoints", 2));
-  soldier.Nested("Attributes", rangerSheet);
-  SlotEntity(soldier, "Hand1", "Weapon", FirearmProps("Sarn Rifle", 8, 20, 10, "7mm", 5));
-  SlotEntity(soldier, "Inventory", "Pack", AmmoPackProps("7mm", 30));
-  m.Prototype("entities/units/ranger.ent", "Actor", soldier);
+  m.Prototype("entities/units/ranger.ent", "Actor", SampleRangerProps("Ranger"));
   EshBuilder raider;
   raider.String("Sprite", "sprites/units/raider").String("Display Name", "Raider").String("Race Type", "Human");
   raider.Nested("Attributes", SheetProps({7, 5, 7, 4, 4, 6, 5}, 50));
@@ -127,25 +147,56 @@ MissionBuilder SampleGameMission() {
   m.Prototype("entities/props/barrel.ent", "GenericItem", EshBuilder().String("Sprite", "sprites/props/barrel"));
   m.Prototype("entities/props/door.ent", "Door", EshBuilder().String("Sprite", "sprites/props/door"));
 
-  m.SpawnPoint({24, 0, 24}, 0);
+  m.SpawnPoint(gatehouse ? Cell{50, 0, 8} : Cell{24, 0, 24}, 0);
   m.Actor("entities/units/ranger.ent", {22, 0, 20}, 0, EshBuilder().String("Tag Name", "ranger1"));
   m.Actor("entities/units/ranger.ent", {26, 0, 20}, 0, EshBuilder().String("Tag Name", "ranger2"));
   // The first raider stands off at the yard's edge looking away from the court: he joins the
   // fight when he hears it.
   m.Actor("entities/units/raider.ent", {52, 0, 26}, 1, EshBuilder().String("Tag Name", "raider1"));
-  m.Actor("entities/units/raider.ent", {12, 0, 50}, 1, EshBuilder().String("Tag Name", "raider2"));
+  // The second faces along x too, toward the court; in a campaign's yard he looks out over the
+  // yard's far edge instead, his back to the gatehouse, so that a squad stepping out of it is
+  // not seen at once and may open fire first.
+  EshBuilder raider2 = EshBuilder().String("Tag Name", "raider2");
+  if (gatehouse) raider2.Int("animationRotation", 0);
+  m.Actor("entities/units/raider.ent", {12, 0, 50}, 1, raider2);
   m.Placed("GenericItem", "entities/props/barrel.ent", {30, 0, 34});
   // In the pen's gate: it opens for whoever comes close.
   m.Placed("Door", "entities/props/door.ent", {10, 0, 12});
   m.Light({20, 8, 44}, 3.0f);
   m.Light({44, 8, 20}, 2.5f, 120, "aabbccbbaa");
-  AddDeckScreens(m);
+  AddDeckScreens(m, briefing);
   AddFootlocker(m, {26, 0, 14});
   SampleGameAi(m);
   return m;
 }
 
-namespace {
+// The game menu's keys page: every key a mission takes, as the README lists them. The page shows
+// 34 lines of the lite font.
+constexpr const char* kSampleHelp =
+    "Keys in a mission\n"
+    "\n"
+    "F1, F2 ... F6   select the squad's first, second ... sixth (Shift adds him)\n"
+    "F12   select the whole squad        Space   the next one, centred\n"
+    "Backspace   end the turn of the one whose turn it is (turn-based); stop (real time)\n"
+    "    \"Their turn\": the selected one is not the one whose turn it is: select him\n"
+    "W   stop the selected\n"
+    "1 ... 8   skills, then click whom to use it on: 1 sneak, 2 lockpick,\n"
+    "          3 steal, 4 traps, 5 first aid, 6 doctor, 7 science, 8 repair\n"
+    "R   reload        Y   next fire mode        U   swap hands\n"
+    "A   crouch        Q   stand        Z   prone\n"
+    ",   .   /   sentry off, scout (fires back at his attacker), on\n"
+    "I   inventory        C   character sheet        S   knackbook (skills)\n"
+    "P   wristdeck (objectives)        M   wristdeck map\n"
+    "Ctrl+F7 ... F11   keep the selection as group 1 ... 5; F7 ... F11 recall it\n"
+    "Arrow keys   scroll the view\n"
+    "Esc   game menu: keys, save (campaign only), load, sound, exit\n"
+    "Alt+X   quit\n"
+    "\n"
+    "Mouse\n"
+    "Click one of the squad or his tab: select him (Shift adds him)\n"
+    "Drag a box: select everybody inside it\n"
+    "Click the ground: walk there (Shift: run)\n"
+    "Click a raider: fire at him; click a door or a footlocker: use it\n";
 
 // Seven loading pictures, one per wait slot, each a gradient of its own hue.
 void WriteLoadingPictures(const std::string& core) {
@@ -184,6 +235,24 @@ void WriteSounds(const std::string& core) {
 
 }  // namespace
 
+MissionBuilder SampleGameMission() {
+  return Yard(kSampleMission, false,
+              "Two raiders hold the yard: one stands at its east edge, the other at its west edge. Drive them "
+              "out, then get a ranger into the pen by its gate, which opens for whoever comes close.");
+}
+
+MissionBuilder SampleCampaignMission(const std::string& path, const std::string& briefing) {
+  return Yard(path, true, briefing);
+}
+
+void WriteSampleCampaignMission(const std::string& core, const std::string& path, const std::string& briefing) {
+  const MissionBuilder m = SampleCampaignMission(path, briefing);
+  WriteFile(core + "/" + path, m.WorldBytes());
+  for (const auto& [file, bytes] : m.files) {
+    if (file.rfind("locale/missions/", 0) == 0) WriteFile(core + "/" + file, bytes);
+  }
+}
+
 std::string WriteSampleGame(const std::string& folder, bool barFonts) {
   const std::string core = folder + "/core";
   ClearGameFiles(core);
@@ -210,6 +279,7 @@ std::string WriteSampleGame(const std::string& folder, bool barFonts) {
   gui.extraStyle = "color_windowText = {Color(196, 196, 196)}\n";
   WriteGuiTree(core, gui);
   WriteInterfaceArt(core);
+  WriteFile(core + "/locale/gui/help.txt", std::string(kSampleHelp));
   // The game bar names the weapon's firing mode by its text; a ranger the raiders spot says so.
   WriteFile(core + "/locale/game/combat.txt", "{mode_Single} = {Single}\n{ent_sneakRevealed} = {Spotted!}\n");
   WriteCharacterScreensArt(core);

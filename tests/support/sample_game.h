@@ -19,7 +19,22 @@ namespace fixture {
 
 constexpr const char* kSampleMission = "campaigns/missions/sample.mis";
 
+// A ranger's entity properties: the soldier sprite, a sheet of ten action points, a "Sarn Rifle"
+// (7 mm, 10 rounds) in his hand and a pack of 30 rounds, all defined in the entity itself, and
+// `name` as his "Display Name". The sample mission's rangers are "Ranger".
+EshBuilder SampleRangerProps(const std::string& name);
+
 MissionBuilder SampleGameMission();
+
+// A yard of the sample campaign: the sample mission's yard and script with a walled gatehouse
+// [40, 60) x [0, 16) at its near corner, open only by a doorway at z [4, 12) in its west wall,
+// and the spawn point (50, 0, 8) inside it, so that the squad a campaign places there starts out
+// of the raiders' sight. `briefing` is the mission's briefing text ("MISSION_BRIEF").
+MissionBuilder SampleCampaignMission(const std::string& path, const std::string& briefing);
+
+// Writes such a yard at `path` under `core`, with its own texts; the files it shares with the
+// sample mission are the ones WriteSampleGame wrote.
+void WriteSampleCampaignMission(const std::string& core, const std::string& path, const std::string& briefing);
 
 // Replaces `folder`/core with the whole game folder, keeping its "user" folder (the player's
 // saves); returns the mission's path. Its fonts draw readable letters; `barFonts` writes the

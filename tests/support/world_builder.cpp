@@ -257,44 +257,58 @@ Bytes PackedWorldContainer(const Bytes& packed, int32_t streamSize, int version,
   return w.bytes;
 }
 
-Bytes ZlibWithZeros(const Bytes& head, uint32_t zeroMiB) {
-  constexpr size_t kMiB = size_t{1} << 20;
+Bytes DeflateRepeated(const Bytes& head, const Bytes& block, uint64_t count, const Bytes& tail, bool zlibWrapper) {
+  if (count > 0 && block.size() < 32768) throw std::runtime_error("a repeated block must fill deflate's window");
   z_stream zs{};
-  if (deflateInit(&zs, 9) != Z_OK) throw std::runtime_error("deflateInit failed");
+  if (deflateInit2(&zs, 9, Z_DEFLATED, zlibWrapper ? 15 : -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
+    throw std::runtime_error("deflateInit2 failed");
+  }
   // Deflates `size` bytes and flushes to a byte boundary; the packed bytes.
-  auto pack = [&zs](const uint8_t* data, size_t size) {
+  auto pack = [&zs](const uint8_t* data, size_t size, int flush) {
     Bytes out(deflateBound(&zs, static_cast<uLong>(size)) + 64);
     zs.next_in = const_cast<Bytef*>(data);
     zs.avail_in = static_cast<uInt>(size);
     zs.next_out = out.data();
     zs.avail_out = static_cast<uInt>(out.size());
-    if (deflate(&zs, Z_SYNC_FLUSH) != Z_OK || zs.avail_in != 0) throw std::runtime_error("deflate failed");
+    const int rc = deflate(&zs, flush);
+    if ((rc != Z_OK && rc != Z_STREAM_END) || zs.avail_in != 0) throw std::runtime_error("deflate failed");
     out.resize(out.size() - zs.avail_out);
     return out;
   };
-  Bytes stream = pack(head.data(), head.size());
-  const Bytes zeros(kMiB, 0);
-  uLong adler = adler32(adler32(0, nullptr, 0), head.data(), static_cast<uInt>(head.size()));
-  const uLong zerosAdler = adler32(adler32(0, nullptr, 0), zeros.data(), static_cast<uInt>(kMiB));
+  const auto adlerOf = [](const Bytes& bytes) {
+    return adler32(adler32(0, nullptr, 0), bytes.data(), static_cast<uInt>(bytes.size()));
+  };
+  Bytes stream = pack(head.data(), head.size(), Z_SYNC_FLUSH);
+  uLong adler = adlerOf(head);
+  const uLong blockAdler = adlerOf(block);
   Bytes repeated;
-  for (uint32_t i = 0; i < zeroMiB; ++i) {
+  for (uint64_t i = 0; i < count; ++i) {
     if (i < 3) {
-      Bytes packed = pack(zeros.data(), kMiB);
-      // From the second MiB on the window holds only zeros: the third must pack as the second.
-      if (i == 2 && packed != repeated) throw std::runtime_error("zeros do not pack alike");
+      Bytes packed = pack(block.data(), block.size(), Z_SYNC_FLUSH);
+      // From the second block on the window holds the same bytes: the third must pack as the second.
+      if (i == 2 && packed != repeated) throw std::runtime_error("blocks do not pack alike");
       if (i == 1) repeated = packed;
       stream.insert(stream.end(), packed.begin(), packed.end());
     } else {
       stream.insert(stream.end(), repeated.begin(), repeated.end());
     }
-    adler = adler32_combine(adler, zerosAdler, static_cast<z_off_t>(kMiB));
+    adler = adler32_combine(adler, blockAdler, static_cast<z_off_t>(block.size()));
   }
+  // The tail sees the window it would see after every block: the packer's own saw the same bytes.
+  const Bytes end = pack(tail.data(), tail.size(), Z_FINISH);
   deflateEnd(&zs);
-  // An empty final block, then the checksum of everything, most significant byte first.
-  stream.push_back(0x03);
-  stream.push_back(0x00);
-  for (int shift = 24; shift >= 0; shift -= 8) stream.push_back(static_cast<uint8_t>(adler >> shift));
+  stream.insert(stream.end(), end.begin(), end.end());
+  if (zlibWrapper) {
+    // Replace the checksum of what the packer saw with that of the whole stream.
+    stream.resize(stream.size() - 4);
+    adler = adler32_combine(adler, adlerOf(tail), static_cast<z_off_t>(tail.size()));
+    for (int shift = 24; shift >= 0; shift -= 8) stream.push_back(static_cast<uint8_t>(adler >> shift));
+  }
   return stream;
+}
+
+Bytes ZlibWithZeros(const Bytes& head, uint32_t zeroMiB) {
+  return DeflateRepeated(head, Bytes(size_t{1} << 20, 0), zeroMiB, {});
 }
 
 // ---- a synthetic mission

@@ -160,9 +160,14 @@ Bytes WorldContainer(const Bytes& stream, int version = 1, std::optional<int32_t
 Bytes PackedWorldContainer(const Bytes& packed, int32_t streamSize, int version = 1,
                            std::optional<int32_t> sizeHint = {}, const std::optional<SaveHeaderSpec>& saveHeader = {});
 
-// A zlib stream of `head` followed by `zeroMiB` MiB of zero bytes, about a thousandth of that
-// size. Only the first two MiB of zeros are deflated: flushed to a byte boundary, every further
-// MiB of zeros packs to the same bytes, which are repeated.
+// A deflate stream of `head`, then `block` `count` times, then `tail`: zlib's format, or raw
+// deflate as zip members hold it. Only the first three blocks are deflated: flushed to a byte
+// boundary, every block after the first packs to the same bytes (the block fills deflate's
+// window, so each one sees the same window), which are repeated. So a stream of gigabytes takes
+// a few milliseconds and about a thousandth of its size.
+Bytes DeflateRepeated(const Bytes& head, const Bytes& block, uint64_t count, const Bytes& tail,
+                      bool zlibWrapper = true);
+// A zlib stream of `head` followed by `zeroMiB` MiB of zero bytes.
 Bytes ZlibWithZeros(const Bytes& head, uint32_t zeroMiB);
 
 // A plausible mission of the given size: `protos` tile prototypes, `tiles` placed tiles over

@@ -15,8 +15,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::string mission = fixture::WriteSampleGame(argv[1]);
-  WriteSampleCampaign(std::string(argv[1]) + "/core", fixture::kSampleMission);
-  fixture::WriteCampaignScreenArt(std::string(argv[1]) + "/core");
+  WriteSampleCampaign(std::string(argv[1]) + "/core");
+  fixture::WriteCampaignScreenArt(std::string(argv[1]) + "/core", kSamplePremades);
   std::printf("%s\n", mission.c_str());
   return 0;
 }

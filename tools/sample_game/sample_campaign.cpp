@@ -1,12 +1,15 @@
 #include "sample_campaign.h"
 
 #include <cstdint>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "support/campaign_builder.h"
 #include "support/esh_builder.h"
 #include "support/files.h"
 #include "support/mission_builder.h"
+#include "support/sample_game.h"
 #include "support/zar_builder.h"
 
 namespace {
@@ -47,6 +50,15 @@ void WriteUnit(const std::string& core, const std::string& path, const std::stri
   fixture::WriteFile(core + "/" + path, fixture::EntityFileBytes("Actor", props));
 }
 
+// The squad's people: three to choose from, two who join at the start, two recruits for later.
+constexpr const char* kMaren = "entities/units/maren.ent";
+constexpr const char* kIdris = "entities/units/idris.ent";
+constexpr const char* kSefa = "entities/units/sefa.ent";
+constexpr const char* kCorran = "entities/units/corran.ent";
+constexpr const char* kPell = "entities/units/pell.ent";
+constexpr const char* kYsolde = "entities/units/ysolde.ent";
+constexpr const char* kBrannoc = "entities/units/brannoc.ent";
+
 // What the quartermaster hands out: rifles, vests and 7 mm rounds, filed where his rules look
 // for weapons, armour and ammunition.
 constexpr const char* kStockRifle = "entities/weapons/Rifles/sarn_rifle.ent";
@@ -57,20 +69,54 @@ void WriteStockItems(const std::string& core) {
   fixture::EshBuilder rifle = fixture::FirearmProps("Sarn Rifle", 8, 20, 10, "7mm", 5);
   rifle.String("Sprite", "sprites/items/long_rifle");
   fixture::WriteFile(core + "/" + kStockRifle, fixture::EntityFileBytes("Weapon", rifle));
+  // Padded well enough that a raider's carbine hits a squad member a good deal less often than
+  // a rifle hits a raider: a squad that answers the fire has the better of a fight.
   fixture::EshBuilder effect;
-  effect.Nested("DerivedStats", fixture::EshBuilder().Int("armorClass", 5));
+  effect.Nested("DerivedStats", fixture::EshBuilder().Int("armorClass", 15));
   fixture::EshBuilder vest;
-  vest.String("Display Name", "Leather Vest").String("Sprite", "sprites/items/vest").Float("Weight", 4.0f);
-  vest.String("Item Type", "Leather").Nested("Effect", effect);
+  vest.String("Display Name", "Padded Vest").String("Sprite", "sprites/items/vest").Float("Weight", 4.0f);
+  vest.String("Item Type", "Padded").Nested("Effect", effect);
   fixture::WriteFile(core + "/" + kStockVest, fixture::EntityFileBytes("Armour", vest));
   fixture::EshBuilder rounds;
   rounds.String("Display Name", "7mm rounds").String("Ammo Type", "7mm").Float("Weight", 0.01f);
   fixture::WriteFile(core + "/" + kStockRounds, fixture::EntityFileBytes("Ammo", rounds));
 }
 
+// The campaign's yards, one file each so that each has a briefing of its own: the three
+// locations, the wreck and the road where raiders waylay the squad.
+constexpr const char* kOutpost = "campaigns/missions/outpost.mis";
+constexpr const char* kRidge = "campaigns/missions/ridge.mis";
+constexpr const char* kBunker = "campaigns/missions/bunker.mis";
+constexpr const char* kWreck = "campaigns/missions/wreck.mis";
+constexpr const char* kRoadside = "campaigns/missions/roadside.mis";
+
+// What every yard's briefing says after its own opening: where the squad stands, where the
+// raiders are and how the yard is won.
+constexpr const char* kYardOrders =
+    "\\n\\nYour squad waits in the gatehouse on the yard's right, out of the raiders' sight: nothing "
+    "happens until you move. One raider stands above the gatehouse by the hut, the other at the yard's "
+    "far left with his back to you. Step out by the gatehouse's doorway on its left, where its wall "
+    "hides you from the raider by the hut, and fire at the other first; answer the fire of whoever "
+    "shoots at you, the raider by the hut too when he comes round the gatehouse.\\n\\nThen get "
+    "someone into the pen by its gate, at the bottom of the yard.";
+
+void WriteYards(const std::string& core) {
+  const std::pair<const char*, const char*> yards[] = {
+      {kOutpost, "Raiders have taken the outpost's yard."},
+      {kRidge, "On the ridge raiders hold another yard."},
+      {kBunker, "Raiders camp in the yard above the bunker."},
+      {kWreck, "Raiders are stripping the wreck's yard."},
+      {kRoadside, "Raiders waylay the squad on the road, by a yard."},
+  };
+  for (const auto& [path, opening] : yards) {
+    fixture::WriteSampleCampaignMission(core, path, std::string(opening) + kYardOrders);
+  }
+}
+
 }  // namespace
 
-void WriteSampleCampaign(const std::string& core, const std::string& mission) {
+void WriteSampleCampaign(const std::string& core) {
+  WriteYards(core);
   fixture::CampaignFileBuilder cam;
   cam.Grid(kColumns, kRows, kTilePixels);
   for (int c = 0; c < kColumns; ++c) {
@@ -88,12 +134,12 @@ void WriteSampleCampaign(const std::string& core, const std::string& mission) {
   cam.startX = 70;
   cam.startY = 300;
   // A location's name is a locale key; the new game uncovers "mission_name_01", the first.
-  cam.Core(fixture::CoreProps("mission_name_01", mission, 120, 250, 40, "UnCovered"));
-  // Every location is known from the start: the one mission that all of them play cannot tell
+  cam.Core(fixture::CoreProps("mission_name_01", kOutpost, 120, 250, 40, "UnCovered"));
+  // Every location is known from the start: their yards, alike but for their names, cannot tell
   // which place to uncover next.
-  cam.Core(fixture::CoreProps("Ridge", mission, 300, 120, 40, "UnCovered"));
-  cam.Core(fixture::CoreProps("Bunker", mission, 440, 320, 30, "UnCovered").Bool("Is Bunker", true));
-  cam.Special(fixture::EshBuilder().String("Name", "Wreck").String("MissionFile", mission, 25));
+  cam.Core(fixture::CoreProps("Ridge", kRidge, 300, 120, 40, "UnCovered"));
+  cam.Core(fixture::CoreProps("Bunker", kBunker, 440, 320, 30, "UnCovered").Bool("Is Bunker", true));
+  cam.Special(fixture::EshBuilder().String("Name", "Wreck").String("MissionFile", kWreck, 25));
   fixture::ForceSpec raiders;
   raiders.name = "Raiders";
   raiders.minCount = 2;
@@ -102,12 +148,13 @@ void WriteSampleCampaign(const std::string& core, const std::string& mission) {
   raiders.counts = {1};
   raiders.weights = {1};
   cam.forces = {raiders};
-  cam.landscapes = {mission};
-  cam.prefabs = {"entities/units/ranger.ent", "entities/units/scout.ent", "entities/units/medic.ent"};
-  cam.recruits = {{"mission00", "entities/units/ranger.ent", "add"},
-                  {"mission00", "entities/units/scout.ent", "add"},
-                  {"mission01", "entities/units/medic.ent", "add"},
-                  {"mission01", "entities/units/gunner.ent", "add"}};
+  cam.landscapes = {kRoadside};
+  // The characters to choose from are people of their own, never one of the recruits.
+  cam.prefabs = {kMaren, kIdris, kSefa};
+  cam.recruits = {{"mission00", kCorran, "add"},
+                  {"mission00", kPell, "add"},
+                  {"mission01", kYsolde, "add"},
+                  {"mission01", kBrannoc, "add"}};
   fixture::WriteFile(core + "/campaigns/iwk.cam", cam.Build());
 
   // The tables add the quartermaster's stock; the rest comes from the campaign file. A new game
@@ -126,7 +173,13 @@ void WriteSampleCampaign(const std::string& core, const std::string& mission) {
 
   fixture::WriteFile(core + "/locale/game/generic_mission.txt", std::string("{mission_name_01} = {Outpost}\n"));
 
-  WriteUnit(core, "entities/units/scout.ent", "Scout", {5, 8, 5, 6, 6, 6, 5});
-  WriteUnit(core, "entities/units/medic.ent", "Medic", {5, 6, 5, 8, 7, 5, 6});
-  WriteUnit(core, "entities/units/gunner.ent", "Gunner", {8, 5, 8, 4, 5, 5, 5});
+  // The ranger who joins at the start carries his rifle and rounds in his entity file, as the
+  // sample mission's rangers do.
+  fixture::WriteFile(core + "/" + kCorran, fixture::EntityFileBytes("Actor", fixture::SampleRangerProps("Corran")));
+  WriteUnit(core, kPell, "Pell", {5, 8, 5, 6, 6, 6, 5});
+  WriteUnit(core, kYsolde, "Ysolde", {5, 6, 5, 8, 7, 5, 6});
+  WriteUnit(core, kBrannoc, "Brannoc", {8, 5, 8, 4, 5, 5, 5});
+  WriteUnit(core, kMaren, "Maren", {6, 7, 6, 5, 6, 7, 5});
+  WriteUnit(core, kIdris, "Idris", {5, 8, 5, 6, 6, 6, 5});
+  WriteUnit(core, kSefa, "Sefa", {5, 6, 5, 8, 7, 5, 6});
 }

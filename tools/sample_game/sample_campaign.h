@@ -4,6 +4,10 @@
 
 #include <string>
 
-// Writes "campaigns/iwk.cam", "tables/campaign.txt" and the squad's entity files under `core`.
-// `mission` is the path of the sample mission, which every campaign mission plays.
-void WriteSampleCampaign(const std::string& core, const std::string& mission);
+// The pre-made characters' names, for their portraits and texts.
+constexpr const char* kSamplePremades = "Maren,Idris,Sefa";
+
+// Writes "campaigns/iwk.cam", "tables/campaign.txt", the squad's entity files and the campaign's
+// yards (support/sample_game.h, each with its briefing) under `core`, over the sample game that
+// WriteSampleGame wrote there.
+void WriteSampleCampaign(const std::string& core);

@@ -1,0 +1,172 @@
+// The memory the readers take for files built to cost them as much as their bytes allow: the
+// heap a load holds at its peak over what the program held before (counted by heap_count.cpp
+// over every allocation of the benchmark program), against the file's size. One load each.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "bench/heap_count.h"
+#include "campaign/campaign_state.h"
+#include "resource/vfs.h"
+#include "resource/world.h"
+#include "support/files.h"
+#include "support/hostile_files.h"
+#include "support/world_builder.h"
+
+namespace {
+
+constexpr uint64_t kMiB = uint64_t{1} << 20;
+// The largest save a load reads.
+constexpr uint64_t kSaveBytes = 128 * kMiB;
+
+void Report(benchmark::State& state, uint64_t fileBytes, int64_t peak, bool loaded) {
+  state.counters["file_MB"] = static_cast<double>(fileBytes) / 1e6;
+  state.counters["peak_heap_MB"] = static_cast<double>(peak) / 1e6;
+  state.counters["peak/file"] = static_cast<double>(peak) / static_cast<double>(fileBytes);
+  state.counters["loaded"] = loaded ? 1 : 0;
+}
+
+// Runs `load` once per iteration and reports the most heap it held above what was held before.
+template <typename Load>
+void MeasurePeak(benchmark::State& state, uint64_t fileBytes, Load load) {
+  int64_t peak = 0;
+  bool loaded = false;
+  for (auto _ : state) {
+    const int64_t base = bench::StartHeapPeak();
+    loaded = load();
+    peak = std::max(peak, bench::HeapPeak() - base);
+  }
+  Report(state, fileBytes, peak, loaded);
+}
+
+// About what one record of each list takes in memory once loaded, in the order of
+// fixture::SaveList: an item, a string, a stock entry, a member, a variable in two lists and
+// the map.
+constexpr uint64_t kListRecordMemory[] = {200, 32, 80, 320, 176};
+
+// range(0): the list, as fixture::SaveList; range(1): 0 for the list as long as the bytes of a
+// save allow (of its campaign blob, for the variables), 1 for the longest the memory limit takes.
+void BM_LoadSaveOfOneLongList(benchmark::State& state) {
+  const auto list = static_cast<fixture::SaveList>(state.range(0));
+  // The variables are read from the campaign blob, which a load reads up to 20,000,000 bytes.
+  const uint64_t room = list == fixture::SaveList::kVars ? 20000000 - 1000 : kSaveBytes - 4096;
+  const uint64_t longest = room / fixture::SaveListRecordBytes(list);
+  const uint64_t held = (uint64_t{256} << 20) / kListRecordMemory[state.range(0)] * 95 / 100;
+  const uint64_t count = state.range(1) == 0 ? longest : std::min(longest, held);
+  const fixture::Bytes bytes = fixture::SaveWithLongList(list, count);
+  state.counters["records"] = static_cast<double>(count);
+  MeasurePeak(state, bytes.size(), [&] {
+    game::CampaignState s;
+    std::string error;
+    return s.LoadSaveBytes(bytes, &error);
+  });
+}
+BENCHMARK(BM_LoadSaveOfOneLongList)
+    ->ArgNames({"list", "held"})
+    ->ArgsProduct({{0, 1, 2, 3, 4}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+// Eight 1024 x 1024 header pictures of transparent runs.
+void BM_LoadSaveOfRunPictures(benchmark::State& state) {
+  const fixture::Bytes bytes = fixture::SaveWithTransparentPictures(1024);
+  MeasurePeak(state, bytes.size(), [&] {
+    game::CampaignState s;
+    std::string error;
+    return s.LoadSaveBytes(bytes, &error);
+  });
+}
+BENCHMARK(BM_LoadSaveOfRunPictures)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// range(0): MiB of zeros after a small save, as a deflated archive member read by its name.
+void BM_LoadSaveFromArchiveMember(benchmark::State& state) {
+  const uint32_t zeroMiB = static_cast<uint32_t>(state.range(0));
+  fixture::TempDir dir;
+  const fixture::Bytes save = fixture::SaveWithLongList(fixture::SaveList::kPool, 1);
+  const fixture::Bytes archive = fixture::ArchiveWithPaddedMember("user/slot01.sav", save, zeroMiB);
+  fixture::WriteFile(dir / "core/saves.iwk", archive);
+  qs::VfsReset();
+  std::string error;
+  qs::VfsMountAssetRoot(dir / "core", &error);
+  MeasurePeak(state, archive.size(), [&] {
+    game::CampaignState s;
+    return s.LoadSave(dir / "nowhere/core/user/slot01.sav", &error);
+  });
+  qs::VfsReset();
+}
+BENCHMARK(BM_LoadSaveFromArchiveMember)->Arg(1430)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// range(0): MiB of zeros after the head of a mission world: a stream past any limit; range(1):
+// 1 when the world's size field claims the most a stream can be, 0 when it claims nothing.
+void BM_LoadWorldStreamBomb(benchmark::State& state) {
+  const uint32_t zeroMiB = static_cast<uint32_t>(state.range(0));
+  const int32_t hint = state.range(1) != 0 ? INT32_MAX : 0;
+  fixture::MapManagerBuilder map;
+  map.Proto("tiles/floor.til");
+  const fixture::Bytes head = map.Build();
+  const fixture::Bytes bytes =
+      fixture::PackedWorldContainer(fixture::ZlibWithZeros(head, zeroMiB), INT32_MAX, 1, hint);
+  MeasurePeak(state, bytes.size(), [&] {
+    qs::World world;
+    std::string error;
+    return world.LoadFromMemory(bytes, "bomb.mis", &error);
+  });
+}
+BENCHMARK(BM_LoadWorldStreamBomb)->Args({1100, 0})->Args({1100, 1})->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// range(0): entities, range(1): 12-byte property records each, range(2): 0 for a mission, else a
+// world save of at least that many KiB (read under the save limit of its size).
+void BM_LoadWorldOfPropertyRecords(benchmark::State& state) {
+  const uint32_t slots = static_cast<uint32_t>(state.range(0));
+  const uint32_t records = static_cast<uint32_t>(state.range(1));
+  const bool save = state.range(2) != 0;
+  const std::string name = save ? "missions/m.mis" : "";
+  const uint32_t padding = static_cast<uint32_t>(state.range(2) * 1024);
+  const fixture::Bytes bytes = fixture::PropertyFloodWorld(slots, records, name, padding);
+  MeasurePeak(state, bytes.size(), [&] {
+    qs::World world;
+    if (save) world.streamLimit = qs::SaveStreamLimit(bytes.size());
+    std::string error;
+    return world.LoadFromMemory(bytes, "flood", &error) && world.entities.error.empty();
+  });
+  state.counters["stream_MB"] = static_cast<double>(fixture::PropertyFloodStreamSize(slots, records, name)) / 1e6;
+}
+BENCHMARK(BM_LoadWorldOfPropertyRecords)
+    ->ArgNames({"entities", "records", "save"})
+    ->Args({13, 100000, 64})
+    ->Args({220, 100000, 4200})
+    ->Args({110, 100000, 2100})
+    ->Args({190, 100000, 0})
+    ->Args({110, 100000, 0})
+    ->Args({18, 100000, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+// range(0): entities of 100,000 12-byte property records in a mission: the world save of the
+// loaded mission, written as a running mission writes it (a copy of the entity file edited, and
+// the save built from it); the heap above the loaded world.
+void BM_WriteSaveOfPropertyRecords(benchmark::State& state) {
+  const uint32_t slots = static_cast<uint32_t>(state.range(0));
+  qs::World world;
+  std::string error;
+  if (!world.LoadFromMemory(fixture::PropertyFloodWorld(slots, 100000, ""), "flood", &error) ||
+      !world.entities.error.empty()) {
+    state.SkipWithError((error + world.entities.error).c_str());
+    return;
+  }
+  const std::vector<uint8_t> prefix = qs::World::BuildSavePrefix("missions/m.mis", 1, 1, 1, {}, {});
+  uint64_t saved = 0;
+  MeasurePeak(state, world.streamSize, [&] {
+    const qs::EntityFile copy = world.entities;
+    std::vector<uint8_t> bytes;
+    const bool written = world.BuildSaveWorldOf(copy, &bytes, prefix, &error);
+    saved = bytes.size();
+    return written;
+  });
+  state.counters["save_MB"] = static_cast<double>(saved) / 1e6;
+}
+BENCHMARK(BM_WriteSaveOfPropertyRecords)->Arg(18)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
