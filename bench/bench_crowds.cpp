@@ -10,6 +10,10 @@
 //   crowd 1  two blocks pass head-on in the open, each unit 160 cells straight on
 //   crowd 2  one block sent to one tile
 //   crowd 3  two blocks swap places, each unit to the start cell of its mirror partner
+//   crowd 4  as crowd 1, the east block's rows half a spacing (3 cells) off the west block's
+//   crowd 5  one block, twenty units a column, through one gap of one and a half units (6 cells)
+//            in a wall, each unit to the mirror cell of its start on the other side
+//   crowd 6  as crowd 3 with blocks of bodies one cell apart (5 cells between neighbours)
 //
 // `BM_OrderIntoCrowd/squad:N`: N units ordered one by one onto the middle unit of a crowd of
 // 7 x 7 standing one cell apart; thread CPU per order and nodes the order's search expanded.
@@ -33,7 +37,7 @@ constexpr int kCrowdColumn = 10;   // units in one column of a block
 constexpr int kCrowdTicks = 600;
 constexpr int kCrowdFootprint = 4;
 
-enum CrowdKind { kCrowdGap, kCrowdHeadOn, kCrowdOneTile, kCrowdSwap };
+enum CrowdKind { kCrowdGap, kCrowdHeadOn, kCrowdOneTile, kCrowdSwap, kCrowdStaggered, kCrowdNarrowGap, kCrowdDenseSwap };
 
 double ThreadCpuMs() {
   timespec t{};
@@ -47,12 +51,13 @@ struct CrowdUnit {
   int index = -1;
 };
 
-// The k-th cell of a block whose first column stands at `backX`, the next ones `dir` away, ten
-// units a column round the middle row of the map.
-fixture::Cell BlockCell(int k, int backX, int dir) {
-  const int column = k / kCrowdColumn, row = k % kCrowdColumn;
-  const int z = kCrowdGrid / 2 - (kCrowdColumn - 1) * kCrowdSpacing / 2 + row * kCrowdSpacing;
-  return {backX + dir * column * kCrowdSpacing, 0, z};
+// The k-th cell of a block whose first column stands at `backX`, the next ones `dir` away,
+// `rows` units a column round the middle row of the map (moved `shiftZ` along z), `spacing` apart.
+fixture::Cell BlockCell(int k, int backX, int dir, int spacing = kCrowdSpacing, int shiftZ = 0,
+                        int rows = kCrowdColumn) {
+  const int column = k / rows, row = k % rows;
+  const int z = kCrowdGrid / 2 - (rows - 1) * spacing / 2 + row * spacing + shiftZ;
+  return {backX + dir * column * spacing, 0, z};
 }
 
 std::vector<CrowdUnit> CrowdLayout(int kind, int count) {
@@ -61,15 +66,26 @@ std::vector<CrowdUnit> CrowdLayout(int kind, int count) {
     for (int k = 0; k < count; ++k) units.push_back({BlockCell(k, 20, +1), 200, kCrowdGrid / 2});
     return units;
   }
+  if (kind == kCrowdNarrowGap) {
+    for (int k = 0; k < count; ++k) {
+      const fixture::Cell cell = BlockCell(k, 100, -1, kCrowdSpacing, 0, 2 * kCrowdColumn);
+      units.push_back({cell, kCrowdGrid - 1 - cell[0], cell[2]});
+    }
+    return units;
+  }
   const int half = count / 2;
+  const int spacing = kind == kCrowdDenseSwap ? kCrowdFootprint + 1 : kCrowdSpacing;
+  const bool headOn = kind == kCrowdHeadOn || kind == kCrowdStaggered;
   // The west block fills columns from x = 20 eastward, the east block from x = 235 westward,
   // so that unit k of one is the mirror of unit k of the other.
   for (int side = 0; side < 2; ++side) {
+    const int shiftZ = side == 1 && kind == kCrowdStaggered ? kCrowdSpacing / 2 : 0;
     for (int k = 0; k < half; ++k) {
-      const fixture::Cell cell = BlockCell(k, side == 0 ? 20 : kCrowdGrid - 1 - 20, side == 0 ? +1 : -1);
+      const fixture::Cell cell =
+          BlockCell(k, side == 0 ? 20 : kCrowdGrid - 1 - 20, side == 0 ? +1 : -1, spacing, shiftZ);
       CrowdUnit u{cell, 0, cell[2]};
       const int mirrorX = kCrowdGrid - 1 - cell[0];
-      u.goalX = kind == kCrowdHeadOn ? cell[0] + (side == 0 ? 160 : -160) : mirrorX;
+      u.goalX = headOn ? cell[0] + (side == 0 ? 160 : -160) : mirrorX;
       units.push_back(u);
     }
   }
@@ -84,10 +100,14 @@ void BM_Crowd(benchmark::State& state) {
     game::WalkerLook look;
     look.footprint = kCrowdFootprint;
     fixture::MissionBuilder m = game::WalkMission(kCrowdGrid, look);
+    const int mid = kCrowdGrid / 2;
     if (kind == kCrowdGap) {
-      const int mid = kCrowdGrid / 2;
       game::AddWall(m, mid - 2, 0, mid + 2, mid - 4);
       game::AddWall(m, mid - 2, mid + 4, mid + 2, kCrowdGrid);
+    }
+    if (kind == kCrowdNarrowGap) {
+      game::AddWall(m, mid - 2, 0, mid + 2, mid - 3);
+      game::AddWall(m, mid - 2, mid + 3, mid + 2, kCrowdGrid);
     }
     std::vector<CrowdUnit> units = CrowdLayout(kind, count);
     for (size_t i = 0; i < units.size(); ++i) game::AddWalker(m, "c" + std::to_string(i), units[i].start);
@@ -130,7 +150,8 @@ void BM_Crowd(benchmark::State& state) {
 }
 BENCHMARK(BM_Crowd)
     ->ArgNames({"crowd", "walkers"})
-    ->ArgsProduct({{kCrowdGap, kCrowdHeadOn, kCrowdOneTile, kCrowdSwap}, {20, 50, 100, 200}})
+    ->ArgsProduct({{kCrowdGap, kCrowdHeadOn, kCrowdOneTile, kCrowdSwap, kCrowdStaggered, kCrowdNarrowGap, kCrowdDenseSwap},
+                   {20, 50, 100, 200}})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 

@@ -151,6 +151,7 @@ struct LiveEntity {
   int stuckTicks = 0;         // ticks of this walk without a step, counted toward giving up
   bool walkStepped = false;   // the current order has moved the walker at least one step
   int64_t lastStepTick = -1;  // the tick of its last step
+  int64_t lastMoveTick = -1;  // the same, or the tick of its order when it has taken none since
   int blockedBy = -1;         // the actor that refused its last step; -1 once it steps
   // Making room for another walker: whom for, until when at the latest, and whether a walk of
   // its own is taken up again afterwards.
@@ -162,6 +163,7 @@ struct LiveEntity {
   // squared distance to the goal from which it last moved so.
   int64_t settleFrom = INT64_MAX;
   int failedReplans = 0;  // searches for a way round in a row that found none
+  int64_t lookAheadTick = 0;  // the next tick it looks ahead for others coming toward it
   bool StandsAside() const { return walk == WalkState::kStandingAside; }
   // A body that takes room on the ground: an actor, not a door, and not seated in a vehicle
   // (a rider's place is his seat, whatever cell he boarded from).

@@ -150,6 +150,7 @@ bool Scene::StartOrderedWalk(LiveEntity& e, int goalX, int goalZ, bool run, Path
 
   // A new order: the count toward giving up starts again.
   e.stuckTicks = 0;
+  e.lastMoveTick = tickCount;
   e.walkStepped = false;
   e.asideRounds = 0;
   e.settleFrom = INT64_MAX;
@@ -171,6 +172,8 @@ void Scene::TakeWay(LiveEntity& e, PathResult way) {
 }
 
 void Scene::StartWalk(LiveEntity& e, std::vector<PathPoint> path, WalkState state) {
+  // A walk from standing counts toward giving up from here.
+  if (e.walk == WalkState::kIdle) e.lastMoveTick = tickCount;
   if (state != WalkState::kGivingWay) {
     // A walk of its own: making room for another is over.
     e.giveWayTo = -1;
@@ -178,6 +181,7 @@ void Scene::StartWalk(LiveEntity& e, std::vector<PathPoint> path, WalkState stat
   }
   e.path = std::move(path);
   e.pathIndex = 1;  // point 0 is the cell the actor stands on
+  ForgetWayAhead(e);
   e.walk = state;
   e.moving = true;
   SelectDestinationAnimationState(e);
@@ -240,6 +244,7 @@ void Scene::StepMovement(LiveEntity& e) {
     FinishPath(e);
     return;
   }
+  KeepRightAhead(e);
   const float step = FrameMoveDistance(e);
   if (!(step > 0)) {
     Stalls(e, "it cannot walk");
@@ -257,6 +262,7 @@ void Scene::StepMovement(LiveEntity& e) {
   e.stuckTicks = 0;
   e.walkStepped = true;
   e.lastStepTick = tickCount;
+  e.lastMoveTick = tickCount;
   e.blockedBy = -1;
   e.pathIndex = plan.pathIndex;
   e.facing = plan.facing;  // the commit below refreshes the frame

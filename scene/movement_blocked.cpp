@@ -11,19 +11,23 @@
 namespace game {
 namespace {
 
-constexpr int64_t kReplanTicks = 15;
 constexpr int kReplanBackOffs = 2;  // the wait doubles after a search that found no way, twice
 constexpr int64_t kGiveWayTicks = 3;  // long enough for a walker's new way to move its box
 // A walker that takes no step for this many ticks, some 4 seconds, gives its walk up.
 constexpr int kGiveUpTicks = 60;
+// Waiting behind others counts no more than they do, but no walker waits longer than this after
+// its own last step (or its order), some 8 seconds, whatever those ahead of it do.
+constexpr int64_t kGiveUpBound = 120;
 // Walkers looked along to tell a file from a ring waiting for each other.
 constexpr int kFileLength = 16;
 // A way round the others near the walker: the others stand in it only for a while.
 constexpr int32_t kReplanExpansions = 8000;
-// The way as if nobody stood anywhere, as much as an order searches.
-constexpr int32_t kRouteExpansions = 200000;
+// A way along a lane past those coming, looked for before they meet: it shows soon or not at all.
+constexpr int32_t kLaneExpansions = 2000;
 // All walkers' own searches of one tick, about 8 ms.
-constexpr int64_t kTickSearchBudget = 60000;
+constexpr int32_t kTickSearchBudget = 60000;
+// The way as if nobody stood anywhere, as much as one tick's searches may take.
+constexpr int32_t kRouteExpansions = kTickSearchBudget;
 
 bool CompleteWay(const PathResult& r) { return r.found && r.complete && r.points.size() >= 2; }
 
@@ -31,13 +35,32 @@ bool CompleteWay(const PathResult& r) { return r.found && r.complete && r.points
 
 bool Scene::WalkerSearch(const LiveEntity& e, int64_t fromX, int64_t fromZ, int64_t toX, int64_t toZ, int32_t cap,
                          int32_t stopRadius, bool partial, PathResult* result) {
+  const int index = static_cast<int>(&e - entities.data());
   if (walkSearchTick != tickCount) {
     walkSearchTick = tickCount;
     walkSearchLeft = kTickSearchBudget;
+    // Where the budget ran short, the walkers take turns: the first of those left waiting in
+    // the last tick is served first in this one, and those before it in the entity order,
+    // which walk earlier in the tick, wait for a later tick.
+    walkSearchFirst = walkSearchWaiting;
+    walkSearchWaiting = -1;
   }
-  if (walkSearchLeft <= 0) return false;
-  *result = SearchActorPath(nav, e, fromX, fromZ, toX, toZ, cap, partial, stopRadius);
+  auto wait = [&] {
+    const int count = static_cast<int>(entities.size());
+    const auto turn = [&](int i) { return walkSearchFirst < 0 ? i : (i - walkSearchFirst + count) % count; };
+    if (walkSearchWaiting < 0 || turn(index) < turn(walkSearchWaiting)) walkSearchWaiting = index;
+    return false;
+  };
+  if (index < walkSearchFirst || walkSearchLeft <= 0) return wait();
+  // No search takes more than what is left of the tick's budget.
+  const int32_t limit = static_cast<int32_t>(std::min<int64_t>(cap, walkSearchLeft));
+  *result = SearchActorPath(nav, e, fromX, fromZ, toX, toZ, limit, partial, stopRadius);
   walkSearchLeft -= std::max<int64_t>(result->searched, 1);
+  // Cut short by the budget, a search tells nothing yet: the walker is served in a later tick.
+  if (limit < cap && !result->complete && result->searched >= limit) {
+    *result = PathResult{};
+    return wait();
+  }
   return true;
 }
 
@@ -53,20 +76,22 @@ bool Scene::FarFromGoal(const LiveEntity& e) const {
   return dx * dx + dz * dz > r * r;
 }
 
-bool Scene::SearchWayRound(const LiveEntity& e, PathResult* way) {
-  MarkActorsBut(e, nullptr, true);
+bool Scene::SearchWayRound(const LiveEntity& e, PathResult* way, WayRound how) {
+  MarkActorsBut(e, nullptr, how == WayRound::kPassing ? Marking::kPassing : Marking::kFlowing);
+  if (how != WayRound::kPlain) MarkOncomingWays(e);
   // Where others stand on the goal (or it is no place to stand), a search toward it would look
   // everywhere: the nearest free cell around it will do, else anywhere near it, as a blocked
   // walker near its goal stops there.
   const GoalHold hold = GoalHoldAt(e, e.goalX, e.goalZ);
   const int near = e.NearGoalReach();
+  const int32_t cap = how == WayRound::kPassing ? kLaneExpansions : kReplanExpansions;
   int freeX = 0, freeZ = 0;
   if (hold == GoalHold::kByOthers && FarFromGoal(e) && FreeCellNear(e, e.goalX, e.goalZ, near, &freeX, &freeZ)) {
-    if (!WalkerSearch(e, e.cellX, e.cellZ, freeX, freeZ, kReplanExpansions, 0, false, way)) return false;
+    if (!WalkerSearch(e, e.cellX, e.cellZ, freeX, freeZ, cap, 0, false, way)) return false;
     if (way->found && way->complete) return true;
   }
   const int32_t radius = hold == GoalHold::kFree ? 0 : near;
-  return WalkerSearch(e, e.cellX, e.cellZ, e.goalX, e.goalZ, kReplanExpansions, radius, false, way);
+  return WalkerSearch(e, e.cellX, e.cellZ, e.goalX, e.goalZ, cap, radius, false, way);
 }
 
 bool Scene::Stalls(LiveEntity& e, const std::string& reason, int behind) {
@@ -79,10 +104,12 @@ bool Scene::Stalls(LiveEntity& e, const std::string& reason, int behind) {
     if (ahead.moving && ahead.stuckTicks < INT_MAX) stuck = std::min(stuck, ahead.stuckTicks + 1);
   }
   e.stuckTicks = stuck;
-  if (stuck < kGiveUpTicks) return false;
+  if (stuck < kGiveUpTicks && !WaitedTooLong(e)) return false;
   StopShort(e, reason);
   return true;
 }
+
+bool Scene::WaitedTooLong(const LiveEntity& e) const { return tickCount - e.lastMoveTick >= kGiveUpBound; }
 
 void Scene::BlockedStep(LiveEntity& e, int cellX, int cellZ, float step) {
   const int index = static_cast<int>(&e - entities.data());
@@ -115,8 +142,15 @@ void Scene::BlockedStep(LiveEntity& e, int cellX, int cellZ, float step) {
   const int64_t wait = kReplanTicks << std::min(e.failedReplans, kReplanBackOffs);
   if (e.lastReplanTick >= 0 && tickCount - e.lastReplanTick < wait) return;
   if (GivesWay(e, cellX, cellZ)) return;
+  // Met head-on, the two pass as the arrangements below have it; held up otherwise, the way
+  // round passes those coming on the right.
+  bool headOn = false;
+  if (blocker >= 0) {
+    const LiveEntity& b = entities[static_cast<size_t>(blocker)];
+    headOn = b.moving && HeadingOf(b).Dot(HeadingOf(e)) < 0;
+  }
   PathResult way;
-  if (!SearchWayRound(e, &way)) return;
+  if (!SearchWayRound(e, &way, headOn ? WayRound::kPlain : WayRound::kKeepRight)) return;
   e.lastReplanTick = tickCount;
   e.blockedSteps = 0;
   if (CompleteWay(way)) {
@@ -183,6 +217,7 @@ bool Scene::Recentre(LiveEntity& e) {
   const float x = static_cast<float>(e.cellX) * 0.25f, z = static_cast<float>(e.cellZ) * 0.25f;
   if ((e.worldX == x && e.worldZ == z) || !ActorBoxFree(e, e.cellX, e.cellZ, false)) return false;
   SettleOn(e, e.cellX, e.cellZ);
+  e.lastMoveTick = tickCount;
   return true;
 }
 
@@ -217,6 +252,12 @@ Scene::WalkOnResult Scene::WalkOn(LiveEntity& e, bool throughOthers) {
     // No way round the others: the way as if nobody stood anywhere, through them; they are
     // dealt with as they come. (The dead only keep searches off their cells.)
     nav.ClearDynamic();
+    // Where the walker's body cannot stand on the goal (off the grid, no floor, scenery), no
+    // search reaches it: the answer costs nothing.
+    if (GoalHoldAt(e, e.goalX, e.goalZ) == GoalHold::kNoPlace) {
+      RefreshDynamicBlockers();
+      return WalkOnResult::kNoWay;
+    }
     const bool searched = WalkerSearch(e, e.cellX, e.cellZ, e.goalX, e.goalZ, kRouteExpansions, 0, false, &way);
     RefreshDynamicBlockers();
     if (!searched) return WalkOnResult::kLater;

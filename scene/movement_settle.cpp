@@ -101,7 +101,7 @@ bool Scene::MoveNearerGoal(LiveEntity& e) {
   if (here == 0 || here >= e.settleFrom) return false;
   // Short of a goal that nobody holds the walker stops as before: the one in its way may be
   // passing by.
-  MarkActorsBut(e, nullptr, false);
+  MarkActorsBut(e, nullptr, Marking::kEveryone);
   if (GoalHoldAt(e, e.goalX, e.goalZ) != GoalHold::kByOthers) {
     RefreshDynamicBlockers();
     return false;

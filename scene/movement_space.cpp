@@ -62,13 +62,13 @@ namespace {
 // Cells around a walker within which the others on the move count for its own searches.
 constexpr int64_t kNearWalkers = 24;
 
-// The cells of the box that the actor's body blocks, as the navigation grid's layer of actors
-// has it: those within its own box that it rises 4 or more above, or that have no floor. Cells
-// off the grid are marked by nobody. Counting stops at `enough`.
-int64_t BodyCellsIn(const NavGrid& nav, const LiveEntity& actor, const FootBox& box, int64_t enough = INT64_MAX) {
-  const FootBox o = FootprintAt(actor, actor.cellX, actor.cellZ);
-  if (!box.Overlaps(o)) return 0;
-  const FootBox shared{std::max(box.x0, o.x0), std::max(box.z0, o.z0), std::min(box.x1, o.x1), std::min(box.z1, o.z1)};
+// The cells of the box that a body standing on `body` blocks, as the navigation grid's layer of
+// actors has it: those of its own box that it rises 4 or more above, or that have no floor.
+// Cells off the grid are marked by nobody. Counting stops at `enough`.
+int64_t BodyCellsIn(const NavGrid& nav, const LiveEntity& actor, const FootBox& body, const FootBox& box,
+                    int64_t enough = INT64_MAX) {
+  const FootBox shared{std::max(box.x0, body.x0), std::max(box.z0, body.z0), std::min(box.x1, body.x1),
+                       std::min(box.z1, body.z1)};
   const int64_t top = int64_t{actor.cellY} + actor.footprintH;
   int64_t cells = 0;
   for (int64_t z = shared.z0; z < shared.z1; ++z) {
@@ -97,7 +97,8 @@ int Scene::BlockingActor(const LiveEntity& e, int cellX, int cellZ) const {
   for (size_t i = 0; i < entities.size(); ++i) {
     const LiveEntity& other = entities[i];
     if (&other == &e || !other.HasBody() || other.dead) continue;
-    if (BodyCellsIn(nav, other, box, 1) > 0) return static_cast<int>(i);
+    const FootBox body = FootprintAt(other, other.cellX, other.cellZ);
+    if (box.Overlaps(body) && BodyCellsIn(nav, other, body, box, 1) > 0) return static_cast<int>(i);
   }
   return -1;
 }
@@ -108,10 +109,14 @@ int Scene::StepBlocker(const LiveEntity& e, int cellX, int cellZ) const {
   for (size_t i = 0; i < entities.size(); ++i) {
     const LiveEntity& other = entities[i];
     if (&other == &e || !other.HasBody() || other.dead) continue;
-    const int64_t after = BodyCellsIn(nav, other, to);
+    const FootBox body = FootprintAt(other, other.cellX, other.cellZ);
+    if (!to.Overlaps(body)) continue;
+    const int64_t after = BodyCellsIn(nav, other, body, to);
     // Two bodies that overlap already, however they came to, may each walk out of the other:
     // only a step deeper in is refused.
-    if (after > 0 && after > BodyCellsIn(nav, other, here)) return static_cast<int>(i);
+    if (after > 0 && (!here.Overlaps(body) || after > BodyCellsIn(nav, other, body, here))) {
+      return static_cast<int>(i);
+    }
   }
   return -1;
 }
@@ -128,8 +133,9 @@ Heading HeadingOf(const LiveEntity& e) {
   return {dx / length, dz / length};
 }
 
-void Scene::MarkActorsBut(const LiveEntity& self, const LiveEntity* other, bool flowing) {
+void Scene::MarkActorsBut(const LiveEntity& self, const LiveEntity* other, Marking marking) {
   nav.ClearDynamic();
+  const bool flowing = marking != Marking::kEveryone;
   const Heading own = flowing ? HeadingOf(self) : Heading{};
   for (const LiveEntity& e : entities) {
     if (!e.HasBody() || &e == &self || &e == other) continue;
@@ -137,10 +143,10 @@ void Scene::MarkActorsBut(const LiveEntity& self, const LiveEntity* other, bool 
       // Walkers far off move before the walker gets there: they are met when near.
       const int64_t dx = int64_t{e.cellX} - self.cellX, dz = int64_t{e.cellZ} - self.cellZ;
       if (e.moving && std::max(std::abs(dx), std::abs(dz)) > kNearWalkers) continue;
-      // A walker going this way that has just stepped walks on out of the way.
-      if (e.moving && e.walk == WalkState::kWalking && e.lastStepTick >= tickCount - 1 && HeadingOf(e).Dot(own) > 0) {
-        continue;
-      }
+      // A walker going this way that has just stepped walks on out of the way; passing those
+      // coming the other way, any walker going this way is followed.
+      const bool stepped = e.lastStepTick >= tickCount - 1 || marking == Marking::kPassing;
+      if (e.moving && e.walk == WalkState::kWalking && stepped && HeadingOf(e).Dot(own) > 0) continue;
     }
     nav.MarkActor(e.cellX, e.cellY, e.cellZ, e.footprintW, e.footprintH, e.footprintD);
   }

@@ -113,7 +113,7 @@ Scene::Over Scene::KeepRight(LiveEntity& walker, const LiveEntity& oncoming) {
   const double rx = -h.z, rz = h.x;
   // Off the line of the one coming: its half-width and the walker's own on its right side.
   const double clear = (std::max(oncoming.footprintW, oncoming.footprintD) + std::max(walker.footprintW, walker.footprintD)) / 2.0;
-  MarkActorsBut(walker, nullptr, false);
+  MarkActorsBut(walker, nullptr, Marking::kEveryone);
   const ReachCells cells = CellsReached(nav, walker, walker.cellX, walker.cellZ, kAsideRadius, kNoBox);
   RefreshDynamicBlockers();
   int32_t pick = -1, rightmost = -1;
@@ -150,7 +150,7 @@ bool Scene::StepAside(LiveEntity& yielder, LiveEntity& passer) {
   const double gx = static_cast<double>(passer.goalX) - yielder.cellX, gz = static_cast<double>(passer.goalZ) - yielder.cellZ;
   if (gx * gx + gz * gz <= r * r) return false;
   // Everyone else where they stand; the two themselves are placed by hand below.
-  MarkActorsBut(yielder, &passer, false);
+  MarkActorsBut(yielder, &passer, Marking::kEveryone);
   std::vector<PathPoint> way;
   const bool found = FindAside(yielder, passer, &way);
   RefreshDynamicBlockers();
@@ -226,6 +226,11 @@ void Scene::StandAsideHere(LiveEntity& e) {
 
 void Scene::StandAside(LiveEntity& e) {
   const LiveEntity& passer = entities[static_cast<size_t>(e.giveWayTo)];
+  // Standing aside for one after another counts toward giving up like any wait.
+  if (WaitedTooLong(e)) {
+    StopShort(e, passer.ShownName() + " is in the way");
+    return;
+  }
   const bool timeUp = tickCount >= e.giveWayUntil;
   if (!timeUp && !Passed(e, passer)) return;
   // Those who follow the one it made room for pass too, unless a way round them shows.

@@ -31,6 +31,7 @@
 #include "scene/scene_options.h"
 #include "scene/sprite_cache.h"
 #include "scene/tiles.h"
+#include "scene/way_ahead.h"
 #include "script/mission_script.h"
 
 namespace qs {
@@ -43,6 +44,8 @@ namespace game {
 constexpr int64_t kTickMs = 70;
 // How near two footprints must come for one to use or talk to the other, in world units.
 constexpr float kUseReach = 1.0f;
+// The fewest ticks between two re-plans of one walker.
+constexpr int64_t kReplanTicks = 15;
 
 // The scene's combat random source: state 1 after construction.
 using Rng = qs::Lcg;
@@ -157,10 +160,11 @@ class Scene {
   // The layer of actors as the entity's own searches see it: rebuilt, then its own box
   // cleared, so that it does not block itself. It stays so until the next rebuild.
   void BlockersFor(const LiveEntity& entity);
-  // The layer of actors with everyone marked but `self` and `other` (when given); with
-  // `flowing`, also without the walkers going self's way that stepped last tick and those on
-  // the move far off. It stays so until the next rebuild.
-  void MarkActorsBut(const LiveEntity& self, const LiveEntity* other, bool flowing);
+  // The layer of actors with everyone marked but `self` and `other` (when given); flowing, also
+  // without the walkers going self's way that stepped last tick and those on the move far off;
+  // passing, without any walker going self's way. It stays so until the next rebuild.
+  enum class Marking { kEveryone, kFlowing, kPassing };
+  void MarkActorsBut(const LiveEntity& self, const LiveEntity* other, Marking marking);
   bool FindNearestFreeGroundTile(const LiveEntity& entity, int cellX, int cellZ, int* outX, int* outZ) const;
   void SetEntityWorldPos(LiveEntity& entity, const float* xyz);
   void SetFacingFromVector(LiveEntity& entity, float dx, float dz);
@@ -205,6 +209,8 @@ class Scene {
   // A tick of the walk without a step: counts toward giving up, and gives up with `reason`
   // at the limit (true then). `behind`: the actor in the way, if any.
   bool Stalls(LiveEntity& entity, const std::string& reason, int behind = -1);
+  // No step for 120 ticks since its last one or its order, the most any walker waits.
+  bool WaitedTooLong(const LiveEntity& entity) const;
   void StopNearGoal(LiveEntity& entity, float step);
   // The path is used up: stand aside, walk on from a path that stopped short, or arrive.
   void FinishPath(LiveEntity& entity);
@@ -217,7 +223,10 @@ class Scene {
   bool FarFromGoal(const LiveEntity& entity) const;
   // A walker's own search for a way round the others toward its goal (toward a free tile
   // near it where others hold it). False when the tick's search budget is spent.
-  bool SearchWayRound(const LiveEntity& entity, PathResult* way);
+  // kKeepRight: the ways of those coming toward it are marked too, so that it passes them on
+  // its right; kPassing: besides, the walkers going its way are left out, as it follows them.
+  enum class WayRound { kPlain, kKeepRight, kPassing };
+  bool SearchWayRound(const LiveEntity& entity, PathResult* way, WayRound how = WayRound::kKeepRight);
   bool GivesWay(const LiveEntity& entity, int cellX, int cellZ) const;
   // The walker waits behind another going its way that waits itself: the head of the file
   // looks for the way on. False where the walkers wait for each other in a ring.
@@ -246,6 +255,34 @@ class Scene {
   // Blocked close to a goal that others hold: a way onto the free cell nearest the goal over
   // cells all nearer it than the walker stands, taken when one shows. False where none does.
   bool MoveNearerGoal(LiveEntity& entity);
+
+  // Walkers coming toward each other (movement_passing.cpp)
+  // Cells its walk or run covers a tick, as its current step goes (a hundredth at least).
+  double Speed(const LiveEntity& entity) const;
+  // The walker's way ahead, taken once a tick (and again after a new way).
+  const WayAhead& WayAheadOf(const LiveEntity& entity);
+  void ForgetWayAhead(const LiveEntity& entity);
+  // Where on the other's way ahead the two would meet: from `first` to `last` of its cells,
+  // about `at`, with (lx, lz) the entity's left across the line between them; `narrow` where
+  // the ground there is too narrow for them to pass as they come.
+  struct Meeting {
+    int64_t first = 0, last = -1;
+    SweptCell at;
+    double lx = 0, lz = 0;
+    bool narrow = false;
+  };
+  Meeting MeetingOf(const LiveEntity& entity, const LiveEntity& other, const WayAhead& theirs) const;
+  // Cells of ground (on floor, clear of scenery) across a line at a cell, along (lx, lz) and
+  // back, the cell itself included, counted up to `enough`.
+  int64_t GroundAcross(const SweptCell& at, double lx, double lz, int64_t enough) const;
+  // The walker's way ahead leads through ground too narrow for three bodies side by side.
+  bool NarrowAhead(const LiveEntity& entity);
+  // Marks the ways ahead of those coming toward the entity, up to where they would meet it,
+  // and as much again on its left, so that a search passes them on its right.
+  void MarkOncomingWays(const LiveEntity& entity);
+  // Every few ticks a walker looks along its way: where it runs into the way of one coming
+  // toward it, it takes a way that passes that one on its right, when one shows.
+  void KeepRightAhead(LiveEntity& entity);
 
   // Walkers passing each other (movement_traffic.cpp)
   // Of the walker refused by `blocker` and the blocker, one steps aside so that the other
@@ -589,9 +626,15 @@ class Scene {
   // Nodes the last order's search expanded, found or not (0 when no search ran): the order
   // line reports this, so a search that found nothing still shows what it cost.
   int64_t lastPathSearched = 0;
+  // The walkers' ways ahead, by entity index (WayAheadOf).
+  std::vector<WayAhead> waysAhead;
   // Walkers' own searches share a budget of expansions per tick (`walkSearchTick`).
   int64_t walkSearchTick = -1;
   int64_t walkSearchLeft = 0;
+  // The walker served first in this tick and the first left waiting, in the order of service
+  // (-1: none).
+  int walkSearchFirst = -1;
+  int walkSearchWaiting = -1;
   std::vector<int32_t> drawOrder;
 
   // Rules, turns, log and AI

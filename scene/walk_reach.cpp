@@ -24,16 +24,24 @@ bool ReachCells::ReachesRim() const {
   return false;
 }
 
-bool BoxClear(const NavGrid& nav, const FootBox& box) {
+namespace {
+
+bool BoxFits(const NavGrid& nav, const FootBox& box, bool actors) {
   for (int64_t z = box.z0; z < box.z1; ++z) {
     for (int64_t x = box.x0; x < box.x1; ++x) {
       if (!nav.Inside(x, z)) return false;
       const size_t i = nav.Index(x, z);
-      if (nav.floor[i] == kNoFloor || nav.staticBlocked[i] || nav.dynamicBlocked[i]) return false;
+      if (nav.floor[i] == kNoFloor || nav.staticBlocked[i] || (actors && nav.dynamicBlocked[i])) return false;
     }
   }
   return true;
 }
+
+}  // namespace
+
+bool BoxClear(const NavGrid& nav, const FootBox& box) { return BoxFits(nav, box, true); }
+
+bool BoxOnGround(const NavGrid& nav, const FootBox& box) { return BoxFits(nav, box, false); }
 
 ReachCells CellsReached(const NavGrid& nav, const LiveEntity& actor, int64_t ox, int64_t oz, int radius,
                         const FootBox& keepClear, bool backward, const NearerThan& within) {

@@ -33,6 +33,8 @@ struct ReachCells {
 
 // The box fits on the grid: wholly inside, on floor, clear of scenery and of the actors marked.
 bool BoxClear(const NavGrid& nav, const FootBox& box);
+// The same, whoever stands there.
+bool BoxOnGround(const NavGrid& nav, const FootBox& box);
 
 // Cells strictly nearer a point than a squared distance; by default every cell.
 struct NearerThan {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -64,15 +65,22 @@ inline void AddWalkerKind(fixture::MissionBuilder& m, const std::string& kind, c
   m.Prototype("entities/units/" + kind + ".ent", "Actor", walker);
 }
 
-// An open floor of size x size cells at height 0 with the walker's sprite and prototype.
-inline fixture::MissionBuilder WalkMission(int size = 48, const WalkerLook& look = {}) {
+// A map of size x size cells with the walker's sprite and prototype, floored only where
+// `floors` says (half-open boxes x0, z0, x1, z1 at height 0).
+inline fixture::MissionBuilder WalkMissionOver(int size, const WalkerLook& look,
+                                               const std::vector<std::array<int, 4>>& floors) {
   fixture::MissionBuilder m;
   m.map.Bounds({0, -8, 0}, {size - 1, 31, size - 1});
   const int16_t floor = m.FloorProto("tiles/ground/dirt.til");
-  m.FloorArea(floor, 0, 0, size, size, 0);
+  for (const std::array<int, 4>& f : floors) m.FloorArea(floor, f[0], f[1], f[2], f[3], 0);
   m.RaceTables().AiTable();
   AddWalkerKind(m, "walker", look, "Walker");
   return m;
+}
+
+// An open floor of size x size cells at height 0 with the walker's sprite and prototype.
+inline fixture::MissionBuilder WalkMission(int size = 48, const WalkerLook& look = {}) {
+  return WalkMissionOver(size, look, {{0, 0, size, size}});
 }
 
 inline void AddWalker(fixture::MissionBuilder& m, const std::string& tag, const fixture::Cell& cell, int team = 0) {

@@ -68,6 +68,67 @@ TEST(WalkMissions, SquadsCrossingInACorridorTwoUnitsWideAllArrive) {
   }
 }
 
+// Two squads sent across a corridor two units (8 cells) wide and 48 long, from x = 40 to 88
+// round z = 64: walled, or a bridge over ground without floor. Each squad stands in the open
+// field or at the corridor's mouth and is sent, as a click sends it, to the middle of the other
+// side's place with the click ring's offsets.
+struct FieldCrossing {
+  int members;
+  bool fromMouth;
+  bool run;
+  bool bridge;
+  std::string What() const {
+    return std::to_string(members) + "+" + std::to_string(members) + (fromMouth ? " from the mouth" : " from the field") +
+           (run ? ", running" : ", walking") + (bridge ? ", bridge" : ", walled");
+  }
+};
+
+constexpr int kClickRing[4][2] = {{0, 0}, {2, -2}, {-2, 2}, {2, 2}};
+
+TEST(WalkMissions, SquadsCrossingACorridorFromTheFieldOrItsMouthAllArrive) {
+  std::vector<FieldCrossing> cases;
+  for (const int members : {3, 4}) {
+    for (const bool fromMouth : {false, true}) {
+      for (const bool run : {false, true}) {
+        for (const bool bridge : {false, true}) cases.push_back({members, fromMouth, run, bridge});
+      }
+    }
+  }
+  for (const FieldCrossing& c : cases) {
+    WalkerLook look;
+    look.footprint = 4;
+    fixture::MissionBuilder m =
+        c.bridge ? WalkMissionOver(128, look, {{0, 0, 40, 128}, {88, 0, 128, 128}, {40, 60, 88, 68}})
+                 : WalkMission(128, look);
+    if (!c.bridge) {
+      AddWall(m, 40, 0, 88, 60);
+      AddWall(m, 40, 68, 88, 128);
+    }
+    for (int k = 0; k < c.members; ++k) {
+      // Two abreast: spread over the field, or touching at the mouth.
+      const int x = c.fromMouth ? 37 - 5 * (k / 2) : 14 + 6 * (k / 2);
+      const int z = c.fromMouth ? 62 + 4 * (k % 2) : 56 + 16 * (k % 2);
+      AddWalker(m, "a" + std::to_string(k), {x, 0, z});
+      AddWalker(m, "b" + std::to_string(k), {127 - x, 0, z});
+    }
+    auto loaded = LoadMission(m);
+    ASSERT_TRUE(loaded->ok) << loaded->error;
+    Scene& s = *loaded->scene;
+    const int aimX = c.fromMouth ? 96 : 110;
+    for (int k = 0; k < c.members; ++k) {
+      ASSERT_TRUE(s.OrderMove(IndexOf(s, "a" + std::to_string(k)), aimX + kClickRing[k][0], 64 + kClickRing[k][1], c.run));
+      ASSERT_TRUE(s.OrderMove(IndexOf(s, "b" + std::to_string(k)), 127 - aimX + kClickRing[k][0], 64 + kClickRing[k][1], c.run));
+    }
+    EXPECT_LT(WalkAll(s, 2000), 600) << c.What();
+    for (const LiveEntity& e : s.entities) {
+      if (!e.isActor) continue;
+      EXPECT_TRUE(!e.moving && NearGoal(e) && e.arrivalTick >= 0)
+          << c.What() << ": " << e.tag << " at " << e.cellX << "," << e.cellZ;
+    }
+    EXPECT_TRUE(s.log.empty()) << c.What() << ": " << s.log.front();
+  }
+}
+
 // A body at most 3 cells tall blocks nothing, for the search and for the step alike: two such
 // walkers meeting head-on walk through each other; one cell taller, they go round.
 TEST(WalkMissions, UnitsThreeCellsTallWalkThroughEachOtherAndTallerOnesGoRound) {
@@ -339,6 +400,91 @@ std::unique_ptr<LoadedMission> PocketLaneMission(const PocketLane& lane) {
               fixture::EshBuilder().String("Sprite", "sprites/units/walker").Int("Num Passangers", 3));
   m.Placed("Vehicle", "entities/vehicles/jeep.ent", {88, 0, 60});
   return LoadMission(m);
+}
+
+// A walker waits in a lane one unit wide behind one that stands aside there (held so by the
+// test, whatever it waits for): its searches for a way round find none, so it looks again 30
+// and then 60 ticks later, the 15 of a re-plan doubled after each search that found no way;
+// it gives up 120 ticks after its last step, as every walker does whatever those ahead of it
+// do. Cleared out of the way on the 120th tick it walks on instead.
+TEST(WalkMissions, AWalkerBehindOneStandingAsideGivesUpByTheBound) {
+  for (const bool clearedInTime : {true, false}) {
+    auto loaded = PocketLaneMission({4, 1});
+    ASSERT_TRUE(loaded->ok) << loaded->error;
+    Scene& s = *loaded->scene;
+    const int a = IndexOf(s, "a"), t0 = IndexOf(s, "t0");
+    LiveEntity& w = s.entities[a];
+    LiveEntity& aside = s.entities[t0];
+    s.PlaceEntity(t0, 40, 22);
+    ASSERT_TRUE(s.OrderMove(t0, 44, 22, false));
+    s.GiveWay(aside, w, {PathPoint{40, 0, 22}});
+    s.StandAsideHere(aside);
+    ASSERT_EQ(aside.walk, WalkState::kStandingAside);
+    ASSERT_TRUE(s.OrderMove(a, 88, 22, false));
+    std::vector<int64_t> replans;
+    int64_t lastStep = -1;
+    for (int t = 0; t < 400 && w.moving; ++t) {
+      ++s.tickCount;
+      if (lastStep >= 0 && s.tickCount == lastStep + (clearedInTime ? 120 : 121)) s.PlaceEntity(t0, 90, 40);
+      const int64_t before = w.lastReplanTick;
+      s.StepMovement(w);
+      s.RefreshDynamicBlockers();
+      if (w.lastReplanTick != before) replans.push_back(w.lastReplanTick);
+      if (w.cellX == 36 && lastStep < 0 && w.blockedSteps > 0) lastStep = w.lastStepTick;
+    }
+    ASSERT_EQ(lastStep, 28) << clearedInTime;  // 28 cells from x = 8
+    EXPECT_EQ(replans, (std::vector<int64_t>{lastStep + 3, lastStep + 33, lastStep + 93})) << clearedInTime;
+    EXPECT_FALSE(w.moving) << clearedInTime;
+    if (clearedInTime) {
+      EXPECT_EQ(w.cellX, 88);
+      EXPECT_GE(w.arrivalTick, 0);
+      EXPECT_TRUE(s.log.empty()) << s.log.front();
+    } else {
+      EXPECT_EQ(w.cellX, 36);
+      EXPECT_EQ(w.arrivalTick, -1);
+      EXPECT_EQ(LogOf(s), std::vector<std::string>{"a stops short of world (88, 22): t0 is in the way."});
+      EXPECT_EQ(s.tickCount, lastStep + 120);
+    }
+  }
+}
+
+// The walkers' own searches share 60,000 expansions a tick, and no search takes more than is
+// left: here each takes 6,000 and finds nothing, so ten fit in a tick. Where the budget runs
+// short the walkers take turns, the first left waiting served first in the next tick, so
+// every walker searches within two ticks.
+TEST(WalkMissions, WalkersSearchWithinTheTickBudgetAndTakeTurns) {
+  fixture::MissionBuilder m = WalkMission(128);
+  AddWall(m, 100, 100, 120, 101);
+  AddWall(m, 100, 119, 120, 120);
+  AddWall(m, 100, 101, 101, 119);
+  AddWall(m, 119, 101, 120, 119);
+  for (int k = 0; k < 12; ++k) AddWalker(m, "w" + std::to_string(k), {10 + 4 * k, 0, 10});
+  auto loaded = LoadMission(m);
+  ASSERT_TRUE(loaded->ok) << loaded->error;
+  Scene& s = *loaded->scene;
+  std::vector<std::vector<int>> served;
+  for (int tick = 1; tick <= 3; ++tick) {
+    s.tickCount = tick;
+    served.emplace_back();
+    for (int k = 0; k < 12; ++k) {
+      const LiveEntity& w = s.entities[IndexOf(s, "w" + std::to_string(k))];
+      PathResult way;
+      if (s.WalkerSearch(w, w.cellX, w.cellZ, 110, 110, 6000, 0, false, &way)) {
+        served.back().push_back(k);
+        EXPECT_FALSE(way.found);
+      }
+      EXPECT_GE(s.walkSearchLeft, 0) << tick << ": w" << k;
+    }
+  }
+  EXPECT_EQ(served, (std::vector<std::vector<int>>{{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}, {10, 11}, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}}));
+  // Begun with one expansion left, a search takes that one and tells nothing yet.
+  s.tickCount = 4;
+  PathResult way;
+  const LiveEntity& w10 = s.entities[IndexOf(s, "w10")];
+  ASSERT_TRUE(s.WalkerSearch(w10, w10.cellX, w10.cellZ, 110, 110, 59999, 0, false, &way));
+  ASSERT_EQ(s.walkSearchLeft, 1);
+  EXPECT_FALSE(s.WalkerSearch(w10, w10.cellX, w10.cellZ, w10.cellX + 20, w10.cellZ + 20, 8000, 0, false, &way));
+  EXPECT_EQ(s.walkSearchLeft, 0);
 }
 
 // One standing in a lane steps aside into a pocket to let a teammate by when the pocket lies

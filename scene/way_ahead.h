@@ -1,0 +1,43 @@
+// The stretch of a walker's path just ahead of it, cell by cell, and the tests that tell two
+// walkers coming toward each other on ways that meet.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "scene/cell_math.h"
+
+namespace game {
+
+// How far ahead, in cells walked, a walker looks along its path.
+constexpr int kLookAhead = 24;
+
+struct SweptCell {
+  int64_t x = 0, z = 0;
+  bool operator==(const SweptCell& o) const { return x == o.x && z == o.z; }
+};
+
+// The cells a walker's path covers ahead of where it stands, one for each cell walked, up to
+// kLookAhead cells along it (the first is the cell it stands on); the direction from the first
+// to the last, or its heading where they are one; and the box its body covers on them.
+struct WayAhead {
+  std::vector<SweptCell> cells;
+  Heading dir;
+  FootBox bounds{0, 0, 0, 0};
+  int64_t tick = -1;  // when it was taken, for the scene's keeping of them
+  int8_t narrow = -1;  // whether it leads through ground too narrow to pass others; -1 unknown
+};
+
+WayAhead LookAlong(const LiveEntity& walker);
+
+// `other` walks toward the walker from ahead of it, near enough for the ways to meet, heading
+// against its way.
+bool Oncoming(const LiveEntity& walker, const WayAhead& own, const LiveEntity& other, const WayAhead& theirs);
+// The same from where they stand and the other's next step: `other` walks, stands ahead of the
+// walker near enough, and does not plainly go its way.
+bool MayComeToward(const LiveEntity& walker, const WayAhead& own, const LiveEntity& other);
+
+// Whether the walker's body anywhere on its way ahead meets the other's anywhere on its own.
+bool WaysMeet(const LiveEntity& walker, const WayAhead& own, const LiveEntity& other, const WayAhead& theirs);
+
+}  // namespace game
