@@ -14,6 +14,10 @@
 //   crowd 5  one block, twenty units a column, through one gap of one and a half units (6 cells)
 //            in a wall, each unit to the mirror cell of its start on the other side
 //   crowd 6  as crowd 3 with blocks of bodies one cell apart (5 cells between neighbours)
+//   crowd 7  as crowd 1 with blocks of bodies a body's width apart (8 cells between neighbours)
+//   crowd 8  one block, twenty units a column 8 cells apart, through one gap two units wide
+//            (8 cells) in a wall, each unit to the mirror cell of its start on the other side
+//   crowd 9  as crowd 3 with blocks of bodies a body's width apart (8 cells between neighbours)
 //
 // `BM_OrderIntoCrowd/squad:N`: N units ordered one by one onto the middle unit of a crowd of
 // 7 x 7 standing one cell apart; thread CPU per order and nodes the order's search expanded.
@@ -36,8 +40,20 @@ constexpr int kCrowdSpacing = 6;   // cells between neighbours of a block
 constexpr int kCrowdColumn = 10;   // units in one column of a block
 constexpr int kCrowdTicks = 600;
 constexpr int kCrowdFootprint = 4;
+constexpr int kSparseSpacing = 2 * kCrowdFootprint;  // a body's width free between neighbours
 
-enum CrowdKind { kCrowdGap, kCrowdHeadOn, kCrowdOneTile, kCrowdSwap, kCrowdStaggered, kCrowdNarrowGap, kCrowdDenseSwap };
+enum CrowdKind {
+  kCrowdGap,
+  kCrowdHeadOn,
+  kCrowdOneTile,
+  kCrowdSwap,
+  kCrowdStaggered,
+  kCrowdNarrowGap,
+  kCrowdDenseSwap,
+  kCrowdSparseHeadOn,
+  kCrowdSparseGap,
+  kCrowdSparseSwap,
+};
 
 double ThreadCpuMs() {
   timespec t{};
@@ -66,16 +82,18 @@ std::vector<CrowdUnit> CrowdLayout(int kind, int count) {
     for (int k = 0; k < count; ++k) units.push_back({BlockCell(k, 20, +1), 200, kCrowdGrid / 2});
     return units;
   }
-  if (kind == kCrowdNarrowGap) {
+  if (kind == kCrowdNarrowGap || kind == kCrowdSparseGap) {
+    const int spacing = kind == kCrowdSparseGap ? kSparseSpacing : kCrowdSpacing;
     for (int k = 0; k < count; ++k) {
-      const fixture::Cell cell = BlockCell(k, 100, -1, kCrowdSpacing, 0, 2 * kCrowdColumn);
+      const fixture::Cell cell = BlockCell(k, 100, -1, spacing, 0, 2 * kCrowdColumn);
       units.push_back({cell, kCrowdGrid - 1 - cell[0], cell[2]});
     }
     return units;
   }
   const int half = count / 2;
-  const int spacing = kind == kCrowdDenseSwap ? kCrowdFootprint + 1 : kCrowdSpacing;
-  const bool headOn = kind == kCrowdHeadOn || kind == kCrowdStaggered;
+  const bool sparse = kind == kCrowdSparseHeadOn || kind == kCrowdSparseSwap;
+  const int spacing = kind == kCrowdDenseSwap ? kCrowdFootprint + 1 : sparse ? kSparseSpacing : kCrowdSpacing;
+  const bool headOn = kind == kCrowdHeadOn || kind == kCrowdStaggered || kind == kCrowdSparseHeadOn;
   // The west block fills columns from x = 20 eastward, the east block from x = 235 westward,
   // so that unit k of one is the mirror of unit k of the other.
   for (int side = 0; side < 2; ++side) {
@@ -101,7 +119,7 @@ void BM_Crowd(benchmark::State& state) {
     look.footprint = kCrowdFootprint;
     fixture::MissionBuilder m = game::WalkMission(kCrowdGrid, look);
     const int mid = kCrowdGrid / 2;
-    if (kind == kCrowdGap) {
+    if (kind == kCrowdGap || kind == kCrowdSparseGap) {
       game::AddWall(m, mid - 2, 0, mid + 2, mid - 4);
       game::AddWall(m, mid - 2, mid + 4, mid + 2, kCrowdGrid);
     }
@@ -150,7 +168,8 @@ void BM_Crowd(benchmark::State& state) {
 }
 BENCHMARK(BM_Crowd)
     ->ArgNames({"crowd", "walkers"})
-    ->ArgsProduct({{kCrowdGap, kCrowdHeadOn, kCrowdOneTile, kCrowdSwap, kCrowdStaggered, kCrowdNarrowGap, kCrowdDenseSwap},
+    ->ArgsProduct({{kCrowdGap, kCrowdHeadOn, kCrowdOneTile, kCrowdSwap, kCrowdStaggered, kCrowdNarrowGap,
+                    kCrowdDenseSwap, kCrowdSparseHeadOn, kCrowdSparseGap, kCrowdSparseSwap},
                    {20, 50, 100, 200}})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);

@@ -1,5 +1,6 @@
 // Move and posture orders, and walking an actor along its stored path one tick at a time.
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 #include "rules/rule_checks.h"
@@ -254,9 +255,22 @@ void Scene::StepMovement(LiveEntity& e) {
   const StepPlan plan = PlanStep(nav, e, step);
   const int newX = WorldToCell(plan.x);
   const int newZ = WorldToCell(plan.z);
-  if ((newX != e.cellX || newZ != e.cellZ) && (!ActorBoxFree(e, newX, newZ, true) || StepBlocker(e, newX, newZ) >= 0)) {
+  const bool steps = newX != e.cellX || newZ != e.cellZ;
+  const bool merging = steps && MayMerge(e, newX, newZ);
+  stepNear.clear();
+  if (steps && (!ActorBoxFree(e, newX, newZ, true) || StepBlocker(e, newX, newZ, merging ? &stepNear : nullptr) >= 0)) {
     BlockedStep(e, newX, newZ, step);
     return;
+  }
+  if (merging) {
+    const int first = LetsGoFirst(e, newX, newZ, stepNear);
+    if (first >= 0) {
+      // It waits as behind one in its way, without looking for a way round.
+      e.blockedBy = first;
+      if (e.blockedSteps < INT_MAX) ++e.blockedSteps;
+      Stalls(e, BlockReason(first), first);
+      return;
+    }
   }
   e.blockedSteps = 0;
   e.stuckTicks = 0;

@@ -1,9 +1,13 @@
 // Walkers coming toward each other keep to their right before they meet: a walker whose way
 // ahead runs into the way of one coming the other way looks for a way that passes it on its
 // own right, so that in a corridor or a gap two units wide each side takes one lane instead
-// of both meeting in the middle and holding each other there.
+// of both meeting in the middle and holding each other there. Walkers going the same way into
+// ground too narrow for two side by side file in: the one that gets there first goes first,
+// instead of both stepping in shoulder to shoulder where neither gets through.
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <utility>
 #include <vector>
 
 #include "scene/scene.h"
@@ -20,19 +24,40 @@ constexpr int64_t kLookAgainTicks = 15;
 constexpr int kFewOncoming = 4;
 // Heading against each other: the cosine of the angle between the two directions at most this.
 constexpr double kAgainst = -0.5;
+// Cells beyond its body's width along another's way that a walker about to step onto it looks.
+constexpr int64_t kMergeLook = 2;
+// Ticks since its last step for a walker to count as on the move.
+constexpr int64_t kOnTheMove = 2;
 
 FootBox Widen(const FootBox& a, const FootBox& b) {
   return {std::min(a.x0, b.x0), std::min(a.z0, b.z0), std::max(a.x1, b.x1), std::max(a.z1, b.z1)};
 }
 
+// Whether the walker's body may meet the box within its next `ahead` cells: false only where its
+// path runs straight on for that long and the body's sweep along it stays clear of the box.
+bool MayMeetWithin(const LiveEntity& e, int64_t ahead, const FootBox& box) {
+  if (e.pathIndex < 0 || e.pathIndex >= static_cast<int64_t>(e.path.size())) return true;
+  const PathPoint& p = e.path[static_cast<size_t>(e.pathIndex)];
+  const double x = static_cast<double>(e.worldX) * 4.0, z = static_cast<double>(e.worldZ) * 4.0;
+  const double dx = p.x - x, dz = p.z - z;
+  const double length = std::sqrt(dx * dx + dz * dz);
+  if (!(length > static_cast<double>(ahead))) return true;
+  const double t = static_cast<double>(ahead) / length;
+  FootBox swept = Widen(FootprintAt(e, e.cellX, e.cellZ), FootprintAt(e, std::llround(x + dx * t), std::llround(z + dz * t)));
+  // A cell either way for the rounding of the cells along the line.
+  swept = {swept.x0 - 1, swept.z0 - 1, swept.x1 + 1, swept.z1 + 1};
+  return swept.Overlaps(box);
+}
+
 }  // namespace
 
-WayAhead LookAlong(const LiveEntity& e) {
+WayAhead LookAlong(const LiveEntity& e, int ahead) {
   WayAhead way;
   std::vector<SweptCell>& out = way.cells;
+  out.reserve(static_cast<size_t>(std::max(ahead, 0)) + 2);
   out.push_back({e.cellX, e.cellZ});
   double x = static_cast<double>(e.worldX) * 4.0, z = static_cast<double>(e.worldZ) * 4.0;
-  double left = kLookAhead;
+  double left = ahead;
   const int64_t count = static_cast<int64_t>(e.path.size());
   for (int64_t k = std::max<int64_t>(e.pathIndex, 0); k < count && left > 0; ++k) {
     const double tx = e.path[static_cast<size_t>(k)].x, tz = e.path[static_cast<size_t>(k)].z;
@@ -57,6 +82,12 @@ WayAhead LookAlong(const LiveEntity& e) {
   way.bounds = FootprintAt(e, out.front().x, out.front().z);
   for (const SweptCell& c : out) way.bounds = Widen(way.bounds, FootprintAt(e, c.x, c.z));
   return way;
+}
+
+bool NearStep(const LiveEntity& e, int64_t cellX, int64_t cellZ, const LiveEntity& o) {
+  const int64_t width = std::max(e.footprintW, e.footprintD), body = std::max(o.footprintW, o.footprintD);
+  const int64_t near = body + kMergeLook + (width + body) / 2 + 1;
+  return std::abs(int64_t{o.cellX} - cellX) <= near && std::abs(int64_t{o.cellZ} - cellZ) <= near;
 }
 
 bool MayComeToward(const LiveEntity& e, const WayAhead& own, const LiveEntity& o) {
@@ -94,6 +125,13 @@ const WayAhead& Scene::WayAheadOf(const LiveEntity& e) {
     way.tick = tickCount;
   }
   return way;
+}
+
+const WayAhead& Scene::WayAheadNow(const LiveEntity& e, WayAhead* fresh) const {
+  const size_t index = static_cast<size_t>(&e - entities.data());
+  if (index < waysAhead.size() && waysAhead[index].tick == tickCount) return waysAhead[index];
+  *fresh = LookAlong(e);
+  return *fresh;
 }
 
 void Scene::ForgetWayAhead(const LiveEntity& e) {
@@ -229,6 +267,67 @@ void Scene::KeepRightAhead(LiveEntity& e) {
   const PathPoint end = way.points.back();
   TakeWay(e, std::move(way));
   e.pathPartial = end.x != e.goalX || end.z != e.goalZ;
+}
+
+int64_t Scene::NarrowestAcross(const SweptCell& at, int64_t enough) const {
+  int64_t narrowest = enough;
+  for (const auto& [lx, lz] : {std::pair<double, double>{1, 0}, {0, 1}, {1, 1}, {1, -1}}) {
+    narrowest = std::min(narrowest, GroundAcross(at, lx, lz, narrowest));
+  }
+  return narrowest;
+}
+
+bool Scene::MayMerge(const LiveEntity& e, int cellX, int cellZ) const {
+  if (turnBased || e.walk != WalkState::kWalking) return false;
+  // The farthest LetsGoFirst looks for narrow ground, with another of the walker's width: to
+  // the other, along its next cells and on for three widths, and across there.
+  const int64_t width = std::max(e.footprintW, e.footprintD);
+  const int64_t look = width + kMergeLook;
+  const int64_t far = (look + width + 1) + look + 3 * width + 2 * width;
+  return openGround.At(nav, cellX, cellZ) <= far;
+}
+
+int Scene::LetsGoFirst(const LiveEntity& e, int cellX, int cellZ, const std::vector<int>& near) const {
+  const int self = static_cast<int>(&e - entities.data());
+  const FootBox to = FootprintAt(e, cellX, cellZ), here = FootprintAt(e, e.cellX, e.cellZ);
+  const int64_t width = std::max(e.footprintW, e.footprintD);
+  const auto onTheMove = [&](const LiveEntity& w) { return w.moving && w.lastStepTick >= tickCount - kOnTheMove; };
+  WayAhead ownFresh, theirFresh;
+  const WayAhead* own = nullptr;
+  for (const int i : near) {
+    const LiveEntity& o = entities[static_cast<size_t>(i)];
+    if (!o.isActor || o.walk != WalkState::kWalking || o.blockedBy == self) continue;
+    const int64_t look = std::max(o.footprintW, o.footprintD) + kMergeLook;
+    // Only one on the move, or following one that is, goes first: waiting for one that stands
+    // helps nobody.
+    const bool follows = o.blockedBy >= 0 && onTheMove(entities[static_cast<size_t>(o.blockedBy)]);
+    if (!onTheMove(o) && !follows) continue;
+    if (!MayMeetWithin(o, look, to)) continue;
+    const WayAhead next = LookAlong(o, static_cast<int>(look));
+    const auto boxOn = [&](size_t k) { return FootprintAt(o, next.cells[k].x, next.cells[k].z); };
+    // Its way runs through where this walker stands: it cannot go first.
+    bool through = false;
+    for (size_t k = 1; k < next.cells.size() && !through; ++k) through = boxOn(k).Overlaps(here);
+    if (through) continue;
+    size_t meet = 1;
+    while (meet < next.cells.size() && !boxOn(meet).Overlaps(to)) ++meet;
+    if (meet == next.cells.size()) continue;
+    // Going the same way, where the ground ahead of it will not take the two side by side.
+    if (!own) own = &WayAheadNow(e, &ownFresh);
+    const WayAhead& theirs = WayAheadNow(o, &theirFresh);
+    if (theirs.dir.Dot(own->dir) <= 0) continue;
+    const int64_t both = width + std::max(o.footprintW, o.footprintD);
+    const size_t end = std::min(theirs.cells.size(), meet + static_cast<size_t>(3 * width));
+    bool single = false;
+    for (size_t k = meet; k < end && !single; ++k) single = NarrowestAcross(theirs.cells[k], both) < both;
+    if (!single) continue;
+    // The one with fewer cells to go to where they meet goes first; the lower index between equals.
+    const SweptCell& at = next.cells[meet];
+    const int64_t mine = std::max(std::abs(at.x - e.cellX), std::abs(at.z - e.cellZ));
+    const int64_t their = static_cast<int64_t>(meet);
+    if (their < mine || (their == mine && i < self)) return i;
+  }
+  return -1;
 }
 
 }  // namespace game

@@ -6,6 +6,7 @@
 
 #include "scene/cell_math.h"
 #include "scene/scene.h"
+#include "scene/way_ahead.h"
 #include "rules/combat.h"
 
 namespace game {
@@ -103,12 +104,13 @@ int Scene::BlockingActor(const LiveEntity& e, int cellX, int cellZ) const {
   return -1;
 }
 
-int Scene::StepBlocker(const LiveEntity& e, int cellX, int cellZ) const {
+int Scene::StepBlocker(const LiveEntity& e, int cellX, int cellZ, std::vector<int>* near) const {
   const FootBox to = FootprintAt(e, cellX, cellZ);
   const FootBox here = FootprintAt(e, e.cellX, e.cellZ);
   for (size_t i = 0; i < entities.size(); ++i) {
     const LiveEntity& other = entities[i];
     if (&other == &e || !other.HasBody() || other.dead) continue;
+    if (near && NearStep(e, cellX, cellZ, other)) near->push_back(static_cast<int>(i));
     const FootBox body = FootprintAt(other, other.cellX, other.cellZ);
     if (!to.Overlaps(body)) continue;
     const int64_t after = BodyCellsIn(nav, other, body, to);

@@ -31,6 +31,7 @@
 #include "scene/scene_options.h"
 #include "scene/sprite_cache.h"
 #include "scene/tiles.h"
+#include "scene/walk_reach.h"
 #include "scene/way_ahead.h"
 #include "script/mission_script.h"
 
@@ -156,7 +157,9 @@ class Scene {
   // The actor that refuses the entity's step onto the cell; -1 for none. As BlockingActor,
   // except that a body the entity overlaps where it stands refuses only a step that covers
   // more of it, so that two overlapping bodies never hold each other.
-  int StepBlocker(const LiveEntity& entity, int cellX, int cellZ) const;
+  // `near`, when given, collects the walkers whose next cells may meet the step (a step refused
+  // collects only some of them).
+  int StepBlocker(const LiveEntity& entity, int cellX, int cellZ, std::vector<int>* near = nullptr) const;
   // The layer of actors as the entity's own searches see it: rebuilt, then its own box
   // cleared, so that it does not block itself. It stays so until the next rebuild.
   void BlockersFor(const LiveEntity& entity);
@@ -253,14 +256,17 @@ class Scene {
   // outside of; true where a walk reaches it or the pocket is too wide to tell.
   bool WalkMayReach(const LiveEntity& entity, int cellX, int cellZ) const;
   // Blocked close to a goal that others hold: a way onto the free cell nearest the goal over
-  // cells all nearer it than the walker stands, taken when one shows. False where none does.
+  // cells all nearer it than the walker stands, taken when one shows; cells a whole number of
+  // bodies from the goal come first. False where none does.
   bool MoveNearerGoal(LiveEntity& entity);
 
-  // Walkers coming toward each other (movement_passing.cpp)
+  // Walkers coming toward each other, and merging onto a narrow way (movement_passing.cpp)
   // Cells its walk or run covers a tick, as its current step goes (a hundredth at least).
   double Speed(const LiveEntity& entity) const;
   // The walker's way ahead, taken once a tick (and again after a new way).
   const WayAhead& WayAheadOf(const LiveEntity& entity);
+  // The same without keeping it: the one taken this tick, or one looked along into `fresh`.
+  const WayAhead& WayAheadNow(const LiveEntity& entity, WayAhead* fresh) const;
   void ForgetWayAhead(const LiveEntity& entity);
   // Where on the other's way ahead the two would meet: from `first` to `last` of its cells,
   // about `at`, with (lx, lz) the entity's left across the line between them; `narrow` where
@@ -283,6 +289,17 @@ class Scene {
   // Every few ticks a walker looks along its way: where it runs into the way of one coming
   // toward it, it takes a way that passes that one on its right, when one shows.
   void KeepRightAhead(LiveEntity& entity);
+  // Ground across a cell along the narrowest of the four lines through it (the two axes and
+  // the two diagonals), counted up to `enough`.
+  int64_t NarrowestAcross(const SweptCell& at, int64_t enough) const;
+  // A step onto the way just ahead of a walker going the same way, where that way goes on
+  // through ground too narrow for the two side by side, waits for it when it gets there first:
+  // of the walkers `near` (StepBlocker's), the one to let go first, or -1.
+  // Asked only where MayMerge holds.
+  int LetsGoFirst(const LiveEntity& entity, int cellX, int cellZ, const std::vector<int>& near) const;
+  // Whether a step onto the cell may have to wait for another (LetsGoFirst): a walk in real
+  // time near enough to narrow ground, as others of the walker's own size go; in the open none.
+  bool MayMerge(const LiveEntity& entity, int cellX, int cellZ) const;
 
   // Walkers passing each other (movement_traffic.cpp)
   // Of the walker refused by `blocker` and the blocker, one steps aside so that the other
@@ -628,6 +645,10 @@ class Scene {
   int64_t lastPathSearched = 0;
   // The walkers' ways ahead, by entity index (WayAheadOf).
   std::vector<WayAhead> waysAhead;
+  // The walkers near the step being taken (StepMovement's, kept for its storage).
+  std::vector<int> stepNear;
+  // How far the ground stays open round each cell, built with the navigation grid.
+  OpenGround openGround;
   // Walkers' own searches share a budget of expansions per tick (`walkSearchTick`).
   int64_t walkSearchTick = -1;
   int64_t walkSearchLeft = 0;

@@ -18,7 +18,7 @@ struct SweptCell {
 };
 
 // The cells a walker's path covers ahead of where it stands, one for each cell walked, up to
-// kLookAhead cells along it (the first is the cell it stands on); the direction from the first
+// `ahead` cells along it (kLookAhead in a walker's way ahead) (the first is the cell it stands on); the direction from the first
 // to the last, or its heading where they are one; and the box its body covers on them.
 struct WayAhead {
   std::vector<SweptCell> cells;
@@ -28,7 +28,7 @@ struct WayAhead {
   int8_t narrow = -1;  // whether it leads through ground too narrow to pass others; -1 unknown
 };
 
-WayAhead LookAlong(const LiveEntity& walker);
+WayAhead LookAlong(const LiveEntity& walker, int ahead = kLookAhead);
 
 // `other` walks toward the walker from ahead of it, near enough for the ways to meet, heading
 // against its way.
@@ -36,6 +36,10 @@ bool Oncoming(const LiveEntity& walker, const WayAhead& own, const LiveEntity& o
 // The same from where they stand and the other's next step: `other` walks, stands ahead of the
 // walker near enough, and does not plainly go its way.
 bool MayComeToward(const LiveEntity& walker, const WayAhead& own, const LiveEntity& other);
+
+// The other stands near enough to a step of the walker onto (cellX, cellZ) for its next cells
+// to meet the step, as a walker merging onto another's way looks along them.
+bool NearStep(const LiveEntity& walker, int64_t cellX, int64_t cellZ, const LiveEntity& other);
 
 // Whether the walker's body anywhere on its way ahead meets the other's anywhere on its own.
 bool WaysMeet(const LiveEntity& walker, const WayAhead& own, const LiveEntity& other, const WayAhead& theirs);
