@@ -27,7 +27,7 @@ constexpr double kAgainst = -0.5;
 // Cells beyond its body's width along another's way that a walker about to step onto it looks.
 constexpr int64_t kMergeLook = 2;
 // Ticks since its last step for a walker to count as on the move.
-constexpr int64_t kOnTheMove = 2;
+constexpr int64_t kOnTheMove = 4;
 
 FootBox Widen(const FootBox& a, const FootBox& b) {
   return {std::min(a.x0, b.x0), std::min(a.z0, b.z0), std::max(a.x1, b.x1), std::max(a.z1, b.z1)};

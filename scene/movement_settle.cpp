@@ -1,7 +1,7 @@
 // Walkers at a goal that other bodies hold: the free cell nearest it that a walk reaches, for an
 // order and for a walker blocked on its way there; and a walker blocked close to its goal moving
 // onto the free cells nearer it before it stops, so that a crowd sent to one place packs round
-// it, side by side, instead of stopping wherever each first meets the others.
+// it instead of stopping wherever each first meets the others.
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -44,23 +44,6 @@ const std::vector<GoalOffset>& OffsetsByDistance() {
 
 int64_t SquaredDistance(int64_t ax, int64_t az, int64_t bx, int64_t bz) {
   return (ax - bx) * (ax - bx) + (az - bz) * (az - bz);
-}
-
-// Of the cells reached (the walker's own left out) that `admits`, the one nearest the walker's
-// goal and nearer than `than` (a squared distance); -1 for none.
-template <typename Admits>
-int32_t NearestToGoal(const LiveEntity& e, const ReachCells& cells, int64_t than, Admits admits) {
-  int32_t pick = -1;
-  int64_t best = than;
-  for (size_t k = 1; k < cells.order.size(); ++k) {
-    const int32_t slot = cells.order[k];
-    const int64_t d = SquaredDistance(cells.X(slot), cells.Z(slot), e.goalX, e.goalZ);
-    if (d < best && admits(slot)) {
-      best = d;
-      pick = slot;
-    }
-  }
-  return pick;
 }
 
 }  // namespace
@@ -131,12 +114,16 @@ bool Scene::MoveNearerGoal(LiveEntity& e) {
   const ReachCells cells = CellsReached(nav, e, e.cellX, e.cellZ, reach, kNoBox, false,
                                         NearerThan{e.goalX, e.goalZ, near * near + 1});
   RefreshDynamicBlockers();
-  // The places a body's width and depth apart from the goal first: those who pack round the
-  // goal so stand side by side, with no gaps between them too narrow for another body.
-  const int64_t w = std::max(e.footprintW, 1), d = std::max(e.footprintD, 1);
-  const auto onGrid = [&](int32_t slot) { return (cells.X(slot) - e.goalX) % w == 0 && (cells.Z(slot) - e.goalZ) % d == 0; };
-  int32_t pick = NearestToGoal(e, cells, here, onGrid);
-  if (pick < 0) pick = NearestToGoal(e, cells, here, [](int32_t) { return true; });
+  int32_t pick = -1;
+  int64_t best = here;
+  for (size_t k = 1; k < cells.order.size(); ++k) {
+    const int32_t slot = cells.order[k];
+    const int64_t d = SquaredDistance(cells.X(slot), cells.Z(slot), e.goalX, e.goalZ);
+    if (d < best) {
+      best = d;
+      pick = slot;
+    }
+  }
   if (pick < 0) return false;
   e.settleFrom = here;
   e.blockedSteps = 0;

@@ -256,8 +256,7 @@ class Scene {
   // outside of; true where a walk reaches it or the pocket is too wide to tell.
   bool WalkMayReach(const LiveEntity& entity, int cellX, int cellZ) const;
   // Blocked close to a goal that others hold: a way onto the free cell nearest the goal over
-  // cells all nearer it than the walker stands, taken when one shows; cells a whole number of
-  // bodies from the goal come first. False where none does.
+  // cells all nearer it than the walker stands, taken when one shows. False where none does.
   bool MoveNearerGoal(LiveEntity& entity);
 
   // Walkers coming toward each other, and merging onto a narrow way (movement_passing.cpp)

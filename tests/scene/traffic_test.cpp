@@ -166,6 +166,37 @@ TEST(Traffic, EveryWalkerOfACrowdSentToOneTileStops) {
   }
 }
 
+// A block of walkers (footprint 4, six cells apart, six to a column) sent through a gap in a wall
+// to the mirror cell of each one's start: through a gap a body and a half wide (6 cells) they
+// file, walking or running, the one that gets to it first going first; through one two bodies
+// wide (8 cells) two abreast. Every walker arrives. (Through the narrow gap two stepped in at
+// once from either side, each holding the other, and the block behind them gave up.)
+TEST(Traffic, ABlockFilesThroughAGapOneBodyWide) {
+  for (const auto& [gap, run] : {std::pair{6, false}, {6, true}, {8, false}}) {
+    WalkerLook look;
+    look.footprint = 4;
+    fixture::MissionBuilder m = WalkMission(128, look);
+    AddWall(m, 62, 0, 66, 64 - gap / 2);
+    AddWall(m, 62, 64 + gap / 2, 66, 128);
+    constexpr int kCount = 20;
+    for (int i = 0; i < kCount; ++i) AddWalker(m, "w" + std::to_string(i), {40 - 6 * (i / 6), 0, 49 + 6 * (i % 6)});
+    auto loaded = LoadMission(m);
+    ASSERT_TRUE(loaded->ok) << loaded->error;
+    Scene& s = *loaded->scene;
+    for (int i = 0; i < kCount; ++i) {
+      const LiveEntity& e = s.entities[IndexOf(s, "w" + std::to_string(i))];
+      ASSERT_TRUE(s.OrderMove(IndexOf(s, e.tag), 127 - e.cellX, e.cellZ, run)) << gap;
+    }
+    EXPECT_LT(WalkAll(s, 1000), 600) << gap << run;
+    for (const LiveEntity& e : s.entities) {
+      if (!e.isActor) continue;
+      EXPECT_TRUE(!e.moving && e.arrivalTick >= 0 && std::hypot(e.cellX - e.goalX, e.cellZ - e.goalZ) <= 12)
+          << gap << run << ": " << e.tag << " at " << e.cellX << "," << e.cellZ;
+    }
+    EXPECT_TRUE(s.log.empty()) << gap << run << ": " << s.log.front();
+  }
+}
+
 // A lane one unit wide between two walls: walker "a" at its west end, `other` of `team` in the
 // middle of it.
 fixture::MissionBuilder LaneMission(const std::string& other, int team) {
