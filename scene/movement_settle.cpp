@@ -46,6 +46,23 @@ int64_t SquaredDistance(int64_t ax, int64_t az, int64_t bx, int64_t bz) {
   return (ax - bx) * (ax - bx) + (az - bz) * (az - bz);
 }
 
+// Of the cells reached (the walker's own left out) that `admits`, the one nearest the walker's
+// goal and nearer than `than` (a squared distance); -1 for none.
+template <typename Admits>
+int32_t NearestToGoal(const LiveEntity& e, const ReachCells& cells, int64_t than, Admits admits) {
+  int32_t pick = -1;
+  int64_t best = than;
+  for (size_t k = 1; k < cells.order.size(); ++k) {
+    const int32_t slot = cells.order[k];
+    const int64_t dist = SquaredDistance(cells.X(slot), cells.Z(slot), e.goalX, e.goalZ);
+    if (dist < best && admits(slot)) {
+      best = dist;
+      pick = slot;
+    }
+  }
+  return pick;
+}
+
 }  // namespace
 
 Scene::GoalHold Scene::GoalHoldAt(const LiveEntity& e, int64_t cellX, int64_t cellZ) const {
@@ -114,16 +131,12 @@ bool Scene::MoveNearerGoal(LiveEntity& e) {
   const ReachCells cells = CellsReached(nav, e, e.cellX, e.cellZ, reach, kNoBox, false,
                                         NearerThan{e.goalX, e.goalZ, near * near + 1});
   RefreshDynamicBlockers();
-  int32_t pick = -1;
-  int64_t best = here;
-  for (size_t k = 1; k < cells.order.size(); ++k) {
-    const int32_t slot = cells.order[k];
-    const int64_t d = SquaredDistance(cells.X(slot), cells.Z(slot), e.goalX, e.goalZ);
-    if (d < best) {
-      best = d;
-      pick = slot;
-    }
-  }
+  // The places a whole body's width and depth apart from the goal first: those who pack round it
+  // so stand side by side, with no gaps between them too narrow for another body.
+  const int64_t w = std::max(e.footprintW, 1), d = std::max(e.footprintD, 1);
+  const auto onGrid = [&](int32_t slot) { return (cells.X(slot) - e.goalX) % w == 0 && (cells.Z(slot) - e.goalZ) % d == 0; };
+  int32_t pick = NearestToGoal(e, cells, here, onGrid);
+  if (pick < 0) pick = NearestToGoal(e, cells, here, [](int32_t) { return true; });
   if (pick < 0) return false;
   e.settleFrom = here;
   e.blockedSteps = 0;

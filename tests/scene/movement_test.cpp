@@ -346,6 +346,31 @@ TEST(Walking, ABlockedWalkerNearAGoalOthersHoldMovesOntoTheFreeCellNearestIt) {
   }
 }
 
+TEST(Walking, ACrowdSentToOneTilePacksRoundItSideBySide) {
+  // Fifty units of footprint 4, ten to a column six cells apart, all sent to one tile that the
+  // first to come holds. Those blocked near it take the free places a whole body apart from
+  // the goal first, so they pack with no gaps too narrow for another body: 29 stand within
+  // 12 cells of the tile after 42 s, where taking the nearest free cell packs 27.
+  WalkerLook look;
+  look.footprint = 4;
+  fixture::MissionBuilder m = WalkMission(256, look);
+  constexpr int kUnits = 50, kRows = 10, kGoalX = 200, kGoalZ = 128;
+  for (int k = 0; k < kUnits; ++k) {
+    const fixture::Cell cell = {20 + (k / kRows) * 6, 0, kGoalZ - 27 + (k % kRows) * 6};
+    AddWalker(m, "c" + std::to_string(k), cell);
+  }
+  Walkers w = Load(m);
+  Scene& s = w.s();
+  for (int k = 0; k < kUnits; ++k) s.OrderMove(w.index("c" + std::to_string(k)), kGoalX, kGoalZ, false);
+  for (int tick = 0; tick < 600; ++tick) s.Update(70);
+  int home = 0;
+  for (int k = 0; k < kUnits; ++k) {
+    const LiveEntity& e = w.at("c" + std::to_string(k));
+    home += std::hypot(e.cellX - kGoalX, e.cellZ - kGoalZ) <= 12;
+  }
+  EXPECT_GE(home, 29);
+}
+
 TEST(Walking, TurnBasedStepsCostActionPointsByPosture) {
   struct Case {
     const char* posture;
