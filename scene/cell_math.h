@@ -26,6 +26,10 @@ struct FootBox {
   int64_t x0, z0, x1, z1;
   bool Overlaps(const FootBox& o) const { return x0 < o.x1 && o.x0 < x1 && z0 < o.z1 && o.z0 < z1; }
 };
+// The smallest box that holds both.
+inline FootBox Widen(const FootBox& a, const FootBox& b) {
+  return {a.x0 < b.x0 ? a.x0 : b.x0, a.z0 < b.z0 ? a.z0 : b.z0, a.x1 > b.x1 ? a.x1 : b.x1, a.z1 > b.z1 ? a.z1 : b.z1};
+}
 // A box that overlaps no other, for "nothing to keep clear of" (a box of no size at a point
 // still overlaps every box round that point).
 constexpr FootBox kNoBox{INT64_MAX, INT64_MAX, INT64_MIN, INT64_MIN};

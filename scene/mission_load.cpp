@@ -100,7 +100,7 @@ bool Scene::BuildNavGrid(std::string* error) {
     const qs::TileHeader& header = w.tileProtos[t.proto].header;
     if (!IsFloorKind(header.headerBytes[3])) nav.AddScenery(t.x0, t.z0, t.x1, t.z1, t.y1, CoverKindOf(header.flags));
   }
-  openGround.Build(nav);
+  nav.BuildOpenGround();
   return true;
 }
 

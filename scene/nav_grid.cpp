@@ -1,6 +1,7 @@
 #include "scene/nav_grid.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace game {
 
@@ -54,6 +55,7 @@ bool NavGrid::Reset(int64_t minXIn, int64_t minZIn, int64_t maxX, int64_t maxZ) 
   surface.assign(cells, 0);
   staticBlocked.assign(cells, 0);
   obstacleTop.assign(cells, kNoFloor);
+  openGround.clear();
   cover.assign(cells, 0);
   dynamicBlocked.assign(cells, 0);
   return fits;
@@ -129,6 +131,39 @@ size_t NavGrid::WalkableCount() const {
     if (floor[i] != kNoFloor && !staticBlocked[i]) ++count;
   }
   return count;
+}
+
+void NavGrid::BuildOpenGround() {
+  const int64_t w = width, d = depth;
+  std::vector<uint8_t>& reach = openGround;
+  reach.assign(floor.size(), 0);
+  // The distance to the grid's edge, then two sweeps that carry the distance on from the
+  // neighbours already seen, forward and backward.
+  for (int64_t z = 0; z < d; ++z) {
+    for (int64_t x = 0; x < w; ++x) {
+      const size_t i = static_cast<size_t>(z * w + x);
+      const bool open = floor[i] != kNoFloor && !staticBlocked[i];
+      reach[i] = open ? static_cast<uint8_t>(std::min<int64_t>({x + 1, z + 1, w - x, d - z, 255})) : 0;
+    }
+  }
+  const auto sweep = [&](int64_t x, int64_t z, int step) {
+    const size_t i = static_cast<size_t>(z * w + x);
+    for (const auto& [dx, dz] : {std::pair<int, int>{-step, 0}, {-1, -step}, {0, -step}, {1, -step}}) {
+      const int64_t nx = x + dx, nz = z + dz;
+      if (nx < 0 || nz < 0 || nx >= w || nz >= d) continue;
+      reach[i] = std::min<uint8_t>(reach[i], static_cast<uint8_t>(std::min(reach[static_cast<size_t>(nz * w + nx)] + 1, 255)));
+    }
+  };
+  for (int64_t z = 0; z < d; ++z) {
+    for (int64_t x = 0; x < w; ++x) sweep(x, z, 1);
+  }
+  for (int64_t z = d - 1; z >= 0; --z) {
+    for (int64_t x = w - 1; x >= 0; --x) sweep(x, z, -1);
+  }
+}
+
+int NavGrid::OpenGroundAt(int64_t x, int64_t z) const {
+  return Inside(x, z) && openGround.size() == floor.size() ? openGround[Index(x, z)] : 0;
 }
 
 }  // namespace game

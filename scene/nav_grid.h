@@ -36,6 +36,11 @@ struct NavGrid {
   std::vector<int16_t> obstacleTop;    // top of the tallest blocking scenery, kNoFloor none
   std::vector<uint8_t> cover;          // 0 none, 1, 2 or 3 (solid)
   std::vector<uint8_t> dynamicBlocked; // 1 where an actor's footprint stands
+  // How far the ground stays open round each cell: the distance, in steps of the
+  // eight-connected lattice, to the nearest cell where no body stands (no floor, scenery, or
+  // off the grid), at most 255. Built once the floor and scenery are in (BuildOpenGround):
+  // they never change once a mission has loaded. Empty until then.
+  std::vector<uint8_t> openGround;
 
   // Sizes the grid to the inclusive bounds (at least 1 x 1) with every layer empty. False,
   // leaving a 1 x 1 grid at the minimum corner, when the bounds hold more than kMaxNavCells.
@@ -63,6 +68,10 @@ struct NavGrid {
   void MarkActor(int64_t cellX, int64_t cellY, int64_t cellZ, int64_t footprintW, int64_t footprintH,
                  int64_t footprintD);
   void ClearDynamic();
+
+  void BuildOpenGround();
+  // 0 for a cell off the grid, and for every cell while the layer is not built for the grid.
+  int OpenGroundAt(int64_t x, int64_t z) const;
 
   // Cells with a floor that no scenery blocks.
   size_t WalkableCount() const;

@@ -646,8 +646,6 @@ class Scene {
   std::vector<WayAhead> waysAhead;
   // The walkers near the step being taken (StepMovement's, kept for its storage).
   std::vector<int> stepNear;
-  // How far the ground stays open round each cell, built with the navigation grid.
-  OpenGround openGround;
   // Walkers' own searches share a budget of expansions per tick (`walkSearchTick`).
   int64_t walkSearchTick = -1;
   int64_t walkSearchLeft = 0;

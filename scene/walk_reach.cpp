@@ -78,38 +78,6 @@ ReachCells CellsReached(const NavGrid& nav, const LiveEntity& actor, int64_t ox,
   return cells;
 }
 
-void OpenGround::Build(const NavGrid& nav) {
-  const int64_t w = nav.width, d = nav.depth;
-  reach.assign(nav.floor.size(), 0);
-  // The distance to the grid's edge, then two sweeps that carry the distance on from the
-  // neighbours already seen, forward and backward.
-  for (int64_t z = 0; z < d; ++z) {
-    for (int64_t x = 0; x < w; ++x) {
-      const size_t i = static_cast<size_t>(z * w + x);
-      const bool open = nav.floor[i] != kNoFloor && !nav.staticBlocked[i];
-      reach[i] = open ? static_cast<uint8_t>(std::min<int64_t>({x + 1, z + 1, w - x, d - z, 255})) : 0;
-    }
-  }
-  const auto sweep = [&](int64_t x, int64_t z, int step) {
-    const size_t i = static_cast<size_t>(z * w + x);
-    for (const auto& [dx, dz] : {std::pair<int, int>{-step, 0}, {-1, -step}, {0, -step}, {1, -step}}) {
-      const int64_t nx = x + dx, nz = z + dz;
-      if (nx < 0 || nz < 0 || nx >= w || nz >= d) continue;
-      reach[i] = std::min<uint8_t>(reach[i], static_cast<uint8_t>(std::min(reach[static_cast<size_t>(nz * w + nx)] + 1, 255)));
-    }
-  };
-  for (int64_t z = 0; z < d; ++z) {
-    for (int64_t x = 0; x < w; ++x) sweep(x, z, 1);
-  }
-  for (int64_t z = d - 1; z >= 0; --z) {
-    for (int64_t x = w - 1; x >= 0; --x) sweep(x, z, -1);
-  }
-}
-
-int OpenGround::At(const NavGrid& nav, int64_t x, int64_t z) const {
-  return nav.Inside(x, z) && BuiltFor(nav) ? reach[nav.Index(x, z)] : 0;
-}
-
 std::vector<PathPoint> WayTo(const NavGrid& nav, const ReachCells& cells, int32_t slot) {
   PathResult way;
   for (int32_t s = slot;; s = cells.from[static_cast<size_t>(s)]) {

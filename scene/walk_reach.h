@@ -52,18 +52,6 @@ struct NearerThan {
 ReachCells CellsReached(const NavGrid& nav, const LiveEntity& actor, int64_t ox, int64_t oz, int radius,
                         const FootBox& keepClear, bool backward = false, const NearerThan& within = {});
 
-// How far the ground stays open round each cell of the grid: the distance, counted in steps of
-// the eight-connected lattice, to the nearest cell where no body stands (no floor, scenery, or
-// off the grid), at most 255. Taken from the floor and the scenery, which never change once a
-// mission has loaded.
-struct OpenGround {
-  std::vector<uint8_t> reach;
-  bool BuiltFor(const NavGrid& nav) const { return reach.size() == nav.floor.size(); }
-  void Build(const NavGrid& nav);
-  // 0 for a cell off the grid, and for every cell before it is built for the grid.
-  int At(const NavGrid& nav, int64_t x, int64_t z) const;
-};
-
 // The way from the origin of a forward flood to the slot, thinned, with the floor heights.
 std::vector<PathPoint> WayTo(const NavGrid& nav, const ReachCells& cells, int32_t slot);
 

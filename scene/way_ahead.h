@@ -11,6 +11,8 @@ namespace game {
 
 // How far ahead, in cells walked, a walker looks along its path.
 constexpr int kLookAhead = 24;
+// Cells beyond its body's width along another's way that a walker about to step onto it looks.
+constexpr int64_t kMergeLook = 2;
 
 struct SweptCell {
   int64_t x = 0, z = 0;

@@ -175,21 +175,20 @@ TEST(NavGrid, OpenGroundCountsStepsToTheNearestCellNoBodyStandsOn) {
   grid.AddFloor(0, 0, 64, 64, 0, 1);
   grid.AddScenery(20, 0, 21, 30, 12, 3);  // a wall along x = 20 from z = 0 to 29
   grid.floor[grid.Index(40, 40)] = kNoFloor;
-  OpenGround open;
-  EXPECT_EQ(open.At(grid, 10, 50), 0);
-  open.Build(grid);
+  EXPECT_EQ(grid.OpenGroundAt(10, 50), 0);
+  grid.BuildOpenGround();
   struct Case {
     int x, z, reach;
   };
   const Case cases[] = {{0, 0, 1},   {63, 10, 1},  {10, 50, 11}, {25, 20, 5}, {22, 31, 2},
                         {40, 44, 4}, {20, 5, 0},   {40, 40, 0},  {64, 10, 0}};
-  for (const Case& c : cases) EXPECT_EQ(open.At(grid, c.x, c.z), c.reach) << c.x << "," << c.z;
+  for (const Case& c : cases) EXPECT_EQ(grid.OpenGroundAt(c.x, c.z), c.reach) << c.x << "," << c.z;
   grid.Reset(0, 0, 599, 599);
   grid.AddFloor(0, 0, 600, 600, 0, 1);
-  EXPECT_EQ(open.At(grid, 300, 300), 0);
-  open.Build(grid);
-  EXPECT_EQ(open.At(grid, 300, 300), 255);
-  EXPECT_EQ(open.At(grid, 300, 2), 3);
+  EXPECT_EQ(grid.OpenGroundAt(300, 300), 0);
+  grid.BuildOpenGround();
+  EXPECT_EQ(grid.OpenGroundAt(300, 300), 255);
+  EXPECT_EQ(grid.OpenGroundAt(300, 2), 3);
 }
 
 }  // namespace
