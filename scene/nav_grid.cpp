@@ -1,7 +1,10 @@
 #include "scene/nav_grid.h"
 
 #include <algorithm>
-#include <utility>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace game {
 
@@ -133,33 +136,116 @@ size_t NavGrid::WalkableCount() const {
   return count;
 }
 
+namespace {
+
+// One step further than `reach`, held at 255 so that open ground never wraps round to closed.
+uint8_t OneStepOn(uint8_t reach) { return static_cast<uint8_t>(std::min<uint8_t>(reach, 254) + 1); }
+
+uint8_t NearestOfThree(const uint8_t* cells) { return std::min(std::min(cells[0], cells[1]), cells[2]); }
+
+#if defined(__SSE2__)
+__m128i LoadSixteen(const uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+
+__m128i NearestOfThreeOneStepOn(const uint8_t* cells) {
+  const __m128i nearest = _mm_min_epu8(_mm_min_epu8(LoadSixteen(cells), LoadSixteen(cells + 1)), LoadSixteen(cells + 2));
+  return _mm_adds_epu8(nearest, _mm_set1_epi8(1));
+}
+#endif
+
+// Going down the grid: each open cell of the row one step further from closed ground than the
+// nearest of the three cells of the row above that touch it; closed cells 0. `above` holds that
+// row with a closed cell before and after it.
+void OpenRowFromAbove(const int16_t* floor, const uint8_t* blocked, const uint8_t* above, uint8_t* row,
+                      size_t width) {
+  size_t x = 0;
+#if defined(__SSE2__)
+  for (; x + 16 <= width; x += 16) {
+    const __m128i noFloor = _mm_set1_epi16(kNoFloor);
+    const __m128i floorLow = _mm_loadu_si128(reinterpret_cast<const __m128i*>(floor + x));
+    const __m128i floorHigh = _mm_loadu_si128(reinterpret_cast<const __m128i*>(floor + x + 8));
+    const __m128i bare = _mm_packs_epi16(_mm_cmpeq_epi16(floorLow, noFloor), _mm_cmpeq_epi16(floorHigh, noFloor));
+    const __m128i clear = _mm_cmpeq_epi8(LoadSixteen(blocked + x), _mm_setzero_si128());
+    const __m128i open = _mm_andnot_si128(bare, clear);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x), _mm_and_si128(open, NearestOfThreeOneStepOn(above + x)));
+  }
+#endif
+  for (; x < width; ++x) row[x] = floor[x] != kNoFloor && !blocked[x] ? OneStepOn(NearestOfThree(above + x)) : 0;
+}
+
+// Going up the grid: each cell at most one step further than the nearest of the three cells of
+// the row below that touch it. `below` holds that row with a closed cell before and after it.
+void RowFromBelow(const uint8_t* below, uint8_t* row, size_t width) {
+  size_t x = 0;
+#if defined(__SSE2__)
+  for (; x + 16 <= width; x += 16) {
+    const __m128i reach = _mm_min_epu8(LoadSixteen(row + x), NearestOfThreeOneStepOn(below + x));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x), reach);
+  }
+#endif
+  for (; x < width; ++x) row[x] = std::min(row[x], OneStepOn(NearestOfThree(below + x)));
+}
+
+// A cell at most one step further than the reach carried to it from its neighbour in the row,
+// which it carries on. The carried reach never passes the cell's own, so it needs no cap.
+int CarryAlong(uint8_t& cell, int carried) {
+  carried = std::min<int>(cell, carried + 1);
+  cell = static_cast<uint8_t>(carried);
+  return carried;
+}
+
+// Along a row, first to last cell and back, the grid's edge closed.
+void SweepAlongRow(uint8_t* row, size_t width) {
+  int carried = 0;
+  for (size_t x = 0; x < width; ++x) carried = CarryAlong(row[x], carried);
+  carried = 0;
+  for (size_t x = width; x-- > 0;) carried = CarryAlong(row[x], carried);
+}
+
+// The same along four rows at once: a cell waits on the one before it, and four rows side by
+// side keep the processor busy meanwhile.
+void SweepAlongFourRows(uint8_t* first, size_t width) {
+  uint8_t* a = first;
+  uint8_t* b = a + width;
+  uint8_t* c = b + width;
+  uint8_t* d = c + width;
+  int ca = 0, cb = 0, cc = 0, cd = 0;
+  for (size_t x = 0; x < width; ++x) {
+    ca = CarryAlong(a[x], ca), cb = CarryAlong(b[x], cb), cc = CarryAlong(c[x], cc), cd = CarryAlong(d[x], cd);
+  }
+  ca = cb = cc = cd = 0;
+  for (size_t x = width; x-- > 0;) {
+    ca = CarryAlong(a[x], ca), cb = CarryAlong(b[x], cb), cc = CarryAlong(c[x], cc), cd = CarryAlong(d[x], cd);
+  }
+}
+
+}  // namespace
+
+// The distance to the nearest closed cell, the grid ringed by closed cells. Down the rows and
+// then up, each cell takes one step more than the nearest of the three cells touching it in the
+// row before: that finds every closed cell at least as far off across the rows as along them.
+// Then along each row, both ways, one step more than its neighbour: a closed cell further off
+// along the rows than across them lies on a diagonal through a cell of the row, as many steps
+// nearer as the difference. Every pass runs over whole rows, with no test of the grid's edge
+// per cell.
 void NavGrid::BuildOpenGround() {
-  const int64_t w = width, d = depth;
+  const size_t w = static_cast<size_t>(width), d = static_cast<size_t>(depth);
   std::vector<uint8_t>& reach = openGround;
-  reach.assign(floor.size(), 0);
-  // The distance to the grid's edge, then two sweeps that carry the distance on from the
-  // neighbours already seen, forward and backward.
-  for (int64_t z = 0; z < d; ++z) {
-    for (int64_t x = 0; x < w; ++x) {
-      const size_t i = static_cast<size_t>(z * w + x);
-      const bool open = floor[i] != kNoFloor && !staticBlocked[i];
-      reach[i] = open ? static_cast<uint8_t>(std::min<int64_t>({x + 1, z + 1, w - x, d - z, 255})) : 0;
-    }
+  reach.resize(floor.size());
+  std::vector<uint8_t> beside(w + 2, 0);
+  for (size_t z = 0; z < d; ++z) {
+    uint8_t* row = reach.data() + z * w;
+    OpenRowFromAbove(floor.data() + z * w, staticBlocked.data() + z * w, beside.data(), row, w);
+    std::copy(row, row + w, beside.begin() + 1);
   }
-  const auto sweep = [&](int64_t x, int64_t z, int step) {
-    const size_t i = static_cast<size_t>(z * w + x);
-    for (const auto& [dx, dz] : {std::pair<int, int>{-step, 0}, {-1, -step}, {0, -step}, {1, -step}}) {
-      const int64_t nx = x + dx, nz = z + dz;
-      if (nx < 0 || nz < 0 || nx >= w || nz >= d) continue;
-      reach[i] = std::min<uint8_t>(reach[i], static_cast<uint8_t>(std::min(reach[static_cast<size_t>(nz * w + nx)] + 1, 255)));
-    }
-  };
-  for (int64_t z = 0; z < d; ++z) {
-    for (int64_t x = 0; x < w; ++x) sweep(x, z, 1);
+  std::fill(beside.begin(), beside.end(), uint8_t{0});
+  for (size_t z = d; z-- > 0;) {
+    uint8_t* row = reach.data() + z * w;
+    RowFromBelow(beside.data(), row, w);
+    std::copy(row, row + w, beside.begin() + 1);
   }
-  for (int64_t z = d - 1; z >= 0; --z) {
-    for (int64_t x = w - 1; x >= 0; --x) sweep(x, z, -1);
-  }
+  size_t z = 0;
+  for (; z + 4 <= d; z += 4) SweepAlongFourRows(reach.data() + z * w, w);
+  for (; z < d; ++z) SweepAlongRow(reach.data() + z * w, w);
 }
 
 int NavGrid::OpenGroundAt(int64_t x, int64_t z) const {

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "scene/walk_reach.h"
 
 namespace game {
@@ -189,6 +192,76 @@ TEST(NavGrid, OpenGroundCountsStepsToTheNearestCellNoBodyStandsOn) {
   grid.BuildOpenGround();
   EXPECT_EQ(grid.OpenGroundAt(300, 300), 255);
   EXPECT_EQ(grid.OpenGroundAt(300, 2), 3);
+}
+
+// The same on grids of walls, holes and low scenery strewn about, narrow and wide, against a
+// plain breadth-first search from every closed cell and the ring of cells round the grid.
+TEST(NavGrid, OpenGroundIsTheSearchedDistanceToClosedGround) {
+  struct Case {
+    int width, depth, holesPerThousand, walls;
+  };
+  // The widest holds cells more than 255 steps from closed ground.
+  const Case cases[] = {{1, 1, 0, 0},    {1, 37, 100, 0},  {29, 1, 100, 0},   {32, 20, 0, 3},  {40, 33, 30, 6},
+                        {61, 47, 250, 4}, {17, 18, 0, 0},  {200, 90, 2, 10},  {530, 540, 0, 2}};
+  uint32_t seed = 12345;
+  auto next = [&seed](int range) {
+    seed = seed * 1664525u + 1013904223u;
+    return static_cast<int>((seed >> 8) % static_cast<uint32_t>(range));
+  };
+  for (const Case& c : cases) {
+    const int w = c.width, d = c.depth;
+    NavGrid grid;
+    grid.Reset(-3, 5, -3 + w - 1, 5 + d - 1);
+    grid.AddFloor(-3, 5, w - 3, d + 5, 2, 1);
+    for (int i = 0; i < c.walls; ++i) {
+      const int x = -3 + next(w), z = 5 + next(d);
+      const bool along = next(2) == 0;
+      grid.AddScenery(x, z, x + (along ? 1 + next(60) : 1), z + (along ? 1 : 1 + next(60)), 6, 3);
+      const int lowX = -3 + next(w), lowZ = 5 + next(d);
+      grid.AddScenery(lowX, lowZ, lowX + 3, lowZ + 3, 5, 3);  // three above the floor: no wall
+    }
+    for (size_t i = 0; i < grid.floor.size(); ++i) {
+      if (next(1000) < c.holesPerThousand) grid.floor[i] = kNoFloor;
+    }
+    grid.BuildOpenGround();
+
+    // Breadth-first over the grid with a ring of closed cells round it.
+    const int pw = w + 2, pd = d + 2;
+    std::vector<int> steps(static_cast<size_t>(pw * pd), -1);
+    std::vector<int> queue;
+    for (int pz = 0; pz < pd; ++pz) {
+      for (int px = 0; px < pw; ++px) {
+        const bool ring = px == 0 || pz == 0 || px == pw - 1 || pz == pd - 1;
+        const size_t i = ring ? 0 : grid.Index(px - 1 - 3, pz - 1 + 5);
+        if (ring || grid.floor[i] == kNoFloor || grid.staticBlocked[i]) {
+          steps[static_cast<size_t>(pz * pw + px)] = 0;
+          queue.push_back(pz * pw + px);
+        }
+      }
+    }
+    for (size_t head = 0; head < queue.size(); ++head) {
+      const int at = queue[head], px = at % pw, pz = at / pw;
+      for (int nz = std::max(pz - 1, 0); nz <= std::min(pz + 1, pd - 1); ++nz) {
+        for (int nx = std::max(px - 1, 0); nx <= std::min(px + 1, pw - 1); ++nx) {
+          int& s = steps[static_cast<size_t>(nz * pw + nx)];
+          if (s >= 0) continue;
+          s = steps[static_cast<size_t>(at)] + 1;
+          queue.push_back(nz * pw + nx);
+        }
+      }
+    }
+    int mismatches = 0;
+    for (int z = 0; z < d; ++z) {
+      for (int x = 0; x < w; ++x) {
+        const int expected = std::min(steps[static_cast<size_t>((z + 1) * pw + x + 1)], 255);
+        if (grid.OpenGroundAt(x - 3, z + 5) != expected && ++mismatches <= 5) {
+          ADD_FAILURE() << w << "x" << d << " at " << x << "," << z << ": " << grid.OpenGroundAt(x - 3, z + 5)
+                        << " against " << expected;
+        }
+      }
+    }
+    EXPECT_EQ(mismatches, 0) << w << "x" << d;
+  }
 }
 
 }  // namespace
