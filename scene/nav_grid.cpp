@@ -147,7 +147,8 @@ uint8_t NearestOfThree(const uint8_t* cells) { return std::min(std::min(cells[0]
 __m128i LoadSixteen(const uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
 
 __m128i NearestOfThreeOneStepOn(const uint8_t* cells) {
-  const __m128i nearest = _mm_min_epu8(_mm_min_epu8(LoadSixteen(cells), LoadSixteen(cells + 1)), LoadSixteen(cells + 2));
+  const __m128i nearest =
+      _mm_min_epu8(_mm_min_epu8(LoadSixteen(cells), LoadSixteen(cells + 1)), LoadSixteen(cells + 2));
   return _mm_adds_epu8(nearest, _mm_set1_epi8(1));
 }
 #endif
