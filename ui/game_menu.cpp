@@ -1,9 +1,9 @@
 // The in-mission game menu, its keys-help and sound-options pages, and tooltip texts.
 #include <cctype>
 
+#include "resource/text_lines.h"
 #include "resource/vfs.h"
 #include "ui/draw_util.h"
-#include "ui/text_lines.h"
 #include "ui/ui.h"
 #include "ui/bar_layout.h"
 
@@ -109,11 +109,13 @@ void Ui::LoadHelpLines() {
     helpLines.assign(1, "locale/gui/help.txt not found");
     return;
   }
-  std::vector<std::string> lines = SplitLines(std::string(bytes.begin(), bytes.end()));
-  if (!lines.empty() && lines.back().empty()) lines.pop_back();
-  for (std::string& line : lines) {
-    while (!line.empty() && (line.back() == ' ' || line.back() == '\r')) line.pop_back();
-    helpLines.push_back(std::move(line));
+  // Only the lines the page can show are kept: a help file of millions of lines costs no more.
+  qs::LineCursor lines(qs::AsText(bytes));
+  std::string_view line;
+  while (helpLines.size() < kHelpLinesShown && lines.Next(&line)) {
+    if (line.empty() && lines.done) break;  // a final line feed adds no empty line
+    while (!line.empty() && (line.back() == ' ' || line.back() == '\r')) line.remove_suffix(1);
+    helpLines.emplace_back(line);
   }
 }
 
