@@ -6,6 +6,7 @@
 #include "app/campaign_mission.h"
 #include "app/dumps.h"
 #include "resource/config.h"
+#include "resource/text_format.h"
 #include "resource/text_lines.h"
 #include "resource/vfs.h"
 
@@ -55,7 +56,7 @@ int LoadMissionScene(const RunSettings& run, bool loadMission) {
   if (loadMission) {
     std::string error;
     if (!scene.Load(run.missionPath, g.baseOptions, &error)) {
-      std::fprintf(stderr, "%s: %s\n", run.missionPath.c_str(), error.c_str());
+      qs::PrintVisible(stderr, "%s: %s\n", run.missionPath, error);
       return 1;
     }
   }

@@ -1,6 +1,7 @@
 // Reading "tables/races.txt" into the scene once per mission.
 #include <cstdio>
 
+#include "resource/text_format.h"
 #include "resource/vfs.h"
 #include "rules/races.h"
 #include "scene/scene.h"
@@ -15,7 +16,7 @@ bool Scene::LoadRaceTables() {
   std::vector<uint8_t> bytes;
   std::string error;
   if (!qs::ReadWholeFile(root + "/tables/races.txt", &bytes, &error)) {
-    std::fprintf(stderr, "  races.txt: %s (no unarmed attacks)\n", error.c_str());
+    qs::PrintVisible(stderr, "  races.txt: %s (no unarmed attacks)\n", error);
     return false;
   }
   RaceTables tables{std::move(raceNames), std::move(punchEntities), std::move(kickEntities),

@@ -84,7 +84,7 @@ void Ui::DrawMenuPage(Canvas& canvas) {
       style.medium.Draw(canvas, x0 + 20, b - 12, locale.Get(kBus[i]), style.windowText);
       canvas.Fill(x0 + 240, b - 8, x0 + 440, b, style.panelDkShadow, 255);
       canvas.Fill(x0 + 240, b - 8, x0 + 240 + 2 * v, b, style.buttonText, 255);
-      style.medium.Draw(canvas, x0 + 460, b - 12, Fmt("%d", v), style.buttonText);
+      style.medium.Draw(canvas, x0 + 460, b - 12, qs::Format("%d", v), style.buttonText);
     }
   }
   const Art& button = root->Image("gui/btn/med/0.zar");
