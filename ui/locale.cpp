@@ -42,6 +42,18 @@ std::string_view KeyBefore(std::string_view line, size_t eq) {
   return key;
 }
 
+// A line "key = {...": false for a comment line, a line without "=" or without a "{" after it,
+// and an empty key; otherwise the key and the place of that "{".
+bool KeyedLine(std::string_view line, std::string_view* key, size_t* open) {
+  if (line.substr(0, 2) == "//") return false;
+  const size_t eq = line.find('=');
+  if (eq == std::string_view::npos) return false;
+  *open = line.find('{', eq + 1);
+  if (*open == std::string_view::npos) return false;
+  *key = KeyBefore(line, eq);
+  return !key->empty();
+}
+
 // Runs of white space become one space; none at either end.
 std::string Collapse(std::string_view text) {
   std::string out;
@@ -72,14 +84,11 @@ void LoadGeneralFile(const std::string& location, Locale* locale) {
   std::string_view line;
   while (lines.Next(&line)) {
     line = qs::WithoutCarriageReturn(line);
-    if (line.substr(0, 2) == "//") continue;
-    const size_t eq = line.find('=');
-    if (eq == std::string_view::npos) continue;
-    const size_t open = line.find('{', eq + 1);
+    std::string_view key;
+    size_t open = 0;
+    if (!KeyedLine(line, &key, &open)) continue;
     const size_t close = line.rfind('}');
-    if (open == std::string_view::npos || close == std::string_view::npos || close < open) continue;
-    const std::string_view key = KeyBefore(line, eq);
-    if (key.empty()) continue;
+    if (close == std::string_view::npos || close < open) continue;
     if (!locale->Store(key, line.substr(open + 1, close - open - 1), false)) {
       ReportOverBudget(location);
       return;
@@ -120,13 +129,9 @@ void Locale::LoadMissionFile(const std::string& location) {
   std::string_view line;
   while (lines.Next(&line)) {
     line = qs::WithoutCarriageReturn(line);
-    if (line.substr(0, 2) == "//") continue;
-    const size_t eq = line.find('=');
-    if (eq == std::string_view::npos) continue;
-    const size_t open = line.find('{', eq + 1);
-    if (open == std::string_view::npos) continue;
-    const std::string_view key = KeyBefore(line, eq);
-    if (key.empty() || key.find(' ') != std::string_view::npos) continue;
+    std::string_view key;
+    size_t open = 0;
+    if (!KeyedLine(line, &key, &open) || key.find(' ') != std::string_view::npos) continue;
     // The value runs to the first "}" after the "{", over as many lines as it takes, and those
     // lines are not visited again. Line ends and carriage returns are white space, which the
     // value's collapse turns into the one space that joins its lines.
