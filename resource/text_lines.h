@@ -9,6 +9,11 @@
 
 namespace qs {
 
+// The most a table file (the AI, race and campaign tables) is read: each of its rows and quoted
+// words becomes a string of its own, far larger than its bytes, while the game's tables take a
+// few dozen KiB. A larger file is refused unread.
+constexpr uint64_t kMaxTableFileBytes = uint64_t{8} << 20;
+
 // The bytes of a file read whole, seen as text.
 inline std::string_view AsText(const std::vector<uint8_t>& bytes) {
   return std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size());

@@ -2,6 +2,7 @@
 #include <cstdio>
 
 #include "resource/text_format.h"
+#include "resource/text_lines.h"
 #include "resource/vfs.h"
 #include "rules/races.h"
 #include "scene/scene.h"
@@ -15,7 +16,7 @@ bool Scene::LoadRaceTables() {
   const std::string root = options.entitiesRoot.empty() ? std::string(".") : options.entitiesRoot;
   std::vector<uint8_t> bytes;
   std::string error;
-  if (!qs::ReadWholeFile(root + "/tables/races.txt", &bytes, &error)) {
+  if (!qs::ReadWholeFileWithin(root + "/tables/races.txt", qs::kMaxTableFileBytes, &bytes, &error, nullptr)) {
     qs::PrintVisible(stderr, "  races.txt: %s (no unarmed attacks)\n", error);
     return false;
   }

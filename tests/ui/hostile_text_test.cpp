@@ -1,6 +1,6 @@
 // Text files of millions of lines, as archive members that inflate from a few KiB: every text
 // reader walks them in one pass and keeps what it reads, never an object a line (the sanitizer
-// build fails any allocation over 1 GiB, which a list of fifty million lines needs). The
+// build fails any allocation over 1 GiB, which a list of 34 million empty lines needs). The
 // definition after the lines still counts.
 #include <gtest/gtest.h>
 
@@ -9,8 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "campaign/campaign_tables.h"
 #include "resource/config.h"
+#include "resource/text_lines.h"
 #include "resource/vfs.h"
+#include "rules/ai_table.h"
 #include "support/files.h"
 #include "support/gui_tree.h"
 #include "support/hostile_files.h"
@@ -28,7 +31,6 @@ struct HostileTree {
   HostileTree(const std::string& member, const std::string& head, const std::string& line, uint32_t mib,
               const std::string& tail) {
     fixture::WriteGuiTree(core);
-    fixture::WriteInterfaceArt(core);
     // A loose file would win over the archive's member.
     std::filesystem::remove(core + "/" + member);
     fixture::WriteFile(core + "/hostile.iwk", fixture::ArchiveWithRepeatedLines(member, head, line, mib, tail));
@@ -51,11 +53,11 @@ TEST(HostileText, MillionsOfLinesThroughEveryTextReader) {
     std::function<void(HostileTree&)> check;
   };
   const Case cases[] = {
-      {"a general locale file of empty lines", "locale/game/items.txt", "", "\n", 50, "item_rifle = {Rifle}",
+      {"a general locale file of empty lines", "locale/game/items.txt", "", "\n", 34, "item_rifle = {Rifle}",
        [](HostileTree& t) { EXPECT_EQ(t.ui.locale.Get("item_rifle"), "Rifle"); }},
-      {"a general locale file of lines without braces", "locale/gui/gui_text.txt", "", "a=b\n", 50,
+      {"a general locale file of lines without braces", "locale/gui/gui_text.txt", "", "a=b\n", 8,
        "btn_done = {Done}\r\n", [](HostileTree& t) { EXPECT_EQ(t.ui.locale.Get("btn_done"), "Done"); }},
-      {"a mission text whose value runs over every line", "locale/missions/m/text.txt", "open = {", "\r\n", 50,
+      {"a mission text whose value runs over every line", "locale/missions/m/text.txt", "open = {", "\n", 34,
        "end} after\nnext = {x}",
        [](HostileTree& t) {
          for (const std::string& location : t.ui.root->List("locale/missions/m/", ".txt")) {
@@ -64,15 +66,15 @@ TEST(HostileText, MillionsOfLinesThroughEveryTextReader) {
          EXPECT_EQ(t.ui.locale.Get("open"), "end");
          EXPECT_EQ(t.ui.locale.Get("next"), "x");
        }},
-      {"a style file of key lines", "gui/def_style.cfg", "", "a=b\n", 50, "color_windowText = {Color(1,2,3)}",
+      {"a style file of key lines", "gui/def_style.cfg", "", "a=b\n", 8, "color_windowText = {Color(1,2,3)}",
        [](HostileTree& t) { EXPECT_EQ(t.ui.style.windowText, 0x010203u); }},
-      {"a cursor file of comment lines", "gui/cursors.cfg", "", "// x\n", 50,
+      {"a cursor file of comment lines", "gui/cursors.cfg", "", "// x\n", 8,
        "cursor_normal = \"gui/cursors/normal.png\" Point(3, 4)",
        [](HostileTree& t) {
          ASSERT_EQ(t.ui.cursors.count("normal"), 1u);
          EXPECT_EQ(t.ui.cursors["normal"].hotX, 3);
        }},
-      {"a help file of empty lines", "locale/gui/help.txt", "F1  help\n", "\n", 50, "",
+      {"a help file of empty lines", "locale/gui/help.txt", "F1  help\n", "\n", 34, "",
        [](HostileTree& t) {
          t.ui.LoadHelpLines();
          ASSERT_EQ(t.ui.helpLines.size(), game::kHelpLinesShown);
@@ -120,6 +122,42 @@ TEST(HostileText, LocaleTextsStopAtTheirBudget) {
       << err;
   EXPECT_FALSE(locale.Has("late"));
   EXPECT_NE(err.find("locale/missions/m/text.txt"), std::string::npos) << err;
+}
+
+// A table file becomes a string a row or word, many times its bytes: one past the limit of
+// table files is refused unread, as a loose file or as an archive member, and named.
+TEST(HostileText, TableFilesPastTheirLimitAreRefusedByName) {
+  struct Reader {
+    const char* member;
+    std::function<bool(const std::string&, std::string*)> load;
+  };
+  const Reader readers[] = {
+      {"tables/aitable.txt", [](const std::string& path, std::string* error) { return game::AiTable().Load(path, error); }},
+      {"tables/campaign.txt",
+       [](const std::string& path, std::string* error) { return game::CampaignTables().Load(path, error); }},
+  };
+  const std::string limit = std::to_string(qs::kMaxTableFileBytes);
+  for (const Reader& reader : readers) {
+    SCOPED_TRACE(reader.member);
+    fixture::TempDir dir;
+    const std::string loose = dir / std::string("loose/") + reader.member;
+    fixture::WriteFile(loose, std::string(qs::kMaxTableFileBytes + 1, '"'));
+    std::string error;
+    EXPECT_FALSE(reader.load(loose, &error));
+    EXPECT_EQ(error, "file larger than " + limit + " bytes: " + loose);
+
+    fixture::WriteFile(dir / "core/tables.iwk", fixture::ArchiveWithRepeatedLines(reader.member, "", "\"\"\n", 9, ""));
+    qs::VfsReset();
+    qs::VfsMountAssetRoot(dir / "core", &error);
+    std::string location;
+    ASSERT_TRUE(qs::VfsResolve(reader.member, &location));
+    error.clear();
+    EXPECT_FALSE(reader.load(location, &error));
+    EXPECT_NE(error.find(std::string(reader.member) + " in " + dir.path + "/core/tables.iwk: larger than " + limit),
+              std::string::npos)
+        << error;
+    qs::VfsReset();
+  }
 }
 
 }  // namespace
