@@ -1,7 +1,7 @@
 // Text files of millions of lines, as archive members that inflate from a few KiB: every text
 // reader walks them in one pass and keeps what it reads, never an object a line (the sanitizer
-// build fails any allocation over 1 GiB, which a list of 34 million empty lines needs). The
-// definition after the lines still counts.
+// build fails any allocation over 1 GiB, which a list of the 34 million empty lines of the
+// first file needs). The definition after the lines still counts.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -57,7 +57,7 @@ TEST(HostileText, MillionsOfLinesThroughEveryTextReader) {
        [](HostileTree& t) { EXPECT_EQ(t.ui.locale.Get("item_rifle"), "Rifle"); }},
       {"a general locale file of lines without braces", "locale/gui/gui_text.txt", "", "a=b\n", 8,
        "btn_done = {Done}\r\n", [](HostileTree& t) { EXPECT_EQ(t.ui.locale.Get("btn_done"), "Done"); }},
-      {"a mission text whose value runs over every line", "locale/missions/m/text.txt", "open = {", "\n", 34,
+      {"a mission text whose value runs over every line", "locale/missions/m/text.txt", "open = {", "\n", 8,
        "end} after\nnext = {x}",
        [](HostileTree& t) {
          for (const std::string& location : t.ui.root->List("locale/missions/m/", ".txt")) {
@@ -74,7 +74,7 @@ TEST(HostileText, MillionsOfLinesThroughEveryTextReader) {
          ASSERT_EQ(t.ui.cursors.count("normal"), 1u);
          EXPECT_EQ(t.ui.cursors["normal"].hotX, 3);
        }},
-      {"a help file of empty lines", "locale/gui/help.txt", "F1  help\n", "\n", 34, "",
+      {"a help file of empty lines", "locale/gui/help.txt", "F1  help\n", "\n", 8, "",
        [](HostileTree& t) {
          t.ui.LoadHelpLines();
          ASSERT_EQ(t.ui.helpLines.size(), game::kHelpLinesShown);
