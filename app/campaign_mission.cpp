@@ -14,6 +14,7 @@
 #include "app/frame_loop.h"
 #include "app/loading_screen.h"
 #include "app/mission_setup.h"
+#include "resource/text_format.h"
 #include "resource/util.h"
 #include "scene/squad_path.h"
 
@@ -161,7 +162,7 @@ std::string MissionFullPath(const std::string& missionPath) {
 
 // The path comes from data, a save among them: its bytes are escaped, as `reason`'s are already.
 void RefuseEnter(const std::string& missionPath, const std::string& fullPath, const std::string& reason) {
-  std::fprintf(stderr, "enter mission %s: %s\n", qs::Printable(fullPath).c_str(), reason.c_str());
+  qs::PrintVisible(stderr, "enter mission %s: %s\n", fullPath, reason);
   SetCampaignStatus("cannot load " + missionPath + ": " + reason);
 }
 
@@ -229,7 +230,7 @@ bool CampaignEnterMission(const std::string& missionPath, int coreIndex) {
   auto scene = std::make_unique<Scene>();
   scene->audio = g.audio.ready ? &g.audio : nullptr;
   if (!scene->Load(fullPath, options, &error)) {
-    RefuseEnter(missionPath, fullPath, qs::Printable(error));
+    RefuseEnter(missionPath, fullPath, qs::Visible(error));
     return false;
   }
   // The saved world's bytes die with this call; the loaded scene no longer needs them.
@@ -255,7 +256,7 @@ bool CampaignEnterMission(const std::string& missionPath, int coreIndex) {
   g.campaign.ApplyTag(tag);
   g.campaign.ApplyTag(tag + "a");
   MissionStarted();
-  std::printf("campaign: entered %s (squad %zu)\n", qs::Printable(missionPath).c_str(), options.squadPaths.size());
+  std::printf("campaign: entered %s (squad %zu)\n", qs::Visible(missionPath).c_str(), options.squadPaths.size());
   std::printf("campaign: scene %s\n", loaded.loadSummary.c_str());
   return true;
 }

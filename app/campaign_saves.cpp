@@ -10,6 +10,7 @@
 #include "app/app.h"
 #include "app/campaign_mission.h"
 #include "app/campaign_shell.h"
+#include "resource/text_format.h"
 #include "resource/util.h"
 #include "resource/world.h"
 
@@ -171,7 +172,7 @@ void SaveMissionSnapshot() {
   std::string error;
   if (!g.scene->WriteWorldSave(g.missionPath, &g.campaign.snapshot, &error)) {
     g.campaign.snapshot.clear();
-    std::fprintf(stderr, "save: cannot write the mission world: %s\n", error.c_str());
+    qs::PrintVisible(stderr, "save: cannot write the mission world: %s\n", error);
     return;
   }
   g.campaign.snapshotName = "user/$$current$$/" + qs::FileStem(g.missionPath) + ".sav";
@@ -202,7 +203,7 @@ void CampaignSaveAction() {
   }
   if (!saved) {
     SetCampaignStatus("save failed: " + error);
-    std::fprintf(stderr, "campaign: save failed: %s\n", error.c_str());
+    qs::PrintVisible(stderr, "campaign: save failed: %s\n", error);
     return;
   }
   SetCampaignStatus("saved " + name);
@@ -237,7 +238,7 @@ bool RestoreMissionSnapshot() {
     qs::World world;
     world.streamLimit = qs::SaveStreamLimit(g.campaign.snapshot.size());
     if (!world.LoadFromMemory(g.campaign.snapshot, "mission save", &error)) {
-      std::fprintf(stderr, "load: bad mission world: %s\n", error.c_str());
+      qs::PrintVisible(stderr, "load: bad mission world: %s\n", error);
       return false;
     }
     if (!world.isSave || world.saveName.empty()) {
@@ -247,7 +248,7 @@ bool RestoreMissionSnapshot() {
     path = world.saveName;
   }
   if (!IsResourceName(path, &error)) {
-    std::fprintf(stderr, "load: %s\n", error.c_str());
+    qs::PrintVisible(stderr, "load: %s\n", error);
     return false;
   }
   const int core = ResumedCore(path);

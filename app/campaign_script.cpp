@@ -9,6 +9,7 @@
 #include "app/app.h"
 #include "app/campaign_mission.h"
 #include "app/campaign_shell.h"
+#include "resource/text_format.h"
 #include "resource/util.h"
 
 namespace game {
@@ -128,18 +129,18 @@ std::string HeldWeapon(const LiveEntity& e) {
 void Dump() {
   const CampaignState& c = g.campaign;
   // Names and paths come from the save: their bytes are escaped.
-  std::printf("STATE mission=%s pos=%.1f,%.1f time=%lld rep=%d vars=%zu\n", qs::Printable(c.currentMission).c_str(),
+  std::printf("STATE mission=%s pos=%.1f,%.1f time=%lld rep=%d vars=%zu\n", qs::Visible(c.currentMission).c_str(),
               c.posX, c.posY,
               static_cast<long long>(c.clock), c.reputation, c.vars.size());
   for (size_t i = 0; i < c.roster.size(); ++i) {
     const RosterMember& m = c.roster[i];
     std::printf("STATE roster %zu %s hp=%d/%d xp=%d lvl=%d dead=%d squad=%d h1=%s arm=%s inv=%zu\n", i,
-                qs::Printable(m.entityPath).c_str(), m.hp, m.maxHp, m.xp, m.level, m.dead ? 1 : 0, m.inSquad ? 1 : 0,
-                qs::Printable(m.hand1).c_str(), qs::Printable(m.armour).c_str(), m.pack.size());
+                qs::Visible(m.entityPath).c_str(), m.hp, m.maxHp, m.xp, m.level, m.dead ? 1 : 0, m.inSquad ? 1 : 0,
+                qs::Visible(m.hand1).c_str(), qs::Visible(m.armour).c_str(), m.pack.size());
   }
   for (size_t i = 0; i < c.cores.size(); ++i) {
     if (c.cores[i].state != kMissionCovered)
-      std::printf("STATE core %zu %s %d\n", i, qs::Printable(c.cores[i].name).c_str(), c.cores[i].state);
+      std::printf("STATE core %zu %s %d\n", i, qs::Visible(c.cores[i].name).c_str(), c.cores[i].state);
   }
   std::printf("STATE pool %zu stock %zu\n", c.pool.size(), c.stock.size());
   if (g.scene == nullptr || g.missionPath.empty()) return;
@@ -148,9 +149,9 @@ void Dump() {
     const int32_t index = scene.squad[k];
     if (index < 0 || static_cast<size_t>(index) >= scene.entities.size()) continue;
     const LiveEntity& e = scene.entities[static_cast<size_t>(index)];
-    std::printf("STATE unit %zu %s at %d,%d,%d hp=%d dead=%d ammo=%d+%d w=%s\n", k, qs::Printable(e.name).c_str(),
+    std::printf("STATE unit %zu %s at %d,%d,%d hp=%d dead=%d ammo=%d+%d w=%s\n", k, qs::Visible(e.name).c_str(),
                 e.cellX, e.cellY, e.cellZ, e.hitPoints, e.dead ? 1 : 0, e.loadedRounds, e.spareRounds,
-                qs::Printable(HeldWeapon(e)).c_str());
+                qs::Visible(HeldWeapon(e)).c_str());
   }
   std::printf("STATE objectives %zu exitgrids %d\n", scene.script.objectives.size(), scene.script.exitGridsOn ? 1 : 0);
 }
@@ -210,21 +211,21 @@ void Save(const std::string& path) {
   if (g.campaign.Save(path, "slot", &error)) {
     std::printf("campaign: saved %s\n", path.c_str());
   } else {
-    std::fprintf(stderr, "save %s: %s\n", path.c_str(), error.c_str());
+    qs::PrintVisible(stderr, "save %s: %s\n", path, error);
   }
 }
 
 void Load(const std::string& path) {
   std::string error;
   if (!g.campaign.LoadSave(path, &error)) {
-    std::fprintf(stderr, "load %s: %s\n", path.c_str(), error.c_str());
+    qs::PrintVisible(stderr, "load %s: %s\n", path, error);
     return;
   }
   std::printf("campaign: loaded %s\n", path.c_str());
   if (g.campaign.snapshot.empty()) {
     g.screen = kScreenMap;
   } else if (RestoreMissionSnapshot()) {
-    std::printf("campaign: resumed mission %s\n", qs::Printable(g.campaign.currentMission).c_str());
+    std::printf("campaign: resumed mission %s\n", qs::Visible(g.campaign.currentMission).c_str());
   } else {
     g.screen = kScreenMap;
   }

@@ -11,6 +11,7 @@
 #include "app/campaign_mission.h"
 #include "resource/ent_proto.h"
 #include "resource/path_index.h"
+#include "resource/text_format.h"
 #include "resource/util.h"
 #include "rules/weapons.h"
 
@@ -93,7 +94,7 @@ int CoreOfMission(const std::string& missionPath) {
 bool CampaignBoot() {
   std::string error;
   if (!g.campaign.New(g.assetRoot, &error)) {
-    std::fprintf(stderr, "campaign: %s\n", error.c_str());
+    qs::PrintVisible(stderr, "campaign: %s\n", error);
     g.running = false;
     return false;
   }
@@ -179,7 +180,7 @@ void OpenBriefing(const std::string& missionPath, int coreIndex) {
   }
   g.screen = kScreenBriefing;
   SetCampaignStatus("");
-  std::printf("campaign: briefing for %s (%zu chars)\n", qs::Printable(missionPath).c_str(), page.text.size());
+  std::printf("campaign: briefing for %s (%zu chars)\n", qs::Visible(missionPath).c_str(), page.text.size());
 }
 
 void OpenDebrief(const BriefingData& page) {

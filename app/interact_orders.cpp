@@ -5,10 +5,10 @@
 
 #include "app/app.h"
 #include "app/scheduled.h"
+#include "resource/text_format.h"
 #include "resource/util.h"
 #include "rules/combat.h"
 #include "rules/rule_checks.h"
-#include "resource/text_format.h"
 
 namespace game {
 namespace {
@@ -45,7 +45,7 @@ void OrderGive(Scene& scene, const std::string& args) {
   std::string message;
   const bool ok = scene.GiveItemByPath(IndexArg(number), path, -1, count, &message);
   PrintFramePrefix();
-  std::printf("give %lld %s x%d: %s\n", number, path.c_str(), count, ok ? "ok" : message.c_str());
+  qs::PrintVisible(stdout, "give %lld %s x%d: %s\n", number, path, count, ok ? "ok" : message);
 }
 
 void OrderTalkTo(Scene& scene, const std::string& args) {

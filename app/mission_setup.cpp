@@ -6,16 +6,17 @@
 #include "app/campaign_mission.h"
 #include "app/dumps.h"
 #include "resource/config.h"
+#include "resource/text_format.h"
+#include "resource/text_lines.h"
 #include "resource/vfs.h"
 
 namespace game {
 
-void ApplyMainConfig(const std::string& text, bool runModeGiven, App& app) {
-  for (const qs::ConfigEntry& entry : qs::ParseConfigEntries(text)) {
-    const int value = qs::ConfigInt(entry.value);
-    if (entry.key == "game.runMode" && !runModeGiven) app.runMode = value;
-    if (entry.key == "game.formationMode") app.formationMode = value;
-  }
+void ApplyMainConfig(std::string_view text, bool runModeGiven, App& app) {
+  qs::ForEachConfigEntry(text, [&](const qs::ConfigEntry& entry) {
+    if (entry.key == "game.runMode" && !runModeGiven) app.runMode = qs::ConfigInt(entry.value);
+    if (entry.key == "game.formationMode") app.formationMode = qs::ConfigInt(entry.value);
+  });
 }
 
 bool IssueWanted(const RunSettings& run) {
@@ -41,7 +42,7 @@ bool PrepareMission(const RunSettings& run) {
   std::vector<uint8_t> bytes;
   std::string error;
   if (qs::ReadWholeFile(g.assetRoot + "/iwk.cfg", &bytes, &error)) {
-    ApplyMainConfig(std::string(bytes.begin(), bytes.end()), run.runModeGiven, g);
+    ApplyMainConfig(qs::AsText(bytes), run.runModeGiven, g);
     if (g.uiOn) g.ui.formationMode = g.formationMode;
   }
   return !noMission;
@@ -55,7 +56,7 @@ int LoadMissionScene(const RunSettings& run, bool loadMission) {
   if (loadMission) {
     std::string error;
     if (!scene.Load(run.missionPath, g.baseOptions, &error)) {
-      std::fprintf(stderr, "%s: %s\n", run.missionPath.c_str(), error.c_str());
+      qs::PrintVisible(stderr, "%s: %s\n", run.missionPath, error);
       return 1;
     }
   }

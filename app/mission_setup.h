@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "app/app.h"
 #include "app/options.h"
@@ -26,6 +27,6 @@ int ReportMission(const RunSettings& run, bool loadMission);
 bool IssueWanted(const RunSettings& run);
 
 // Reads game.runMode and game.formationMode from the text of "iwk.cfg".
-void ApplyMainConfig(const std::string& text, bool runModeGiven, App& app);
+void ApplyMainConfig(std::string_view text, bool runModeGiven, App& app);
 
 }  // namespace game

@@ -9,6 +9,7 @@
 #include "app/campaign_shell.h"
 #include "resource/ent_proto.h"
 #include "resource/path_index.h"
+#include "resource/text_format.h"
 #include "resource/vfs.h"
 
 namespace game {
@@ -30,7 +31,7 @@ PrefabChar ReadPrefab(qs::EntProtoCache& cache, const std::string& path) {
   std::string error;
   const qs::EntProto* proto = cache.Get(path, &error);
   if (proto == nullptr) {
-    std::fprintf(stderr, "prefab %s: %s\n", path.c_str(), error.c_str());
+    qs::PrintVisible(stderr, "prefab %s: %s\n", path, error);
     return p;
   }
   const qs::Esh& props = proto->block.properties;

@@ -9,6 +9,7 @@
 
 #include "app/app.h"
 #include "resource/png_writer.h"
+#include "resource/text_format.h"
 
 namespace game {
 
@@ -61,7 +62,7 @@ void SaveShot(const std::string& path) {
     std::printf("wrote %s (%dx%d) at frame %lld\n", path.c_str(), g.width, g.height,
                 static_cast<long long>(g.frameCount));
   } else {
-    std::fprintf(stderr, "screenshot %s: %s\n", path.c_str(), error.c_str());
+    qs::PrintVisible(stderr, "screenshot %s: %s\n", path, error);
     // The run goes on, but its exit code says that a picture asked for is missing.
     g.shotFailed = true;
   }

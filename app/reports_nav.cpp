@@ -6,6 +6,7 @@
 
 #include "app/reports.h"
 #include "resource/png_writer.h"
+#include "resource/text_format.h"
 #include "scene/scene.h"
 
 namespace game {
@@ -71,7 +72,7 @@ std::vector<uint8_t> NavPicture(const NavGrid& nav) {
 void WriteNavPicture(const Scene& scene, const std::string& path) {
   std::string error;
   if (!qs::WritePng(path, scene.nav.width, scene.nav.depth, NavPicture(scene.nav), &error)) {
-    std::fprintf(stderr, "%s: %s\n", path.c_str(), error.c_str());
+    qs::PrintVisible(stderr, "%s: %s\n", path, error);
     return;
   }
   std::printf("nav grid %dx%d -> %s\n", scene.nav.width, scene.nav.depth, path.c_str());

@@ -25,7 +25,7 @@ bool IsDeviceName(std::string_view part) {
 }
 
 bool Refuse(std::string* reason, const std::string& name, const char* why) {
-  if (reason) *reason = "refused mission path \"" + qs::Printable(name) + "\": " + why;
+  if (reason) *reason = "refused mission path \"" + qs::Visible(name) + "\": " + why;
   return false;
 }
 

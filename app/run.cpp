@@ -16,6 +16,7 @@
 #include "app/vehicle_census.h"
 #include "audio/offline.h"
 #include "app/entity_dumps.h"
+#include "resource/text_format.h"
 #include "resource/vfs.h"
 #include "ui/run_hooks.h"
 
@@ -32,7 +33,7 @@ bool MountGameData(const App& app, bool rootNamed) {
   int fromRoot = qs::VfsMountAssetRoot(app.assetRoot, &error);
   std::error_code ec;
   if (rootNamed && !std::filesystem::is_directory(app.assetRoot, ec)) {
-    std::fprintf(stderr, "resources: --assets %s: no such folder\n", app.assetRoot.c_str());
+    qs::PrintVisible(stderr, "resources: --assets %s: no such folder\n", app.assetRoot);
     return false;
   }
   for (const std::string& archive : app.archives) {
@@ -41,17 +42,18 @@ bool MountGameData(const App& app, bool rootNamed) {
     if (!error.empty()) error += "; ";
     error += message;
   }
-  if (!error.empty()) std::fprintf(stderr, "resources: %s\n", error.c_str());
+  if (!error.empty()) qs::PrintVisible(stderr, "resources: %s\n", error);
   if (rootNamed && !qs::VfsMounted()) {
-    std::fprintf(stderr, "resources: --assets %s: nothing to mount (no readable .iwk archive, no other file)\n",
-                 app.assetRoot.c_str());
+    qs::PrintVisible(stderr, "resources: --assets %s: nothing to mount (no readable .iwk archive, no other file)\n",
+                     app.assetRoot);
     return false;
   }
   if (!qs::VfsMounted()) return true;
-  std::printf("resources: %zu files from %zu archive(s) + loose tree under %s\n",
-              static_cast<size_t>(qs::VfsSize()), static_cast<size_t>(fromRoot), app.assetRoot.c_str());
+  qs::PrintVisible(stdout, "resources: %zu files from %zu archive(s) + loose tree under %s\n",
+                   static_cast<size_t>(qs::VfsSize()), static_cast<size_t>(fromRoot), app.assetRoot);
   if (!app.resourcesVerbose) return true;
-  for (const std::string& line : qs::VfsMountReport()) std::printf("resources:   %s\n", line.c_str());
+  // The archives' and folders' names come from the disk: shown escaped.
+  for (const std::string& line : qs::VfsMountReport()) qs::PrintVisible(stdout, "resources:   %s\n", line);
   return true;
 }
 

@@ -42,7 +42,7 @@ void IssueStartingEquipment() {
   CampaignState campaign;
   std::string error;
   if (!campaign.New(g.assetRoot.empty() ? std::string("core") : g.assetRoot, &error)) {
-    std::fprintf(stderr, "issue: %s (squad stays unarmed)\n", error.c_str());
+    qs::PrintVisible(stderr, "issue: %s (squad stays unarmed)\n", error);
     return;
   }
   std::map<std::string, int32_t>& stock = campaign.stock;

@@ -5,6 +5,7 @@
 #include "audio/audio.h"
 #include "audio/clip_decode.h"
 #include "resource/mp3.h"
+#include "resource/text_format.h"
 #include "resource/vfs.h"
 
 namespace qs {
@@ -28,7 +29,7 @@ bool LoadMp3(const std::string& file, AudioClip* clip) {
   int channels = 0;
   std::vector<int16_t> samples;
   if (!DecodeMp3Buffer(bytes, &rate, &channels, &samples, &error)) {
-    if (!bytes.empty()) std::fprintf(stderr, "audio: %s: %s\n", file.c_str(), error.c_str());
+    if (!bytes.empty()) qs::PrintVisible(stderr, "audio: %s: %s\n", file, error);
     return false;
   }
   const uint64_t frames = channels < 1 ? 0 : samples.size() / static_cast<uint64_t>(channels);

@@ -181,7 +181,7 @@ bool Audio::Play(const SoundRequest& request) {
   }
   std::shared_ptr<AudioClip> clip = LoadClip(file);
   if (!clip) {
-    if (logEvents) std::fprintf(stderr, "audio: could not decode %s\n", file.c_str());
+    if (logEvents) qs::PrintVisible(stderr, "audio: could not decode %s\n", file);
     return false;
   }
 

@@ -70,13 +70,11 @@ bool WriteSamples(std::FILE* file, const std::vector<int16_t>& samples) {
 bool DumpFitsWav(uint64_t sampleCount) { return sampleCount <= kMaxDumpSamples; }
 
 void Audio::LoadConfig(const std::string& path) {
-  std::vector<ConfigEntry> entries;
-  if (!ReadConfigFile(path, &entries)) return;
-  for (const ConfigEntry& entry : entries) {
+  ReadConfigFile(path, [this](const ConfigEntry& entry) {
     for (const ConfigKey& k : kVolumeKeys) {
       if (entry.key == k.key) this->*k.member = ConfigInt(entry.value);
     }
-  }
+  });
 }
 
 void Audio::MixOffline(int64_t elapsedMs) {

@@ -4,6 +4,7 @@
 
 #include "audio/audio.h"
 #include "audio/offline.h"
+#include "resource/text_format.h"
 
 namespace qs {
 
@@ -19,7 +20,7 @@ bool StartRunAudio(Audio* audio, const AudioRunOptions& options) {
   const bool dumping = !options.dumpPath.empty();
   std::string error;
   if (!audio->Init(options.root, !dumping && !options.headless, dumping, &error)) {
-    std::fprintf(stderr, "audio: %s\n", error.c_str());
+    qs::PrintVisible(stderr, "audio: %s\n", error);
     return false;
   }
   const char* mode = dumping ? "offline (--audio-dump)" : options.headless ? "offline (headless)" : "SDL2 device";
@@ -33,7 +34,7 @@ void ReportOfflineMix(Audio* audio, const std::string& dumpPath) {
   if (dumpPath.empty() || !audio->ready) return;
   std::string error;
   if (!audio->WriteDumpWav(dumpPath, &error)) {
-    std::fprintf(stderr, "audio-dump: %s\n", error.c_str());
+    qs::PrintVisible(stderr, "audio-dump: %s\n", error);
     return;
   }
   const long long frames = static_cast<long long>(audio->dump.size() / 2);

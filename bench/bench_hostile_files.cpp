@@ -4,16 +4,20 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "bench/heap_count.h"
 #include "campaign/campaign_state.h"
+#include "resource/config.h"
 #include "resource/vfs.h"
 #include "resource/world.h"
 #include "support/files.h"
+#include "support/gui_tree.h"
 #include "support/hostile_files.h"
 #include "support/world_builder.h"
+#include "ui/ui.h"
 
 namespace {
 
@@ -168,5 +172,59 @@ void BM_WriteSaveOfPropertyRecords(benchmark::State& state) {
   state.counters["save_MB"] = static_cast<double>(saved) / 1e6;
 }
 BENCHMARK(BM_WriteSaveOfPropertyRecords)->Arg(18)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The text files of the game folder, each as an archive member of `mib` MiB of short lines.
+struct HostileText {
+  const char* member;
+  const char* line;
+};
+const HostileText kHostileTexts[] = {
+    {"locale/game/items.txt", "\n"},     // a general locale file of empty lines
+    {"locale/gui/gui_text.txt", "a=b\n"},  // of lines without braces
+    {"locale/missions/m/text.txt", "\n"},  // a mission text of empty lines
+    {"gui/def_style.cfg", "a=b\n"},       // the style file, read by the style and the cursors
+    {"locale/gui/help.txt", "\n"},          // the keys help
+    {"iwk.cfg", "{}{}\n"},                 // the configuration file
+};
+
+// range(0): the file, as kHostileTexts; range(1): MiB of its line. The interface started over
+// the folder (or, for iwk.cfg, the file's pairs visited as the shell and the mixer read them),
+// above the heap held with the folder mounted.
+void BM_LoadTextOfManyLines(benchmark::State& state) {
+  const HostileText& text = kHostileTexts[state.range(0)];
+  const uint32_t mib = static_cast<uint32_t>(state.range(1));
+  fixture::TempDir dir;
+  const std::string core = dir / "core";
+  fixture::WriteGuiTree(core);
+  fixture::WriteInterfaceArt(core);
+  std::filesystem::remove(core + "/" + text.member);
+  const fixture::Bytes archive = fixture::ArchiveWithRepeatedLines(text.member, "", text.line, mib, "");
+  fixture::WriteFile(core + "/hostile.iwk", archive);
+  qs::VfsReset();
+  std::string error;
+  qs::VfsMountAssetRoot(core, &error);
+  const std::string name = text.member;
+  MeasurePeak(state, archive.size(), [&] {
+    if (name == "iwk.cfg") {
+      uint64_t pairs = 0;
+      return qs::ReadConfigFile(core + "/iwk.cfg", [&](const qs::ConfigEntry&) { ++pairs; }) && pairs > 0;
+    }
+    game::Ui ui;
+    if (!ui.Init(core, &error)) return false;
+    if (name == "locale/gui/help.txt") ui.LoadHelpLines();
+    for (const std::string& location : ui.root->List("locale/missions/m/", ".txt")) ui.locale.LoadMissionFile(location);
+    return true;
+  });
+  state.counters["text_MB"] = static_cast<double>(mib) * 1.048576;
+  qs::VfsReset();
+}
+BENCHMARK(BM_LoadTextOfManyLines)
+    ->ArgNames({"file", "MiB"})
+    ->ArgsProduct({{0, 1, 2, 3, 4, 5}, {50}})
+    ->Args({0, 500})
+    ->Args({1, 500})
+    ->Args({5, 500})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 }  // namespace

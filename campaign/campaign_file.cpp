@@ -105,7 +105,7 @@ bool ReadTiles(qs::Reader& r, CampaignFile* file, std::string* error) {
       if (r.failed) return qs::Fail(error, "truncated campaign tiles");
       if (tag != "<campaign_tile>") {
         return qs::Fail(error, "expected <campaign_tile> at " + std::to_string(c) + "," + std::to_string(row) +
-                               " got '" + qs::Printable(tag) + "'");
+                               " got '" + qs::Visible(tag) + "'");
       }
       tile.forceWeights = ReadTileArray(r);
       tile.specialChances = ReadTileArray(r);
@@ -192,7 +192,7 @@ bool ReadForces(qs::Reader& r, CampaignFile* file, std::string* error) {
     std::string tag;
     r.FormatToken(&tag, nullptr);
     if (tag != "<random_force>") {
-      return qs::Fail(error, "expected <random_force>, got '" + qs::Printable(tag) + "'");
+      return qs::Fail(error, "expected <random_force>, got '" + qs::Visible(tag) + "'");
     }
     ForceDef force;
     force.name = r.LengthPrefixedString();
@@ -283,7 +283,7 @@ bool CampaignFile::LoadFromMemory(std::vector<uint8_t> data, std::string* error)
   qs::Reader r(data.data(), data.size());
   std::string tag;
   r.FormatToken(&tag, &version);
-  if (tag != "<campaign>") return qs::Fail(error, "not a campaign file: tag='" + qs::Printable(tag) + "'");
+  if (tag != "<campaign>") return qs::Fail(error, "not a campaign file: tag='" + qs::Visible(tag) + "'");
 
   if (r.U8() != 0) {
     r.LengthPrefixedString();  // a reference to another campaign: no grid follows
@@ -296,7 +296,7 @@ bool CampaignFile::LoadFromMemory(std::vector<uint8_t> data, std::string* error)
   for (int i = 0; i < 4; ++i) r.I32();
 
   r.FormatToken(&tag, nullptr);
-  if (tag != "varTableHeader") return qs::Fail(error, "expected varTableHeader, got '" + qs::Printable(tag) + "'");
+  if (tag != "varTableHeader") return qs::Fail(error, "expected varTableHeader, got '" + qs::Visible(tag) + "'");
   std::vector<std::string> values = ReadStringList(r);
   std::vector<std::string> names = ReadStringList(r);
   varValues.insert(varValues.end(), values.begin(), values.end());

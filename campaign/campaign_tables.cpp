@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "resource/text_lines.h"
 #include "resource/util.h"
 #include "resource/vfs.h"
 
@@ -206,7 +207,7 @@ bool CampaignTables::Load(const std::string& path, std::string* error) {
   *this = CampaignTables{};
   std::vector<uint8_t> bytes;
   std::string readError;
-  if (!qs::ReadWholeFile(path, &bytes, &readError)) {
+  if (!qs::ReadWholeFileWithin(path, qs::kMaxTableFileBytes, &bytes, &readError, nullptr)) {
     if (error) *error = readError;
     return false;
   }

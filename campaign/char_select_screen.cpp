@@ -53,7 +53,7 @@ void DrawSheet(CampaignUi& screens, Canvas& canvas, const PrefabChar& who, int o
     const int32_t value = Primary(a, j);
     font.DrawAligned(canvas, ox + 340, y, ox + 446, y + 11, CampaignText(screens, std::string("name_") + kPrimaryStats[j]),
                      green, 1);
-    font.DrawAligned(canvas, ox + 450, y, ox + 470, y + 11, Fmt("%02d", value), green, 1);
+    font.DrawAligned(canvas, ox + 450, y, ox + 470, y + 11, qs::Format("%02d", value), green, 1);
     font.Draw(canvas, ox + 478, y, CampaignText(screens, "stat_rate" + std::to_string(std::clamp(value, 1, 10))), green);
   }
 
@@ -62,7 +62,7 @@ void DrawSheet(CampaignUi& screens, Canvas& canvas, const PrefabChar& who, int o
     const int y = oy + 186 + 12 * k;
     const std::string label = screens.ui->locale.Has(kDer[k]) ? CampaignText(screens, kDer[k]) : kDerFallback[k];
     font.DrawAligned(canvas, ox + 340, y, ox + 470, y + 11, label, green, 1);
-    const std::string value = k == 0 ? Fmt("%d/%d", who.hitPoints, who.maxHitPoints) : Fmt("%d", derived[k]);
+    const std::string value = k == 0 ? qs::Format("%d/%d", who.hitPoints, who.maxHitPoints) : qs::Format("%d", derived[k]);
     font.Draw(canvas, ox + 478, y, value, green);
   }
 
@@ -72,7 +72,7 @@ void DrawSheet(CampaignUi& screens, Canvas& canvas, const PrefabChar& who, int o
     const int y = oy + 246 + 12 * row++;
     font.DrawAligned(canvas, ox + 340, y, ox + 470, y + 11, CampaignText(screens, std::string("name_") + kSkillKeys[skill]),
                      green, 1);
-    font.Draw(canvas, ox + 478, y, Fmt("%d%%", a.skills[skill]), green);
+    font.Draw(canvas, ox + 478, y, qs::Format("%d%%", a.skills[skill]), green);
   }
 
   font.Draw(canvas, ox + 543, oy + 66, who.localName + CampaignText(screens, "charSelect_story"), green);

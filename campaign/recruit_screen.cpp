@@ -23,9 +23,9 @@ std::string MemberLine(const RosterMember& member) {
   } else if (member.maxHp < 1) {
     state = "ready";
   } else {
-    state = Fmt("%d/%d hp   %d xp   L%d", member.hp, member.maxHp, member.xp, member.level);
+    state = qs::Format("%d/%d hp   %d xp   L%d", member.hp, member.maxHp, member.xp, member.level);
   }
-  return Fmt("%-10s  %s", screen::BaseName(member.entityPath).c_str(), state.c_str());
+  return qs::Format("%-10s  %s", screen::BaseName(member.entityPath), state);
 }
 
 }  // namespace
@@ -87,7 +87,7 @@ void CampaignUi::DrawRecruit(Canvas& canvas, int width, int height, const Campai
   }
 
   style.medium.Draw(canvas, ox + 470, oy + ph - 96,
-                    Fmt("%d of 6 deployed    %zu in the pool", deployed, campaign.pool.size()), style.textGold);
+                    qs::Format("%d of 6 deployed    %zu in the pool", deployed, campaign.pool.size()), style.textGold);
   screen::DrawIn(canvas, style.lite, ox + 470, oy + ph - 74, width, status.substr(0, kRecruitStatusChars),
                  style.selectionFill);
 

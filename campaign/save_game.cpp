@@ -80,7 +80,7 @@ bool ReadSave(const std::vector<uint8_t>& bytes, LoadedSave* out, std::string* e
   save::ReadSaveHeader(r, &out->header, load ? &out->images : nullptr);
   std::string tag;
   r.FormatToken(&tag, nullptr);
-  if (tag != "<campaign_save>") return qs::Fail(error, "not a save: tag='" + qs::Printable(tag) + "'");
+  if (tag != "<campaign_save>") return qs::Fail(error, "not a save: tag='" + qs::Visible(tag) + "'");
 
   bool hasCampaign = false;
   uint32_t blobs = r.U32();
@@ -91,7 +91,7 @@ bool ReadSave(const std::vector<uint8_t>& bytes, LoadedSave* out, std::string* e
     if (size > save::kMaxBlobBytes) {
       if (!load) {
         const bool mission = Extension(BaseName(name)) == ".sav";
-        return qs::Fail(error, (mission ? "mission snapshot" : "blob " + qs::Printable(name)) + " of " +
+        return qs::Fail(error, (mission ? "mission snapshot" : "blob " + qs::Visible(name)) + " of " +
                                    std::to_string(size) + " bytes is over the " +
                                    std::to_string(save::kMaxBlobBytes) + " bytes a load reads");
       }

@@ -168,15 +168,15 @@ void CampaignUi::DrawWorldMap(Canvas& canvas, int width, int height, const Campa
   const long long day = clock / 86400000 + 1;
   const long long hour = clock / 3600000 - (clock / 86400000) * 24;
   const long long minute = clock / 60000 - (clock / 3600000) * 60;
-  screen::DrawIn(canvas, style.medium, 12, h - 88, w, Fmt("Day %lld  %02lld:%02lld", day, hour, minute),
+  screen::DrawIn(canvas, style.medium, 12, h - 88, w, qs::Format("Day %lld  %02lld:%02lld", day, hour, minute),
                  style.textGold);
   screen::DrawIn(canvas, style.lite, 12, h - 66, w,
-                 Fmt("(%.0f, %.0f)   squad %d   level %d", campaign.posX, campaign.posY,
+                 qs::Format("(%.0f, %.0f)   squad %d   level %d", campaign.posX, campaign.posY,
                      static_cast<int>(campaign.DeployedPaths().size()), campaign.SquadLevel()),
                  style.windowText);
   screen::DrawIn(canvas, style.lite, 12, h - 48, w, status, style.selectionFill);
 
-  trace = Fmt("map %lldx%lld px  view (%d,%d)  squad screen (%d,%d)  terrain %.2f", static_cast<long long>(mw),
+  trace = qs::Format("map %lldx%lld px  view (%d,%d)  squad screen (%d,%d)  terrain %.2f", static_cast<long long>(mw),
               static_cast<long long>(mh), mapScrollX, mapScrollY, squadScreenX, squadScreenY,
               static_cast<double>(file.terrain.Speed(campaign.posX, campaign.posY)));
 

@@ -1,41 +1,47 @@
 #include "resource/config.h"
 
 #include <algorithm>
-#include <cstdlib>
+#include <cctype>
+#include <vector>
 
+#include "resource/text_lines.h"
 #include "resource/vfs.h"
 
 namespace qs {
 
-std::vector<ConfigEntry> ParseConfigEntries(const std::string& text) {
-  std::vector<ConfigEntry> entries;
-  size_t start = 0;
-  while (start <= text.size()) {
-    size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    const std::string line = text.substr(start, end - start);
-    start = end + 1;
+void ForEachConfigEntry(std::string_view text, const ConfigVisitor& visit) {
+  LineCursor lines(text);
+  std::string_view line;
+  while (lines.Next(&line)) {
     const size_t a = line.find('{');
-    const size_t b = a == std::string::npos ? a : line.find('}', a);
-    const size_t c = b == std::string::npos ? b : line.find('{', b);
-    const size_t d = c == std::string::npos ? c : line.find('}', c);
-    if (d == std::string::npos) continue;
-    entries.push_back({line.substr(a + 1, b - a - 1), line.substr(c + 1, d - c - 1)});
+    const size_t b = a == std::string_view::npos ? a : line.find('}', a);
+    const size_t c = b == std::string_view::npos ? b : line.find('{', b);
+    const size_t d = c == std::string_view::npos ? c : line.find('}', c);
+    if (d == std::string_view::npos) continue;
+    visit(ConfigEntry{line.substr(a + 1, b - a - 1), line.substr(c + 1, d - c - 1)});
   }
-  return entries;
 }
 
-bool ReadConfigFile(const std::string& path, std::vector<ConfigEntry>* entries) {
+bool ReadConfigFile(const std::string& path, const ConfigVisitor& visit) {
   std::vector<uint8_t> bytes;
   std::string error;
   if (!ReadWholeFile(path, &bytes, &error)) return false;
-  *entries = ParseConfigEntries(std::string(bytes.begin(), bytes.end()));
+  ForEachConfigEntry(AsText(bytes), visit);
   return true;
 }
 
-int32_t ConfigInt(const std::string& value) {
-  long long number = std::strtoll(value.c_str(), nullptr, 10);
-  return static_cast<int32_t>(std::clamp<long long>(number, INT32_MIN, INT32_MAX));
+int32_t ConfigInt(std::string_view value) {
+  size_t i = 0;
+  while (i < value.size() && std::isspace(static_cast<unsigned char>(value[i]))) ++i;
+  const bool negative = i < value.size() && value[i] == '-';
+  if (i < value.size() && (value[i] == '-' || value[i] == '+')) ++i;
+  // Past 2^31 the number is held at the end of the range whatever digits follow.
+  int64_t magnitude = 0;
+  for (; i < value.size() && value[i] >= '0' && value[i] <= '9'; ++i) {
+    magnitude = std::min<int64_t>(magnitude * 10 + (value[i] - '0'), int64_t{INT32_MAX} + 1);
+  }
+  if (negative) return static_cast<int32_t>(-magnitude);
+  return static_cast<int32_t>(std::min<int64_t>(magnitude, INT32_MAX));
 }
 
 }  // namespace qs

@@ -2,25 +2,31 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
-#include <vector>
+#include <string_view>
 
 namespace qs {
 
+// One pair, as views into the text it was read from.
 struct ConfigEntry {
-  std::string key;
-  std::string value;
+  std::string_view key;
+  std::string_view value;
 };
+
+using ConfigVisitor = std::function<void(const ConfigEntry&)>;
 
 // Each line (cut at "\n") gives the text between its first "{" and the next "}" as the key and
 // the text of the brace pair that follows as the value; lines without both pairs are skipped.
-std::vector<ConfigEntry> ParseConfigEntries(const std::string& text);
+// The pairs are handed over in order as they are found: nothing is kept per line.
+void ForEachConfigEntry(std::string_view text, const ConfigVisitor& visit);
 
-// Reads the file whole (host file first, then the resource layer); false when it cannot be read.
-bool ReadConfigFile(const std::string& path, std::vector<ConfigEntry>* entries);
+// Reads the file whole (host file first, then the resource layer) and visits its pairs; false
+// when it cannot be read.
+bool ReadConfigFile(const std::string& path, const ConfigVisitor& visit);
 
 // A value read like atoi (blanks, a sign, the leading digits; 0 without any), held at the ends
 // of the 32-bit range instead of overflowing.
-int32_t ConfigInt(const std::string& value);
+int32_t ConfigInt(std::string_view value);
 
 }  // namespace qs

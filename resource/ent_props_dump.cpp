@@ -75,7 +75,7 @@ void DumpEntProps(EntProtoCache& cache, const std::vector<std::string>& paths, s
     const EntProto* proto = cache.Get(path, &error);
     if (!proto) {
       // The reader's message already quotes the file's bytes escaped.
-      std::fprintf(out, "ENTPROPS %s error=%s\n", Visible(path).c_str(), error.c_str());
+      qs::PrintVisible(out, "ENTPROPS %s error=%s\n", path, error);
       continue;
     }
     PrintVisible(out, "ENTPROPS %s class=%s props=%zu\n", path, proto->block.className,

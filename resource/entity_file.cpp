@@ -90,7 +90,7 @@ bool EntityFile::Read(Reader& r, std::string* err) {
   int token_version = 0;
   if (!r.FormatToken(&tag, &token_version)) return Fail(err, "truncated <entity_file> token");
   version = token_version;
-  if (tag != "<entity_file>") return Fail(err, "expected <entity_file>, got " + Printable(tag));
+  if (tag != "<entity_file>") return Fail(err, "expected <entity_file>, got " + Visible(tag));
   if (version >= 4) return Fail(err, "<entity_file> version " + std::to_string(version) + " not supported");
 
   uint32_t class_count = r.U32();
@@ -150,7 +150,7 @@ bool EntityFile::Read(Reader& r, std::string* err) {
     e.classIndex = record.classIndex;
     const std::string& className = classNames[record.classIndex];
     const auto failHere = [&](const std::string& why) {
-      return Fail(err, "slot " + std::to_string(s) + " (" + Printable(className) + "): " + why);
+      return Fail(err, "slot " + std::to_string(s) + " (" + Visible(className) + "): " + why);
     };
     // Every instance copies its class name: one long name in many slots must not cost more
     // than the budget either.

@@ -127,12 +127,12 @@ bool ReadRecord(Reader& reader, EshProp* prop, std::string* error, MemoryBudget*
     return false;
   }
   if (length > kMaxPayload && prop->type != kEshNested) {
-    SetError(error, "oversized <esh> payload for '" + Printable(prop->name) + "'");
+    SetError(error, "oversized <esh> payload for '" + Visible(prop->name) + "'");
     return false;
   }
   const uint8_t* bytes = reader.Take(length);
   if (!bytes) {
-    SetError(error, "truncated <esh> payload for '" + Printable(prop->name) + "'");
+    SetError(error, "truncated <esh> payload for '" + Visible(prop->name) + "'");
     return false;
   }
   if (budget && !budget->Take(StringHeapBytes(prop->name.size()) + HeapBytes(length))) {
@@ -153,7 +153,7 @@ bool ReadOpeningToken(Reader& reader, const std::string& expected, int32_t* vers
   }
   *version = token_version;
   if (tag != expected) {
-    SetError(error, "expected " + expected + ", got " + Printable(tag));
+    SetError(error, "expected " + expected + ", got " + Visible(tag));
     return false;
   }
   return true;

@@ -62,7 +62,7 @@ bool ReadCollection(Reader& r, Collection* col, std::string* error) {
   int version = 0;
   bool tokenOk = r.FormatToken(&tag, &version);
   if (!tokenOk || tag != "<spranim>" || version != 1) {
-    return Fail(error, "bad <spranim> block (tag='" + Printable(tag) + "')");
+    return Fail(error, "bad <spranim> block (tag='" + Visible(tag) + "')");
   }
   col->imageBlockOffset = r.I32();
   col->name = r.LengthPrefixedString();
@@ -82,7 +82,7 @@ bool ReadCollection(Reader& r, Collection* col, std::string* error) {
     rect.x1 = r.I32();
     rect.y1 = r.I32();
     if (rect.x1 < rect.x0 || rect.y1 < rect.y0) {
-      std::fprintf(stderr, "warning: %s: sprite with bad screen extents\n", Printable(col->name).c_str());
+      std::fprintf(stderr, "warning: %s: sprite with bad screen extents\n", Visible(col->name).c_str());
     }
   }
   if (r.failed) return Fail(error, "truncated <spranim> rects");
@@ -153,7 +153,7 @@ bool LoadImageBlock(const uint8_t* bytes, size_t size, const std::vector<Collect
   std::string tag;
   int version = 0;
   r.FormatToken(&tag, &version);
-  if (tag != "<spranim_img>") return Fail(&col->error, "bad <spranim_img> tag '" + Printable(tag) + "'");
+  if (tag != "<spranim_img>") return Fail(&col->error, "bad <spranim_img> tag '" + Visible(tag) + "'");
   col->blockType = static_cast<char>('0' + version);
   if (version == 1) {
     uint64_t listLen = r.Remaining();
@@ -227,7 +227,7 @@ bool Sprite::Load(const uint8_t* bytes, size_t size, bool loadImages, std::strin
   int tokenVersion = 0;
   bool tokenOk = r.FormatToken(&tag, &tokenVersion);
   if (!tokenOk || tag != "<sprite>" || tokenVersion != 4) {
-    return Fail(error, "not a <sprite> v4 stream (tag='" + Printable(tag) +
+    return Fail(error, "not a <sprite> v4 stream (tag='" + Visible(tag) +
                            "', version=" + std::to_string(tokenVersion) + ")");
   }
   version = tokenVersion;

@@ -42,7 +42,7 @@ uint64_t BlockStart(const Collection& col) {
 }
 
 bool BlockOutOfRange(size_t k, const Collection& col, std::string* error) {
-  return Fail(error, "collection " + std::to_string(k) + " (" + Printable(col.name) + "): image block out of range");
+  return Fail(error, "collection " + std::to_string(k) + " (" + Visible(col.name) + "): image block out of range");
 }
 
 // The whole output size, checking every kept block on the way; false with the first error.
@@ -106,7 +106,7 @@ bool CompareSequences(const Sprite& in, const Sprite& out, std::string* error) {
     const Sequence& b = out.sequences[i];
     if (a.name != b.name || a.collectionId != b.collectionId ||
         a.script.size() != b.script.size()) {
-      return Fail(error, "sequence " + std::to_string(i) + " (" + Printable(a.name) + ") changed");
+      return Fail(error, "sequence " + std::to_string(i) + " (" + Visible(a.name) + ") changed");
     }
   }
   return true;

@@ -47,7 +47,7 @@ bool TileHeader::Read(Reader& reader, std::string* error) {
   bool tokenOk = reader.FormatToken(&tag, &tokenVersion);
   if (!tokenOk || tag != "<tile>" || tokenVersion < 6 || tokenVersion > 10) {
     std::string text =
-        "Unknown tile file type: tag='" + Printable(tag) + "' version=" + std::to_string(tokenVersion);
+        "Unknown tile file type: tag='" + Visible(tag) + "' version=" + std::to_string(tokenVersion);
     reader.Fail(text);
     return Fail(error, text);
   }
@@ -75,7 +75,7 @@ bool Tile::Load(const uint8_t* bytes, size_t size, std::string* error) {
   int version = 0;
   bool tokenOk = r.FormatToken(&tag, &version);
   if (!tokenOk || tag != "<tiledata>" || version != 1) {
-    std::string text = "Unknown tiledata file type: tag='" + Printable(tag) + "'";
+    std::string text = "Unknown tiledata file type: tag='" + Visible(tag) + "'";
     r.Fail(text);
     return Fail(error, text);
   }

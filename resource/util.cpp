@@ -16,18 +16,13 @@ std::string FileStem(const std::string& path) {
   return stem;
 }
 
-namespace {
-
-// Printable ASCII as it is, every other byte as \xNN; a backslash doubled when asked.
-std::string EscapeBytes(std::string_view bytes, bool doubleBackslash) {
+std::string Visible(std::string_view bytes) {
   static const char kHexDigits[] = "0123456789abcdef";
   std::string text;
   text.reserve(bytes.size());
   for (char c : bytes) {
     const auto byte = static_cast<unsigned char>(c);
-    if (byte == '\\' && doubleBackslash) {
-      text += "\\\\";
-    } else if (byte >= 0x20 && byte < 0x7f) {
+    if (byte >= 0x20 && byte < 0x7f) {
       text.push_back(c);
     } else {
       text += "\\x";
@@ -37,12 +32,6 @@ std::string EscapeBytes(std::string_view bytes, bool doubleBackslash) {
   }
   return text;
 }
-
-}  // namespace
-
-std::string Printable(std::string_view bytes) { return EscapeBytes(bytes, true); }
-
-std::string Visible(std::string_view bytes) { return EscapeBytes(bytes, false); }
 
 std::string Lower(std::string text) {
   for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));

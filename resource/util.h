@@ -28,14 +28,11 @@ inline bool EndsWith(std::string_view text, std::string_view tail) {
 // Every byte through the C library's tolower: only ASCII letters change.
 std::string Lower(std::string text);
 
-// Bytes taken from a file, fit to quote in a message: printable ASCII stays as it is, a
-// backslash becomes "\\" and every other byte "\xNN" (two lower-case hex digits), so a damaged
-// file cannot send control sequences to the terminal or the log.
-std::string Printable(std::string_view bytes);
-
-// Names and paths from the game's files as the dumps and the logs show them on the terminal:
-// like `Printable`, but a backslash stays as it is, for the game's paths are written with them
-// ("art\units\guard"), so ordinary names and paths read exactly as they are stored.
+// Bytes taken from a file, fit to quote in a message or show on the terminal: printable ASCII
+// stays as it is and every other byte becomes "\xNN" (two lower-case hex digits), so a damaged
+// file cannot send control sequences to the terminal or the log. A backslash stays as it is, for
+// the game's paths are written with them ("art\units\guard"), so ordinary names and paths read
+// exactly as they are stored.
 std::string Visible(std::string_view bytes);
 
 // A file's name without its folders (either separator) and without its last extension.

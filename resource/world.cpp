@@ -81,7 +81,7 @@ bool SkipSaveHeader(Reader& r, std::string* name, std::string* error) {
     std::string tag;
     int version = 0;
     r.FormatToken(&tag, &version);
-    if (tag != "<zar>") return Fail(error, "bad <zar> in the save header: '" + Printable(tag) + "'");
+    if (tag != "<zar>") return Fail(error, "bad <zar> in the save header: '" + Visible(tag) + "'");
     r.Skip(8);
     if (r.U8() != 0) {
       uint32_t entries = r.U32();
@@ -174,7 +174,7 @@ bool World::LoadFromMemory(const uint8_t* bytes, size_t size, const std::string&
     token_version = 0;
     r.FormatToken(&tag, &token_version);
   }
-  if (tag != "<world>") return Fail(error, "not a world file: tag='" + Printable(tag) + "'");
+  if (tag != "<world>") return Fail(error, "not a world file: tag='" + Visible(tag) + "'");
   version = token_version;
   int32_t hint = r.I32();
   r.Skip(4);
@@ -269,7 +269,7 @@ bool World::ParseMapManager(const std::vector<uint8_t>& stream, std::string* err
     int proto_version = 0;
     bool token_ok = r.FormatToken(&proto_tag, &proto_version);
     if (!token_ok || proto_tag != "<tile>" || proto_version != 10) {
-      return Fail(error, "prototype " + std::to_string(i) + ": expected <tile> 10, got '" + Printable(proto_tag) +
+      return Fail(error, "prototype " + std::to_string(i) + ": expected <tile> 10, got '" + Visible(proto_tag) +
                              "' " + std::to_string(proto_version));
     }
     if (!tileProtos[i].header.ReadV10Payload(r)) return Fail(error, "truncated prototype record");
@@ -292,7 +292,7 @@ bool World::ParseMapManager(const std::vector<uint8_t>& stream, std::string* err
     int region_version = 0;
     bool token_ok = r.FormatToken(&region_tag, &region_version);
     if (!token_ok || region_tag != "<region>" || region_version < 1 || region_version > 8) {
-      return Fail(error, "region " + where + ": expected <region> 1..8, got '" + Printable(region_tag) + "' " +
+      return Fail(error, "region " + where + ": expected <region> 1..8, got '" + Visible(region_tag) + "' " +
                              std::to_string(region_version));
     }
     if (region_version < 8) {

@@ -87,7 +87,7 @@ bool ZarImage::Read(Reader& reader, std::string* error) {
   int tokenVersion = 0;
   bool tokenOk = reader.FormatToken(&tag, &tokenVersion);
   if (!tokenOk || tag != "<zar>" || tokenVersion < 2 || tokenVersion > 4) {
-    return FailBoth(reader, error, "Unknown zar file type: tag='" + Printable(tag) + "'");
+    return FailBoth(reader, error, "Unknown zar file type: tag='" + Visible(tag) + "'");
   }
   version = tokenVersion;
   palette.clear();

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "resource/text_lines.h"
 #include "resource/vfs.h"
 #include "rules/ai_table.h"
 
@@ -10,7 +11,7 @@ namespace game {
 bool AiTable::Load(const std::string& path, std::string* error) {
   std::vector<uint8_t> bytes;
   std::string readError;
-  if (!qs::ReadWholeFile(path, &bytes, &readError)) {
+  if (!qs::ReadWholeFileWithin(path, qs::kMaxTableFileBytes, &bytes, &readError, nullptr)) {
     demeanoursVersusNatures.clear();
     demeanoursVersusEvents.clear();
     if (error) *error = readError;

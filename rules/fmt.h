@@ -1,9 +1,6 @@
-// printf-style formatting of one message or dump line, cut at 511 characters like the log.
+// Dump lines: formatted by `qs::Format`'s rules, the names they quote escaped for the terminal.
 #pragma once
 
-#include <cstdarg>
-#include <cstdio>
-#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -11,18 +8,7 @@
 
 namespace game {
 
-inline std::string Fmt(const char* format, ...) __attribute__((format(printf, 1, 2)));
-
-inline std::string Fmt(const char* format, ...) {
-  char line[512];
-  va_list args;
-  va_start(args, format);
-  std::vsnprintf(line, sizeof line, format, args);
-  va_end(args);
-  return line;
-}
-
-// One dump line into the end of `out`, cut at 511 characters like `Fmt`, with the names and
+// One dump line into the end of `out`, cut at 511 characters like the log, with the names and
 // paths it quotes escaped as by `qs::Visible` (dump lines go to the terminal). A format that
 // ends with a line feed keeps it however long the line grew (a long name from a damaged file),
 // so that a cut line never merges with the next.

@@ -1,5 +1,5 @@
 // Moving items between two packs while looting: one entry, or everything.
-#include "rules/fmt.h"
+#include "resource/text_format.h"
 #include "rules/inventory.h"
 #include "rules/rule_checks.h"
 #include "scene/scene.h"
@@ -42,7 +42,7 @@ bool Scene::TransferItem(int from, int to, int entry, int count, std::string* er
   RefreshAmmoAfter(to, landed && IsRoundsFor(*landed, destination.hand1) ? *landed : moved, false);
 
   Logf("%s -> %s: %s%s", source.ShownName(), destination.ShownName(), moved.displayName,
-       amount != 1 ? Fmt(" x%d", amount) : "");
+       amount != 1 ? qs::Format(" x%d", amount) : "");
   if (destination.isCombatant && !wasEncumbered && IsEncumbered(destination)) {
     Logf("%s is encumbered.", destination.ShownName());
   }

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "rules/fmt.h"
+#include "resource/text_format.h"
 #include "rules/rule_checks.h"
 #include "rules/text.h"
 #include "rules/weapons.h"
@@ -72,7 +72,7 @@ bool Scene::UseEntity(int a, int t, std::string* error, bool* lootOpened) {
   if (gap > kUseReach) {
     actor.pendingUse = t;
     OrderMove(a, target.cellX, target.cellZ, false);
-    return Refuse(error, Fmt("Out of range. (gap %.2f m) -- walking to it", static_cast<double>(gap)));
+    return Refuse(error, qs::Format("Out of range. (gap %.2f m) -- walking to it", static_cast<double>(gap)));
   }
 
   const float cost = static_cast<float>(ActionTypeCost(target.isGroundItem ? "pickup" : "activate"));
@@ -155,7 +155,7 @@ bool Scene::UseEntity(int a, int t, std::string* error, bool* lootOpened) {
   RefreshAmmoFor(actor);
   const LiveEntity::InvItem& item = *target.groundItem;
   Logf("%s picks up %s%s", actor.ShownName(), item.displayName,
-       item.count >= 2 ? Fmt(" x%d", item.count) : "");
+       item.count >= 2 ? qs::Format(" x%d", item.count) : "");
   if (!wasEncumbered && IsEncumbered(actor)) Logf("%s is encumbered.", actor.ShownName());
   target.isGroundItem = false;
   target.lootable = false;

@@ -5,6 +5,7 @@
 #include <map>
 #include <unordered_map>
 
+#include "resource/text_format.h"
 #include "resource/util.h"
 #include "rules/text.h"
 #include "scene/scene.h"
@@ -50,7 +51,7 @@ void Scene::LoadAI() {
   const std::string root = options.entitiesRoot.empty() ? std::string(".") : options.entitiesRoot;
   std::string error;
   if (!aiTable.Load(root + "/tables/aitable.txt", &error)) {
-    std::fprintf(stderr, "  AI: %s (natures and demeanours unavailable)\n", error.c_str());
+    qs::PrintVisible(stderr, "  AI: %s (natures and demeanours unavailable)\n", error);
   }
 
   const std::vector<qs::EntityInstance>& instances = world.entities.instances;

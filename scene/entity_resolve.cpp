@@ -8,6 +8,7 @@
 
 #include "audio/audio.h"
 #include "audio/sound_naming.h"
+#include "resource/text_format.h"
 #include "resource/util.h"
 #include "rules/weapons.h"
 #include "scene/colour.h"
@@ -88,10 +89,10 @@ void ReadVehicle(const PropertySource& source, LiveEntity& e) {
     qs::EntityBlock entity;
     std::string error;
     if (!entity.Read(reader, &error)) {
-      std::fprintf(stderr, "  vehicle main weapon: %s\n", error.c_str());
+      qs::PrintVisible(stderr, "  vehicle main weapon: %s\n", error);
     } else if (!ReadWeapon(entity.properties, &e.mainWeapon.Edit())) {
       std::fprintf(stderr, "  vehicle main weapon '%s': %zu props, no modes\n",
-                   qs::Printable(entity.className).c_str(), entity.properties.props.size());
+                   qs::Visible(entity.className).c_str(), entity.properties.props.size());
     }
   }
   d.driveDone = true;
@@ -167,8 +168,8 @@ void Scene::ResolveEntities() {
       const qs::EntProto* proto = protos->Get(m.entPath, &error);
       if (!proto) {
         // A campaign's squad paths come from its save: their bytes are escaped.
-        std::fprintf(stderr, "  SQUAD %s: %s\n", qs::Printable(options.squadPaths[i]).c_str(),
-                     qs::Printable(error).c_str());
+        std::fprintf(stderr, "  SQUAD %s: %s\n", qs::Visible(options.squadPaths[i]).c_str(),
+                     qs::Visible(error).c_str());
         continue;
       }
       for (int c = 0; c < 4; ++c) {

@@ -7,13 +7,13 @@
 #include <limits>
 #include <unordered_map>
 
+#include "resource/text_format.h"
 #include "resource/tile.h"
 #include "resource/util.h"
 #include "resource/vfs.h"
 #include "scene/scene.h"
 #include "scene/shared_records.h"
 #include "rules/combat.h"
-#include "resource/text_format.h"
 
 namespace game {
 
@@ -120,7 +120,7 @@ bool Scene::Load(const std::string& path, const SceneOptions& loadOptions, std::
     if (error) *error = message;
     return false;
   }
-  if (!world.entities.error.empty()) std::fprintf(stderr, "mission entities: %s\n", world.entities.error.c_str());
+  if (!world.entities.error.empty()) qs::PrintVisible(stderr, "mission entities: %s\n", world.entities.error);
   // The grid is sized from the map's bounds: refuse an implausible map before any work.
   if (!NavGridFits(world.boundsMin[0], world.boundsMin[2], world.boundsMax[0], world.boundsMax[2])) {
     if (error) *error = GridTooLarge(world);
@@ -202,7 +202,7 @@ bool Scene::Load(const std::string& path, const SceneOptions& loadOptions, std::
     for (const qs::TileFrame& frame : tile.frames) pixels += std::max(FramePixels(frame), FramePixels(tile.frames[0]));
     if (pixels > kAnimatedTilePixelBudget - animatedPixels) {
       std::fprintf(stderr, "  tile %s: %zu frames exceed the animation budget (shown still)\n",
-                   qs::Printable(proto.name).c_str(),
+                   qs::Visible(proto.name).c_str(),
                    tile.frames.size());
       continue;
     }

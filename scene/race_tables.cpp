@@ -1,6 +1,8 @@
 // Reading "tables/races.txt" into the scene once per mission.
 #include <cstdio>
 
+#include "resource/text_format.h"
+#include "resource/text_lines.h"
 #include "resource/vfs.h"
 #include "rules/races.h"
 #include "scene/scene.h"
@@ -14,8 +16,8 @@ bool Scene::LoadRaceTables() {
   const std::string root = options.entitiesRoot.empty() ? std::string(".") : options.entitiesRoot;
   std::vector<uint8_t> bytes;
   std::string error;
-  if (!qs::ReadWholeFile(root + "/tables/races.txt", &bytes, &error)) {
-    std::fprintf(stderr, "  races.txt: %s (no unarmed attacks)\n", error.c_str());
+  if (!qs::ReadWholeFileWithin(root + "/tables/races.txt", qs::kMaxTableFileBytes, &bytes, &error, nullptr)) {
+    qs::PrintVisible(stderr, "  races.txt: %s (no unarmed attacks)\n", error);
     return false;
   }
   RaceTables tables{std::move(raceNames), std::move(punchEntities), std::move(kickEntities),

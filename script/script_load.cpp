@@ -234,14 +234,14 @@ bool ReadScriptObjs(qs::Reader& r, const std::string& trigger, const char* what,
                     qs::MemoryBudget& budget, std::string* error) {
   uint32_t count = r.U32();
   if (r.failed || count > kMaxScriptObjs) {
-    return qs::Fail(error, "trigger '" + qs::Printable(trigger) + "': bad " + what + " count");
+    return qs::Fail(error, "trigger '" + qs::Visible(trigger) + "': bad " + what + " count");
   }
   for (uint32_t i = 0; i < count; ++i) {
     ScriptObj obj;
     std::string obj_error;
     if (!ReadScriptObj(r, &obj, budget, &obj_error)) {
       return qs::Fail(error,
-                      "trigger '" + qs::Printable(trigger) + "' " + what + " " + std::to_string(i) + ": " + obj_error);
+                      "trigger '" + qs::Visible(trigger) + "' " + what + " " + std::to_string(i) + ": " + obj_error);
     }
     out->push_back(std::move(obj));
   }
@@ -253,7 +253,7 @@ bool ReadTrigger(qs::Reader& r, uint32_t index, Trigger* trigger, qs::MemoryBudg
   int version = 0;
   if (!r.FormatToken(&tag, &version) || tag != "<Trigger>") {
     return qs::Fail(error,
-                    "trigger " + std::to_string(index) + ": expected <Trigger>, got '" + qs::Printable(tag) + "'");
+                    "trigger " + std::to_string(index) + ": expected <Trigger>, got '" + qs::Visible(tag) + "'");
   }
   trigger->name = r.LengthPrefixedString();
   if (!budget.Take(sizeof(Trigger) + qs::StringHeapBytes(trigger->name.size()))) {

@@ -83,18 +83,18 @@ void Ui::DrawCharacter(Scene* scene, Canvas& canvas) {
     const std::string key = kPrimaryKeys[i];
     const int r = y0 + 32 * i;
     style.large.DrawAligned(canvas, x0 + 7, r + 37, x0 + 36, r + 59, locale.Get("short_" + key), style.buttonText, 0);
-    style.large.Draw(canvas, x0 + 39, r + 40, Fmt("%d", PrimaryValue(a, i)), style.buttonYellow);
+    style.large.Draw(canvas, x0 + 39, r + 40, qs::Format("%d", PrimaryValue(a, i)), style.buttonYellow);
     style.normal.DrawAligned(canvas, x0 + 78, r + 41, x0 + 132, r + 63, locale.Get("name_" + key), style.windowText, 0);
   }
   style.normal.DrawAligned(canvas, x0 + 170, y0 + 47, x0 + 288, y0 + 57,
-                           locale.Get("name_maxHitPoints") + "  " + Fmt("%d/%d", e.hitPoints, e.maxHitPoints),
+                           locale.Get("name_maxHitPoints") + "  " + qs::Format("%d/%d", e.hitPoints, e.maxHitPoints),
                            style.buttonText, 0);
   for (int j = 0; j < 12; ++j) {
     const int y = y0 + 174 + 11 * j;
     style.normal.DrawAligned(canvas, x0 + 170, y, x0 + 257, y + 10, locale.Get(std::string("short_") + kDerivedLabels[j]),
                              style.windowText, 0);
     style.normal.DrawAligned(canvas, x0 + 257, y, x0 + 288, y + 10,
-                             Fmt(PercentRow(j) ? "%d%%" : "%d", DerivedValue(a, j)), style.buttonText, 1);
+                             PercentRow(j) ? qs::Format("%d%%", DerivedValue(a, j)) : qs::Format("%d", DerivedValue(a, j)), style.buttonText, 1);
   }
 
   style.large.DrawAligned(canvas, x0 + 325, y0 + 36, x0 + 453, y0 + 63, locale.Get("name_skills"), style.buttonText, 0);
@@ -104,7 +104,7 @@ void Ui::DrawCharacter(Scene* scene, Canvas& canvas) {
     canvas.Blit(root->Image(tagged ? "gui/btn/tag_dn.zar" : "gui/btn/tag_up.zar"), x0 + 308, b - 10);
     style.normal.DrawAligned(canvas, x0 + 340, b - 10, x0 + 558, b, locale.Get(std::string("name_") + kSkillNames[j]),
                              tagged ? style.buttonText : style.windowText, 0);
-    style.normal.DrawAligned(canvas, x0 + 340, b - 10, x0 + 575, b, Fmt("%d%%", a.skills[j]), style.buttonText, 1);
+    style.normal.DrawAligned(canvas, x0 + 340, b - 10, x0 + 575, b, qs::Format("%d%%", a.skills[j]), style.buttonText, 1);
   }
 
   style.large.DrawAligned(canvas, x0 + 620, y0 + 10, x0 + 795, y0 + 40, e.ShownName(), style.buttonText, 2);
@@ -131,7 +131,7 @@ void Ui::DrawCharacter(Scene* scene, Canvas& canvas) {
   for (int j = 0; j < 3; ++j) {
     const int y = y0 + 275 + 11 * j;
     style.normal.DrawAligned(canvas, x0 + 22, y, x0 + 100, y + 10, locale.Get(kLevelKeys[j]), style.windowText, 0);
-    style.normal.DrawAligned(canvas, x0 + 100, y, x0 + 142, y + 10, Fmt("%d", levels[j]), style.buttonText, 1);
+    style.normal.DrawAligned(canvas, x0 + 100, y, x0 + 142, y + 10, qs::Format("%d", levels[j]), style.buttonText, 1);
   }
 
   style.medium.DrawAligned(canvas, x0 + 320, y0 + 442, x0 + 450, y0 + 466, locale.Get("genericGui_done"), style.textGold,

@@ -2,20 +2,34 @@
 #include <cctype>
 #include <cstdint>
 #include <cstdlib>
+#include <string_view>
 
+#include "resource/text_lines.h"
 #include "resource/vfs.h"
-#include "ui/text_lines.h"
 #include "ui/ui.h"
 
 namespace game {
 
 namespace {
 
-std::string TrimSpacesAndTabs(const std::string& text) {
+std::string_view TrimSpacesAndTabs(std::string_view text) {
   size_t start = text.find_first_not_of(" \t");
-  if (start == std::string::npos) return std::string();
+  if (start == std::string_view::npos) return std::string_view();
   size_t end = text.find_last_not_of(" \t");
   return text.substr(start, end - start + 1);
+}
+
+// The names the pointer can take; a cursor of any other name would never be drawn.
+const char* const kCursorNames[] = {
+    "normal", "drag",   "hand",       "scroll0",   "scroll1", "scroll2",        "scroll3", "scroll4",
+    "scroll5", "scroll6", "scroll7",  "skill",     "cancelUse", "select",       "attack",  "attackFriendly",
+    "speech", "use",    "move",       "moveFormation", "moveBad",
+};
+
+bool IsCursorName(std::string_view name) {
+  for (const char* known : kCursorNames)
+    if (name == known) return true;
+  return false;
 }
 
 int32_t Clamp32(int64_t value) { return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX)); }
@@ -32,24 +46,27 @@ bool ReadCoordinate(const char** p, int32_t* value) {
 }
 
 // One "cursor_<name> = "<image>" ... Point(x, y)" line; false when it names no cursor.
-bool ParseCursorLine(std::string line, std::string* name, std::string* image, int32_t* hotX, int32_t* hotY) {
-  StripComment(&line);
+bool ParseCursorLine(std::string_view line, std::string_view* name, std::string* image, int32_t* hotX,
+                     int32_t* hotY) {
+  line = qs::WithoutComment(line);
   size_t eq = line.find('=');
-  if (eq == std::string::npos) return false;
-  std::string key = TrimSpacesAndTabs(line.substr(0, eq));
-  if (key.compare(0, 7, "cursor_") != 0) return false;
+  if (eq == std::string_view::npos) return false;
+  std::string_view key = TrimSpacesAndTabs(line.substr(0, eq));
+  if (key.substr(0, 7) != "cursor_") return false;
   size_t open = line.find('"', eq);
-  if (open == std::string::npos) return false;
+  if (open == std::string_view::npos) return false;
   size_t close = line.find('"', open + 1);
-  if (close == std::string::npos) return false;
+  if (close == std::string_view::npos) return false;
   *name = key.substr(7);
   *image = line.substr(open + 1, close - open - 1);
   *hotX = 0;
   *hotY = 0;
   size_t point = line.find("Point(", close);
-  if (point == std::string::npos) return true;
-  // "x , y": white space may stand around the comma; a missing y stays 0.
-  const char* p = line.c_str() + point + 6;
+  if (point == std::string_view::npos) return true;
+  // "x , y": white space may stand around the comma; a missing y stays 0. The numbers are read
+  // from a copy that ends where the line does.
+  const std::string numbers(line.substr(point + 6));
+  const char* p = numbers.c_str();
   if (!ReadCoordinate(&p, hotX)) return true;
   while (std::isspace(static_cast<unsigned char>(*p))) ++p;
   if (*p == ',') {
@@ -71,12 +88,14 @@ void Ui::LoadCursors() {
     std::vector<uint8_t> bytes;
     std::string error;
     if (location.empty() || !qs::ReadWholeFile(location, &bytes, &error)) continue;
-    for (const std::string& line : SplitLines(std::string(bytes.begin(), bytes.end()))) {
-      std::string name, image;
+    qs::LineCursor lines(qs::AsText(bytes));
+    std::string_view line, name;
+    while (lines.Next(&line)) {
+      std::string image;
       int32_t hotX = 0, hotY = 0;
       if (!ParseCursorLine(line, &name, &image, &hotX, &hotY)) continue;
       const Art& art = root->Image(image);
-      if (art.valid) cursors[name] = CursorArt{&art, hotX, hotY};
+      if (art.valid && IsCursorName(name)) cursors[std::string(name)] = CursorArt{&art, hotX, hotY};
     }
   }
 }

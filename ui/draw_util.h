@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "rules/fmt.h"
+#include "resource/text_format.h"
 #include "ui/canvas.h"
 
 namespace game {

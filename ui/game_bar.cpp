@@ -88,9 +88,9 @@ void Ui::DrawGameBar(Scene* scene, Canvas& canvas) {
     }
     if (!f.persona->rank.empty()) canvas.Blit(root->Image("gui/rank/" + f.persona->rank + ".zar"), barX + 308, H - 81);
     style.normal.DrawAligned(canvas, barX + 273, H - 26, barX + 346, H - 16,
-                             Fmt("%d%s", f.hitPoints, locale.Get("bar_hitPoints").c_str()), style.buttonText, 0);
+                             qs::Format("%d%s", f.hitPoints, locale.Get("bar_hitPoints")), style.buttonText, 0);
     style.normal.DrawAligned(canvas, barX + 273, H - 16, barX + 346, H - 6,
-                             Fmt("%d%s", f.attributes->armorClass, locale.Get("bar_armorClass").c_str()),
+                             qs::Format("%d%s", f.attributes->armorClass, locale.Get("bar_armorClass")),
                              style.buttonText, 0);
     const Art& dotBack = root->Image("gui/misc/ap_dot_back.zar");
     const Art& dotFront = root->Image("gui/misc/ap_dot_front.zar");
@@ -173,7 +173,7 @@ void Ui::DrawHandSlot(Scene* scene, Canvas& canvas, int entity, int x, int y, in
   if (mode) {
     const int cost = ActionTypeCost(mode->actionType);
     if (cost >= 1)
-      style.medium.DrawAligned(canvas, x + 7, y + 52, x + 137, y + 68, Fmt("%d%s", cost, locale.Get("mode_AP").c_str()),
+      style.medium.DrawAligned(canvas, x + 7, y + 52, x + 137, y + 68, qs::Format("%d%s", cost, locale.Get("mode_AP")),
                                active ? style.buttonText : style.windowText, 0);
   }
   if (capacity > 0) {
@@ -187,13 +187,13 @@ void Ui::DrawHandSlot(Scene* scene, Canvas& canvas, int entity, int x, int y, in
       canvas.Pixel(x + 135, y + 44 - i, colour, 255);
     }
   } else if (e.spareRounds > 0) {
-    style.lite.DrawAligned(canvas, x + 7, y + 6, x + 77, y + 22, Fmt("x%d", e.spareRounds), style.windowText, 0);
+    style.lite.DrawAligned(canvas, x + 7, y + 6, x + 77, y + 22, qs::Format("x%d", e.spareRounds), style.windowText, 0);
   }
   if (mode && mode->canCallShot) canvas.Blit(root->Image("gui/btn/check_up.zar"), x + 117, y + 47);
   if (pointerX >= x && pointerX < x + 140 && pointerY >= y && pointerY < y + 69) {
     tooltip = weapon.displayName;
-    if (capacity > 0) tooltip += Fmt("  %d/%d", e.loadedRounds, capacity);
-    if (e.spareRounds > 0) tooltip += Fmt(" x%d", e.spareRounds);
+    if (capacity > 0) tooltip += qs::Format("  %d/%d", e.loadedRounds, capacity);
+    if (e.spareRounds > 0) tooltip += qs::Format(" x%d", e.spareRounds);
   }
 }
 

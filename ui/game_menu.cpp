@@ -1,9 +1,9 @@
 // The in-mission game menu, its keys-help and sound-options pages, and tooltip texts.
 #include <cctype>
 
+#include "resource/text_lines.h"
 #include "resource/vfs.h"
 #include "ui/draw_util.h"
-#include "ui/text_lines.h"
 #include "ui/ui.h"
 #include "ui/bar_layout.h"
 
@@ -84,7 +84,7 @@ void Ui::DrawMenuPage(Canvas& canvas) {
       style.medium.Draw(canvas, x0 + 20, b - 12, locale.Get(kBus[i]), style.windowText);
       canvas.Fill(x0 + 240, b - 8, x0 + 440, b, style.panelDkShadow, 255);
       canvas.Fill(x0 + 240, b - 8, x0 + 240 + 2 * v, b, style.buttonText, 255);
-      style.medium.Draw(canvas, x0 + 460, b - 12, Fmt("%d", v), style.buttonText);
+      style.medium.Draw(canvas, x0 + 460, b - 12, qs::Format("%d", v), style.buttonText);
     }
   }
   const Art& button = root->Image("gui/btn/med/0.zar");
@@ -109,11 +109,13 @@ void Ui::LoadHelpLines() {
     helpLines.assign(1, "locale/gui/help.txt not found");
     return;
   }
-  std::vector<std::string> lines = SplitLines(std::string(bytes.begin(), bytes.end()));
-  if (!lines.empty() && lines.back().empty()) lines.pop_back();
-  for (std::string& line : lines) {
-    while (!line.empty() && (line.back() == ' ' || line.back() == '\r')) line.pop_back();
-    helpLines.push_back(std::move(line));
+  // Only the lines the page can show are kept: a help file of millions of lines costs no more.
+  qs::LineCursor lines(qs::AsText(bytes));
+  std::string_view line;
+  while (helpLines.size() < kHelpLinesShown && lines.Next(&line)) {
+    if (line.empty() && lines.done) break;  // a final line feed adds no empty line
+    while (!line.empty() && (line.back() == ' ' || line.back() == '\r')) line.remove_suffix(1);
+    helpLines.emplace_back(line);
   }
 }
 

@@ -99,13 +99,13 @@ void Ui::DrawInventory(Scene* scene, Canvas& canvas) {
   const int colX0 = x0 + 421, colX1 = x0 + 600;
   style.medium.DrawAligned(canvas, colX0, y0 + 290, colX1, y0 + 312, f.ShownName(), style.buttonText, 2);
   style.lite.DrawAligned(canvas, colX0, y0 + 314, colX1, y0 + 328,
-                         locale.Get("equipMenu_HP") + Fmt(" %d/%d", f.hitPoints, f.maxHitPoints), style.windowText, 2);
+                         locale.Get("equipMenu_HP") + qs::Format(" %d/%d", f.hitPoints, f.maxHitPoints), style.windowText, 2);
   style.lite.DrawAligned(canvas, colX0, y0 + 328, colX1, y0 + 342,
-                         locale.Get("equipMenu_AC") + Fmt(" %d", f.attributes->armorClass), style.windowText, 2);
+                         locale.Get("equipMenu_AC") + qs::Format(" %d", f.attributes->armorClass), style.windowText, 2);
   const int64_t limit = int64_t{f.attributes->strength} * 25;
   style.lite.DrawAligned(canvas, colX0, y0 + 342, colX1, y0 + 356,
                          locale.Get("equipMenu_weight") +
-                             Fmt(" %.0f/%lld", static_cast<double>(scene->CarriedWeight(f)), static_cast<long long>(limit)),
+                             qs::Format(" %.0f/%lld", static_cast<double>(scene->CarriedWeight(f)), static_cast<long long>(limit)),
                          style.windowText, 2);
 
   style.lite.DrawAligned(canvas, x0 + 226, y0 + 12, x0 + 387, y0 + 33, locale.Get("equipMenu_inventory"),
@@ -130,7 +130,7 @@ void Ui::DrawInventory(Scene* scene, Canvas& canvas) {
     canvas.SetClip(clipped.clipX0, clipped.clipY0, clipped.clipX1, clipped.clipY1);
     style.lite.Draw(canvas, x0 + 295, top + 8, item.displayName, hovered ? style.buttonText : style.windowText);
     if (item.count >= 2)
-      style.lite.DrawAligned(canvas, x0 + 225, top + 6, x0 + 387, top + 18, Fmt("x%d", item.count), style.windowText, 1);
+      style.lite.DrawAligned(canvas, x0 + 225, top + 6, x0 + 387, top + 18, qs::Format("x%d", item.count), style.windowText, 1);
   }
 
   style.lite.DrawAligned(canvas, x0 + 625, y0 + 12, x0 + 787, y0 + 33, locale.Get("equipMenu_barter"), kGrey, 2);

@@ -15,7 +15,7 @@ constexpr uint32_t kGrey = 0x606060;
 
 // The entry's name, with its count when it is a stack of two or more.
 inline std::string PackRowTooltip(const LiveEntity::InvItem& item) {
-  return item.count >= 2 ? item.displayName + Fmt("  x%d", item.count) : item.displayName;
+  return item.count >= 2 ? item.displayName + qs::Format("  x%d", item.count) : item.displayName;
 }
 
 }  // namespace game

@@ -49,7 +49,7 @@ void DrawLootRows(Ui& ui, Scene* scene, Canvas& canvas, int x0, int y0, int xo,
     canvas.SetClip(cx0, cy0, cx1, cy1);
     style.lite.Draw(canvas, rx0 + 70, bottom - 20, item.displayName, hovered ? style.buttonText : style.windowText);
     if (item.count >= 2)
-      style.lite.DrawAligned(canvas, rx0, bottom - 20, rx1 - 6, bottom - 8, Fmt("x%d", item.count), style.windowText, 1);
+      style.lite.DrawAligned(canvas, rx0, bottom - 20, rx1 - 6, bottom - 8, qs::Format("x%d", item.count), style.windowText, 1);
   }
   if (items.empty()) style.lite.DrawAligned(canvas, rx0, y0 + 24, rx1, y0 + 40, ui.locale.Get("log_empty"), kGrey, 2);
 }
@@ -90,7 +90,7 @@ void Ui::DrawLoot(Scene* scene, Canvas& canvas) {
   if (target.isContainer && target.maxWeight > 0) {
     style.lite.DrawAligned(canvas, x0 + 32, y0 + 80, x0 + 170, y0 + 96,
                            locale.Get("equipMenu_weight") +
-                               Fmt(" %.0f/%d", PackWeight(target.inventory), target.maxWeight),
+                               qs::Format(" %.0f/%d", PackWeight(target.inventory), target.maxWeight),
                            style.windowText, 2);
   }
 
@@ -107,7 +107,7 @@ void Ui::DrawLoot(Scene* scene, Canvas& canvas) {
   const int64_t limit = int64_t{actor.attributes->strength} * 25;
   style.lite.DrawAligned(canvas, x0 + 432, y0 + 62, x0 + 580, y0 + 78,
                          locale.Get("equipMenu_weight") +
-                             Fmt(" %.0f/%lld", static_cast<double>(carried), static_cast<long long>(limit)),
+                             qs::Format(" %.0f/%lld", static_cast<double>(carried), static_cast<long long>(limit)),
                          style.windowText, 2);
   if (scene->IsEncumbered(actor))
     style.lite.DrawAligned(canvas, x0 + 432, y0 + 80, x0 + 580, y0 + 96, locale.Get("ent_encumbered"), kWarning, 2);
@@ -117,7 +117,7 @@ void Ui::DrawLoot(Scene* scene, Canvas& canvas) {
   style.medium.DrawAligned(canvas, closeRect.x0, closeRect.y0, closeRect.x1, closeRect.y1, locale.Get("gameMenu_done"),
                            style.buttonText, 2);
 
-  frameTrace += Fmt("loot target=%d actor=%d left=%zu right=%zu takeAll=(%d,%d,%d,%d)\n", t, a, target.inventory.size(),
+  frameTrace += qs::Format("loot target=%d actor=%d left=%zu right=%zu takeAll=(%d,%d,%d,%d)\n", t, a, target.inventory.size(),
                     actor.inventory.size(), takeAllRect.x0, takeAllRect.y0, takeAllRect.x1, takeAllRect.y1);
   canvas.SetClip(0, 0, canvas.width, canvas.height);
 }

@@ -172,7 +172,7 @@ bool Ui::MouseDown(Scene* scene, int x, int y, bool right) {
       if (scene) {
         std::string error;
         const int moved = scene->TakeAll(scene->lootContainer, scene->lootLooter, &error);
-        PushMessage(Fmt("%s: %d items", locale.Get("equipMenu_takeAll").c_str(), moved));
+        PushMessage(qs::Format("%s: %d items", locale.Get("equipMenu_takeAll"), moved));
         if (moved == 0 && !error.empty()) PushMessage(error);
       }
       return true;

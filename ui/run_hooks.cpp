@@ -4,6 +4,7 @@
 
 #include "resource/image_codec.h"
 #include "resource/png_writer.h"
+#include "resource/text_format.h"
 #include "resource/vfs.h"
 
 namespace game {
@@ -13,7 +14,7 @@ bool StartInterface(Ui& ui, const std::string& guiRoot, const std::string& entit
   std::string root = !guiRoot.empty() ? guiRoot : !entitiesRoot.empty() ? entitiesRoot : "core";
   std::string error;
   if (!ui.Init(root, &error)) {
-    std::fprintf(stderr, "ui: %s\n", error.c_str());
+    qs::PrintVisible(stderr, "ui: %s\n", error);
     return false;
   }
   std::printf("%s\n", ui.statusLine.c_str());

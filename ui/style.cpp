@@ -2,12 +2,13 @@
 
 #include <cctype>
 #include <map>
+#include <string_view>
 #include <vector>
 
+#include "resource/text_lines.h"
 #include "resource/util.h"
 #include "resource/vfs.h"
 #include "ui/resource_root.h"
-#include "ui/text_lines.h"
 
 namespace game {
 
@@ -55,25 +56,36 @@ const FontKey kFontKeys[] = {
 
 bool IsSpaceChar(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
 
-// Key and value of each "key = value" line; a later line wins.
-std::map<std::string, std::string> ReadKeyTable(const ResourceRoot& root) {
-  std::map<std::string, std::string> table;
+// White space at the front, white space and ";" at the end, removed.
+std::string_view TrimStyleText(std::string_view text) {
+  while (!text.empty() && IsSpaceChar(text.front())) text.remove_prefix(1);
+  while (!text.empty() && (IsSpaceChar(text.back()) || text.back() == ';')) text.remove_suffix(1);
+  return text;
+}
+
+bool IsStyleKey(std::string_view key) {
+  for (const ColourKey& entry : kColourKeys)
+    if (key == entry.key) return true;
+  for (const FontKey& entry : kFontKeys)
+    if (key == entry.key) return true;
+  return false;
+}
+
+// Key and value of each "key = value" line the style reads, as views into `bytes`; a later line
+// wins. Keys the style does not read are not kept.
+std::map<std::string_view, std::string_view> ReadKeyTable(const ResourceRoot& root, std::vector<uint8_t>* bytes) {
+  std::map<std::string_view, std::string_view> table;
   std::string location = root.Resolve("gui/def_style.cfg");
-  std::vector<uint8_t> bytes;
   std::string error;
-  if (location.empty() || !qs::ReadWholeFile(location, &bytes, &error)) return table;
-  for (std::string line : SplitLines(std::string(bytes.begin(), bytes.end()))) {
-    StripComment(&line);
+  if (location.empty() || !qs::ReadWholeFile(location, bytes, &error)) return table;
+  qs::LineCursor lines(qs::AsText(*bytes));
+  std::string_view line;
+  while (lines.Next(&line)) {
+    line = qs::WithoutComment(line);
     size_t eq = line.find('=');
-    if (eq == std::string::npos) continue;
-    std::string key = line.substr(0, eq), value = line.substr(eq + 1);
-    for (std::string* part : {&key, &value}) {
-      size_t start = 0;
-      while (start < part->size() && IsSpaceChar((*part)[start])) ++start;
-      part->erase(0, start);
-      while (!part->empty() && (IsSpaceChar(part->back()) || part->back() == ';')) part->pop_back();
-    }
-    if (!key.empty()) table[key] = value;
+    if (eq == std::string_view::npos) continue;
+    const std::string_view key = TrimStyleText(line.substr(0, eq));
+    if (IsStyleKey(key)) table[key] = TrimStyleText(line.substr(eq + 1));
   }
   return table;
 }
@@ -99,16 +111,17 @@ std::string Unquote(std::string path) {
 }  // namespace
 
 bool Style::Load(const ResourceRoot& root, std::string* error) {
-  std::map<std::string, std::string> table = ReadKeyTable(root);
+  std::vector<uint8_t> bytes;
+  const std::map<std::string_view, std::string_view> table = ReadKeyTable(root, &bytes);
   for (const ColourKey& entry : kColourKeys) {
     auto it = table.find(entry.key);
-    if (it != table.end()) ParseColour(it->second, &(this->*entry.colour));
+    if (it != table.end()) ParseColour(std::string(it->second), &(this->*entry.colour));
   }
   bool requiredLoaded = true;
   std::string lastError;
   for (const FontKey& entry : kFontKeys) {
     auto it = table.find(entry.key);
-    std::string path = Unquote(it != table.end() ? it->second : entry.defaultFile);
+    std::string path = Unquote(std::string(it != table.end() ? it->second : std::string_view(entry.defaultFile)));
     std::string location = root.Resolve(path);
     std::string fontError;
     bool ok = false;

@@ -20,6 +20,9 @@ namespace game {
 class Scene;
 struct LiveEntity;
 
+// The keys help page shows at most this many lines of the help file.
+constexpr size_t kHelpLinesShown = 34;
+
 // A cursor image in the resource index's image cache (not owned) and its hot spot.
 struct CursorArt {
   const Art* art = nullptr;
@@ -172,6 +175,7 @@ class Ui {
   int64_t lastTabClickMs = -100000;
   int centreRequest = -1;
   std::array<std::vector<int>, 5> groups;
+  // The first lines of the help file, as many as the keys help page shows.
   std::vector<std::string> helpLines;
   // The mixer's four bus volumes, copied in by the shell every frame; the sound-options page
   // shows them and changes nothing.

@@ -807,7 +807,7 @@ TEST_F(CampaignMissionTest, HostileSaveBytesReachMessagesEscaped) {
   testing::internal::CaptureStderr();
   ASSERT_TRUE(CampaignEnterMission(kDepot, 0));
   const std::string squad = testing::internal::GetCapturedStderr();
-  EXPECT_FALSE(HasRawControlBytes(squad)) << qs::Printable(squad);
+  EXPECT_FALSE(HasRawControlBytes(squad)) << qs::Visible(squad);
   EXPECT_NE(squad.find("  SQUAD entities/units/" + shown + ".ent: "), std::string::npos) << squad;
   struct Case {
     std::string mission;                // the map the save's world names
@@ -827,7 +827,7 @@ TEST_F(CampaignMissionTest, HostileSaveBytesReachMessagesEscaped) {
        {"load: refused mission path \"campaigns/missions/a\\x00" + shown + ".mis\": holds a NUL byte"}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(qs::Printable(c.mission));
+    SCOPED_TRACE(qs::Visible(c.mission));
     std::vector<uint8_t> world;
     std::string error;
     ASSERT_TRUE(g.scene->WriteWorldSave(c.mission, &world, &error)) << error;
@@ -843,8 +843,8 @@ TEST_F(CampaignMissionTest, HostileSaveBytesReachMessagesEscaped) {
     RunCamScript();
     const std::string err = testing::internal::GetCapturedStderr();
     const std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_FALSE(HasRawControlBytes(out)) << qs::Printable(out);
-    EXPECT_FALSE(HasRawControlBytes(err)) << qs::Printable(err);
+    EXPECT_FALSE(HasRawControlBytes(out)) << qs::Visible(out);
+    EXPECT_FALSE(HasRawControlBytes(err)) << qs::Visible(err);
     for (const std::string& line : c.expected) {
       EXPECT_NE((out + err).find(line + "\n"), std::string::npos) << line << "\n" << out << err;
     }
@@ -865,7 +865,7 @@ TEST_F(CampaignMissionTest, TheTravelLogShowsACoreNameOfASaveEscaped) {
   testing::internal::CaptureStdout();
   CampaignScreenFrame(0);
   const std::string out = testing::internal::GetCapturedStdout();
-  EXPECT_FALSE(HasRawControlBytes(out)) << qs::Printable(out);
+  EXPECT_FALSE(HasRawControlBytes(out)) << qs::Visible(out);
   EXPECT_NE(out.find("CAMPAIGN travel: (40,40) -> (100,50) [Depot\\x1b[2J\\x07\\x00!]\n"), std::string::npos) << out;
 }
 

@@ -190,6 +190,26 @@ TEST(Korvane, MountsTheRootAndTheExtraArchives) {
 
 }
 
+// Archive names come from the disk: the mount lines show their control bytes escaped, the
+// verbose listing and a failed mount alike.
+TEST(Korvane, ArchiveNamesAreShownEscaped) {
+  TempDir dir;
+  const std::string root = dir / "core";
+  fixture::ZipBuilder().Stored("tables/a.txt", "a").Write(root + "/da\x1b[2Jta\x07.iwk");
+  fixture::WriteFile(dir / "ba\x1b]0;x\x07" "d.iwk", "junk");
+  fixture::RunResult r = fixture::Run(
+      KORVANE_BIN, {"--campaign", "--no-ui", "--no-sound", "--assets", root, "--resources-verbose", "--archive",
+                    dir / "ba\x1b]0;x\x07" "d.iwk"});
+  EXPECT_FALSE(fixture::Crashed(r)) << r.err;
+  for (const std::string* text : {&r.out, &r.err}) {
+    EXPECT_EQ(text->find_first_of("\x1b\x07"), std::string::npos) << *text;
+  }
+  EXPECT_TRUE(fixture::HasLine(fixture::Lines(r.out), "resources:   " + root + "/da\\x1b[2Jta\\x07.iwk (1 entries, 0 MB)"))
+      << r.out;
+  EXPECT_NE(r.err.find("resources: " + dir.path + "/ba\\x1b]0;x\\x07d.iwk: too small to be a zip"), std::string::npos)
+      << r.err;
+}
+
 // An asset folder named on the command line that is no folder, or that leaves nothing mounted
 // once the extra archives are in, ends the run at once with its reason, a campaign run and a
 // mission run alike: no summary, even when verbose, and no empty game played. An empty folder

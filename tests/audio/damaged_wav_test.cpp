@@ -165,7 +165,8 @@ TEST(DamagedWav, RefusedClipsAreLoggedAndOddOnesMix) {
   for (int frame = 0; frame < 5; ++frame) audio.Update(33);
   const std::string err = testing::internal::GetCapturedStderr();
   testing::internal::GetCapturedStdout();
-  for (const char* name : {"cut", "junk", "slow", "\xff\xfe"}) {
+  // A name from the disk is shown escaped.
+  for (const char* name : {"cut", "junk", "slow", "\\xff\\xfe"}) {
     const std::string line = "audio: could not decode " + dir.path + "/sound/game/" + name + ".wav\n";
     EXPECT_NE(err.find(line), std::string::npos) << name << "\n" << err;
   }

@@ -147,7 +147,7 @@ TEST(CampaignFile, EachRefusalHasItsMessage) {
   cases.push_back({"a save's token", with([](CampaignFileBuilder& c) { c.tag = "<campaign_save>"; }),
                    "not a campaign file: tag='<campaign_save>'"});
   cases.push_back({"a token of control bytes", with([](CampaignFileBuilder& c) { c.tag = "\x1b]0;\\\x07\xe9"; }),
-                   "not a campaign file: tag='\\x1b]0;\\\\\\x07\\xe9'"});
+                   "not a campaign file: tag='\\x1b]0;\\\\x07\\xe9'"});
   cases.push_back({"no columns", with([](CampaignFileBuilder& c) { c.Grid(0, 1, 32); }), "implausible campaign grid"});
   cases.push_back({"4097 columns", with([](CampaignFileBuilder& c) { c.Grid(4097, 1, 32); }), "implausible campaign grid"});
   cases.push_back({"a wrong tile token", with([](CampaignFileBuilder& c) { c.TileAt(1, 0).tag = "<tile>"; }),

@@ -119,7 +119,7 @@ TEST(WorldMapScreen, SmallMapTilesMarkersPanelAndHotAreas) {
                                        campaign_test::kWindowFill));
   EXPECT_TRUE(campaign_test::ShowsText(
       f, st.lite, 12, kFrameH - 66, 400,
-      game::Fmt("(60, 70)   squad %zu   level %d", state.DeployedPaths().size(), state.SquadLevel()), st.windowText,
+      qs::Format("(60, 70)   squad %zu   level %d", state.DeployedPaths().size(), state.SquadLevel()), st.windowText,
       campaign_test::kWindowFill));
   EXPECT_TRUE(campaign_test::ShowsText(f, st.lite, 12, kFrameH - 48, 400, "Roads are quiet.", st.selectionFill,
                                        campaign_test::kWindowFill));

@@ -127,7 +127,7 @@ TEST(KelvrunDamagedSprite, BytesFromTheFileAreEscaped) {
   fixture::WriteFile(in, Changed([](auto& s) { s.tag = "\x1b[2J<sprite>\\"; }));
   RunResult refused = fixture::Run(KELVRUN_BIN, {"--report", in});
   ExpectCleanRefusal(refused, "kelvrun: " + in + ": ", "");
-  EXPECT_EQ(refused.err, "kelvrun: " + in + ": not a <sprite> v4 stream (tag='\\x1b[2J<sprite>\\\\', version=4)\n");
+  EXPECT_EQ(refused.err, "kelvrun: " + in + ": not a <sprite> v4 stream (tag='\\x1b[2J<sprite>\\', version=4)\n");
 
   fixture::WriteFile(in, Changed([](auto& s) {
     s.collections[1].name = "walk\x1b[31m";

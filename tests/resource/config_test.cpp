@@ -2,10 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <string_view>
+#include <vector>
+
 namespace {
 
+std::vector<qs::ConfigEntry> Entries(std::string_view text) {
+  std::vector<qs::ConfigEntry> entries;
+  qs::ForEachConfigEntry(text, [&](const qs::ConfigEntry& entry) { entries.push_back(entry); });
+  return entries;
+}
+
 TEST(Config, PairsPerLine) {
-  std::vector<qs::ConfigEntry> entries = qs::ParseConfigEntries(
+  std::vector<qs::ConfigEntry> entries = Entries(
       "{game.runMode} {2}\n"
       "{game.formationMode}\n"            // no value pair: skipped
       "junk {a}{b} tail\r\n"              // text around the braces is ignored

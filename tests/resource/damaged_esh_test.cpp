@@ -304,10 +304,10 @@ TEST(DamagedConfig, AnyTextGivesPairsOrNothing) {
   for (const Bytes& bad : fixture::Mutations(goodBytes, 200, 31)) inputs.push_back(bad);
   for (const Bytes& input : inputs) {
     const std::string text(input.begin(), input.end());
-    for (const qs::ConfigEntry& e : qs::ParseConfigEntries(text)) {
+    qs::ForEachConfigEntry(text, [&](const qs::ConfigEntry& e) {
       EXPECT_LE(e.key.size() + e.value.size(), text.size());
       qs::ConfigInt(e.value);
-    }
+    });
   }
 
   struct Case {
@@ -324,10 +324,10 @@ TEST(DamagedConfig, AnyTextGivesPairsOrNothing) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::vector<std::string> pairs;
-    for (const qs::ConfigEntry& e : qs::ParseConfigEntries(c.text)) {
-      pairs.push_back(e.key);
-      pairs.push_back(e.value);
-    }
+    qs::ForEachConfigEntry(c.text, [&](const qs::ConfigEntry& e) {
+      pairs.emplace_back(e.key);
+      pairs.emplace_back(e.value);
+    });
     EXPECT_EQ(pairs, c.pairs);
   }
   EXPECT_EQ(qs::ConfigInt("99999999999999999999999"), INT32_MAX);

@@ -2,16 +2,25 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdarg>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <string_view>
-
-#include "rules/fmt.h"
 
 namespace {
 
 // printf's own results, for comparison.
-using game::Fmt;
+std::string Printf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+std::string Printf(const char* format, ...) {
+  char line[512];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(line, sizeof line, format, args);
+  va_end(args);
+  return line;
+}
 
 enum class Colour : uint8_t { kRed = 3 };
 
@@ -29,14 +38,14 @@ TEST(TextFormat, OrdinaryArgumentsMatchPrintf) {
   };
   const Case cases[] = {
       {qs::Format("%d|%5d|%-5d|%+d|%05d|%x|%X|%o|%u", -42, 42, 42, 42, 42, 255, 255, 8, -1),
-       Fmt("%d|%5d|%-5d|%+d|%05d|%x|%X|%o|%u", -42, 42, 42, 42, 42, 255, 255, 8, -1)},
+       Printf("%d|%5d|%-5d|%+d|%05d|%x|%X|%o|%u", -42, 42, 42, 42, 42, 255, 255, 8, -1)},
       {qs::Format("%zu %lld %llu %d %u %d %c", count, big, 18446744073709551615ull, true, small, Colour::kRed, 'k'),
-       Fmt("%zu %lld %llu %d %u %d %c", count, big, 18446744073709551615ull, 1, small, 3, 'k')},
+       Printf("%zu %lld %llu %d %u %d %c", count, big, 18446744073709551615ull, 1, small, 3, 'k')},
       {qs::Format("%.0f %.1f %g %8.3f %e %%", 9.5, static_cast<double>(real), 0.1, 3.14159, 1e10),
-       Fmt("%.0f %.1f %g %8.3f %e %%", 9.5, static_cast<double>(real), 0.1, 3.14159, 1e10)},
+       Printf("%.0f %.1f %g %8.3f %e %%", 9.5, static_cast<double>(real), 0.1, 3.14159, 1e10)},
       {qs::Format("[%s] [%-10s] [%10s] [%.3s] [%s]", name, name, "abc", name, std::string_view("view")),
-       Fmt("[%s] [%-10s] [%10s] [%.3s] [%s]", name.c_str(), name.c_str(), "abc", name.c_str(), "view")},
-      {qs::Format("no conversions, 100%% plain"), Fmt("no conversions, 100%% plain")},
+       Printf("[%s] [%-10s] [%10s] [%.3s] [%s]", name.c_str(), name.c_str(), "abc", name.c_str(), "view")},
+      {qs::Format("no conversions, 100%% plain"), Printf("no conversions, 100%% plain")},
   };
   for (const Case& c : cases) EXPECT_EQ(c.ours, c.theirs);
   const char* none = nullptr;

@@ -187,4 +187,21 @@ Bytes ArchiveWithPaddedMember(const std::string& member, const Bytes& head, uint
   return zip.Build();
 }
 
+Bytes ArchiveWithRepeatedLines(const std::string& member, const std::string& head, const std::string& line,
+                               uint32_t mib, const std::string& tail) {
+  if (line.empty()) throw std::runtime_error("a repeated line needs a byte");
+  Bytes block;
+  for (size_t i = 0; i < (size_t{1} << 20) / line.size(); ++i) block.insert(block.end(), line.begin(), line.end());
+  const uint64_t size = head.size() + uint64_t{mib} * block.size() + tail.size();
+  if (size > UINT32_MAX) throw std::runtime_error("a zip member's size is 32 bits");
+  ZipMember m;
+  m.name = member;
+  m.method = 8;
+  m.raw = DeflateRepeated(Bytes(head.begin(), head.end()), block, mib, Bytes(tail.begin(), tail.end()), false);
+  m.stated_size = static_cast<uint32_t>(size);
+  ZipBuilder zip;
+  zip.Add(m);
+  return zip.Build();
+}
+
 }  // namespace fixture

@@ -48,4 +48,10 @@ Bytes PropertyFloodWorld(uint32_t slots, uint32_t records, const std::string& sa
 // its directory stating the member's whole size.
 Bytes ArchiveWithPaddedMember(const std::string& member, const Bytes& head, uint32_t zeroMiB);
 
+// A zip archive holding `member` as a deflated member: `head`, then `line` over and over for
+// `mib` MiB (rounded down to whole lines a MiB), then `tail`, its directory stating the
+// member's whole size. Built from a few KiB of deflate whatever its size.
+Bytes ArchiveWithRepeatedLines(const std::string& member, const std::string& head, const std::string& line,
+                               uint32_t mib, const std::string& tail);
+
 }  // namespace fixture

@@ -339,7 +339,7 @@ TEST(DamagedInterfaceRun, ARunOverADamagedTreeEndsNormally) {
        [](const std::string& core) {
          fixture::WriteFile(core + "/gui/def_style.cfg", std::string("font_normal = \"gui/font/\xff\xfe.png\n"));
        },
-       nullptr, "ui: font: cannot open gui/font/\xff\xfe.png"},
+       nullptr, "ui: font: cannot open gui/font/\\xff\\xfe.png"},  // shown escaped
       {"binary junk for the style, cursor and locale files",
        [](const std::string& core) {
          fixture::WriteFile(core + "/gui/def_style.cfg", Bytes(5000, 0));

@@ -73,7 +73,7 @@ TEST(GameMenu, KeysHelpLoadsOnceAndShowsThirtyFourLines) {
   ui.screen = 5;
   EXPECT_TRUE(ui.MouseDown(nullptr, 500, 175, false));
   EXPECT_EQ(ui.screen, 7);
-  ASSERT_EQ(ui.helpLines.size(), 40u);
+  ASSERT_EQ(ui.helpLines.size(), 34u);  // only the lines the page shows are kept
   EXPECT_EQ(ui.helpLines[3], "line 3");
   s.Draw();
   // Line 33 is drawn at y0 + 397, line 34 is not (y0 = 100, x0 = 232).

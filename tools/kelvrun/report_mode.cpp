@@ -18,7 +18,7 @@ std::vector<std::string> UsersByCollection(const Sprite& sprite) {
     if (seq.collectionId < 0 || static_cast<size_t>(seq.collectionId) >= users.size()) continue;
     std::string& list = users[seq.collectionId];
     if (!list.empty()) list += ", ";
-    list += Printable(seq.name);
+    list += Visible(seq.name);
   }
   return users;
 }
@@ -43,7 +43,7 @@ bool ReportFile(const std::string& path) {
     int64_t offset = col.imageBlockOffset;
     uint64_t size = 0;
     if (offset >= 0 && ends[k] >= uint64_t(offset)) size = ends[k] - uint64_t(offset);
-    std::printf("  [%3zu] %-32s %9zu bytes  <- %s\n", k, Printable(col.name).c_str(), static_cast<size_t>(size),
+    std::printf("  [%3zu] %-32s %9zu bytes  <- %s\n", k, Visible(col.name).c_str(), static_cast<size_t>(size),
                 users[k].empty() ? "(no sequence)" : users[k].c_str());
   }
   return true;
