@@ -133,7 +133,7 @@ namespace {
 // Empties the least recently asked for pictures, other than `keep`, until `incoming` more bytes
 // fit in the budget.
 void MakeRoom(ResourceRoot* root, uint64_t incoming, const ResourceRoot::CachedArt* keep) {
-  while (root->imageBytes + incoming > kImageCacheBytes) {
+  while (root->imageBytes + incoming > root->imageBudget) {
     ResourceRoot::CachedArt* oldest = nullptr;
     for (auto& [name, cached] : root->imageCache) {
       if (&cached == keep || cached.art.rgba.empty()) continue;

@@ -11,6 +11,11 @@
 
 namespace game {
 
+// The most one interface picture may take decoded (a 4096 x 4096 picture), and the most the
+// decoded pictures may take together: the game's own are a few megabytes each.
+constexpr uint64_t kPictureBytes = uint64_t{64} << 20;
+constexpr uint64_t kImageCacheBytes = uint64_t{256} << 20;
+
 class ResourceRoot {
  public:
   // Takes its entries from the mounted resource layer when anything is mounted, otherwise
@@ -28,7 +33,7 @@ class ResourceRoot {
   // The decoded image, loaded on first request. Failures are cached as invalid Arts and not
   // retried; a picture larger than kPictureBytes is such a failure. Entries are never removed,
   // so the reference lives as long as this object; but once the pictures held pass
-  // kImageCacheBytes the least recently asked for are emptied (to be decoded again when next
+  // imageBudget the least recently asked for are emptied (to be decoded again when next
   // asked for), so a reference taken earlier may find its picture gone.
   const Art& Image(const std::string& name);
   // Forgets every decoded picture, so that files written since are read again.
@@ -44,12 +49,9 @@ class ResourceRoot {
   std::unordered_map<std::string, std::string> index;
   std::map<std::string, CachedArt> imageCache;
   uint64_t imageBytes = 0;     // the pixels the cache holds
+  uint64_t imageBudget = kImageCacheBytes;
   uint64_t imageRequests = 0;  // requests so far, the clock of `lastUse`
 };
 
-// The most one interface picture may take decoded (a 4096 x 4096 picture), and the most the
-// decoded pictures may take together: the game's own are a few megabytes each.
-constexpr uint64_t kPictureBytes = uint64_t{64} << 20;
-constexpr uint64_t kImageCacheBytes = uint64_t{256} << 20;
 
 }  // namespace game
