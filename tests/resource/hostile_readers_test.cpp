@@ -45,12 +45,15 @@ std::string ReadOutcome(const std::string& name) {
   return std::string(tooLarge ? "too large: " : "refused: ") + error;
 }
 
-fixture::ZipMember OneByte(const std::string& name, uint16_t method) {
+// A member of one byte, stored or deflated, whose stored bytes run on for kHuge bytes.
+std::string LongMember(const fixture::TempDir& dir, const std::string& name, uint16_t method) {
   fixture::ZipMember member;
   member.name = name;
   member.data = {'*'};
   member.method = method;
-  return member;
+  fixture::WriteArchiveWithLongMember(dir / "core/long.iwk", member, kHuge);
+  Mounted(dir, "core/long.iwk");
+  return ReadOutcome("\x01" + name);
 }
 
 std::string Prototype(const fixture::TempDir& dir, const Bytes& head, uint64_t size) {
@@ -123,19 +126,10 @@ TEST(HostileReaders, EachReaderHoldsNoMoreThanItsFileGives) {
        },
        "$DIR/core/far.iwk (0 entries, 1200 MB)"},
       {"a member of 1 byte deflated in 1.2 GB",
-       [](const fixture::TempDir& dir) {
-         fixture::WriteArchiveWithLongMember(dir / "core/long.iwk", OneByte("data/one.bin", 8), kHuge);
-         Mounted(dir, "core/long.iwk");
-         return ReadOutcome("\x01" "data/one.bin");
-       },
-       "read 1 bytes: *"},
+       [](const fixture::TempDir& dir) { return LongMember(dir, "data/one.bin", 8); }, "read 1 bytes: *"},
       {"a stored member of 1.2 GB",
-       [](const fixture::TempDir& dir) {
-         fixture::WriteArchiveWithLongMember(dir / "core/big.iwk", OneByte("data/big.bin", 0), kHuge);
-         Mounted(dir, "core/big.iwk");
-         return ReadOutcome("\x01" "data/big.bin");
-       },
-       "too large: data/big.bin in $DIR/core/big.iwk: larger than 536870912 bytes"},
+       [](const fixture::TempDir& dir) { return LongMember(dir, "data/big.bin", 0); },
+       "too large: data/big.bin in $DIR/core/long.iwk: larger than 536870912 bytes"},
       {"a loose file of 1.2 GB",
        [](const fixture::TempDir& dir) {
          fixture::WriteSparseFile(dir / "loose/huge.bin", {'*'}, kHuge);
