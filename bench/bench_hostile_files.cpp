@@ -12,7 +12,6 @@
 #include "resource/ent_proto.h"
 #include "resource/path_index.h"
 #include "scene/sprite_cache.h"
-#include "support/esh_builder.h"
 #include "support/sprite_builder.h"
 #include "support/zar_builder.h"
 #include "support/zip_builder.h"
@@ -250,28 +249,18 @@ void BM_SpritesFollowedByZeros(benchmark::State& state) {
 }
 BENCHMARK(BM_SpritesFollowedByZeros)->Arg(4)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// Two entity prototypes of 28 properties of 16,000,000 bytes each, as deflated archive members.
+// Two entity prototypes of 28 properties of 16,000,000 bytes each (the properties are holes).
 void BM_PrototypesOfLongProperties(benchmark::State& state) {
   fixture::TempDir dir;
-  fixture::EshBuilder props;
-  props.String("Sprite", "ranger");
-  const fixture::Bytes head = fixture::EntityFileBytes("Actor", props);
-  uint64_t archiveBytes = 0;
-  for (const std::string name : {"ranger", "raider"}) {
-    // The properties' strings are zeros here: what a load takes is the same.
-    const fixture::Bytes archive = fixture::ArchiveWithPaddedMember("entities/" + name + ".ent", head, 28 * 16000000 / kMiB);
-    fixture::WriteFile(dir / ("core/" + name + ".iwk"), archive);
-    archiveBytes += archive.size();
+  for (const char* name : {"ranger", "raider"}) {
+    fixture::WritePrototypeOfLongProperties(dir / ("core/entities/" + std::string(name) + ".ent"), 28, 16000000);
   }
-  qs::VfsReset();
   std::string error;
-  qs::VfsMountAssetRoot(dir / "core", &error);
-  MeasurePeak(state, archiveBytes, [&] {
+  MeasurePeak(state, 2 * 28 * uint64_t{16000000}, [&] {
     qs::PathIndex index(dir / "core/entities", "entities/", ".ent");
     qs::EntProtoCache cache(&index);
     return cache.Get("entities/ranger.ent", &error) != nullptr && cache.Get("entities/raider.ent", &error) != nullptr;
   });
-  qs::VfsReset();
 }
 BENCHMARK(BM_PrototypesOfLongProperties)->Unit(benchmark::kMillisecond)->Iterations(1);
 

@@ -56,8 +56,8 @@ std::string LongMember(const fixture::TempDir& dir, const std::string& name, uin
   return ReadOutcome("\x01" + name);
 }
 
-std::string Prototype(const fixture::TempDir& dir, const Bytes& head, uint64_t size) {
-  fixture::WriteSparseFile(dir / "core/entities/ranger.ent", head, size);
+// The prototype written at core/entities/ranger.ent, through the prototype cache.
+std::string Prototype(const fixture::TempDir& dir) {
   qs::PathIndex index(dir / "core/entities", "entities/", ".ent");
   qs::EntProtoCache cache(&index);
   std::string error;
@@ -138,12 +138,15 @@ TEST(HostileReaders, EachReaderHoldsNoMoreThanItsFileGives) {
        "too large: file larger than 536870912 bytes: $DIR/loose/huge.bin"},
       {"an entity prototype of 28 properties of 16,000,000 bytes",
        [](const fixture::TempDir& dir) {
-         return Prototype(dir, fixture::EntityFileBytes("Actor", fixture::EshBuilder().String("Sprite", "ranger")),
-                          28 * 16000000);
+         fixture::WritePrototypeOfLongProperties(dir / "core/entities/ranger.ent", 28, 16000000);
+         return Prototype(dir);
        },
        "refused: file larger than 16777216 bytes: $DIR/core/entities/ranger.ent"},
       {"an entity prototype of 100,000 properties of 96 bytes, a 10.8 MB file",
-       [](const fixture::TempDir& dir) { return Prototype(dir, fixture::PrototypeOfRecords(100000, 96), 0); },
+       [](const fixture::TempDir& dir) {
+         fixture::WriteFile(dir / "core/entities/ranger.ent", fixture::PrototypeOfRecords(100000, 96));
+         return Prototype(dir);
+       },
        "refused: <esh> records past the memory a file may take"},
       {"a sprite followed by zeros",
        [](const fixture::TempDir& dir) { return PaddedSprite(dir, fixture::Packing::kPlain); },

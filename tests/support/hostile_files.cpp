@@ -10,6 +10,7 @@
 
 #include "support/bytes.h"
 #include "support/campaign_builder.h"
+#include "support/esh_builder.h"
 #include "support/world_builder.h"
 #include "support/zip_builder.h"
 
@@ -191,17 +192,6 @@ Bytes ArchiveWithPaddedMember(const std::string& member, const Bytes& head, uint
   return zip.Build();
 }
 
-Bytes PrototypeOfRecords(uint32_t records, uint32_t payloadBytes) {
-  ByteWriter w;
-  w.Token("<entity>", 1).Tagged("Actor").Token("<esh>", 1).U32(records);
-  w.bytes.reserve(w.bytes.size() + uint64_t{records} * (12 + payloadBytes));
-  for (uint32_t i = 0; i < records; ++i) {
-    w.Tagged("").U32(0).U32(payloadBytes);
-    w.bytes.resize(w.bytes.size() + payloadBytes, 1);
-  }
-  return w.bytes;
-}
-
 namespace {
 
 // Writes the parts at their offsets into a file of `totalBytes` bytes.
@@ -219,8 +209,34 @@ void WriteParts(const std::string& path, const std::vector<std::pair<uint64_t, B
 
 }  // namespace
 
+Bytes PrototypeOfRecords(uint32_t records, uint32_t payloadBytes) {
+  ByteWriter w;
+  w.Token("<entity>", 1).Tagged("Actor").Token("<esh>", 1).U32(records);
+  w.bytes.reserve(w.bytes.size() + uint64_t{records} * (12 + payloadBytes));
+  for (uint32_t i = 0; i < records; ++i) {
+    w.Tagged("").U32(0).U32(payloadBytes);
+    w.bytes.resize(w.bytes.size() + payloadBytes, 1);
+  }
+  return w.bytes;
+}
+
+
 void WriteSparseFile(const std::string& path, const Bytes& head, uint64_t totalBytes) {
   WriteParts(path, {{0, head}}, totalBytes);
+}
+
+void WritePrototypeOfLongProperties(const std::string& path, uint32_t properties, uint32_t bytesEach) {
+  ByteWriter head;
+  head.Token("<entity>", 1).Tagged("Actor").Token("<esh>", 1).U32(properties);
+  std::vector<std::pair<uint64_t, Bytes>> parts = {{0, head.bytes}};
+  uint64_t at = head.bytes.size();
+  for (uint32_t i = 0; i < properties; ++i) {
+    ByteWriter record;
+    record.Tagged("p" + std::to_string(i)).U32(kTypeString).U32(bytesEach);
+    parts.emplace_back(at, record.bytes);
+    at += record.bytes.size() + bytesEach;
+  }
+  WriteParts(path, parts, at);
 }
 
 void WriteArchiveWithFarDirectory(const std::string& path, uint64_t totalBytes) {

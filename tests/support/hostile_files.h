@@ -58,6 +58,9 @@ Bytes PrototypeOfRecords(uint32_t records, uint32_t payloadBytes);
 //
 // `head`, then zeros to the end.
 void WriteSparseFile(const std::string& path, const Bytes& head, uint64_t totalBytes);
+// An entity prototype of class "Actor" whose property block holds `properties` string properties
+// ("p0", "p1", ...) of `bytesEach` bytes each, the strings holes.
+void WritePrototypeOfLongProperties(const std::string& path, uint32_t properties, uint32_t bytesEach);
 // A zip archive of zeros but for its end record, which states one member in a directory that
 // starts at byte 0.
 void WriteArchiveWithFarDirectory(const std::string& path, uint64_t totalBytes);
