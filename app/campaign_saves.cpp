@@ -233,19 +233,10 @@ bool RestoreMissionSnapshot() {
   if (g.campaign.snapshot.empty()) return false;
   std::string path;
   std::string error;
-  {
-    // Parsed for its name only, and gone before the mission loads it again.
-    qs::World world;
-    world.streamLimit = qs::SaveStreamLimit(g.campaign.snapshot.size());
-    if (!world.LoadFromMemory(g.campaign.snapshot, "mission save", &error)) {
-      qs::PrintVisible(stderr, "load: bad mission world: %s\n", error);
-      return false;
-    }
-    if (!world.isSave || world.saveName.empty()) {
-      std::fprintf(stderr, "load: mission world names no map\n");
-      return false;
-    }
-    path = world.saveName;
+  // Parsed for its name only, and gone before the mission loads it again.
+  if (!qs::SnapshotMapName(g.campaign.snapshot.data(), g.campaign.snapshot.size(), &path, &error)) {
+    qs::PrintVisible(stderr, "load: %s\n", error);
+    return false;
   }
   if (!IsResourceName(path, &error)) {
     qs::PrintVisible(stderr, "load: %s\n", error);

@@ -11,6 +11,13 @@
 #include "bench/heap_count.h"
 #include "campaign/campaign_state.h"
 #include "resource/config.h"
+#include "resource/ent_proto.h"
+#include "resource/path_index.h"
+#include "scene/sprite_cache.h"
+#include "support/sprite_builder.h"
+#include "support/zar_builder.h"
+#include "support/zip_builder.h"
+#include "ui/resource_root.h"
 #include "resource/vfs.h"
 #include "resource/world.h"
 #include "support/files.h"
@@ -226,5 +233,93 @@ BENCHMARK(BM_LoadTextOfManyLines)
     ->Args({5, 500})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
+
+// An archive of 1,200 MiB, all a hole but for its end record, which places the directory at byte 0.
+void BM_MountArchiveWithFarDirectory(benchmark::State& state) {
+  fixture::TempDir dir;
+  const uint64_t size = 1200 * kMiB;
+  fixture::WriteArchiveWithFarDirectory(dir / "far.iwk", size);
+  MeasurePeak(state, size, [&] {
+    qs::VfsReset();
+    std::string error;
+    const bool mounted = qs::VfsMountArchive(dir / "far.iwk", &error);
+    qs::VfsReset();
+    return mounted;
+  });
+}
+BENCHMARK(BM_MountArchiveWithFarDirectory)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// A member of 1 byte whose compressed bytes run on for 1,200 MiB (a hole).
+void BM_ReadMemberOfLongCompressedBytes(benchmark::State& state) {
+  fixture::TempDir dir;
+  const uint64_t size = 1200 * kMiB;
+  fixture::ZipMember member;
+  member.name = "one.bin";
+  member.data = {'*'};
+  member.method = 8;
+  fixture::WriteArchiveWithLongMember(dir / "long.iwk", member, size);
+  qs::VfsReset();
+  std::string error;
+  qs::VfsMountArchive(dir / "long.iwk", &error);
+  MeasurePeak(state, size, [&] {
+    std::vector<uint8_t> bytes;
+    return qs::VfsRead("one.bin", &bytes, &error) && bytes.size() == 1;
+  });
+  qs::VfsReset();
+}
+BENCHMARK(BM_ReadMemberOfLongCompressedBytes)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// range(0): interface pictures of 8192 x 8192 transparent runs, asked for one after another.
+void BM_InterfacePicturesOfRuns(benchmark::State& state) {
+  fixture::TempDir dir;
+  fixture::ZarRuns runs;
+  for (int y = 0; y < 8192; ++y) runs.Transparent(8192);
+  fixture::ZarSpec zar;
+  zar.width = zar.height = 8192;
+  zar.runs = runs.bytes;
+  const fixture::Bytes picture = fixture::ZarBytes(zar);
+  const int count = static_cast<int>(state.range(0));
+  for (int i = 0; i < count; ++i) fixture::WriteFile(dir / ("gui/btn/p" + std::to_string(i) + ".zar"), picture);
+  MeasurePeak(state, picture.size() * count, [&] {
+    game::ResourceRoot root(dir.path);
+    bool drawn = false;
+    for (int i = 0; i < count; ++i) drawn = root.Image("gui/btn/p" + std::to_string(i) + ".zar").valid || drawn;
+    return drawn;
+  });
+}
+BENCHMARK(BM_InterfacePicturesOfRuns)->Arg(44)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// range(0): sprites, each followed by 400 MB of zeros, loaded into one sprite cache.
+void BM_SpritesFollowedByZeros(benchmark::State& state) {
+  fixture::TempDir dir;
+  const fixture::Bytes sprite = fixture::SpriteBytes(fixture::FigureSprite(2, 4, 8, 48, 64));
+  const int count = static_cast<int>(state.range(0));
+  for (int i = 0; i < count; ++i) {
+    fixture::WriteSparseFile(dir / ("sprites/s" + std::to_string(i) + ".spr"), sprite, sprite.size() + 400000000);
+  }
+  MeasurePeak(state, sprite.size() * count, [&] {
+    qs::PathIndex index(dir.path, "sprites/", ".spr");
+    qs::SpriteCache cache(&index);
+    bool loaded = true;
+    for (int i = 0; i < count; ++i) loaded = cache.Get("sprites/s" + std::to_string(i) + ".spr")->ok && loaded;
+    return loaded;
+  });
+}
+BENCHMARK(BM_SpritesFollowedByZeros)->Arg(4)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Two entity prototypes of 28 properties of 16,000,000 bytes each (the properties are holes).
+void BM_PrototypesOfLongProperties(benchmark::State& state) {
+  fixture::TempDir dir;
+  for (const char* name : {"ranger", "raider"}) {
+    fixture::WritePrototypeOfLongProperties(dir / ("core/entities/" + std::string(name) + ".ent"), 28, 16000000);
+  }
+  std::string error;
+  MeasurePeak(state, 2 * 28 * uint64_t{16000000}, [&] {
+    qs::PathIndex index(dir / "core/entities", "entities/", ".ent");
+    qs::EntProtoCache cache(&index);
+    return cache.Get("entities/ranger.ent", &error) != nullptr && cache.Get("entities/raider.ent", &error) != nullptr;
+  });
+}
+BENCHMARK(BM_PrototypesOfLongProperties)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "resource/file_write.h"
 #include "resource/util.h"
 #include "resource/vfs.h"
+#include "resource/world.h"
 
 namespace game {
 
@@ -69,7 +70,8 @@ struct LoadedSave {
 };
 
 // A save read to be loaded, or checked before it is written: a check decodes no pictures and
-// keeps no snapshot, and a blob a load would pass over fails it.
+// keeps no snapshot, and a blob a load would pass over fails it, as does a mission snapshot the
+// resume would refuse.
 enum class ReadMode { kLoad, kCheck };
 
 // Reads a whole save into `out`; false with the load's message.
@@ -113,6 +115,10 @@ bool ReadSave(const std::vector<uint8_t>& bytes, LoadedSave* out, std::string* e
       if (!save::ReadRoster(blob, &out->roster, budget)) return qs::Fail(error, "bad roster section in save");
       out->hasRoster = true;
     } else if (extension == ".sav") {
+      std::string map, why;
+      if (!load && !qs::SnapshotMapName(data, size, &map, &why)) {
+        return qs::Fail(error, "mission snapshot would not resume: " + why);
+      }
       if (load) out->snapshot.assign(data, data + size);
       out->snapshotName = name;
     }
@@ -190,7 +196,8 @@ std::vector<uint8_t> CampaignState::SaveBytes(const std::string& saveName) const
 
 bool CampaignState::Save(const std::string& path, const std::string& label, std::string* error) const {
   // A save the game could not load back is not written: one larger than a load reads, one with
-  // a blob a load would pass over, or one that would not read.
+  // a blob a load would pass over, one that would not read, or one whose mission would not
+  // resume.
   const std::vector<uint8_t> bytes = SaveBytes(SaveNameOf(path, label));
   if (bytes.size() > save::kMaxSaveBytes) {
     return qs::Fail(error, "save of " + std::to_string(bytes.size()) + " bytes is over the " +

@@ -25,9 +25,10 @@ EntProto LoadProto(const PathIndex* index, const std::string& entPath) {
     return proto;
   }
   std::vector<uint8_t> bytes;
-  if (!ReadWholeFile(proto.location, &bytes, &proto.error)) return proto;
+  if (!ReadWholeFileWithin(proto.location, kEntProtoMemory, &bytes, &proto.error, nullptr)) return proto;
   Reader reader(bytes.data(), bytes.size());
-  if (!proto.block.Read(reader, &proto.error)) return proto;
+  MemoryBudget budget{kEntProtoMemory};
+  if (!proto.block.Read(reader, &proto.error, &budget)) return proto;
   proto.error.clear();
   return proto;
 }

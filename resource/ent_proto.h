@@ -13,6 +13,10 @@
 
 namespace qs {
 
+// The most one prototype file may be, and the most memory its block may take once read: a
+// prototype is one entity's defaults, a few kilobytes in the game's data.
+constexpr uint64_t kEntProtoMemory = uint64_t{16} << 20;
+
 struct EntProto {
   std::string location;  // where the ".ent" file was found
   EntityBlock block;

@@ -327,15 +327,19 @@ void Esh::PutString(std::string_view name, std::string_view text, uint32_t type)
   Store(*this, FindMut(name), name, type, std::move(payload));
 }
 
-bool EntityBlock::Read(Reader& reader, std::string* error) {
+bool EntityBlock::Read(Reader& reader, std::string* error, MemoryBudget* budget) {
   if (!ReadOpeningToken(reader, "<entity>", &version, error)) return false;
   std::string name = ReadTaggedString(reader, nullptr);
   if (reader.failed) {
     SetError(error, "truncated <entity> class name");
     return false;
   }
+  if (budget && !budget->Take(StringHeapBytes(name.size()))) {
+    SetError(error, kEshOverBudget);
+    return false;
+  }
   className = std::move(name);
-  return properties.Read(reader, error);
+  return properties.Read(reader, error, budget);
 }
 
 void EntityBlock::Write(std::vector<uint8_t>* out) const {

@@ -100,7 +100,8 @@ struct EntityBlock {
   std::string className;
   Esh properties;
 
-  bool Read(Reader& reader, std::string* error);
+  // With a budget the class name and the property block are charged as they are read.
+  bool Read(Reader& reader, std::string* error, MemoryBudget* budget = nullptr);
   // Appends the <entity> block; the class name is written narrow (its stored width is not kept).
   void Write(std::vector<uint8_t>* out) const;
 };

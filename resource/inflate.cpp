@@ -84,11 +84,14 @@ InflateResult InflateGrowing(const uint8_t* in, uint64_t inSize, int windowBits,
       break;
     }
   }
+  const uint64_t consumed = zs.total_in;
   inflateEnd(&zs);
-  if (status != InflateStatus::kOk) return Stopped(status, rc, produced);
+  InflateResult result = Stopped(status, rc, produced);
+  result.consumed = consumed;
+  if (status != InflateStatus::kOk) return result;
   buffer.resize(static_cast<size_t>(produced));
   *out = std::move(buffer);
-  return Stopped(InflateStatus::kOk, rc, produced);
+  return result;
 }
 
 }  // namespace qs

@@ -21,6 +21,7 @@ struct InflateResult {
   InflateStatus status = InflateStatus::kOk;
   int zlibCode = 0;       // inflate's return code; Z_BUF_ERROR for a truncated stream
   uint64_t produced = 0;  // bytes inflated before the stop, up to limit + 1 unless counted on
+  uint64_t consumed = 0;  // input bytes inflate took, up to the stream's end
   bool ok() const { return status == InflateStatus::kOk; }
 };
 

@@ -115,8 +115,9 @@ bool ReadLayerPalettes(Reader& r, Collection* col) {
   return !r.failed;
 }
 
-// Reads the image list (palettes and slots) into the collection; false with its error set.
-bool ReadImageList(const uint8_t* data, uint64_t size, Collection* col) {
+// Reads the image list (palettes and slots) into the collection; false with its error set. On
+// success `end`, when given, is where the list ended.
+bool ReadImageList(const uint8_t* data, uint64_t size, Collection* col, uint64_t* end = nullptr) {
   Reader r(data, size);
   if (!ReadLayerPalettes(r, col)) return Fail(&col->error, "bad layer palette size");
   // Counts were bounded by the rectangles already held in the file.
@@ -140,11 +141,14 @@ bool ReadImageList(const uint8_t* data, uint64_t size, Collection* col) {
     }
     slot.present = true;
   }
+  if (end) *end = r.position;
   return true;
 }
 
+// Parses image block `index` into `col`. On success `used`, when given, is the end within the
+// file of the bytes the parse read: the end of the image list, or of the gzip stream.
 bool LoadImageBlock(const uint8_t* bytes, size_t size, const std::vector<Collection>& cols,
-                    size_t index, Collection* col) {
+                    size_t index, Collection* col, uint64_t* used = nullptr) {
   uint64_t start = 0, end = 0;
   if (!BlockExtent(cols, index, size, &start, &end)) {
     return Fail(&col->error, "collection offset out of range");
@@ -156,15 +160,20 @@ bool LoadImageBlock(const uint8_t* bytes, size_t size, const std::vector<Collect
   if (tag != "<spranim_img>") return Fail(&col->error, "bad <spranim_img> tag '" + Visible(tag) + "'");
   col->blockType = static_cast<char>('0' + version);
   if (version == 1) {
+    const uint64_t listStart = start + r.position;
     uint64_t listLen = r.Remaining();
     const uint8_t* list = r.Take(listLen);
     if (!list) return Fail(&col->error, "truncated plain image block");
-    return ReadImageList(list, listLen, col);
+    uint64_t listEnd = 0;
+    if (!ReadImageList(list, listLen, col, &listEnd)) return false;
+    if (used) *used = listStart + listEnd;
+    return true;
   }
   if (version != 2) {
     return Fail(&col->error, "unknown spranim_img type " + std::to_string(version));
   }
   uint32_t stated = r.U32();
+  const uint64_t packedStart = start + r.position;
   uint64_t packedLen = r.Remaining();
   const uint8_t* packed = r.Take(packedLen);
   std::vector<uint8_t> unpacked;
@@ -181,7 +190,9 @@ bool LoadImageBlock(const uint8_t* bytes, size_t size, const std::vector<Collect
     return Fail(&col->error, "gzip size mismatch (" + std::to_string(result.produced) + " vs " +
                                  std::to_string(stated) + ")");
   }
-  return ReadImageList(unpacked.data(), unpacked.size(), col);
+  if (!ReadImageList(unpacked.data(), unpacked.size(), col)) return false;
+  if (used) *used = packedStart + result.consumed;
+  return true;
 }
 
 }  // namespace
@@ -253,6 +264,7 @@ bool Sprite::Load(const uint8_t* bytes, size_t size, bool loadImages, std::strin
     return Fail(error, "bad collection count");
   }
   tablePos = r.position;
+  tableEnd = r.position;
   collections.clear();
   collections.reserve(std::min<uint64_t>(collectionCount, r.Remaining() / kMinSpranimBytes));
   for (uint32_t i = 0; i < collectionCount; ++i) {
@@ -260,6 +272,7 @@ bool Sprite::Load(const uint8_t* bytes, size_t size, bool loadImages, std::strin
     if (!ReadCollection(r, &col, error)) return false;
     collections.push_back(std::move(col));
   }
+  tableEnd = r.position;
 
   if (loadImages) {
     for (size_t i = 0; i < collections.size(); ++i) {
@@ -285,6 +298,32 @@ bool Sprite::LoadCollectionImages(const uint8_t* bytes, size_t size, int index) 
   if (!LoadImageBlock(bytes, size, collections, static_cast<size_t>(index), &col)) return false;
   col.loaded = col.error.empty();
   return col.loaded;
+}
+
+uint64_t Sprite::BytesUsed(const uint8_t* bytes, size_t size) const {
+  // Blocks that end at or before the last block's start lie within what that block keeps, so only
+  // the last block and those running past its start need a parse.
+  uint64_t lastStart = 0;
+  std::vector<std::pair<uint64_t, uint64_t>> extents(collections.size(), {0, 0});
+  for (size_t i = 0; i < collections.size(); ++i) {
+    const Collection& col = collections[i];
+    if (col.frames <= 0 || col.directions <= 0) continue;
+    if (!BlockExtent(collections, i, size, &extents[i].first, &extents[i].second)) continue;
+    lastStart = std::max(lastStart, extents[i].first);
+  }
+  uint64_t used = tableEnd;
+  for (size_t i = 0; i < collections.size(); ++i) {
+    const auto [start, end] = extents[i];
+    if (end <= lastStart || end <= used) continue;
+    // A block that does not load keeps all of its bytes, so that it fails again as it did.
+    Collection scratch;
+    scratch.frames = collections[i].frames;
+    scratch.directions = collections[i].directions;
+    uint64_t blockUsed = end;
+    if (!LoadImageBlock(bytes, size, collections, i, &scratch, &blockUsed)) blockUsed = end;
+    used = std::max(used, blockUsed);
+  }
+  return std::min<uint64_t>(used, size);
 }
 
 void SprSetUsageLog(bool on) { g_usageLog = on; }

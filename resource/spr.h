@@ -77,6 +77,7 @@ struct Sprite {
   std::vector<Sequence> sequences;
   std::vector<Collection> collections;  // a collection's number is its index
   uint64_t tablePos = 0;  // file offset of the first `<spranim>` block
+  uint64_t tableEnd = 0;  // file offset just past the collection table
 
   int32_t OriginX() const { return headerValues[0]; }
   int32_t OriginY() const { return headerValues[1]; }
@@ -94,6 +95,11 @@ struct Sprite {
   bool LoadCollectionImages(const std::vector<uint8_t>& bytes, int index) {
     return LoadCollectionImages(bytes.data(), bytes.size(), index);
   }
+
+  // How many bytes from the start of the file the tables and the image blocks read: the file cut
+  // there loads every collection as the whole file does. A block that does not load counts to its
+  // end. Parses the last blocks, without keeping their images.
+  uint64_t BytesUsed(const uint8_t* bytes, size_t size) const;
 };
 
 // The usage log: while on, every LoadCollectionImages call records the names of the

@@ -120,35 +120,66 @@ int64_t FindEndRecord(const std::vector<uint8_t>& tail) {
   return -1;
 }
 
-// Indexes up to `count` central directory records; stops quietly at the first damaged one.
-uint64_t IndexDirectory(const std::vector<uint8_t>& dir, uint32_t count, int32_t archive_number) {
-  uint64_t indexed = 0;
-  size_t pos = 0;
+// The central directory read a window at a time: what a walk holds is one window, however far
+// the end record places the directory from the end of the file.
+constexpr uint64_t kDirectoryWindow = uint64_t{1} << 20;
+
+struct DirectoryWindow {
+  explicit DirectoryWindow(const Archive& a) : archive(a) {}
+
+  const Archive& archive;
+  uint64_t start = 0;  // file offset of `bytes`
+  std::vector<uint8_t> bytes;
+  bool readFailed = false;
+
+  // The `length` bytes at file offset `pos`, or null when they pass the end of the file (or
+  // cannot be read, which sets `readFailed`).
+  const uint8_t* At(uint64_t pos, uint64_t length) {
+    const uint64_t size = static_cast<uint64_t>(archive.size);
+    if (pos > size || length > size - pos) return nullptr;
+    if (pos >= start && pos + length <= start + bytes.size()) return &bytes[pos - start];
+    start = pos;
+    bytes.resize(std::min(std::max(kDirectoryWindow, length), size - pos));
+    if (!ReadFully(archive.fd, pos, bytes.data(), bytes.size())) {
+      readFailed = true;
+      bytes.clear();
+      return nullptr;
+    }
+    return bytes.data();
+  }
+};
+
+// Reads up to `count` central directory records from `dir_offset` to the end of the file;
+// stops quietly at the first damaged one. False when the file cannot be read.
+bool ReadDirectory(const Archive& archive, uint64_t dir_offset, uint32_t count,
+                   std::vector<std::pair<std::string, Resolved>>* members) {
+  DirectoryWindow window(archive);
+  uint64_t pos = dir_offset;
   for (uint32_t i = 0; i < count; ++i) {
-    if (dir.size() - pos < kCentralRecordSize) break;
-    const uint8_t* rec = &dir[pos];
-    if (U32At(rec) != kCentralSignature) break;
-    size_t name_length = U16At(rec + 28);
-    if (dir.size() - pos - kCentralRecordSize < name_length) break;
-    uint16_t method = U16At(rec + 10);
+    const uint8_t* rec = window.At(pos, kCentralRecordSize);
+    if (!rec || U32At(rec) != kCentralSignature) break;
+    const size_t name_length = U16At(rec + 28);
+    const uint16_t method = U16At(rec + 10);
+    const uint32_t offset = U32At(rec + 42);
+    const uint32_t compressed_size = U32At(rec + 20);
+    const uint32_t size = U32At(rec + 24);
+    // Central records may end in the last bytes of the file: the skip is not checked.
+    const uint64_t skip = kCentralRecordSize + name_length + U16At(rec + 30) + U16At(rec + 32);
+    rec = window.At(pos, kCentralRecordSize + name_length);
+    if (!rec) break;
     std::string name(reinterpret_cast<const char*>(rec + kCentralRecordSize), name_length);
-    // Central records may end in the last bytes of the buffer: compute the skip without
-    // moving past the end.
-    uint64_t skip = kCentralRecordSize + name_length + U16At(rec + 30) + U16At(rec + 32);
-    pos = static_cast<size_t>(std::min<uint64_t>(pos + skip, dir.size()));
+    pos += skip;
 
     bool folder = !name.empty() && (name.back() == '/' || name.back() == '\\');
     if (folder || (method != 0 && method != 8)) continue;
     Resolved r;
-    r.archive = archive_number;
-    r.offset = U32At(rec + 42);
-    r.compressed_size = U32At(rec + 20);
-    r.size = U32At(rec + 24);
+    r.offset = offset;
+    r.compressed_size = compressed_size;
+    r.size = size;
     r.method = method;
-    g_index[VfsKey(std::move(name))] = std::move(r);
-    ++indexed;
+    members->emplace_back(std::move(name), std::move(r));
   }
-  return indexed;
+  return !window.readFailed;
 }
 
 // Reads the end record and the central directory of an open archive and indexes its members.
@@ -182,12 +213,18 @@ bool MountOpenArchive(Archive* archive, std::string* error) {
     *error = path + ": central directory past the end of the file";
     return false;
   }
-  std::vector<uint8_t> dir(static_cast<size_t>(size - dir_offset));
-  if (!ReadFully(archive->fd, dir_offset, dir.data(), dir.size())) {
+  // The members go into the index only once the whole directory has been read.
+  std::vector<std::pair<std::string, Resolved>> members;
+  if (!ReadDirectory(*archive, dir_offset, count, &members)) {
     *error = path + ": cannot read the central directory";
     return false;
   }
-  archive->entries = IndexDirectory(dir, count, static_cast<int32_t>(g_archives.size()));
+  const auto number = static_cast<int32_t>(g_archives.size());
+  for (auto& [name, r] : members) {
+    r.archive = number;
+    g_index[VfsKey(std::move(name))] = std::move(r);
+  }
+  archive->entries = members.size();
   return true;
 }
 
@@ -195,7 +232,15 @@ std::string HandleOf(const std::string& key) { return std::string(1, '\x01') + k
 
 bool IsHandle(const std::string& name) { return !name.empty() && name[0] == '\x01'; }
 
-bool Inflate(const std::vector<uint8_t>& compressed, std::vector<uint8_t>* bytes, std::string* error) {
+// The compressed bytes of a member are read this many at a time as inflate takes them, so a
+// member holds no more than its output and one window, whatever its stated compressed size.
+constexpr uint64_t kInflateWindow = uint64_t{256} << 10;
+
+// Raw deflate of the `length` bytes at `offset` into `bytes`, sized to the member's size. Reading
+// stops once the output is full or the stream has ended; the rest is never read. A failed read
+// sets `shortRead` and leaves `error` alone.
+bool InflateAt(const Archive& archive, uint64_t offset, uint64_t length, std::vector<uint8_t>* bytes,
+               bool* shortRead, std::string* error) {
   z_stream zs{};
   if (inflateInit2(&zs, -15) != Z_OK) {
     *error = "inflateInit2 failed";
@@ -203,13 +248,30 @@ bool Inflate(const std::vector<uint8_t>& compressed, std::vector<uint8_t>* bytes
   }
   // zlib refuses a null output pointer even for an empty output.
   uint8_t empty = 0;
-  zs.next_in = compressed.empty() ? nullptr : const_cast<uint8_t*>(compressed.data());
-  zs.avail_in = static_cast<uInt>(compressed.size());
   zs.next_out = bytes->empty() ? &empty : bytes->data();
   zs.avail_out = static_cast<uInt>(bytes->size());
-  int rc = inflate(&zs, Z_FINISH);
-  uint64_t produced = zs.total_out;
+  std::vector<uint8_t> window(std::min(length, kInflateWindow));
+  uint64_t left = length;
+  int rc = Z_OK;
+  *shortRead = false;
+  while (true) {
+    if (zs.avail_in == 0 && left > 0) {
+      const uint64_t take = std::min(left, kInflateWindow);
+      if (!ArchiveReadAt(archive, offset, window.data(), take)) {
+        *shortRead = true;
+        break;
+      }
+      offset += take;
+      left -= take;
+      zs.next_in = window.data();
+      zs.avail_in = static_cast<uInt>(take);
+    }
+    rc = inflate(&zs, left == 0 ? Z_FINISH : Z_NO_FLUSH);
+    if (rc != Z_OK || zs.avail_out == 0 || (zs.avail_in == 0 && left == 0)) break;
+  }
+  const uint64_t produced = zs.total_out;
   inflateEnd(&zs);
+  if (*shortRead) return false;
   if (rc != Z_STREAM_END && rc != Z_OK && rc != Z_BUF_ERROR) {
     *error = "inflate failed (" + std::to_string(rc) + ")";
     return false;
@@ -271,16 +333,12 @@ bool ReadMember(const std::string& key, const Resolved& r, ReadBound* bound, std
     return false;
   }
   if (tooLarge()) return false;
-  std::vector<uint8_t> compressed(r.compressed_size);
-  if (!ArchiveReadAt(archive, data, compressed.data(), compressed.size())) {
-    *error = key + ": short read in " + archive.path;
-    return false;
-  }
   bytes->resize(r.size);
   std::string message;
-  if (!Inflate(compressed, bytes, &message)) {
+  bool shortRead = false;
+  if (!InflateAt(archive, data, r.compressed_size, bytes, &shortRead, &message)) {
     bytes->clear();
-    *error = key + " in " + archive.path + ": " + message;
+    *error = shortRead ? key + ": short read in " + archive.path : key + " in " + archive.path + ": " + message;
     return false;
   }
   return true;

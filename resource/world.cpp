@@ -136,6 +136,12 @@ bool ReadSaveName(const uint8_t* stream, uint64_t size, std::string* name, bool*
   return true;
 }
 
+namespace {
+
+constexpr size_t kShownTagBytes = 64;
+
+}  // namespace
+
 uint64_t SaveStreamLimit(uint64_t fileBytes) {
   const uint64_t scaled = fileBytes > kSaveStreamCeiling / kSaveStreamRatio ? kSaveStreamCeiling
                                                                              : fileBytes * kSaveStreamRatio;
@@ -174,7 +180,11 @@ bool World::LoadFromMemory(const uint8_t* bytes, size_t size, const std::string&
     token_version = 0;
     r.FormatToken(&tag, &token_version);
   }
-  if (tag != "<world>") return Fail(error, "not a world file: tag='" + Visible(tag) + "'");
+  // A tag runs to the first NUL, which a file that is not a world may never hold: the message
+  // shows its start only, not a copy of the file several times its size.
+  if (tag != "<world>") {
+    return Fail(error, "not a world file: tag='" + Visible(std::string_view(tag).substr(0, kShownTagBytes)) + "'");
+  }
   version = token_version;
   int32_t hint = r.I32();
   r.Skip(4);

@@ -36,6 +36,11 @@ constexpr uint64_t kSaveStreamCeiling = kWorldStreamLimit;
 // The largest stream a world save of `fileBytes` bytes may inflate to.
 uint64_t SaveStreamLimit(uint64_t fileBytes);
 
+// The map a mission snapshot (the world save a save game carries) resumes, its world read as the
+// resume reads it. False with the reason ("bad mission world: ..." or "mission world names no
+// map") when the mission could not resume from it.
+bool SnapshotMapName(const uint8_t* bytes, size_t size, std::string* mapName, std::string* error);
+
 struct SectionInfo {
   std::string tag;  // including "<" and ">"
   int32_t version = 0;  // of the first occurrence

@@ -111,6 +111,16 @@ bool World::BuildSaveWorldOf(const EntityFile& file, std::vector<uint8_t>* out, 
   return true;
 }
 
+bool SnapshotMapName(const uint8_t* bytes, size_t size, std::string* mapName, std::string* error) {
+  World world;
+  world.streamLimit = SaveStreamLimit(size);
+  std::string why;
+  if (!world.LoadFromMemory(bytes, size, "mission save", &why)) return Fail(error, "bad mission world: " + why);
+  if (!world.isSave || world.saveName.empty()) return Fail(error, "mission world names no map");
+  *mapName = world.saveName;
+  return true;
+}
+
 bool World::WriteSaveWorld(const std::string& path, const std::vector<uint8_t>& prefix, std::string* error) const {
   std::vector<uint8_t> bytes;
   if (!BuildSaveWorld(&bytes, prefix, error)) return false;

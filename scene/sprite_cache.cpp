@@ -20,6 +20,9 @@ LoadedSprite* SpriteCache::Get(const std::string& name) {
   } else if (ReadWholeFile(location, &entry.bytes, &entry.error)) {
     entry.ok = entry.sprite.Load(entry.bytes, false, &entry.error);
     if (!entry.ok) entry.bytes = {};
+    // Bytes after everything the sprite reads (padding) are not kept.
+    const uint64_t used = entry.ok ? entry.sprite.BytesUsed(entry.bytes.data(), entry.bytes.size()) : 0;
+    if (used < entry.bytes.size()) entry.bytes = std::vector<uint8_t>(entry.bytes.begin(), entry.bytes.begin() + used);
   }
   if (entry.ok) entry.error.clear();
   entry.loadNumber = loadCounter++;

@@ -74,6 +74,7 @@ void DecodeInto(const std::vector<uint8_t>& bytes, Art* art) {
       qs::Reader reader(bytes.data(), bytes.size());
       qs::ZarImage zar;
       if (!zar.Read(reader, &error)) return;
+      if (uint64_t(zar.width) * uint64_t(zar.height) * 4 > kPictureBytes) return;
       std::vector<uint8_t> rgba;
       if (!zar.DecodeToRGBA(EmptyPalette(), &rgba, &error)) return;
       art->width = static_cast<int32_t>(zar.width);
@@ -127,10 +128,32 @@ std::vector<std::string> ResourceRoot::List(const std::string& prefix, const std
   return found;
 }
 
+namespace {
+
+// Empties the least recently asked for pictures, other than `keep`, until `incoming` more bytes
+// fit in the budget.
+void MakeRoom(ResourceRoot* root, uint64_t incoming, const ResourceRoot::CachedArt* keep) {
+  while (root->imageBytes + incoming > root->imageBudget) {
+    ResourceRoot::CachedArt* oldest = nullptr;
+    for (auto& [name, cached] : root->imageCache) {
+      if (&cached == keep || cached.art.rgba.empty()) continue;
+      if (!oldest || cached.lastUse < oldest->lastUse) oldest = &cached;
+    }
+    if (!oldest) return;
+    root->imageBytes -= oldest->art.rgba.size();
+    oldest->art = Art();
+    oldest->loaded = false;
+  }
+}
+
+}  // namespace
+
 const Art& ResourceRoot::Image(const std::string& name) {
-  auto found = imageCache.find(name);
-  if (found != imageCache.end()) return found->second;
-  Art& art = imageCache[name];
+  CachedArt& cached = imageCache[name];
+  cached.lastUse = ++imageRequests;
+  if (cached.loaded) return cached.art;
+  cached.loaded = true;
+  Art& art = cached.art;
   std::string location = Resolve(name);
   if (location.empty() && name.size() >= 5 && !qs::EndsWith(name, ".zar") && !qs::EndsWith(name, ".png"))
     location = Resolve(name + ".zar");
@@ -139,7 +162,15 @@ const Art& ResourceRoot::Image(const std::string& name) {
   std::string error;
   if (!qs::ReadWholeFile(location, &bytes, &error)) return art;
   DecodeInto(bytes, &art);
+  if (art.rgba.size() > kPictureBytes) art = Art();
+  MakeRoom(this, art.rgba.size(), &cached);
+  imageBytes += art.rgba.size();
   return art;
+}
+
+void ResourceRoot::DropImages() {
+  imageCache.clear();
+  imageBytes = 0;
 }
 
 }  // namespace game

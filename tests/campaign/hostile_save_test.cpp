@@ -32,6 +32,12 @@ struct HostileSaves : ::testing::Test {
   }
 };
 
+std::string Repeated(const std::string& text, int times) {
+  std::string out;
+  for (int i = 0; i < times; ++i) out += text;
+  return out;
+}
+
 // The length of the list a loaded state holds.
 size_t ListLength(const game::CampaignState& s, SaveList list) {
   switch (list) {
@@ -126,8 +132,9 @@ TEST_F(HostileSaves, AnArchiveMemberLargerThanASaveIsRefusedUnread) {
 
 // A save the game could not load back is refused with its reason, and the file that stood at the
 // path stays as it was, with no temporary file left beside it: a mission snapshot or a campaign
-// section larger than a load reads of a blob, a save grown past the largest file a load reads
-// (texts stored one byte a character come back at two), and lists a load would not hold.
+// section larger than a load reads of a blob, a snapshot the mission would not resume from, a
+// save grown past the largest file a load reads (texts stored one byte a character come back at
+// two), and lists a load would not hold.
 TEST_F(HostileSaves, ASaveThatWouldNotLoadIsNotWritten) {
   const std::string blobLimit = " bytes is over the 20000000 bytes a load reads";
   struct Case {
@@ -142,6 +149,20 @@ TEST_F(HostileSaves, ASaveThatWouldNotLoadIsNotWritten) {
          s.snapshotName = "user/$$current$$/depot.sav";
        },
        "the save would not load: mission snapshot of 20000001" + blobLimit, ""},
+      {"snapshot at the blob limit that is not a world",
+       [](game::CampaignState& s) {
+         s.snapshot.assign(20000000, 7);
+         s.snapshotName = "user/$$current$$/depot.sav";
+       },
+       "the save would not load: mission snapshot would not resume: bad mission world: not a world file: tag='" +
+           Repeated("\\x07", 64) + "'",
+       ""},
+      {"snapshot of a world that names no map",
+       [](game::CampaignState& s) {
+         s.snapshot = fixture::PropertyFloodWorld(1, 4000, "");
+         s.snapshotName = "user/$$current$$/depot.sav";
+       },
+       "the save would not load: mission snapshot would not resume: mission world names no map", ""},
       {"campaign section past the blob limit",
        [](game::CampaignState& s) {
          s.file.columns = 2300;
@@ -170,8 +191,10 @@ TEST_F(HostileSaves, ASaveThatWouldNotLoadIsNotWritten) {
     EXPECT_EQ(fixture::ReadFile(path), older);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir / "saves"), {}), 1);
   }
-  // At the limits themselves the save is written and loads back whole.
-  running.snapshot.assign(20000000, 7);
+  // At the limits themselves the save is written and loads back whole, its mission resumable.
+  const uint64_t bare = fixture::PropertyFloodWorld(1, 4000, "missions/depot.mis").size();
+  running.snapshot = fixture::PropertyFloodWorld(1, 4000, "missions/depot.mis", static_cast<uint32_t>(20000000 - bare));
+  ASSERT_EQ(running.snapshot.size(), 20000000u);
   running.snapshotName = "user/$$current$$/depot.sav";
   std::string error;
   ASSERT_TRUE(running.Save(path, "slot01", &error)) << error;

@@ -23,6 +23,7 @@
 #include "resource/reader.h"
 #include "resource/world.h"
 #include "support/damage.h"
+#include "support/hostile_files.h"
 #include "support/world_builder.h"
 
 namespace {
@@ -872,7 +873,7 @@ TEST_F(Campaign, ASaveIntoAPipeWaitsForItsReaderAndFailsWhenTheReaderLeaves) {
   const std::string pipe = saves + "/slot01.sav";
   ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
   game::CampaignState s = PlayedCampaign(folder);
-  s.snapshot.assign(size_t{1} << 20, 7);  // many times a pipe's buffer
+  s.snapshot = fixture::PropertyFloodWorld(1, 4000, "missions/depot.mis", 1 << 20);  // many times a pipe's buffer
   const Bytes whole = s.SaveBytes("slot01");
   std::string error;
 

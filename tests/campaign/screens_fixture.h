@@ -31,7 +31,7 @@ struct Screens {
   // Starts the interface over the files written so far.
   bool Start() { return ui.Init(dir.path, &error); }
   // Drops the decoded pictures so that rewritten files are read again.
-  void Reload() { ui.root->imageCache.clear(); }
+  void Reload() { ui.root->DropImages(); }
 
   uint32_t Rgb(int x, int y) const {
     const uint8_t* p = frame.At(x, y);

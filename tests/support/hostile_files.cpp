@@ -1,11 +1,16 @@
 #include "support/hostile_files.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <filesystem>
 #include <optional>
 #include <stdexcept>
 
 #include "support/bytes.h"
 #include "support/campaign_builder.h"
+#include "support/esh_builder.h"
 #include "support/world_builder.h"
 #include "support/zip_builder.h"
 
@@ -202,6 +207,78 @@ Bytes ArchiveWithRepeatedLines(const std::string& member, const std::string& hea
   ZipBuilder zip;
   zip.Add(m);
   return zip.Build();
+}
+
+namespace {
+
+// Writes the parts at their offsets into a file of `totalBytes` bytes.
+void WriteParts(const std::string& path, const std::vector<std::pair<uint64_t, Bytes>>& parts, uint64_t totalBytes) {
+  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (fd < 0) throw std::runtime_error("cannot create " + path);
+  bool ok = ftruncate(fd, static_cast<off_t>(totalBytes)) == 0;
+  for (const auto& [offset, bytes] : parts) {
+    ok = ok && pwrite(fd, bytes.data(), bytes.size(), static_cast<off_t>(offset)) == static_cast<ssize_t>(bytes.size());
+  }
+  close(fd);
+  if (!ok) throw std::runtime_error("cannot write " + path);
+}
+
+}  // namespace
+
+Bytes PrototypeOfRecords(uint32_t records, uint32_t payloadBytes) {
+  ByteWriter w;
+  w.Token("<entity>", 1).Tagged("Actor").Token("<esh>", 1).U32(records);
+  w.bytes.reserve(w.bytes.size() + uint64_t{records} * (12 + payloadBytes));
+  for (uint32_t i = 0; i < records; ++i) {
+    w.Tagged("").U32(0).U32(payloadBytes);
+    w.bytes.resize(w.bytes.size() + payloadBytes, 1);
+  }
+  return w.bytes;
+}
+
+void WriteSparseFile(const std::string& path, const Bytes& head, uint64_t totalBytes) {
+  WriteParts(path, {{0, head}}, totalBytes);
+}
+
+void WritePrototypeOfLongProperties(const std::string& path, uint32_t properties, uint32_t bytesEach) {
+  ByteWriter head;
+  head.Token("<entity>", 1).Tagged("Actor").Token("<esh>", 1).U32(properties);
+  std::vector<std::pair<uint64_t, Bytes>> parts = {{0, head.bytes}};
+  uint64_t at = head.bytes.size();
+  for (uint32_t i = 0; i < properties; ++i) {
+    ByteWriter record;
+    record.Tagged("p" + std::to_string(i)).U32(kTypeString).U32(bytesEach);
+    parts.emplace_back(at, record.bytes);
+    at += record.bytes.size() + bytesEach;
+  }
+  WriteParts(path, parts, at);
+}
+
+void WriteArchiveWithFarDirectory(const std::string& path, uint64_t totalBytes) {
+  ByteWriter end;
+  end.U32(0x06054b50).U16(0).U16(0).U16(1).U16(1).U32(46).U32(0).U16(0);
+  WriteParts(path, {{totalBytes - end.bytes.size(), end.bytes}}, totalBytes);
+}
+
+void WriteArchiveWithLongMember(const std::string& path, ZipMember member, uint64_t totalBytes) {
+  // Built once to learn where the parts lie, then again with the sizes that span the hole.
+  ZipBuilder zip;
+  zip.Add(member);
+  ZipLayout layout;
+  const Bytes first = zip.Build(&layout);
+  const uint64_t tail = first.size() - layout.directory_offset;
+  const uint64_t stored = totalBytes - tail - layout.data_offsets[0];
+  if (totalBytes - tail > UINT32_MAX) throw std::runtime_error("a zip offset is 32 bits");
+  member.stated_compressed_size = static_cast<uint32_t>(stored);
+  if (member.method == 0) member.stated_size = static_cast<uint32_t>(stored);
+  zip.members = {member};
+  zip.stated_directory = static_cast<uint32_t>(totalBytes - tail);
+  const Bytes built = zip.Build(&layout);
+  WriteParts(path,
+             {{0, Bytes(built.begin(), built.begin() + static_cast<std::ptrdiff_t>(layout.directory_offset))},
+              {totalBytes - tail, Bytes(built.begin() + static_cast<std::ptrdiff_t>(layout.directory_offset), built.end())}},
+             totalBytes);
 }
 
 }  // namespace fixture

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "support/files.h"
+#include "support/zip_builder.h"
 
 namespace fixture {
 
@@ -53,5 +54,25 @@ Bytes ArchiveWithPaddedMember(const std::string& member, const Bytes& head, uint
 // member's whole size. Built from a few KiB of deflate whatever its size.
 Bytes ArchiveWithRepeatedLines(const std::string& member, const std::string& head, const std::string& line,
                                uint32_t mib, const std::string& tail);
+
+// An entity prototype (".ent") of class "Actor" whose property block holds `records` unnamed
+// records of type 0, each with `payloadBytes` bytes of payload.
+Bytes PrototypeOfRecords(uint32_t records, uint32_t payloadBytes);
+
+// Files of `totalBytes` bytes that take almost no room on disk: the parts given are written, the
+// rest is a hole that reads as zeros. Parent folders are created.
+//
+// `head`, then zeros to the end.
+void WriteSparseFile(const std::string& path, const Bytes& head, uint64_t totalBytes);
+// An entity prototype of class "Actor" whose property block holds `properties` string properties
+// ("p0", "p1", ...) of `bytesEach` bytes each, the strings holes.
+void WritePrototypeOfLongProperties(const std::string& path, uint32_t properties, uint32_t bytesEach);
+// A zip archive of zeros but for its end record, which states one member in a directory that
+// starts at byte 0.
+void WriteArchiveWithFarDirectory(const std::string& path, uint64_t totalBytes);
+// A zip archive of one member whose stored bytes, `member.raw` (or `member.data`), lie at the start
+// of the file and whose directory lies at its end: the directory states the member's compressed
+// size (and, stored, its size) as everything in between.
+void WriteArchiveWithLongMember(const std::string& path, ZipMember member, uint64_t totalBytes);
 
 }  // namespace fixture
