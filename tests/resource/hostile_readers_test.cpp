@@ -40,7 +40,7 @@ std::string ReadOutcome(const std::string& name) {
   std::string error;
   bool tooLarge = false;
   if (qs::ReadWholeFileWithin(name, qs::kMaxReadBytes, &bytes, &error, &tooLarge)) {
-    return "read " + std::to_string(bytes.size()) + " bytes: " + qs::Printable(std::string(bytes.begin(), bytes.end()));
+    return "read " + std::to_string(bytes.size()) + " bytes: " + qs::Visible(std::string(bytes.begin(), bytes.end()));
   }
   return std::string(tooLarge ? "too large: " : "refused: ") + error;
 }
