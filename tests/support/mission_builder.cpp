@@ -1,6 +1,7 @@
 #include "support/mission_builder.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #include "support/files.h"
@@ -9,20 +10,56 @@ namespace fixture {
 
 namespace {
 
-// A tile frame: a flat diamond-ish block of one colour.
-TileSpec TilePicture(const TileLook& look, int frame) {
+// Where a box look's picture starts, left of and above the tile's corner: the scene draws a cell
+// 6 pixels across and 3 deep per step along x or z, a unit of height 7 pixels tall.
+std::array<int, 2> BoxOrigin(const TileLook& look) {
+  const int ex = look.extent[0], ey = look.extent[1], ez = look.extent[2];
+  return {6 * ez, 3 * (ex + ez) + 7 * ey};
+}
+
+// The outline of a box look's extent: its front edges at the bottom, its back edges raised by its
+// height at the top, a dark line along the top.
+Picture BoxPicture(const TileLook& look, uint32_t colour) {
+  const int ex = look.extent[0], ez = look.extent[2];
+  const std::array<int, 2> origin = BoxOrigin(look);
+  Picture picture = BlankPicture(6 * (ex + ez) + 1, origin[1] + 1);
+  for (int col = 0; col < picture.width; ++col) {
+    const int x = col - origin[0];
+    const int bottom = -std::abs(x) / 2;
+    const int top = -3 * (ex + ez) + std::abs(x - 6 * (ex - ez)) / 2 - 7 * look.extent[1];
+    const int row0 = top + origin[1], row1 = bottom + origin[1] + 1;
+    FillRect(&picture, col, row0, col + 1, row1, colour, 255);
+    FillRect(&picture, col, row0, col + 1, std::min(row0 + 2, row1), 0x202020, 255);
+  }
+  return picture;
+}
+
+// A frame's picture and its own offset: the plain look is a flat block of one colour.
+Picture FramePicture(const TileLook& look, uint32_t colour, bool topLine) {
+  if (look.box) return BoxPicture(look, colour);
   Picture picture = BlankPicture(look.width, look.height);
-  const uint32_t colour = (look.colour + static_cast<uint32_t>(frame) * 0x101010u) & 0xFFFFFF;
   FillRect(&picture, 0, 0, look.width, look.height, colour, 255);
-  FillRect(&picture, 0, 0, look.width, 2, 0x202020, 255);
-  TileSpec tile = TileFromPicture(picture, -look.width / 2, -look.height);
+  if (topLine) FillRect(&picture, 0, 0, look.width, 2, 0x202020, 255);
+  return picture;
+}
+
+// The frame's own offset: the plain look's lies left of and above the tile's origin; a box look's
+// is 0, the origin alone placing it.
+std::array<int, 2> FrameOffset(const TileLook& look) {
+  if (look.box) return {0, 0};
+  return {-look.width / 2, -look.height};
+}
+
+TileSpec TilePicture(const TileLook& look, int frame) {
+  const uint32_t colour = (look.colour + static_cast<uint32_t>(frame) * 0x101010u) & 0xFFFFFF;
+  const std::array<int, 2> offset = FrameOffset(look);
+  TileSpec tile = TileFromPicture(FramePicture(look, colour, true), offset[0], offset[1]);
   for (int f = 1; f < look.frames; ++f) {
-    Picture next = BlankPicture(look.width, look.height);
-    FillRect(&next, 0, 0, look.width, look.height, (colour + static_cast<uint32_t>(f) * 0x0a0a0au) & 0xFFFFFF, 255);
     TileFrameSpec spec;
-    spec.image = ZarFromPicture(next, &tile.palette);
-    spec.x = -look.width / 2;
-    spec.y = -look.height;
+    spec.image = ZarFromPicture(FramePicture(look, (colour + static_cast<uint32_t>(f) * 0x0a0a0au) & 0xFFFFFF, false),
+                                &tile.palette);
+    spec.x = offset[0];
+    spec.y = offset[1];
     tile.frames.push_back(spec);
   }
   return tile;
@@ -35,8 +72,9 @@ TileSpec TileHeader(const TileLook& look) {
   tile.headerBytes[2] = look.extent[2];
   tile.headerBytes[3] = look.kind;
   tile.headerBytes[4] = look.surface;
-  tile.headerValues[0] = look.width / 2;
-  tile.headerValues[1] = look.height;
+  const std::array<int, 2> origin = look.box ? BoxOrigin(look) : std::array<int, 2>{look.width / 2, look.height};
+  tile.headerValues[0] = origin[0];
+  tile.headerValues[1] = origin[1];
   tile.flags = look.flags;
   return tile;
 }

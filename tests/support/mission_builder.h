@@ -60,6 +60,9 @@ struct TileLook {
   int width = 48;
   int height = 24;
   uint32_t colour = 0x808060;
+  // Drawn as the outline of its extent standing on the tile's corner, where the plain look is a
+  // width x height rectangle drawn above and left of the corner; width and height are then unused.
+  bool box = false;
 };
 
 // Move distances of the walker sprites' frames, in world units per animation frame.
