@@ -199,7 +199,7 @@ constexpr const char* kSampleHelp =
     "P   wristdeck (objectives)        M   wristdeck map\n"
     "Ctrl+F7 ... F11   keep the selection as group 1 ... 5; F7 ... F11 recall it\n"
     "Arrow keys   scroll the view\n"
-    "Esc   game menu: keys, save (campaign only), load, sound, exit\n"
+    "Esc   game menu: Keys, Save and Load (campaign only), Options (sound), Exit, Done\n"
     "Alt+X   quit\n"
     "\n"
     "Mouse\n"
