@@ -34,7 +34,8 @@ Picture BoxPicture(const TileLook& look, uint32_t colour) {
   return picture;
 }
 
-// A frame's picture and its own offset: the plain look is a flat block of one colour.
+// A frame's picture: the plain look is a flat block of one colour, with a dark top line on the
+// first frame.
 Picture FramePicture(const TileLook& look, uint32_t colour, bool topLine) {
   if (look.box) return BoxPicture(look, colour);
   Picture picture = BlankPicture(look.width, look.height);
