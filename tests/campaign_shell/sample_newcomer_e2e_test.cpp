@@ -138,7 +138,7 @@ TEST_F(SampleNewcomer, TheReadmesOpeningMoveFiresTheFirstShot) {
     std::vector<std::string> select;
   };
   const Case cases[] = {
-      {"a drag round the squad", {"--band", "172:600,280,680,370"}},
+      {"a drag round the squad", {"--band", "172:576,256,656,346"}},
       {"F12", {"--ui-action", "172:selectAll"}},
   };
   // The frame of the entry into the yard: two loading frames after the briefing's Start mission.
@@ -147,8 +147,8 @@ TEST_F(SampleNewcomer, TheReadmesOpeningMoveFiresTheFirstShot) {
     SCOPED_TRACE(c.selection);
     const std::string shot = dir / "yard.png";
     std::vector<std::string> extra = c.select;
-    extra.insert(extra.end(), {"--shot-at", "171:" + shot, "--click", "174:515,372", "--click",
-                               std::to_string(kEntered + 140) + ":116,310"});
+    extra.insert(extra.end(), {"--shot-at", "171:" + shot, "--click", "174:491,348", "--click",
+                               std::to_string(kEntered + 140) + ":92,286"});
     const fixture::RunResult r = fixture::Run(
         KORVANE_BIN, fixture::CampaignArgs(dir / "core", kEntered + 180,
                                            {"1:encounters:off", "2:click:790,200", "4:click:790,196", "8:click:296,485",
@@ -164,14 +164,14 @@ TEST_F(SampleNewcomer, TheReadmesOpeningMoveFiresTheFirstShot) {
       const uint8_t* p = &yard.rgba[(static_cast<size_t>(y) * yard.width + x) * 4];
       return (uint32_t{p[0]} << 16) | (uint32_t{p[1]} << 8) | p[2];
     };
-    EXPECT_EQ(pixel(575, 385), pixel(575, 320));
-    EXPECT_NE(pixel(540, 360), pixel(575, 320));
+    EXPECT_EQ(pixel(551, 361), pixel(551, 296));
+    EXPECT_NE(pixel(516, 336), pixel(551, 296));
 
     // The ground clicked lies just outside the doorway, west of the wall at x 40 and within the
     // doorway's z [4, 12).
-    EXPECT_EQ(Matching(r.out, "frame 174: click (515,372) -> walk to world (38,9): 3 of 3 moving").size(), 1u)
+    EXPECT_EQ(Matching(r.out, "frame 174: click (491,348) -> walk to world (38,9): 3 of 3 moving").size(), 1u)
         << r.out;
-    EXPECT_EQ(Matching(r.out, "frame " + std::to_string(kEntered + 140) + ": click (116,310) -> attack raider2: firing")
+    EXPECT_EQ(Matching(r.out, "frame " + std::to_string(kEntered + 140) + ": click (92,286) -> attack raider2: firing")
                   .size(),
               1u)
         << r.out;

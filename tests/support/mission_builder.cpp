@@ -44,28 +44,15 @@ Picture FramePicture(const TileLook& look, uint32_t colour, bool topLine) {
   return picture;
 }
 
-// The frame's own offset: the plain look's lies left of and above the tile's origin; a box look's
-// is 0, the origin alone placing it.
-std::array<int, 2> FrameOffset(const TileLook& look) {
-  if (look.box) return {0, 0};
-  return {-look.width / 2, -look.height};
+// Where the tile's corner lies in its picture, which the tile's origin says: the plain look's
+// rectangle stands centred on the corner, a box look's outline as its extent stands on it. Every
+// frame's own offset is 0, so the origin alone places the picture.
+std::array<int, 2> CornerInPicture(const TileLook& look) {
+  if (look.box) return BoxOrigin(look);
+  return {look.width / 2, look.height};
 }
 
-TileSpec TilePicture(const TileLook& look, int frame) {
-  const uint32_t colour = (look.colour + static_cast<uint32_t>(frame) * 0x101010u) & 0xFFFFFF;
-  const std::array<int, 2> offset = FrameOffset(look);
-  TileSpec tile = TileFromPicture(FramePicture(look, colour, true), offset[0], offset[1]);
-  for (int f = 1; f < look.frames; ++f) {
-    TileFrameSpec spec;
-    spec.image = ZarFromPicture(FramePicture(look, (colour + static_cast<uint32_t>(f) * 0x0a0a0au) & 0xFFFFFF, false),
-                                &tile.palette);
-    spec.x = offset[0];
-    spec.y = offset[1];
-    tile.frames.push_back(spec);
-  }
-  return tile;
-}
-
+// The header fields of the look's tile: its extent, kind and surface, the origin and the flags.
 TileSpec TileHeader(const TileLook& look) {
   TileSpec tile;
   tile.headerBytes[0] = look.extent[0];
@@ -73,11 +60,34 @@ TileSpec TileHeader(const TileLook& look) {
   tile.headerBytes[2] = look.extent[2];
   tile.headerBytes[3] = look.kind;
   tile.headerBytes[4] = look.surface;
-  const std::array<int, 2> origin = look.box ? BoxOrigin(look) : std::array<int, 2>{look.width / 2, look.height};
+  const std::array<int, 2> origin = CornerInPicture(look);
   tile.headerValues[0] = origin[0];
   tile.headerValues[1] = origin[1];
   tile.flags = look.flags;
   return tile;
+}
+
+}  // namespace
+
+TileSpec TileFile(const TileLook& look, const std::vector<Picture>& frames) {
+  TileSpec tile = TileHeader(look);
+  for (const Picture& picture : frames) {
+    TileFrameSpec spec;
+    spec.image = ZarFromPicture(picture, &tile.palette);
+    tile.frames.push_back(spec);
+  }
+  return tile;
+}
+
+namespace {
+
+// The look's frames: its colour, a step lighter for each frame.
+std::vector<Picture> LookFrames(const TileLook& look) {
+  std::vector<Picture> frames{FramePicture(look, look.colour & 0xFFFFFF, true)};
+  for (int f = 1; f < look.frames; ++f) {
+    frames.push_back(FramePicture(look, (look.colour + static_cast<uint32_t>(f) * 0x0a0a0au) & 0xFFFFFF, false));
+  }
+  return frames;
 }
 
 SpriteSequenceSpec WalkSequence(const std::string& name, int frames, bool loop) {
@@ -229,13 +239,8 @@ MissionBuilder::MissionBuilder() {
 }
 
 int16_t MissionBuilder::TileProto(const std::string& path, const TileLook& look) {
-  TileSpec header = TileHeader(look);
-  TileSpec file = TilePicture(look, 0);
-  std::copy(header.headerBytes, header.headerBytes + 5, file.headerBytes);
-  std::copy(header.headerValues, header.headerValues + 4, file.headerValues);
-  file.flags = header.flags;
-  files[path] = TileBytes(file);
-  map.Proto(TileProtoSpec{path, header});
+  files[path] = TileBytes(TileFile(look, LookFrames(look)));
+  map.Proto(TileProtoSpec{path, TileHeader(look)});
   return static_cast<int16_t>(map.protos.size() - 1);
 }
 
@@ -250,7 +255,7 @@ int16_t MissionBuilder::WallProto(const std::string& path, uint16_t flags) {
   look.kind = 0;
   look.extent = {1, 12, 4};
   look.flags = flags;
-  look.height = 72;
+  look.box = true;
   look.colour = 0x605040;
   return TileProto(path, look);
 }
@@ -259,7 +264,7 @@ int16_t MissionBuilder::WallAlongXProto(const std::string& path) {
   TileLook look;
   look.kind = 0;
   look.extent = {4, 12, 1};
-  look.height = 72;
+  look.box = true;
   look.colour = 0x70503c;
   return TileProto(path, look);
 }

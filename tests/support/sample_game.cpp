@@ -33,18 +33,8 @@ namespace {
 // The gatehouse of the campaign's yards: brick walls round [40, 60) x [0, 16) at the yard's
 // near corner, open only by a doorway [4, 12) in its west wall, wide enough for two abreast.
 // From its east half neither raider can be seen nor see in, so a squad placed there meets
-// nobody until it steps out. Its walls are drawn standing where they stand, so that the doorway
-// a player sees is the one the squad walks through.
-void AddGatehouse(MissionBuilder& m) {
-  TileLook wall;
-  wall.kind = 0;
-  wall.extent = {1, 12, 4};
-  wall.colour = 0x605040;
-  wall.box = true;
-  const int16_t wallX = m.TileProto("tiles/walls/gatehouse_x.til", wall);
-  wall.extent = {4, 12, 1};
-  wall.colour = 0x70503c;
-  const int16_t wallZ = m.TileProto("tiles/walls/gatehouse_z.til", wall);
+// nobody until it steps out.
+void AddGatehouse(MissionBuilder& m, int16_t wallX, int16_t wallZ) {
   for (int32_t z = 0; z < 16; z += 4) {
     if (z != 4 && z != 8) m.Tile(wallX, {40, 0, z}, {41, 12, z + 4});
     m.Tile(wallX, {60, 0, z}, {61, 12, z + 4});
@@ -80,7 +70,7 @@ MissionBuilder Yard(const std::string& path, bool gatehouse, const std::string& 
   TileLook crateLook;
   crateLook.kind = 0;
   crateLook.extent = {4, 4, 4};
-  crateLook.height = 40;
+  crateLook.box = true;
   crateLook.colour = 0xa07840;
   const int16_t crate = m.TileProto("tiles/props/crate.til", crateLook);
 
@@ -105,7 +95,7 @@ MissionBuilder Yard(const std::string& path, bool gatehouse, const std::string& 
   TileLook fenceLook;
   fenceLook.kind = 0;
   fenceLook.extent = {1, 4, 4};
-  fenceLook.height = 30;
+  fenceLook.box = true;
   fenceLook.colour = 0x6a5a40;
   const int16_t fenceX = m.TileProto("tiles/walls/fence_x.til", fenceLook);
   fenceLook.extent = {4, 4, 1};
@@ -120,7 +110,7 @@ MissionBuilder Yard(const std::string& path, bool gatehouse, const std::string& 
   }
   m.Tile(crate, {24, 0, 28}, {28, 4, 32});
   m.Tile(crate, {12, 0, 40}, {16, 4, 44});
-  if (gatehouse) AddGatehouse(m);
+  if (gatehouse) AddGatehouse(m, wallX, wallZ);
 
   m.RaceTables().AiTable();
 
@@ -259,10 +249,7 @@ void WriteSampleCampaignMission(const std::string& core, const std::string& path
   const MissionBuilder m = SampleCampaignMission(path, briefing);
   WriteFile(core + "/" + path, m.WorldBytes());
   for (const auto& [file, bytes] : m.files) {
-    // The sample mission wrote the rest.
-    if (file.rfind("locale/missions/", 0) == 0 || file.rfind("tiles/walls/gatehouse_", 0) == 0) {
-      WriteFile(core + "/" + file, bytes);
-    }
+    if (file.rfind("locale/missions/", 0) == 0) WriteFile(core + "/" + file, bytes);
   }
 }
 

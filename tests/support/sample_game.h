@@ -31,14 +31,12 @@ MissionBuilder SampleGameMission();
 
 // A yard of the sample campaign: the sample mission's yard and script with a walled gatehouse
 // [40, 60) x [0, 16) at its near corner, open only by a doorway at z [4, 12) in its west wall,
-// its walls drawn standing on the cells they block (tile files of their own,
-// "tiles/walls/gatehouse_x.til" and "gatehouse_z.til"), and the spawn point (50, 0, 8) inside
-// it, so that the squad a campaign places there starts out of the raiders' sight. `briefing` is
-// the mission's briefing text ("MISSION_BRIEF").
+// and the spawn point (50, 0, 8) inside it, so that the squad a campaign places there starts out
+// of the raiders' sight. `briefing` is the mission's briefing text ("MISSION_BRIEF").
 MissionBuilder SampleCampaignMission(const std::string& path, const std::string& briefing);
 
-// Writes such a yard at `path` under `core`, with its own texts and the gatehouse's tile files;
-// the files it shares with the sample mission are the ones WriteSampleGame wrote.
+// Writes such a yard at `path` under `core`, with its own texts; the files it shares with the
+// sample mission are the ones WriteSampleGame wrote.
 void WriteSampleCampaignMission(const std::string& core, const std::string& path, const std::string& briefing);
 
 // Replaces `folder`/core with the whole game folder, keeping its "user" folder (the player's
