@@ -67,20 +67,6 @@ TileSpec TileHeader(const TileLook& look) {
   return tile;
 }
 
-}  // namespace
-
-TileSpec TileFile(const TileLook& look, const std::vector<Picture>& frames) {
-  TileSpec tile = TileHeader(look);
-  for (const Picture& picture : frames) {
-    TileFrameSpec spec;
-    spec.image = ZarFromPicture(picture, &tile.palette);
-    tile.frames.push_back(spec);
-  }
-  return tile;
-}
-
-namespace {
-
 // The look's frames: its colour, a step lighter for each frame.
 std::vector<Picture> LookFrames(const TileLook& look) {
   std::vector<Picture> frames{FramePicture(look, look.colour & 0xFFFFFF, true)};
@@ -236,6 +222,16 @@ MissionBuilder::MissionBuilder() {
   map.Bounds({0, -8, 0}, {63, 31, 63});
   map.Proto("");  // prototype 0 is never drawn
   map.Region();
+}
+
+TileSpec TileFile(const TileLook& look, const std::vector<Picture>& frames) {
+  TileSpec tile = TileHeader(look);
+  for (const Picture& picture : frames) {
+    TileFrameSpec spec;
+    spec.image = ZarFromPicture(picture, &tile.palette);
+    tile.frames.push_back(spec);
+  }
+  return tile;
 }
 
 int16_t MissionBuilder::TileProto(const std::string& path, const TileLook& look) {
