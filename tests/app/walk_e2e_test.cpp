@@ -165,11 +165,11 @@ TEST(WalkE2E, TwoRangersSentHeadOnThroughThePenGateBothArrive) {
 
 TEST(WalkE2E, ARangerWhoWalkedToTheDoorStandsToUseIt) {
   fixture::TempDir dir;
-  const SampleRun r = WalkRunSample(dir, 120, {"--no-script", "--click", "2:460,431", "--trace-move", "--screenshot",
+  const SampleRun r = WalkRunSample(dir, 120, {"--no-script", "--click", "2:436,407", "--trace-move", "--screenshot",
                                            dir / "end.png"});
   ASSERT_EQ(r.run.exit_code, 0) << r.run.err;
   EXPECT_EQ(WalkStarting(r.lines, "frame "),
-            std::vector<std::string>{"frame 2: click (460,431) -> use Door: Out of range. (gap 1.61 m) -- walking to it"})
+            std::vector<std::string>{"frame 2: click (436,407) -> use Door: Out of range. (gap 1.61 m) -- walking to it"})
       << r.run.out;
   // Arrived and used the door: standing, breathing, not walking on the spot.
   const std::vector<std::string> ranger = WalkStarting(r.lines, "  [0] ");

@@ -1,7 +1,8 @@
 // The sample campaign as a newcomer meets it, through the real korvane, headless: the squad is
 // made of people with names of their own whoever is chosen, a yard, an encounter and every
 // mission the Custom mission list offers leave the squad ten seconds and more before anybody
-// fires, and every mission has a briefing.
+// fires, every mission has a briefing, and the README's opening move, played by clicks, opens
+// the fight with a shot.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "support/files.h"
+#include "support/png_check.h"
 #include "support/process.h"
 
 namespace {
@@ -123,6 +125,61 @@ TEST_F(SampleNewcomer, EveryMissionHasABriefing) {
     const std::string missing = "No briefing ships for " + stem + ".";
     EXPECT_EQ(page[0].find(" (" + std::to_string(missing.size()) + " chars)"), std::string::npos) << page[0];
     EXPECT_GT(std::stoul(page[0].substr(page[0].rfind('(') + 1)), 100u) << page[0];
+  }
+}
+
+// The README's opening, clicked as it reads: Single player, New game, Select, the outpost on the
+// world map, at the outpost its briefing's Start mission; in the yard the squad selected (a drag
+// round it, or F12), the ground just outside the gatehouse's doorway clicked, then the raider at
+// the far left. The squad walks out, the raider is fired at, and nobody fires before it.
+TEST_F(SampleNewcomer, TheReadmesOpeningMoveFiresTheFirstShot) {
+  struct Case {
+    const char* selection;
+    std::vector<std::string> select;
+  };
+  const Case cases[] = {
+      {"a drag round the squad", {"--band", "172:576,256,656,346"}},
+      {"F12", {"--ui-action", "172:selectAll"}},
+  };
+  // The frame of the entry into the yard: two loading frames after the briefing's Start mission.
+  constexpr int kEntered = 160;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.selection);
+    const std::string shot = dir / "yard.png";
+    std::vector<std::string> extra = c.select;
+    extra.insert(extra.end(), {"--shot-at", "171:" + shot, "--click", "174:491,348", "--click",
+                               std::to_string(kEntered + 140) + ":92,286"});
+    const fixture::RunResult r = fixture::Run(
+        KORVANE_BIN, fixture::CampaignArgs(dir / "core", kEntered + 180,
+                                           {"1:encounters:off", "2:click:790,200", "4:click:790,196", "8:click:296,485",
+                                            "10:click:127,258", "150:click:127,258", "158:click:593,510"},
+                                           extra));
+    ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
+    ASSERT_EQ(Matching(r.out, "campaign: entered campaigns/missions/outpost.mis (squad 3)").size(), 1u) << r.out;
+
+    // The doorway's near wall is drawn standing on the cells it blocks: the pixel just above its
+    // foot shows the same wall as its middle; the doorway beside it shows the ground through it.
+    const fixture::PngFile yard = fixture::ReadPng(shot);
+    const auto pixel = [&yard](int x, int y) {
+      const uint8_t* p = &yard.rgba[(static_cast<size_t>(y) * yard.width + x) * 4];
+      return (uint32_t{p[0]} << 16) | (uint32_t{p[1]} << 8) | p[2];
+    };
+    EXPECT_EQ(pixel(551, 361), pixel(551, 296));
+    EXPECT_NE(pixel(516, 336), pixel(551, 296));
+
+    // The ground clicked lies just outside the doorway, west of the wall at x 40 and within the
+    // doorway's z [4, 12).
+    EXPECT_EQ(Matching(r.out, "frame 174: click (491,348) -> walk to world (38,9): 3 of 3 moving").size(), 1u)
+        << r.out;
+    EXPECT_EQ(Matching(r.out, "frame " + std::to_string(kEntered + 140) + ": click (92,286) -> attack raider2: firing")
+                  .size(),
+              1u)
+        << r.out;
+    EXPECT_EQ(r.out.find("no line of fire"), std::string::npos) << r.out;
+    const std::vector<std::string> shots = Matching(r.out, "[tick ");
+    ASSERT_FALSE(shots.empty()) << r.out;
+    EXPECT_NE(shots[0].find(" raider2 with Sarn Rifle"), std::string::npos) << shots[0];
+    EXPECT_EQ(shots[0].find("] raider"), std::string::npos) << shots[0];
   }
 }
 

@@ -113,6 +113,18 @@ TEST(MissionLoad, TilePrototypesDecodeOnceUsedAndFailuresAreCounted) {
   fixture::TileLook water;
   water.frames = 3;
   const int16_t animated = m.TileProto("tiles/a/water.til", water);
+  // Its frames with an offset of their own, from which the scene subtracts the tile's origin.
+  std::vector<fixture::Picture> waves;
+  for (uint32_t colour : {0x305080u, 0x406090u, 0x5070a0u}) {
+    waves.push_back(fixture::BlankPicture(water.width, water.height));
+    fixture::FillRect(&waves.back(), 0, 0, water.width, water.height, colour, 255);
+  }
+  fixture::TileSpec waterFile = fixture::TileFile(water, waves);
+  for (fixture::TileFrameSpec& frame : waterFile.frames) {
+    frame.x = 5;
+    frame.y = -7;
+  }
+  m.files["tiles/a/water.til"] = fixture::TileBytes(waterFile);
   m.File("tiles/a/broken.til", fixture::Bytes{1, 2, 3});
   const int16_t broken = m.MissingProto("tiles/a/broken.til");
   m.Tile(floor, {0, 0, 0}, {4, 0, 4}).Tile(missing, {4, 0, 0}, {8, 0, 4});
@@ -130,7 +142,9 @@ TEST(MissionLoad, TilePrototypesDecodeOnceUsedAndFailuresAreCounted) {
   ASSERT_EQ(s.tileFrames[animated].size(), 3u);
   EXPECT_EQ(s.tileFrames[animated][0].pixels, s.decodedTiles[animated].pixels);
   EXPECT_NE(s.tileFrames[animated][1].pixels, s.tileFrames[animated][0].pixels);
-  EXPECT_EQ(s.decodedTiles[animated].offsetX, -24 - 24);  // frame offset minus the origin
+  // The frame's offset minus the origin, the look's corner in its picture (24, 24).
+  EXPECT_EQ(s.decodedTiles[animated].offsetX, 5 - 24);
+  EXPECT_EQ(s.decodedTiles[animated].offsetY, -7 - 24);
   EXPECT_EQ(s.placedTiles.size(), 2u);
   EXPECT_EQ(s.loadSummary.substr(0, 46), "tiles 2/4 protos (1 animated), 2 placed (0 inv");
 }

@@ -44,25 +44,9 @@ fixture::Picture PatternPicture(int width, int height, uint32_t base, int frame,
 // A tile prototype whose file holds patterned frames.
 int16_t PatternProto(MissionBuilder& m, const std::string& path, const fixture::TileLook& look, bool holes) {
   const int16_t proto = m.TileProto(path, look);
-  fixture::TileSpec file =
-      fixture::TileFromPicture(PatternPicture(look.width, look.height, look.colour, 0, holes), -look.width / 2,
-                               -look.height);
-  file.headerBytes[0] = look.extent[0];
-  file.headerBytes[1] = look.extent[1];
-  file.headerBytes[2] = look.extent[2];
-  file.headerBytes[3] = look.kind;
-  file.headerBytes[4] = look.surface;
-  file.headerValues[0] = look.width / 2;
-  file.headerValues[1] = look.height;
-  file.flags = look.flags;
-  for (int f = 1; f < look.frames; ++f) {
-    fixture::TileFrameSpec spec;
-    spec.image = fixture::ZarFromPicture(PatternPicture(look.width, look.height, look.colour, f, holes), &file.palette);
-    spec.x = -look.width / 2;
-    spec.y = -look.height;
-    file.frames.push_back(spec);
-  }
-  m.files[path] = fixture::TileBytes(file);
+  std::vector<fixture::Picture> frames;
+  for (int f = 0; f < look.frames; ++f) frames.push_back(PatternPicture(look.width, look.height, look.colour, f, holes));
+  m.files[path] = fixture::TileBytes(fixture::TileFile(look, frames));
   return proto;
 }
 
@@ -187,19 +171,19 @@ const Case kCases[] = {
 
 // The recorded digests: pixels, then draw order.
 const std::map<std::string, std::string> kRecorded = {
-    {"plain", "91ec765ac45d9303 f24a329fc197a6db"},
-    {"map_light", "437da457d41c561d f24a329fc197a6db"},
-    {"noon", "eb37893f58594504 f24a329fc197a6db"},
-    {"lamps_dusk", "1c6ad7f3bb8e57c6 f24a329fc197a6db"},
-    {"night_lamps", "8c35ab4438d49e19 f24a329fc197a6db"},
-    {"night_dark", "afa5ae8c35eee449 f24a329fc197a6db"},
-    {"tints_factors", "c74a3b9f8b19ae0f 4990b5554dd38db5"},
-    {"tints_day", "4c7a1abf01ee2376 b1b5a34f1dad6b1d"},
-    {"decals", "e1c44f4e5fbbe208 f24a329fc197a6db"},
-    {"interpolation", "f6487fdb3777ad12 c379c86700cf251b"},
-    {"clipped_edges", "640a2917de2f23e0 0b106fdb0b49c7cb"},
-    {"large_lamps", "4681f261a629beb1 bac1bcc5322ed7cb"},
-    {"large_crowd", "28e075f016ea570f 9ebb3b5604669af7"},
+    {"plain", "7f6bb3f3ae13ade8 938b91d51840911b"},
+    {"map_light", "ac152bec5f87a61e 938b91d51840911b"},
+    {"noon", "29fc52d8727832b5 938b91d51840911b"},
+    {"lamps_dusk", "27262ce47b2623dc 938b91d51840911b"},
+    {"night_lamps", "0cd6c09e0acccf37 fdb359ff31306196"},
+    {"night_dark", "39386e6dd3dd8c5a 938b91d51840911b"},
+    {"tints_factors", "b94b537b16099b4e f99ada622ae1a135"},
+    {"tints_day", "5475250d433f1f2c 16a81f18eda00913"},
+    {"decals", "9554d36714f9bb58 938b91d51840911b"},
+    {"interpolation", "1f28d72a03569d69 938b91d51840911b"},
+    {"clipped_edges", "53da28ab746b1760 4fca389c8ec7f930"},
+    {"large_lamps", "63598546f976e51b 285153c8e11288ab"},
+    {"large_crowd", "ec290f916fa46354 0661de42acbfd4a7"},
 };
 
 uint64_t Fnv(const void* data, size_t size, uint64_t h = 1469598103934665603ull) {

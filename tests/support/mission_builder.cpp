@@ -1,6 +1,7 @@
 #include "support/mission_builder.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #include "support/files.h"
@@ -9,25 +10,49 @@ namespace fixture {
 
 namespace {
 
-// A tile frame: a flat diamond-ish block of one colour.
-TileSpec TilePicture(const TileLook& look, int frame) {
-  Picture picture = BlankPicture(look.width, look.height);
-  const uint32_t colour = (look.colour + static_cast<uint32_t>(frame) * 0x101010u) & 0xFFFFFF;
-  FillRect(&picture, 0, 0, look.width, look.height, colour, 255);
-  FillRect(&picture, 0, 0, look.width, 2, 0x202020, 255);
-  TileSpec tile = TileFromPicture(picture, -look.width / 2, -look.height);
-  for (int f = 1; f < look.frames; ++f) {
-    Picture next = BlankPicture(look.width, look.height);
-    FillRect(&next, 0, 0, look.width, look.height, (colour + static_cast<uint32_t>(f) * 0x0a0a0au) & 0xFFFFFF, 255);
-    TileFrameSpec spec;
-    spec.image = ZarFromPicture(next, &tile.palette);
-    spec.x = -look.width / 2;
-    spec.y = -look.height;
-    tile.frames.push_back(spec);
-  }
-  return tile;
+// Where a box look's picture starts, left of and above the tile's corner: the scene draws a cell
+// 6 pixels across and 3 deep per step along x or z, a unit of height 7 pixels tall.
+std::array<int, 2> BoxOrigin(const TileLook& look) {
+  const int ex = look.extent[0], ey = look.extent[1], ez = look.extent[2];
+  return {6 * ez, 3 * (ex + ez) + 7 * ey};
 }
 
+// The outline of a box look's extent: its front edges at the bottom, its back edges raised by its
+// height at the top, a dark line along the top.
+Picture BoxPicture(const TileLook& look, uint32_t colour) {
+  const int ex = look.extent[0], ez = look.extent[2];
+  const std::array<int, 2> origin = BoxOrigin(look);
+  Picture picture = BlankPicture(6 * (ex + ez) + 1, origin[1] + 1);
+  for (int col = 0; col < picture.width; ++col) {
+    const int x = col - origin[0];
+    const int bottom = -std::abs(x) / 2;
+    const int top = -3 * (ex + ez) + std::abs(x - 6 * (ex - ez)) / 2 - 7 * look.extent[1];
+    const int row0 = top + origin[1], row1 = bottom + origin[1] + 1;
+    FillRect(&picture, col, row0, col + 1, row1, colour, 255);
+    FillRect(&picture, col, row0, col + 1, std::min(row0 + 2, row1), 0x202020, 255);
+  }
+  return picture;
+}
+
+// A frame's picture: the plain look is a flat block of one colour, with a dark top line on the
+// first frame.
+Picture FramePicture(const TileLook& look, uint32_t colour, bool topLine) {
+  if (look.box) return BoxPicture(look, colour);
+  Picture picture = BlankPicture(look.width, look.height);
+  FillRect(&picture, 0, 0, look.width, look.height, colour, 255);
+  if (topLine) FillRect(&picture, 0, 0, look.width, 2, 0x202020, 255);
+  return picture;
+}
+
+// Where the tile's corner lies in its picture, which the tile's origin says: the plain look's
+// rectangle stands centred on the corner, a box look's outline as its extent stands on it. Every
+// frame's own offset is 0, so the origin alone places the picture.
+std::array<int, 2> CornerInPicture(const TileLook& look) {
+  if (look.box) return BoxOrigin(look);
+  return {look.width / 2, look.height};
+}
+
+// The header fields of the look's tile: its extent, kind and surface, the origin and the flags.
 TileSpec TileHeader(const TileLook& look) {
   TileSpec tile;
   tile.headerBytes[0] = look.extent[0];
@@ -35,10 +60,20 @@ TileSpec TileHeader(const TileLook& look) {
   tile.headerBytes[2] = look.extent[2];
   tile.headerBytes[3] = look.kind;
   tile.headerBytes[4] = look.surface;
-  tile.headerValues[0] = look.width / 2;
-  tile.headerValues[1] = look.height;
+  const std::array<int, 2> origin = CornerInPicture(look);
+  tile.headerValues[0] = origin[0];
+  tile.headerValues[1] = origin[1];
   tile.flags = look.flags;
   return tile;
+}
+
+// The look's frames: its colour, a step lighter for each frame.
+std::vector<Picture> LookFrames(const TileLook& look) {
+  std::vector<Picture> frames{FramePicture(look, look.colour & 0xFFFFFF, true)};
+  for (int f = 1; f < look.frames; ++f) {
+    frames.push_back(FramePicture(look, (look.colour + static_cast<uint32_t>(f) * 0x0a0a0au) & 0xFFFFFF, false));
+  }
+  return frames;
 }
 
 SpriteSequenceSpec WalkSequence(const std::string& name, int frames, bool loop) {
@@ -189,14 +224,19 @@ MissionBuilder::MissionBuilder() {
   map.Region();
 }
 
+TileSpec TileFile(const TileLook& look, const std::vector<Picture>& frames) {
+  TileSpec tile = TileHeader(look);
+  for (const Picture& picture : frames) {
+    TileFrameSpec spec;
+    spec.image = ZarFromPicture(picture, &tile.palette);
+    tile.frames.push_back(spec);
+  }
+  return tile;
+}
+
 int16_t MissionBuilder::TileProto(const std::string& path, const TileLook& look) {
-  TileSpec header = TileHeader(look);
-  TileSpec file = TilePicture(look, 0);
-  std::copy(header.headerBytes, header.headerBytes + 5, file.headerBytes);
-  std::copy(header.headerValues, header.headerValues + 4, file.headerValues);
-  file.flags = header.flags;
-  files[path] = TileBytes(file);
-  map.Proto(TileProtoSpec{path, header});
+  files[path] = TileBytes(TileFile(look, LookFrames(look)));
+  map.Proto(TileProtoSpec{path, TileHeader(look)});
   return static_cast<int16_t>(map.protos.size() - 1);
 }
 
@@ -211,7 +251,7 @@ int16_t MissionBuilder::WallProto(const std::string& path, uint16_t flags) {
   look.kind = 0;
   look.extent = {1, 12, 4};
   look.flags = flags;
-  look.height = 72;
+  look.box = true;
   look.colour = 0x605040;
   return TileProto(path, look);
 }
@@ -220,7 +260,7 @@ int16_t MissionBuilder::WallAlongXProto(const std::string& path) {
   TileLook look;
   look.kind = 0;
   look.extent = {4, 12, 1};
-  look.height = 72;
+  look.box = true;
   look.colour = 0x70503c;
   return TileProto(path, look);
 }

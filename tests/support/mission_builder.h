@@ -60,7 +60,14 @@ struct TileLook {
   int width = 48;
   int height = 24;
   uint32_t colour = 0x808060;
+  // Drawn as the outline of its extent standing on the tile's corner, where the plain look is a
+  // width x height rectangle standing centred on the corner; width and height are then unused.
+  bool box = false;
 };
+
+// A tile file of the look's header with these frames, each drawn where the look's own picture
+// would be: the origin is where the tile's corner lies in the picture.
+TileSpec TileFile(const TileLook& look, const std::vector<Picture>& frames);
 
 // Move distances of the walker sprites' frames, in world units per animation frame.
 constexpr float kWalkStep = 0.1f;
@@ -93,9 +100,10 @@ struct MissionBuilder {
   // header. Returns the prototype index.
   int16_t TileProto(const std::string& path, const TileLook& look);
   int16_t FloorProto(const std::string& path, uint8_t surface = 0);
+  // A wall tile 1 cell along x, 4 along z and 12 high, drawn as its box.
   int16_t WallProto(const std::string& path, uint16_t flags = 0);
-  // A brick wall tile 4 cells along x, 1 deep and 12 high: with WallProto's, which runs along
-  // z, walls round a room.
+  // A brick wall tile 4 cells along x, 1 deep and 12 high, drawn as its box: with WallProto's,
+  // which runs along z, walls round a room.
   int16_t WallAlongXProto(const std::string& path);
   // A prototype the map names but whose file is not written.
   int16_t MissingProto(const std::string& path);

@@ -70,7 +70,7 @@ MissionBuilder Yard(const std::string& path, bool gatehouse, const std::string& 
   TileLook crateLook;
   crateLook.kind = 0;
   crateLook.extent = {4, 4, 4};
-  crateLook.height = 40;
+  crateLook.box = true;
   crateLook.colour = 0xa07840;
   const int16_t crate = m.TileProto("tiles/props/crate.til", crateLook);
 
@@ -95,7 +95,7 @@ MissionBuilder Yard(const std::string& path, bool gatehouse, const std::string& 
   TileLook fenceLook;
   fenceLook.kind = 0;
   fenceLook.extent = {1, 4, 4};
-  fenceLook.height = 30;
+  fenceLook.box = true;
   fenceLook.colour = 0x6a5a40;
   const int16_t fenceX = m.TileProto("tiles/walls/fence_x.til", fenceLook);
   fenceLook.extent = {4, 4, 1};
@@ -189,7 +189,7 @@ constexpr const char* kSampleHelp =
     "P   wristdeck (objectives)        M   wristdeck map\n"
     "Ctrl+F7 ... F11   keep the selection as group 1 ... 5; F7 ... F11 recall it\n"
     "Arrow keys   scroll the view\n"
-    "Esc   game menu: keys, save (campaign only), load, sound, exit\n"
+    "Esc   game menu: Keys, Save and Load (campaign only), Options (sound), Exit, Done\n"
     "Alt+X   quit\n"
     "\n"
     "Mouse\n"
