@@ -63,6 +63,14 @@ int32_t NearestToGoal(const LiveEntity& e, const ReachCells& cells, int64_t than
   return pick;
 }
 
+// A walker on its way to a goal away from the walker's own passes over the walker's goal.
+bool PassesBy(const LiveEntity& o, const LiveEntity& e) {
+  if (!o.moving || o.walk != WalkState::kWalking) return false;
+  const double r = e.NearGoalReach();
+  const double dx = static_cast<double>(o.goalX) - e.goalX, dz = static_cast<double>(o.goalZ) - e.goalZ;
+  return dx * dx + dz * dz > r * r;
+}
+
 }  // namespace
 
 Scene::GoalHold Scene::GoalHoldAt(const LiveEntity& e, int64_t cellX, int64_t cellZ) const {
@@ -76,6 +84,19 @@ Scene::GoalHold Scene::GoalHoldAt(const LiveEntity& e, int64_t cellX, int64_t ce
       if (nav.dynamicBlocked[i]) hold = GoalHold::kByOthers;
     }
   }
+  return hold;
+}
+
+Scene::GoalHold Scene::GoalHoldNow(const LiveEntity& e) {
+  // Those who stand on the goal, or go there too, hold it; one on its way elsewhere only passes.
+  nav.ClearDynamic();
+  for (const LiveEntity& o : entities) {
+    if (o.HasBody() && &o != &e && !PassesBy(o, e)) {
+      nav.MarkActor(o.cellX, o.cellY, o.cellZ, o.footprintW, o.footprintH, o.footprintD);
+    }
+  }
+  const GoalHold hold = GoalHoldAt(e, e.goalX, e.goalZ);
+  RefreshDynamicBlockers();
   return hold;
 }
 

@@ -291,13 +291,13 @@ TEST(WalkMissions, ATurnBasedWalkThatGoesNowhereEndsTheTurn) {
   const Case cases[] = {
       {"a sprite without walk distance", 0, 0, 30, {"a stops short of world (30, 10): it cannot walk.",
                                                      "a cannot move on, its turn ends"}, true},
-      {"stopped near the goal before a step", 0.25f, 12, 20, {"a cannot move on, its turn ends"}, true},
-      {"stopped near the goal after a step", 0.25f, 15, 20, {}, false},
+      {"stopped near the goal b holds before a step", 0.25f, 12, 12, {"a cannot move on, its turn ends"}, true},
+      {"stopped near the goal b holds after a step", 0.25f, 15, 15, {}, false},
       {"the player's, without walk distance", 0, 0, 30, {"a stops short of world (30, 10): it cannot walk."}, false,
        true},
-      {"the player's, stopped near the goal before a step", 0.25f, 12, 20,
-       {"a stops short of world (20, 10): b is in the way."}, false, true},
-      {"the player's, stopped near the goal after a step", 0.25f, 15, 20, {}, false, true},
+      {"the player's, stopped near the goal b holds before a step", 0.25f, 12, 12,
+       {"a stops short of world (12, 10): b is in the way."}, false, true},
+      {"the player's, stopped near the goal b holds after a step", 0.25f, 15, 15, {}, false, true},
   };
   for (const Case& c : cases) {
     WalkerLook look;
