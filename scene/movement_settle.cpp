@@ -63,12 +63,10 @@ int32_t NearestToGoal(const LiveEntity& e, const ReachCells& cells, int64_t than
   return pick;
 }
 
-// A walker on its way to a goal away from the walker's own passes over the walker's goal.
+// One on the move toward a goal of its own where it will not stand on the walker's goal only
+// passes over it.
 bool PassesBy(const LiveEntity& o, const LiveEntity& e) {
-  if (!o.moving || o.walk != WalkState::kWalking) return false;
-  const double r = e.NearGoalReach();
-  const double dx = static_cast<double>(o.goalX) - e.goalX, dz = static_cast<double>(o.goalZ) - e.goalZ;
-  return dx * dx + dz * dz > r * r;
+  return o.moving && !FootprintAt(o, o.goalX, o.goalZ).Overlaps(FootprintAt(e, e.goalX, e.goalZ));
 }
 
 }  // namespace
