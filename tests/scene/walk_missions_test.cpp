@@ -448,6 +448,38 @@ TEST(WalkMissions, AWalkerBehindOneStandingAsideGivesUpByTheBound) {
   }
 }
 
+// A fresh order to a walker already on its way starts the bound on giving up again: sent on
+// anew 100 ticks after its last step, the walker behind one standing aside gives up 120 ticks
+// after that order, not 20.
+TEST(WalkMissions, AFreshOrderRestartsTheBoundOnGivingUp) {
+  auto loaded = PocketLaneMission({4, 1});
+  ASSERT_TRUE(loaded->ok) << loaded->error;
+  Scene& s = *loaded->scene;
+  const int a = IndexOf(s, "a"), t0 = IndexOf(s, "t0");
+  LiveEntity& w = s.entities[a];
+  s.PlaceEntity(t0, 40, 22);
+  ASSERT_TRUE(s.OrderMove(t0, 44, 22, false));
+  s.GiveWay(s.entities[t0], w, {PathPoint{40, 0, 22}});
+  s.StandAsideHere(s.entities[t0]);
+  ASSERT_TRUE(s.OrderMove(a, 88, 22, false));
+  int64_t ordered = -1;
+  for (int t = 0; t < 400 && w.moving; ++t) {
+    // Only the walker steps: the one aside stays there whatever it waits for.
+    ++s.tickCount;
+    s.StepMovement(w);
+    s.RefreshDynamicBlockers();
+    if (ordered < 0 && s.tickCount == w.lastStepTick + 100) {
+      // The way as if nobody stood anywhere, as the computer's units are sent.
+      ASSERT_TRUE(s.OrderRouteMove(a, 88, 22, false));
+      ordered = s.tickCount;
+    }
+  }
+  ASSERT_GE(ordered, 0);
+  EXPECT_FALSE(w.moving);
+  EXPECT_EQ(s.tickCount, ordered + 120);
+  EXPECT_EQ(LogOf(s), std::vector<std::string>{"a stops short of world (88, 22): t0 is in the way."});
+}
+
 // The walkers' own searches share 60,000 expansions a tick, and no search takes more than is
 // left: here each takes 6,000 and finds nothing, so ten fit in a tick. Where the budget runs
 // short the walkers take turns, the first left waiting served first in the next tick, so
