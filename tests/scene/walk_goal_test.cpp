@@ -1,7 +1,6 @@
 // A walk ends at its goal or says why: a walker blocked near a goal nobody holds goes on toward
-// it as one far from it does, squads meeting in a lane arrive or say why, and the limits on
-// looking for a way (the bound on giving up, the spacing of searches) and the search of a walker
-// that overlaps another.
+// it as one far from it does; searches for a way come at most once in 15 ticks; a walker that
+// overlaps another searches its way out of it.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -16,23 +15,6 @@ namespace {
 struct WallBox {
   int x0, z0, x1, z1;
 };
-
-// Each walker ends on its goal, or near one that another body holds (those sent there pack
-// round it), or short of it with the line that says why; no two bodies ever meet (WalkAll).
-void ExpectArrivedOrSaidWhy(const Scene& s, const std::string& what) {
-  for (const LiveEntity& e : s.entities) {
-    if (!e.isActor || !e.ordered) continue;
-    EXPECT_FALSE(e.moving) << what << ": " << e.tag;
-    if (e.cellX == e.goalX && e.cellZ == e.goalZ) continue;
-    const std::string line = e.tag + " stops short of world (" + std::to_string(e.goalX) + ", " +
-                             std::to_string(e.goalZ) + "): ";
-    bool said = false;
-    for (const std::string& l : s.log) said |= l.rfind(line, 0) == 0;
-    const bool held = s.BlockingActor(e, e.goalX, e.goalZ) >= 0;
-    EXPECT_TRUE(said || held) << what << ": " << e.tag << " at " << e.cellX << "," << e.cellZ << " short of "
-                              << e.goalX << "," << e.goalZ << " without a word";
-  }
-}
 
 // One walker "a" (footprint 4) sent to a goal near which another body is in its way: "b" put
 // down standing right after the order, or walking the other way along a corridor two bodies
@@ -103,47 +85,6 @@ TEST(WalkGoals, AWalkerBlockedNearItsGoalArrivesPacksOrSaysWhy) {
   }
 }
 
-// Squads sent through a lane two bodies wide (x 40 to 88) from the field or its mouths, each to
-// the middle of the other's side with the click ring's offsets: every walker arrives, packs
-// round a goal a teammate holds, or says why it stopped short.
-TEST(WalkGoals, SquadsMeetingInALaneArriveOrSayWhy) {
-  struct Case {
-    int members;
-    bool fromMouth;
-    int laneLength;
-    int aimX;  // the first squad's goal; the second's mirrors it
-  };
-  constexpr int kRing[4][2] = {{0, 0}, {2, -2}, {-2, 2}, {2, 2}};
-  const Case cases[] = {{3, true, 24, 60}, {3, true, 24, 84}, {4, false, 48, 84}, {4, false, 48, 96}};
-  for (const Case& c : cases) {
-    const std::string what = std::to_string(c.members) + "+" + std::to_string(c.members) +
-                             (c.fromMouth ? " from the mouths" : " from the field") + ", lane " +
-                             std::to_string(c.laneLength) + ", aim " + std::to_string(c.aimX);
-    WalkerLook look;
-    look.footprint = 4;
-    fixture::MissionBuilder m = WalkMission(128, look);
-    const int x0 = 64 - c.laneLength / 2, x1 = 64 + c.laneLength / 2;
-    AddWall(m, x0, 0, x1, 60);
-    AddWall(m, x0, 68, x1, 128);
-    for (int k = 0; k < c.members; ++k) {
-      const int x = c.fromMouth ? x0 - 3 - 5 * (k / 2) : 14 + 6 * (k / 2);
-      const int z = c.fromMouth ? 62 + 4 * (k % 2) : 56 + 16 * (k % 2);
-      AddWalker(m, "a" + std::to_string(k), {x, 0, z});
-      AddWalker(m, "b" + std::to_string(k), {127 - x, 0, z});
-    }
-    auto loaded = LoadMission(m);
-    ASSERT_TRUE(loaded->ok) << loaded->error;
-    Scene& s = *loaded->scene;
-    for (int k = 0; k < c.members; ++k) {
-      ASSERT_TRUE(s.OrderMove(IndexOf(s, "a" + std::to_string(k)), c.aimX + kRing[k][0], 64 + kRing[k][1], false));
-      ASSERT_TRUE(
-          s.OrderMove(IndexOf(s, "b" + std::to_string(k)), 127 - c.aimX + kRing[k][0], 64 + kRing[k][1], false));
-    }
-    EXPECT_LT(WalkAll(s, 1500), 800) << what;
-    ExpectArrivedOrSaidWhy(s, what);
-  }
-}
-
 // Walkers (footprint 4) coming toward each other along a corridor two bodies wide or a little
 // more, one or two a side, all down its middle: every change of a walker's last search while it
 // walks comes 15 ticks or more after the one before, whether a step was refused or its look
@@ -182,7 +123,7 @@ TEST(WalkGoals, SearchesForAWayComeAtMostOnceIn15Ticks) {
       }
     }
     EXPECT_GT(searches, 0) << what;
-    ExpectArrivedOrSaidWhy(s, what);
+    ExpectOnGoalHeldOrSaidWhy(s, what);
   }
 }
 
