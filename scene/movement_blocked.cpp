@@ -185,9 +185,9 @@ bool Scene::WaitsInFile(const LiveEntity& e, int blocker) const {
   return true;
 }
 
-// Close to the goal: where others hold it, move onto a free cell nearer it where a way shows;
-// else settle on the nearest free tile there when this step reaches it, or stop where it
-// stands; never past the one in the way.
+// Close to a goal that others hold or that is no place to stand: where others hold it, move
+// onto a free cell nearer it where a way shows; else settle on the nearest free tile there when
+// this step reaches it, or stop where it stands; never past the one in the way.
 void Scene::StopNearGoal(LiveEntity& e, float step) {
   if (MoveNearerGoal(e)) return;
   // A player's unit that could not take one step keeps its turn: the line says why it stands.

@@ -135,8 +135,7 @@ bool Scene::WalkMayReach(const LiveEntity& e, int cellX, int cellZ) const {
 bool Scene::MoveNearerGoal(LiveEntity& e) {
   const int64_t here = SquaredDistance(e.cellX, e.cellZ, e.goalX, e.goalZ);
   if (here == 0 || here >= e.settleFrom) return false;
-  // Short of a goal that nobody holds the walker stops as before: the one in its way may be
-  // passing by.
+  // Short of a goal that is no place to stand the walker stops where it is.
   MarkActorsBut(e, nullptr, Marking::kEveryone);
   if (GoalHoldAt(e, e.goalX, e.goalZ) != GoalHold::kByOthers) {
     RefreshDynamicBlockers();
