@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -138,14 +139,15 @@ inline void ExpectOnGoalHeldOrSaidWhy(const Scene& s, const std::string& what) {
   }
 }
 
-// Runs movement ticks until nobody walks; fails when two living actors' bodies ever meet. The
-// tick count at the end.
-inline int64_t WalkAll(Scene& s, int maxTicks) {
+// Runs movement ticks until nobody walks, calling `eachTick` after each; fails when two living
+// actors' bodies ever meet. The tick count at the end.
+inline int64_t WalkAll(Scene& s, int maxTicks, const std::function<void()>& eachTick = {}) {
   for (int t = 0; t < maxTicks; ++t) {
     bool any = false;
     for (const LiveEntity& e : s.entities) any |= e.isActor && e.moving;
     if (!any) break;
     WalkTick(s);
+    if (eachTick) eachTick();
     for (size_t i = 0; i < s.entities.size(); ++i) {
       const LiveEntity& e = s.entities[i];
       if (!e.isActor || e.dead) continue;

@@ -18,8 +18,9 @@ struct WallBox {
 
 // One walker "a" (footprint 4) sent to a goal near which another body is in its way: "b" put
 // down standing right after the order, or walking the other way along a corridor two bodies
-// wide. Where nobody holds the goal, a goes round or past b and arrives; where b holds it, a
-// packs beside it; where no way leads there, a says who is in the way.
+// wide. Where nobody holds the goal, a goes round or past b and arrives (a teammate standing
+// in a lane steps aside for it); where b holds it, a packs beside it; where no way leads there,
+// a says who is in the way.
 TEST(WalkGoals, AWalkerBlockedNearItsGoalArrivesPacksOrSaysWhy) {
   enum class End { kArrives, kPacks, kSaysWhy };
   struct Case {
@@ -44,6 +45,8 @@ TEST(WalkGoals, AWalkerBlockedNearItsGoalArrivesPacksOrSaysWhy) {
        End::kArrives},
       {"corridor, goal in the middle", corridor, {10, 0, 44}, 40, 44, {70, 0, 42}, true, 1, End::kArrives},
       {"corridor, goal deep in", corridor, {10, 0, 44}, 60, 44, {90, 0, 46}, true, 1, End::kArrives},
+      {"lane one body wide, a teammate standing short of the goal", lane, {10, 0, 44}, 50, 44, {44, 0, 44}, false, 0,
+       End::kArrives},
       {"lane one body wide, b of another side standing short of the goal", lane, {10, 0, 44}, 50, 44, {44, 0, 44},
        false, 1, End::kSaysWhy},
   };
@@ -64,7 +67,17 @@ TEST(WalkGoals, AWalkerBlockedNearItsGoalArrivesPacksOrSaysWhy) {
     } else {
       ASSERT_TRUE(s.PlaceEntity(IndexOf(s, "b"), c.b[0], c.b[2])) << c.what;
     }
-    EXPECT_LT(WalkAll(s, 600), 300) << c.what;
+    // Every way a takes while nobody stands on its goal ends there, lanes to keep right in too.
+    size_t ways = 0;
+    const auto wayEnds = [&] {
+      if (a.walk != WalkState::kWalking || a.path.size() < 2 || a.pathIndex != 1) return;
+      ++ways;
+      if (s.BlockingActor(a, c.goalX, c.goalZ) >= 0) return;
+      EXPECT_EQ(std::make_pair(a.path.back().x, a.path.back().z), std::make_pair(c.goalX, c.goalZ))
+          << c.what << ": a way from " << a.path.front().x << "," << a.path.front().z << " at tick " << s.tickCount;
+    };
+    EXPECT_LT(WalkAll(s, 600, wayEnds), 300) << c.what;
+    EXPECT_GT(ways, 0u) << c.what;
     EXPECT_FALSE(a.moving) << c.what;
     const double off = std::hypot(a.cellX - c.goalX, a.cellZ - c.goalZ);
     switch (c.end) {
