@@ -200,7 +200,8 @@ TEST(Traffic, ABlockFilesThroughAGapOneBodyWide) {
         return l.rfind(line, 0) == 0 && l.size() > line.size() && l.substr(l.size() - 15) == " is in the way.";
       });
       said += lines;
-      EXPECT_TRUE(!e.moving && (e.arrivalTick >= 0 || lines == 1) && std::hypot(e.cellX - e.goalX, e.cellZ - e.goalZ) <= 12)
+      const double off = std::hypot(e.cellX - e.goalX, e.cellZ - e.goalZ);
+      EXPECT_TRUE(!e.moving && (e.arrivalTick >= 0 || lines == 1) && off <= 12)
           << gap << run << ": " << e.tag << " at " << e.cellX << "," << e.cellZ;
     }
     EXPECT_EQ(said, s.log.size()) << gap << run << ": " << s.log.front();
