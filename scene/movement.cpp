@@ -168,7 +168,10 @@ bool Scene::StartOrderedWalk(LiveEntity& e, int goalX, int goalZ, bool run, Path
 void Scene::TakeWay(LiveEntity& e, PathResult way) {
   CollapseCollinear(&way);
   e.failedReplans = 0;
-  e.pathPartial = !way.complete;
+  // A way that ends short of the goal (at a free cell near it, or within reach of it where
+  // others stood): at its end the walker goes on if the goal has come free.
+  const PathPoint end = way.points.empty() ? PathPoint{e.goalX, 0, e.goalZ} : way.points.back();
+  e.pathPartial = !way.complete || end.x != e.goalX || end.z != e.goalZ;
   StartWalk(e, std::move(way.points), WalkState::kWalking);
 }
 

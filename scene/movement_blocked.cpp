@@ -31,6 +31,14 @@ constexpr int32_t kRouteExpansions = kTickSearchBudget;
 
 bool CompleteWay(const PathResult& r) { return r.found && r.complete && r.points.size() >= 2; }
 
+// Beyond the distance within which a walker blocked near a goal others hold stops there.
+bool FarFromGoal(const LiveEntity& e) {
+  const double r = e.NearGoalReach();
+  const double dx = static_cast<double>(e.goalX) - e.cellX;
+  const double dz = static_cast<double>(e.goalZ) - e.cellZ;
+  return dx * dx + dz * dz > r * r;
+}
+
 }  // namespace
 
 bool Scene::WalkerSearch(const LiveEntity& e, int64_t fromX, int64_t fromZ, int64_t toX, int64_t toZ, int32_t cap,
@@ -69,20 +77,16 @@ std::string Scene::BlockReason(int blocker) const {
   return entities[static_cast<size_t>(blocker)].ShownName() + " is in the way";
 }
 
-bool Scene::FarFromGoal(const LiveEntity& e) const {
-  const double r = e.NearGoalReach();
-  const double dx = static_cast<double>(e.goalX) - e.cellX;
-  const double dz = static_cast<double>(e.goalZ) - e.cellZ;
-  return dx * dx + dz * dz > r * r;
-}
+bool Scene::StopsNearGoal(LiveEntity& e) { return !FarFromGoal(e) && GoalHoldNow(e) != GoalHold::kFree; }
 
 bool Scene::SearchWayRound(const LiveEntity& e, PathResult* way, WayRound how) {
   MarkActorsBut(e, nullptr, how == WayRound::kPassing ? Marking::kPassing : Marking::kFlowing);
-  if (how != WayRound::kPlain) MarkOncomingWays(e);
   // Where others stand on the goal (or it is no place to stand), a search toward it would look
   // everywhere: the nearest free cell around it will do, else anywhere near it, as a blocked
-  // walker near its goal stops there.
+  // walker near its goal stops there. Only bodies hold it: the ways of those coming are left to
+  // pass, so a lane ends where the walk was going.
   const GoalHold hold = GoalHoldAt(e, e.goalX, e.goalZ);
+  if (how != WayRound::kPlain) MarkOncomingWays(e);
   const int near = e.NearGoalReach();
   const int32_t cap = how == WayRound::kPassing ? kLaneExpansions : kReplanExpansions;
   int freeX = 0, freeZ = 0;
@@ -123,12 +127,12 @@ void Scene::BlockedStep(LiveEntity& e, int cellX, int cellZ, float step) {
   const int before = e.blockedSteps;
   if (e.blockedSteps < INT_MAX) ++e.blockedSteps;
   e.blockedBy = blocker;
-  if (!FarFromGoal(e)) {
+  if (StopsNearGoal(e)) {
     StopNearGoal(e, step);
     return;
   }
   if (Stalls(e, BlockReason(blocker), blocker)) return;
-  // Still far from the goal: wait two ticks, then look for a way around, at most every 15.
+  // Wait two ticks, then look for a way around, at most every 15.
   if (before < 2) return;
   if (blocker >= 0) {
     const LiveEntity& b = entities[static_cast<size_t>(blocker)];
@@ -181,9 +185,9 @@ bool Scene::WaitsInFile(const LiveEntity& e, int blocker) const {
   return true;
 }
 
-// Close to the goal: where others hold it, move onto a free cell nearer it where a way shows;
-// else settle on the nearest free tile there when this step reaches it, or stop where it
-// stands; never past the one in the way.
+// Close to a goal that others hold or that is no place to stand: where others hold it, move
+// onto a free cell nearer it where a way shows; else settle on the nearest free tile there when
+// this step reaches it, or stop where it stands; never past the one in the way.
 void Scene::StopNearGoal(LiveEntity& e, float step) {
   if (MoveNearerGoal(e)) return;
   // A player's unit that could not take one step keeps its turn: the line says why it stands.
@@ -226,10 +230,10 @@ void Scene::FinishPath(LiveEntity& e) {
     StandAsideHere(e);
     return;
   }
-  // The path stopped short, maybe where others stood at the time of the search: far from the
-  // goal it walks on, near it only where a way round the others has opened since.
-  const bool far = FarFromGoal(e);
+  // The path stopped short, maybe where others stood at the time of the search: it walks on,
+  // close to a goal that others hold only where a way round them has opened since.
   const bool endsShort = e.pathPartial && (e.cellX != e.goalX || e.cellZ != e.goalZ);
+  const bool far = endsShort && !StopsNearGoal(e);
   const WalkOnResult on = endsShort ? WalkOn(e, far) : WalkOnResult::kNoWay;
   if (on == WalkOnResult::kWalking) return;
   if (on == WalkOnResult::kLater) {
@@ -237,7 +241,7 @@ void Scene::FinishPath(LiveEntity& e) {
     return;
   }
   if (!ActorBoxFree(e, e.cellX, e.cellZ, false)) SettleNear(e, e.cellX, e.cellZ);
-  if (endsShort && far) {
+  if (far) {
     StopShort(e, "no way leads there", WalkEnd::kArrived);
   } else {
     EndWalk(e, WalkEnd::kArrived);

@@ -190,11 +190,7 @@ void Scene::KeepRightAhead(LiveEntity& e) {
     return;
   }
   e.lastReplanTick = tickCount;
-  // A way to a free cell near a goal that others hold for now ends short of the goal: at its
-  // end the walker goes on if the goal has come free, as after its order.
-  const PathPoint end = way.points.back();
   TakeWay(e, std::move(way));
-  e.pathPartial = end.x != e.goalX || end.z != e.goalZ;
 }
 
 int64_t Scene::NarrowestAcross(const SweptCell& at, int64_t enough) const {

@@ -63,6 +63,12 @@ int32_t NearestToGoal(const LiveEntity& e, const ReachCells& cells, int64_t than
   return pick;
 }
 
+// One on the move toward a goal of its own where it will not stand on the walker's goal only
+// passes over it.
+bool PassesBy(const LiveEntity& o, const LiveEntity& e) {
+  return o.moving && !FootprintAt(o, o.goalX, o.goalZ).Overlaps(FootprintAt(e, e.goalX, e.goalZ));
+}
+
 }  // namespace
 
 Scene::GoalHold Scene::GoalHoldAt(const LiveEntity& e, int64_t cellX, int64_t cellZ) const {
@@ -76,6 +82,19 @@ Scene::GoalHold Scene::GoalHoldAt(const LiveEntity& e, int64_t cellX, int64_t ce
       if (nav.dynamicBlocked[i]) hold = GoalHold::kByOthers;
     }
   }
+  return hold;
+}
+
+Scene::GoalHold Scene::GoalHoldNow(const LiveEntity& e) {
+  // Those who stand on the goal, or go there too, hold it; one on its way elsewhere only passes.
+  nav.ClearDynamic();
+  for (const LiveEntity& o : entities) {
+    if (o.HasBody() && &o != &e && !PassesBy(o, e)) {
+      nav.MarkActor(o.cellX, o.cellY, o.cellZ, o.footprintW, o.footprintH, o.footprintD);
+    }
+  }
+  const GoalHold hold = GoalHoldAt(e, e.goalX, e.goalZ);
+  RefreshDynamicBlockers();
   return hold;
 }
 
@@ -116,8 +135,7 @@ bool Scene::WalkMayReach(const LiveEntity& e, int cellX, int cellZ) const {
 bool Scene::MoveNearerGoal(LiveEntity& e) {
   const int64_t here = SquaredDistance(e.cellX, e.cellZ, e.goalX, e.goalZ);
   if (here == 0 || here >= e.settleFrom) return false;
-  // Short of a goal that nobody holds the walker stops as before: the one in its way may be
-  // passing by.
+  // Short of a goal that is no place to stand the walker stops where it is.
   MarkActorsBut(e, nullptr, Marking::kEveryone);
   if (GoalHoldAt(e, e.goalX, e.goalZ) != GoalHold::kByOthers) {
     RefreshDynamicBlockers();

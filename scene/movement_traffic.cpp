@@ -145,10 +145,11 @@ void Scene::GiveWay(LiveEntity& yielder, const LiveEntity& passer, std::vector<P
 }
 
 bool Scene::StepAside(LiveEntity& yielder, LiveEntity& passer) {
-  // Where the passer is going, the yielder already stands: nothing to make room for.
+  // Where the passer is going, the yielder already stands, and the passer stops near a goal
+  // that others hold: nothing to make room for.
   const double r = passer.NearGoalReach();
   const double gx = static_cast<double>(passer.goalX) - yielder.cellX, gz = static_cast<double>(passer.goalZ) - yielder.cellZ;
-  if (gx * gx + gz * gz <= r * r) return false;
+  if (gx * gx + gz * gz <= r * r && GoalHoldNow(passer) != GoalHold::kFree) return false;
   // Everyone else where they stand; the two themselves are placed by hand below.
   MarkActorsBut(yielder, &passer, Marking::kEveryone);
   std::vector<PathPoint> way;

@@ -222,8 +222,9 @@ class Scene {
   // leads there, kLater when the tick's search budget is spent.
   enum class WalkOnResult { kWalking, kNoWay, kLater };
   WalkOnResult WalkOn(LiveEntity& entity, bool throughOthers);
-  // Beyond the distance within which a blocked walker stops instead of searching again.
-  bool FarFromGoal(const LiveEntity& entity) const;
+  // Close to a goal that other bodies hold or that is no place to stand, a walker short of it
+  // stops or packs round it; anywhere else it goes on toward the goal.
+  bool StopsNearGoal(LiveEntity& entity);
   // A walker's own search for a way round the others toward its goal (toward a free tile
   // near it where others hold it). False when the tick's search budget is spent.
   // kKeepRight: the ways of those coming toward it are marked too, so that it passes them on
@@ -248,6 +249,9 @@ class Scene {
   // the dynamic layer, or the map itself (off the grid, no floor, scenery).
   enum class GoalHold { kFree, kByOthers, kNoPlace };
   GoalHold GoalHoldAt(const LiveEntity& entity, int64_t cellX, int64_t cellZ) const;
+  // The same at the walker's goal, where bodies that stand there or go there too hold it and
+  // those on their way elsewhere only pass.
+  GoalHold GoalHoldNow(const LiveEntity& entity);
   // The cell nearest the goal (in a straight line; between equals the one nearest the walker)
   // within `reach` (at most 64) where the walker's body stands free in the grid as marked and
   // which a walk from where it stands may reach; false for none.

@@ -274,10 +274,11 @@ TEST(Walking, AWalkerOffTheMiddleOfItsCellGetsPastAWallCorner) {
   EXPECT_TRUE(s.log.empty());
 }
 
-TEST(Walking, ABlockedWalkerNearItsGoalStopsWithinOneStep) {
+TEST(Walking, ABlockedWalkerNearItsGoalGoesRoundOrStopsWithinOneStep) {
   // The walker heads for (25, 10) along z = 10; another stands in the way or on the goal.
-  // Near its goal it settles on the nearest free tile there only when this step reaches it,
-  // otherwise it stops where it stands: never past the one in the way.
+  // Near a goal the other holds it settles on the nearest free tile there only when this step
+  // reaches it, otherwise it stops where it stands: never past the one in the way. Near a free
+  // goal it goes round the one in the way, a step a tick, and arrives.
   struct Case {
     const char* what;
     int blockerX;
@@ -285,7 +286,7 @@ TEST(Walking, ABlockedWalkerNearItsGoalStopsWithinOneStep) {
     int endX, endZ;
   };
   const Case cases[] = {
-      {"in the way before the free goal", 24, 0.25f, 23, 10},
+      {"in the way before the free goal", 24, 0.25f, 25, 10},
       {"on the goal, its free neighbour out of reach", 25, 0.2f, 24, 10},
       {"on the goal, its free neighbour within the step", 25, 0.6f, 24, 9},
   };

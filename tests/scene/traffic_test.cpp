@@ -2,6 +2,7 @@
 // for the other, and a walk that cannot go on ends within seconds with a line that says why.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -169,8 +170,10 @@ TEST(Traffic, EveryWalkerOfACrowdSentToOneTileStops) {
 // A block of walkers (footprint 4, six cells apart, six to a column) sent through a gap in a wall
 // to the mirror cell of each one's start: through a gap a body and a half wide (6 cells) they
 // file, walking or running, the one that gets to it first going first; through one two bodies
-// wide (8 cells) two abreast. Every walker arrives. (Through the narrow gap two stepped in at
-// once from either side, each holding the other, and the block behind them gave up.)
+// wide (8 cells) two abreast. Every walker ends within reach of its goal: it arrives, or, where
+// those who came first have closed its goal in, it says who is in the way. (Through the narrow
+// gap two stepped in at once from either side, each holding the other, and the block behind
+// them gave up.)
 TEST(Traffic, ABlockFilesThroughAGapOneBodyWide) {
   for (const auto& [gap, run] : {std::pair{6, false}, {6, true}, {8, false}}) {
     WalkerLook look;
@@ -188,12 +191,20 @@ TEST(Traffic, ABlockFilesThroughAGapOneBodyWide) {
       ASSERT_TRUE(s.OrderMove(IndexOf(s, e.tag), 127 - e.cellX, e.cellZ, run)) << gap;
     }
     EXPECT_LT(WalkAll(s, 1000), 600) << gap << run;
+    size_t said = 0;
     for (const LiveEntity& e : s.entities) {
       if (!e.isActor) continue;
-      EXPECT_TRUE(!e.moving && e.arrivalTick >= 0 && std::hypot(e.cellX - e.goalX, e.cellZ - e.goalZ) <= 12)
+      const std::string line = e.tag + " stops short of world (" + std::to_string(e.goalX) + ", " +
+                               std::to_string(e.goalZ) + "): ";
+      const size_t lines = std::count_if(s.log.begin(), s.log.end(), [&](const std::string& l) {
+        return l.rfind(line, 0) == 0 && l.size() > line.size() && l.substr(l.size() - 15) == " is in the way.";
+      });
+      said += lines;
+      const double off = std::hypot(e.cellX - e.goalX, e.cellZ - e.goalZ);
+      EXPECT_TRUE(!e.moving && (e.arrivalTick >= 0 || lines == 1) && off <= 12)
           << gap << run << ": " << e.tag << " at " << e.cellX << "," << e.cellZ;
     }
-    EXPECT_TRUE(s.log.empty()) << gap << run << ": " << s.log.front();
+    EXPECT_EQ(said, s.log.size()) << gap << run << ": " << s.log.front();
   }
 }
 

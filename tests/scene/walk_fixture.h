@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -121,14 +122,32 @@ inline void WalkTick(Scene& s) {
   s.RefreshDynamicBlockers();
 }
 
-// Runs movement ticks until nobody walks; fails when two living actors' bodies ever meet. The
-// tick count at the end.
-inline int64_t WalkAll(Scene& s, int maxTicks) {
+// Each walker ends on its goal, or near one that another body holds (those sent there pack
+// round it), or short of it with the line that says why; no two bodies ever meet (WalkAll).
+inline void ExpectOnGoalHeldOrSaidWhy(const Scene& s, const std::string& what) {
+  for (const LiveEntity& e : s.entities) {
+    if (!e.isActor || !e.ordered) continue;
+    EXPECT_FALSE(e.moving) << what << ": " << e.tag;
+    if (e.cellX == e.goalX && e.cellZ == e.goalZ) continue;
+    const std::string line = e.tag + " stops short of world (" + std::to_string(e.goalX) + ", " +
+                             std::to_string(e.goalZ) + "): ";
+    bool said = false;
+    for (const std::string& l : s.log) said |= l.rfind(line, 0) == 0;
+    const bool held = s.BlockingActor(e, e.goalX, e.goalZ) >= 0;
+    EXPECT_TRUE(said || held) << what << ": " << e.tag << " at " << e.cellX << "," << e.cellZ << " short of "
+                              << e.goalX << "," << e.goalZ << " without a word";
+  }
+}
+
+// Runs movement ticks until nobody walks, calling `eachTick` after each; fails when two living
+// actors' bodies ever meet. The tick count at the end.
+inline int64_t WalkAll(Scene& s, int maxTicks, const std::function<void()>& eachTick = {}) {
   for (int t = 0; t < maxTicks; ++t) {
     bool any = false;
     for (const LiveEntity& e : s.entities) any |= e.isActor && e.moving;
     if (!any) break;
     WalkTick(s);
+    if (eachTick) eachTick();
     for (size_t i = 0; i < s.entities.size(); ++i) {
       const LiveEntity& e = s.entities[i];
       if (!e.isActor || e.dead) continue;

@@ -65,21 +65,26 @@ TEST(WalkMissions, SquadsCrossingInACorridorTwoUnitsWideAllArrive) {
       EXPECT_GE(e.arrivalTick, 0) << what << ": " << e.tag;
     }
     EXPECT_TRUE(s.log.empty()) << what << ": " << s.log.front();
+    ExpectOnGoalHeldOrSaidWhy(s, what);
   }
 }
 
 // Two squads sent across a corridor two units (8 cells) wide and 48 long, from x = 40 to 88
 // round z = 64: walled, or a bridge over ground without floor. Each squad stands in the open
 // field or at the corridor's mouth and is sent, as a click sends it, to the middle of the other
-// side's place with the click ring's offsets.
+// side's place with the click ring's offsets; or, walled and 24 or 48 long, to goals inside it
+// or just past it. Each walker ends on its goal, or packed beside a teammate on it.
 struct FieldCrossing {
   int members;
   bool fromMouth;
   bool run;
   bool bridge;
+  int laneLength = 48;  // walled, centred on x = 64
+  int aimX = 0;         // the first squad's aim; 0: beyond the far mouth
   std::string What() const {
     return std::to_string(members) + "+" + std::to_string(members) + (fromMouth ? " from the mouth" : " from the field") +
-           (run ? ", running" : ", walking") + (bridge ? ", bridge" : ", walled");
+           (run ? ", running" : ", walking") + (bridge ? ", bridge" : ", walled") + ", " + std::to_string(laneLength) +
+           " long" + (aimX ? ", aim " + std::to_string(aimX) : "");
   }
 };
 
@@ -94,19 +99,25 @@ TEST(WalkMissions, SquadsCrossingACorridorFromTheFieldOrItsMouthAllArrive) {
       }
     }
   }
+  // Goals inside the corridor or just past it, and a shorter one.
+  cases.push_back({3, true, false, false, 24, 60});
+  cases.push_back({3, true, false, false, 24, 84});
+  cases.push_back({4, false, false, false, 48, 84});
+  cases.push_back({4, false, false, false, 48, 96});
   for (const FieldCrossing& c : cases) {
     WalkerLook look;
     look.footprint = 4;
     fixture::MissionBuilder m =
         c.bridge ? WalkMissionOver(128, look, {{0, 0, 40, 128}, {88, 0, 128, 128}, {40, 60, 88, 68}})
                  : WalkMission(128, look);
+    const int x0 = 64 - c.laneLength / 2, x1 = 64 + c.laneLength / 2;
     if (!c.bridge) {
-      AddWall(m, 40, 0, 88, 60);
-      AddWall(m, 40, 68, 88, 128);
+      AddWall(m, x0, 0, x1, 60);
+      AddWall(m, x0, 68, x1, 128);
     }
     for (int k = 0; k < c.members; ++k) {
       // Two abreast: spread over the field, or touching at the mouth.
-      const int x = c.fromMouth ? 37 - 5 * (k / 2) : 14 + 6 * (k / 2);
+      const int x = c.fromMouth ? x0 - 3 - 5 * (k / 2) : 14 + 6 * (k / 2);
       const int z = c.fromMouth ? 62 + 4 * (k % 2) : 56 + 16 * (k % 2);
       AddWalker(m, "a" + std::to_string(k), {x, 0, z});
       AddWalker(m, "b" + std::to_string(k), {127 - x, 0, z});
@@ -114,7 +125,7 @@ TEST(WalkMissions, SquadsCrossingACorridorFromTheFieldOrItsMouthAllArrive) {
     auto loaded = LoadMission(m);
     ASSERT_TRUE(loaded->ok) << loaded->error;
     Scene& s = *loaded->scene;
-    const int aimX = c.fromMouth ? 96 : 110;
+    const int aimX = c.aimX ? c.aimX : c.fromMouth ? 96 : 110;
     for (int k = 0; k < c.members; ++k) {
       ASSERT_TRUE(s.OrderMove(IndexOf(s, "a" + std::to_string(k)), aimX + kClickRing[k][0], 64 + kClickRing[k][1], c.run));
       ASSERT_TRUE(s.OrderMove(IndexOf(s, "b" + std::to_string(k)), 127 - aimX + kClickRing[k][0], 64 + kClickRing[k][1], c.run));
@@ -126,6 +137,7 @@ TEST(WalkMissions, SquadsCrossingACorridorFromTheFieldOrItsMouthAllArrive) {
           << c.What() << ": " << e.tag << " at " << e.cellX << "," << e.cellZ;
     }
     EXPECT_TRUE(s.log.empty()) << c.What() << ": " << s.log.front();
+    ExpectOnGoalHeldOrSaidWhy(s, c.What());
   }
 }
 
@@ -291,13 +303,13 @@ TEST(WalkMissions, ATurnBasedWalkThatGoesNowhereEndsTheTurn) {
   const Case cases[] = {
       {"a sprite without walk distance", 0, 0, 30, {"a stops short of world (30, 10): it cannot walk.",
                                                      "a cannot move on, its turn ends"}, true},
-      {"stopped near the goal before a step", 0.25f, 12, 20, {"a cannot move on, its turn ends"}, true},
-      {"stopped near the goal after a step", 0.25f, 15, 20, {}, false},
+      {"stopped near the goal b holds before a step", 0.25f, 12, 12, {"a cannot move on, its turn ends"}, true},
+      {"stopped near the goal b holds after a step", 0.25f, 15, 15, {}, false},
       {"the player's, without walk distance", 0, 0, 30, {"a stops short of world (30, 10): it cannot walk."}, false,
        true},
-      {"the player's, stopped near the goal before a step", 0.25f, 12, 20,
-       {"a stops short of world (20, 10): b is in the way."}, false, true},
-      {"the player's, stopped near the goal after a step", 0.25f, 15, 20, {}, false, true},
+      {"the player's, stopped near the goal b holds before a step", 0.25f, 12, 12,
+       {"a stops short of world (12, 10): b is in the way."}, false, true},
+      {"the player's, stopped near the goal b holds after a step", 0.25f, 15, 15, {}, false, true},
   };
   for (const Case& c : cases) {
     WalkerLook look;
@@ -446,6 +458,38 @@ TEST(WalkMissions, AWalkerBehindOneStandingAsideGivesUpByTheBound) {
       EXPECT_EQ(s.tickCount, lastStep + 120);
     }
   }
+}
+
+// A fresh order to a walker already on its way starts the bound on giving up again: sent on
+// anew 100 ticks after its last step, the walker behind one standing aside gives up 120 ticks
+// after that order, not 20.
+TEST(WalkMissions, AFreshOrderRestartsTheBoundOnGivingUp) {
+  auto loaded = PocketLaneMission({4, 1});
+  ASSERT_TRUE(loaded->ok) << loaded->error;
+  Scene& s = *loaded->scene;
+  const int a = IndexOf(s, "a"), t0 = IndexOf(s, "t0");
+  LiveEntity& w = s.entities[a];
+  s.PlaceEntity(t0, 40, 22);
+  ASSERT_TRUE(s.OrderMove(t0, 44, 22, false));
+  s.GiveWay(s.entities[t0], w, {PathPoint{40, 0, 22}});
+  s.StandAsideHere(s.entities[t0]);
+  ASSERT_TRUE(s.OrderMove(a, 88, 22, false));
+  int64_t ordered = -1;
+  for (int t = 0; t < 400 && w.moving; ++t) {
+    // Only the walker steps: the one aside stays there whatever it waits for.
+    ++s.tickCount;
+    s.StepMovement(w);
+    s.RefreshDynamicBlockers();
+    if (ordered < 0 && s.tickCount == w.lastStepTick + 100) {
+      // The way as if nobody stood anywhere, as the computer's units are sent.
+      ASSERT_TRUE(s.OrderRouteMove(a, 88, 22, false));
+      ordered = s.tickCount;
+    }
+  }
+  ASSERT_GE(ordered, 0);
+  EXPECT_FALSE(w.moving);
+  EXPECT_EQ(s.tickCount, ordered + 120);
+  EXPECT_EQ(LogOf(s), std::vector<std::string>{"a stops short of world (88, 22): t0 is in the way."});
 }
 
 // The walkers' own searches share 60,000 expansions a tick, and no search takes more than is
