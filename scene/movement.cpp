@@ -87,6 +87,11 @@ bool ChargeStep(LiveEntity& e, const StepPlan& plan) {
   return e.actionPoints > 0;
 }
 
+// A walker waiting at ground too narrow for two, or waited for there, keeps the tick it first did.
+void JoinFile(LiveEntity& e, int64_t tick) {
+  if (e.fileTick < 0) e.fileTick = tick;
+}
+
 }  // namespace
 
 PathResult SearchActorPath(const NavGrid& nav, const LiveEntity& e, int64_t fromX, int64_t fromZ, int64_t toX,
@@ -199,6 +204,7 @@ void Scene::EndWalk(LiveEntity& e, WalkEnd how) {
   e.pathPartial = false;
   e.blockedSteps = 0;
   e.blockedBy = -1;
+  e.fileTick = -1;
   e.stuckTicks = 0;
   e.failedReplans = 0;
   e.giveWayTo = -1;
@@ -265,6 +271,9 @@ void Scene::StepMovement(LiveEntity& e) {
   if (merging) {
     const int first = LetsGoFirst(e, newX, newZ, stepNear);
     if (first >= 0) {
+      // Both are there now: later comers wait for the two.
+      JoinFile(e, tickCount);
+      JoinFile(entities[static_cast<size_t>(first)], tickCount);
       // It waits as behind one in its way, without looking for a way round.
       e.blockedBy = first;
       if (e.blockedSteps < INT_MAX) ++e.blockedSteps;
@@ -278,6 +287,7 @@ void Scene::StepMovement(LiveEntity& e) {
   e.lastStepTick = tickCount;
   e.lastMoveTick = tickCount;
   e.blockedBy = -1;
+  if (steps && !merging) e.fileTick = -1;
   e.pathIndex = plan.pathIndex;
   e.facing = plan.facing;  // the commit below refreshes the frame
   const bool pointsLeft = !turnBased || !e.isCombatant || ChargeStep(e, plan);

@@ -249,7 +249,15 @@ int Scene::LetsGoFirst(const LiveEntity& e, int cellX, int cellZ, const std::vec
     bool single = false;
     for (size_t k = meet; k < end && !single; ++k) single = NarrowestAcross(theirs.cells[k], both) < both;
     if (!single) continue;
-    // The one with fewer cells to go to where they meet goes first; the lower index between equals.
+    // First come, first served: the one that came to wait there first goes first. Of two that
+    // came together, the one with fewer cells to go to where they meet; the lower index between
+    // equals.
+    const int64_t mineSince = e.fileTick >= 0 ? e.fileTick : tickCount;
+    const int64_t theirSince = o.fileTick >= 0 ? o.fileTick : tickCount;
+    if (theirSince != mineSince) {
+      if (theirSince < mineSince) return i;
+      continue;
+    }
     const SweptCell& at = next.cells[meet];
     const int64_t mine = std::max(std::abs(at.x - e.cellX), std::abs(at.z - e.cellZ));
     const int64_t their = static_cast<int64_t>(meet);
