@@ -133,7 +133,21 @@ bool Scene::OrderMove(int index, int goalX, int goalZ, bool run, std::string* er
   // A way to that cell ends short of the goal: at its end the walker goes on if the goal has
   // come free.
   if (held) result.complete = false;
-  return StartOrderedWalk(e, goalX, goalZ, run, std::move(result));
+  const bool found = result.found;
+  if (StartOrderedWalk(e, goalX, goalZ, run, std::move(result))) return true;
+  // The player hears why his unit does not go; one already where it was sent has nothing to say.
+  if (!found && PlayerControls(index)) LogNoWay(e, goalX, goalZ);
+  return false;
+}
+
+void Scene::LogNoWay(const LiveEntity& e, int goalX, int goalZ) {
+  // Whether a way shows with nobody standing anywhere tells the others in the way from the ground.
+  nav.ClearDynamic();
+  const PathResult route = SearchActorPath(nav, e, e.cellX, e.cellZ, goalX, goalZ, kMaxExpansions, true);
+  BlockersFor(e);
+  const bool others = route.found && route.points.size() >= 2;
+  Logf("%s cannot walk to world (%d, %d): %s.", e.ShownName(), goalX, goalZ,
+       others ? "the way is blocked" : "no way leads there");
 }
 
 bool Scene::OrderRouteMove(int index, int goalX, int goalZ, bool run) {

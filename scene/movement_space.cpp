@@ -153,12 +153,26 @@ void Scene::MarkActorsBut(const LiveEntity& self, const LiveEntity* other, Marki
     nav.MarkActor(e.cellX, e.cellY, e.cellZ, e.footprintW, e.footprintH, e.footprintD);
   }
   // Overlapping another body, the walker looks for its way out of it as an order does.
-  if (BlockingActor(self, self.cellX, self.cellZ) >= 0) ClearBox(nav, FootprintAt(self, self.cellX, self.cellZ));
+  LeaveOutOverlapping(self);
 }
 
 void Scene::BlockersFor(const LiveEntity& e) {
   RefreshDynamicBlockers();
   ClearBox(nav, FootprintAt(e, e.cellX, e.cellZ));
+  LeaveOutOverlapping(e);
+}
+
+void Scene::LeaveOutOverlapping(const LiveEntity& self) {
+  const FootBox own = FootprintAt(self, self.cellX, self.cellZ);
+  bool any = false;
+  for (const LiveEntity& o : entities) {
+    if (&o == &self || !o.HasBody() || o.dead) continue;
+    const FootBox body = FootprintAt(o, o.cellX, o.cellZ);
+    if (!own.Overlaps(body) || BodyCellsIn(nav, o, body, own, 1) == 0) continue;
+    ClearBox(nav, body);
+    any = true;
+  }
+  if (any) ClearBox(nav, own);
 }
 
 bool Scene::FindNearestFreeGroundTile(const LiveEntity& e, int cellX, int cellZ, int* outX, int* outZ) const {
