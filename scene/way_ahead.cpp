@@ -50,7 +50,7 @@ WayAhead LookAlong(const LiveEntity& e, int ahead) {
 
 bool NearStep(const LiveEntity& e, int64_t cellX, int64_t cellZ, const LiveEntity& o) {
   const int64_t width = std::max(e.footprintW, e.footprintD), body = std::max(o.footprintW, o.footprintD);
-  const int64_t near = body + kMergeLook + (width + body) / 2 + 1;
+  const int64_t near = NearStepReach(width, body);
   return std::abs(int64_t{o.cellX} - cellX) <= near && std::abs(int64_t{o.cellZ} - cellZ) <= near;
 }
 
