@@ -169,8 +169,7 @@ TEST(MoveOrders, AnOrderThatFindsNoWaySaysWhy) {
     look.footprint = 4;
     fixture::MissionBuilder m = WalkMission(48, look);
     if (c.lane) {
-      AddWall(m, 10, 0, 40, 20);
-      AddWall(m, 10, 24, 40, 48);
+      AddLane(m, 10, 40, 48);
       AddWalker(m, "b", {15, 0, 22}, 1);
     } else {
       AddWall(m, 13, 0, 17, 48);

@@ -244,8 +244,7 @@ fixture::MissionBuilder LaneMission(const std::string& other, int team) {
   WalkerLook look;
   look.footprint = 4;
   fixture::MissionBuilder m = WalkMission(48, look);
-  AddWall(m, 18, 0, 30, 20);
-  AddWall(m, 18, 24, 30, 48);
+  AddLane(m, 18, 30, 48);
   AddWalker(m, "a", {10, 0, 22});
   AddWalker(m, other, {24, 0, 22}, team);
   return m;

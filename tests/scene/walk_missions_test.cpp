@@ -261,8 +261,7 @@ TEST(WalkMissions, TwoBodiesOnOneCellOfALaneBothWalkOut) {
     WalkerLook look;
     look.footprint = 4;
     fixture::MissionBuilder m = WalkMission(64, look);
-    AddWall(m, 10, 0, 40, 20);
-    AddWall(m, 10, 24, 40, 64);
+    AddLane(m, 10, 40, 64);
     AddWalker(m, "a", {20, 0, 22});
     AddWalker(m, "b", {20, 0, 22});
     auto loaded = LoadMission(m);
