@@ -73,8 +73,9 @@ double Scene::Speed(const LiveEntity& e) const {
 }
 
 int64_t Scene::GroundAcross(const SweptCell& at, double lx, double lz, int64_t enough) const {
-  // Every cell nearer than the open-ground distance is open, and a step along a line whose parts
-  // are at most 1 leaves the cell by at most a cell each way.
+  // Every cell nearer than the open-ground distance is open, and the k-th cell out along a line
+  // whose parts are at most 1 lies at most k cells off along x and z: wide open ground is counted
+  // without a look at its cells.
   if (enough <= 1 || 2 * int64_t{nav.OpenGroundAt(at.x, at.z)} - 1 >= enough) return std::max<int64_t>(enough, 1);
   int64_t across = 1;
   for (const int side : {-1, 1}) {
