@@ -123,7 +123,7 @@ void Scene::BlockedStep(LiveEntity& e, int cellX, int cellZ, float step) {
   const int before = e.blockedSteps;
   if (e.blockedSteps < INT_MAX) ++e.blockedSteps;
   e.blockedBy = blocker;
-  if (!FarFromGoal(e)) {
+  if (!FarFromGoal(e) && !InNarrowGround(e)) {
     StopNearGoal(e, step);
     return;
   }
@@ -162,6 +162,18 @@ void Scene::BlockedStep(LiveEntity& e, int cellX, int cellZ, float step) {
   // the same way, only the head of the file asks for room; the rest keep to their right when
   // the file is held up head-on.
   if (blocker >= 0) ArrangePassing(e, blocker, WaitsInFile(e, blocker));
+}
+
+bool Scene::InNarrowGround(const LiveEntity& e) const {
+  const int64_t both = 2 * std::max<int64_t>({e.footprintW, e.footprintD, 1});
+  const FootBox box = FootprintAt(e, e.cellX, e.cellZ);
+  for (int64_t x = box.x0; x < box.x1; ++x) {
+    if (NarrowestAcross({x, e.cellZ}, both) < both) return true;
+  }
+  for (int64_t z = box.z0; z < box.z1; ++z) {
+    if (NarrowestAcross({e.cellX, z}, both) < both) return true;
+  }
+  return false;
 }
 
 bool Scene::WaitsInFile(const LiveEntity& e, int blocker) const {

@@ -297,6 +297,8 @@ class Scene {
   // Ground across a cell along the narrowest of the four lines through it (the two axes and
   // the two diagonals), counted up to `enough`.
   int64_t NarrowestAcross(const SweptCell& at, int64_t enough) const;
+  // Whether the ground under the entity's body is too narrow for two side by side.
+  bool InNarrowGround(const LiveEntity& entity) const;
   // A step onto the way just ahead of a walker going the same way, where that way goes on
   // through ground too narrow for the two side by side, waits for it when it gets there first:
   // of the walkers `near` (StepBlocker's), the one to let go first, or -1.

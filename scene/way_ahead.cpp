@@ -12,6 +12,8 @@ namespace {
 
 // Heading against each other: the cosine of the angle between the two directions at most this.
 constexpr double kAgainst = -0.5;
+// Walkers looked along, each waiting for the next, to tell whether one waits for a walker.
+constexpr int kWaitChain = 16;
 
 }  // namespace
 
@@ -75,6 +77,15 @@ bool WaysMeet(const LiveEntity& e, const WayAhead& own, const LiveEntity& o, con
     for (const SweptCell& b : theirs.cells) {
       if (box.Overlaps(FootprintAt(o, b.x, b.z))) return true;
     }
+  }
+  return false;
+}
+
+bool WaitsFor(const std::vector<LiveEntity>& entities, const LiveEntity& e, int other) {
+  int b = e.blockedBy;
+  for (int depth = 0; b >= 0 && depth < kWaitChain; ++depth) {
+    if (b == other) return true;
+    b = entities[static_cast<size_t>(b)].blockedBy;
   }
   return false;
 }

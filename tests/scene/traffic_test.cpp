@@ -201,13 +201,16 @@ TEST(Traffic, ABlockFilesThroughAGapOneBodyWide) {
 // goal 50 cells beyond its start: it files through first come, first served and arrives whole,
 // walking or running. (Fault mended: of two about to step into the gap the one with fewer cells
 // to go went first however long the other had waited there, so those who came first were passed
-// by later comers until they gave up, and those behind them stopped on them.)
+// by later comers until they gave up, and those behind them stopped on them; one that stood
+// waiting there for those ahead was passed by a later comer stepping into the mouth beside it,
+// the two holding each other; and one blocked in the gap near its goal ended its walk there,
+// closing the gap to all behind.)
 TEST(Traffic, ACrowdFilesThroughAGapOneBodyWideFirstComeFirstServed) {
   struct Crowd {
     int spacing, rows;  // cells between neighbours, walkers a column
     bool run;
   };
-  for (const Crowd& c : {Crowd{5, 5, false}, Crowd{6, 6, false}, Crowd{8, 6, true}}) {
+  for (const Crowd& c : {Crowd{6, 6, false}, Crowd{6, 10, false}, Crowd{6, 10, true}, Crowd{5, 6, true}}) {
     const std::string what = std::to_string(c.spacing) + " apart, " + std::to_string(c.rows) + " a column" +
                              (c.run ? ", running" : "");
     WalkerLook look;
