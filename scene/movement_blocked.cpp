@@ -123,7 +123,9 @@ void Scene::BlockedStep(LiveEntity& e, int cellX, int cellZ, float step) {
   const int before = e.blockedSteps;
   if (e.blockedSteps < INT_MAX) ++e.blockedSteps;
   e.blockedBy = blocker;
-  if (!FarFromGoal(e) && !InNarrowGround(e)) {
+  // In ground too narrow for two, a walker that stops short of a goal nobody holds would close
+  // the way to those behind it: it waits and goes on as one far from its goal does.
+  if (!FarFromGoal(e) && (!InNarrowGround(e) || GoalHoldAt(e, e.goalX, e.goalZ) != GoalHold::kFree)) {
     StopNearGoal(e, step);
     return;
   }

@@ -97,7 +97,8 @@ bool Scene::ArrangePassing(LiveEntity& walker, int blocker, bool inFile) {
     // helps only where the other waits for the walker too, and then the later comer to the
     // file makes room for the one that came first.
     if (!arranged && !inFile && (oncoming < 0 || oncoming == blocker)) {
-      const bool sameWay = GoalWard(other).Dot(GoalWard(walker)) > 0;
+      const bool sameWay = (other.goalX != walker.goalX || other.goalZ != walker.goalZ) &&
+                           GoalWard(other).Dot(GoalWard(walker)) > 0;
       const int self = static_cast<int>(&walker - entities.data());
       if (!sameWay || WaitsFor(entities, other, self)) {
         const bool cameFirst = sameWay && InFileSince(other, tickCount) > InFileSince(walker, tickCount);
