@@ -93,11 +93,12 @@ bool Scene::ArrangePassing(LiveEntity& walker, int blocker, bool inFile) {
       }
     }
     // Where neither can, or the two are caught in each other's way going the same way, one
-    // steps aside wherever it leaves the other's way free. Going where the other goes, that
-    // helps only where the other waits for the walker too, and then the later comer to the
-    // file makes room for the one that came first.
+    // steps aside wherever it leaves the other's way free. Going where the other goes, near
+    // ground where walkers file in, that helps only where the other waits for the walker too,
+    // and then the later comer to the file makes room for the one that came first.
     if (!arranged && !inFile && (oncoming < 0 || oncoming == blocker)) {
       const bool sameWay = (other.goalX != walker.goalX || other.goalZ != walker.goalZ) &&
+                           MayMerge(walker, walker.cellX, walker.cellZ) &&
                            GoalWard(other).Dot(GoalWard(walker)) > 0;
       const int self = static_cast<int>(&walker - entities.data());
       if (!sameWay || WaitsFor(entities, other, self)) {
