@@ -102,8 +102,8 @@ bool Scene::ArrangePassing(LiveEntity& walker, int blocker, bool inFile) {
                            GoalWard(other).Dot(GoalWard(walker)) > 0;
       const int self = static_cast<int>(&walker - entities.data());
       if (!sameWay || WaitsFor(entities, other, self)) {
-        const bool cameFirst = sameWay && InFileSince(other, tickCount) > InFileSince(walker, tickCount);
-        arranged = cameFirst ? StepAside(other, walker) || StepAside(walker, other)
+        const bool walkerFirst = sameWay && InFileSince(other, tickCount) > InFileSince(walker, tickCount);
+        arranged = walkerFirst ? StepAside(other, walker) || StepAside(walker, other)
                              : StepAside(walker, other) || StepAside(other, walker);
       }
     }

@@ -203,8 +203,7 @@ TEST(Traffic, ABlockFilesThroughAGapOneBodyWide) {
 // to go went first however long the other had waited there, so those who came first were passed
 // by later comers until they gave up, and those behind them stopped on them; one that stood
 // waiting there for those ahead was passed by a later comer stepping into the mouth beside it,
-// the two holding each other; and one blocked in the gap near its goal ended its walk there,
-// closing the gap to all behind.)
+// the two holding each other.)
 TEST(Traffic, ACrowdFilesThroughAGapOneBodyWideFirstComeFirstServed) {
   struct Crowd {
     int spacing, rows;  // cells between neighbours, walkers a column
