@@ -153,6 +153,9 @@ struct LiveEntity {
   int64_t lastStepTick = -1;  // the tick of its last step
   int64_t lastMoveTick = -1;  // the same, or the tick of its order when it has taken none since
   int blockedBy = -1;         // the actor that refused its last step; -1 once it steps
+  // The tick it came to wait at ground too narrow for two going its way, or to be waited for
+  // there; -1 once it steps on in the open.
+  int64_t fileTick = -1;
   // Making room for another walker: whom for, until when at the latest, and whether a walk of
   // its own is taken up again afterwards.
   int giveWayTo = -1;

@@ -87,6 +87,11 @@ bool ChargeStep(LiveEntity& e, const StepPlan& plan) {
   return e.actionPoints > 0;
 }
 
+// A walker waiting at ground too narrow for two, or waited for there, keeps the tick it first did.
+void JoinFile(LiveEntity& e, int64_t tick) {
+  if (e.fileTick < 0) e.fileTick = tick;
+}
+
 }  // namespace
 
 PathResult SearchActorPath(const NavGrid& nav, const LiveEntity& e, int64_t fromX, int64_t fromZ, int64_t toX,
@@ -128,7 +133,21 @@ bool Scene::OrderMove(int index, int goalX, int goalZ, bool run, std::string* er
   // A way to that cell ends short of the goal: at its end the walker goes on if the goal has
   // come free.
   if (held) result.complete = false;
-  return StartOrderedWalk(e, goalX, goalZ, run, std::move(result));
+  const bool found = result.found;
+  if (StartOrderedWalk(e, goalX, goalZ, run, std::move(result))) return true;
+  // The player hears why his unit does not go; one already where it was sent has nothing to say.
+  if (!found && PlayerControls(index)) LogNoWay(e, goalX, goalZ);
+  return false;
+}
+
+void Scene::LogNoWay(const LiveEntity& e, int goalX, int goalZ) {
+  // Whether a way shows with nobody standing anywhere tells the others in the way from the ground.
+  nav.ClearDynamic();
+  const PathResult route = SearchActorPath(nav, e, e.cellX, e.cellZ, goalX, goalZ, kMaxExpansions, true);
+  BlockersFor(e);
+  const bool others = route.found && route.points.size() >= 2;
+  Logf("%s cannot walk to world (%d, %d): %s.", e.ShownName(), goalX, goalZ,
+       others ? "the way is blocked" : "no way leads there");
 }
 
 bool Scene::OrderRouteMove(int index, int goalX, int goalZ, bool run) {
@@ -202,6 +221,7 @@ void Scene::EndWalk(LiveEntity& e, WalkEnd how) {
   e.pathPartial = false;
   e.blockedSteps = 0;
   e.blockedBy = -1;
+  e.fileTick = -1;
   e.stuckTicks = 0;
   e.failedReplans = 0;
   e.giveWayTo = -1;
@@ -268,6 +288,9 @@ void Scene::StepMovement(LiveEntity& e) {
   if (merging) {
     const int first = LetsGoFirst(e, newX, newZ, stepNear);
     if (first >= 0) {
+      // Both are there now: later comers wait for the two.
+      JoinFile(e, tickCount);
+      JoinFile(entities[static_cast<size_t>(first)], tickCount);
       // It waits as behind one in its way, without looking for a way round.
       e.blockedBy = first;
       if (e.blockedSteps < INT_MAX) ++e.blockedSteps;
@@ -281,6 +304,7 @@ void Scene::StepMovement(LiveEntity& e) {
   e.lastStepTick = tickCount;
   e.lastMoveTick = tickCount;
   e.blockedBy = -1;
+  if (steps && !merging) e.fileTick = -1;
   e.pathIndex = plan.pathIndex;
   e.facing = plan.facing;  // the commit below refreshes the frame
   const bool pointsLeft = !turnBased || !e.isCombatant || ChargeStep(e, plan);

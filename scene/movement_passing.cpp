@@ -73,6 +73,10 @@ double Scene::Speed(const LiveEntity& e) const {
 }
 
 int64_t Scene::GroundAcross(const SweptCell& at, double lx, double lz, int64_t enough) const {
+  // Every cell nearer than the open-ground distance is open, and the k-th cell out along a line
+  // whose parts are at most 1 lies at most k cells off along x and z: wide open ground is counted
+  // without a look at its cells.
+  if (enough <= 1 || 2 * int64_t{nav.OpenGroundAt(at.x, at.z)} - 1 >= enough) return std::max<int64_t>(enough, 1);
   int64_t across = 1;
   for (const int side : {-1, 1}) {
     for (int64_t k = 1; across < enough; ++k) {
@@ -216,6 +220,7 @@ int Scene::LetsGoFirst(const LiveEntity& e, int cellX, int cellZ, const std::vec
   const FootBox to = FootprintAt(e, cellX, cellZ), here = FootprintAt(e, e.cellX, e.cellZ);
   const int64_t width = std::max(e.footprintW, e.footprintD);
   const auto onTheMove = [&](const LiveEntity& w) { return w.moving && w.lastStepTick >= tickCount - kOnTheMove; };
+  const int64_t mineSince = InFileSince(e, tickCount);
   WayAhead ownFresh, theirFresh;
   const WayAhead* own = nullptr;
   for (const int i : near) {
@@ -223,9 +228,12 @@ int Scene::LetsGoFirst(const LiveEntity& e, int cellX, int cellZ, const std::vec
     if (!o.isActor || o.walk != WalkState::kWalking || o.blockedBy == self) continue;
     const int64_t look = std::max(o.footprintW, o.footprintD) + kMergeLook;
     // Only one on the move, or following one that is, goes first: waiting for one that stands
-    // helps nobody.
+    // helps nobody, unless it waits there in a file this walker came to later, for those ahead.
     const bool follows = o.blockedBy >= 0 && onTheMove(entities[static_cast<size_t>(o.blockedBy)]);
-    if (!onTheMove(o) && !follows) continue;
+    const bool before = o.fileTick >= 0 && o.fileTick < mineSince;
+    if (!onTheMove(o) && !follows && !before) continue;
+    // One that waits, through those ahead of it, for this walker cannot go first.
+    if (WaitsFor(entities, o, self)) continue;
     if (!MayMeetWithin(o, look, to)) continue;
     const WayAhead next = LookAlong(o, static_cast<int>(look));
     const auto boxOn = [&](size_t k) { return FootprintAt(o, next.cells[k].x, next.cells[k].z); };
@@ -245,7 +253,21 @@ int Scene::LetsGoFirst(const LiveEntity& e, int cellX, int cellZ, const std::vec
     bool single = false;
     for (size_t k = meet; k < end && !single; ++k) single = NarrowestAcross(theirs.cells[k], both) < both;
     if (!single) continue;
-    // The one with fewer cells to go to where they meet goes first; the lower index between equals.
+    // First come, first served: the one that came to wait there first goes first. Of two that
+    // came together, the one with fewer cells to go to where they meet; the lower index between
+    // equals.
+    const int64_t theirSince = InFileSince(o, tickCount);
+    if (theirSince != mineSince) {
+      if (theirSince > mineSince) continue;
+      // One that came first but whose way into the narrow ground runs through where this
+      // walker stands cannot go first: waiting for it holds both.
+      bool blocked = false;
+      for (size_t k = 1; k < end && !blocked; ++k) {
+        blocked = FootprintAt(o, theirs.cells[k].x, theirs.cells[k].z).Overlaps(here);
+      }
+      if (!blocked) return i;
+      continue;
+    }
     const SweptCell& at = next.cells[meet];
     const int64_t mine = std::max(std::abs(at.x - e.cellX), std::abs(at.z - e.cellZ));
     const int64_t their = static_cast<int64_t>(meet);

@@ -82,6 +82,15 @@ int64_t BodyCellsIn(const NavGrid& nav, const LiveEntity& actor, const FootBox& 
   return cells;
 }
 
+// The larger side of a body's box, as FootprintAt makes it.
+int64_t BodyWidth(const LiveEntity& e) { return std::max({e.footprintW, e.footprintD, 1}); }
+
+// Whether the entity's cell lies more than `reach` cells off (x, z) along x or z: a quick look
+// at the cell alone, before anything else of the entity is read.
+bool FarApart(const LiveEntity& other, int64_t x, int64_t z, int64_t reach) {
+  return std::abs(int64_t{other.cellX} - x) > reach || std::abs(int64_t{other.cellZ} - z) > reach;
+}
+
 // Clears the box in the grid's layer of actors.
 void ClearBox(NavGrid& nav, const FootBox& box) {
   for (int64_t z = box.z0; z < box.z1; ++z) {
@@ -95,8 +104,10 @@ void ClearBox(NavGrid& nav, const FootBox& box) {
 
 int Scene::BlockingActor(const LiveEntity& e, int cellX, int cellZ) const {
   const FootBox box = FootprintAt(e, cellX, cellZ);
+  const int64_t width = BodyWidth(e);
   for (size_t i = 0; i < entities.size(); ++i) {
     const LiveEntity& other = entities[i];
+    if (FarApart(other, cellX, cellZ, width + BodyWidth(other))) continue;
     if (&other == &e || !other.HasBody() || other.dead) continue;
     const FootBox body = FootprintAt(other, other.cellX, other.cellZ);
     if (box.Overlaps(body) && BodyCellsIn(nav, other, body, box, 1) > 0) return static_cast<int>(i);
@@ -107,8 +118,12 @@ int Scene::BlockingActor(const LiveEntity& e, int cellX, int cellZ) const {
 int Scene::StepBlocker(const LiveEntity& e, int cellX, int cellZ, std::vector<int>* near) const {
   const FootBox to = FootprintAt(e, cellX, cellZ);
   const FootBox here = FootprintAt(e, e.cellX, e.cellZ);
+  const int64_t width = BodyWidth(e);
   for (size_t i = 0; i < entities.size(); ++i) {
     const LiveEntity& other = entities[i];
+    // Beyond both a body's reach and the reach of a walker whose next cells may meet the step.
+    const int64_t side = BodyWidth(other);
+    if (FarApart(other, cellX, cellZ, std::max(width + side, NearStepReach(width, side)))) continue;
     if (&other == &e || !other.HasBody() || other.dead) continue;
     if (near && NearStep(e, cellX, cellZ, other)) near->push_back(static_cast<int>(i));
     const FootBox body = FootprintAt(other, other.cellX, other.cellZ);
@@ -153,12 +168,27 @@ void Scene::MarkActorsBut(const LiveEntity& self, const LiveEntity* other, Marki
     nav.MarkActor(e.cellX, e.cellY, e.cellZ, e.footprintW, e.footprintH, e.footprintD);
   }
   // Overlapping another body, the walker looks for its way out of it as an order does.
-  if (BlockingActor(self, self.cellX, self.cellZ) >= 0) ClearBox(nav, FootprintAt(self, self.cellX, self.cellZ));
+  LeaveOutOverlapping(self);
 }
 
 void Scene::BlockersFor(const LiveEntity& e) {
   RefreshDynamicBlockers();
   ClearBox(nav, FootprintAt(e, e.cellX, e.cellZ));
+  LeaveOutOverlapping(e);
+}
+
+void Scene::LeaveOutOverlapping(const LiveEntity& self) {
+  const FootBox own = FootprintAt(self, self.cellX, self.cellZ);
+  const int64_t width = BodyWidth(self);
+  bool any = false;
+  for (const LiveEntity& o : entities) {
+    if (FarApart(o, self.cellX, self.cellZ, width + BodyWidth(o)) || &o == &self || !o.HasBody() || o.dead) continue;
+    const FootBox body = FootprintAt(o, o.cellX, o.cellZ);
+    if (!own.Overlaps(body) || BodyCellsIn(nav, o, body, own, 1) == 0) continue;
+    ClearBox(nav, body);
+    any = true;
+  }
+  if (any) ClearBox(nav, own);
 }
 
 bool Scene::FindNearestFreeGroundTile(const LiveEntity& e, int cellX, int cellZ, int* outX, int* outZ) const {

@@ -8,6 +8,7 @@
 #include "scene/cell_math.h"
 #include "scene/scene.h"
 #include "scene/walk_reach.h"
+#include "scene/way_ahead.h"
 
 namespace game {
 namespace {
@@ -41,6 +42,15 @@ struct MarkedBox {
   MarkedBox(const MarkedBox&) = delete;
   MarkedBox& operator=(const MarkedBox&) = delete;
 };
+
+// The straight line from the walker to its goal: two whose paths bend toward each other for a
+// while still go the same way when their goals lie the same way.
+Heading GoalWard(const LiveEntity& e) {
+  const double dx = static_cast<double>(e.goalX) - e.cellX, dz = static_cast<double>(e.goalZ) - e.cellZ;
+  const double length = std::sqrt(dx * dx + dz * dz);
+  if (!(length > 0)) return {};
+  return {dx / length, dz / length};
+}
 
 // An idle actor stands about with nothing to do: not walking, acting or changing posture.
 bool StandsIdle(const LiveEntity& e) { return !e.moving && e.action.empty() && e.pendingPosture.empty(); }
@@ -83,9 +93,19 @@ bool Scene::ArrangePassing(LiveEntity& walker, int blocker, bool inFile) {
       }
     }
     // Where neither can, or the two are caught in each other's way going the same way, one
-    // steps aside wherever it leaves the other's way free.
+    // steps aside wherever it leaves the other's way free. Going where the other goes, near
+    // ground where walkers file in, that helps only where the other waits for the walker too,
+    // and then the later comer to the file makes room for the one that came first.
     if (!arranged && !inFile && (oncoming < 0 || oncoming == blocker)) {
-      arranged = StepAside(walker, other) || StepAside(other, walker);
+      const bool sameWay = (other.goalX != walker.goalX || other.goalZ != walker.goalZ) &&
+                           MayMerge(walker, walker.cellX, walker.cellZ) &&
+                           GoalWard(other).Dot(GoalWard(walker)) > 0;
+      const int self = static_cast<int>(&walker - entities.data());
+      if (!sameWay || WaitsFor(entities, other, self)) {
+        const bool walkerFirst = sameWay && InFileSince(other, tickCount) > InFileSince(walker, tickCount);
+        arranged = walkerFirst ? StepAside(other, walker) || StepAside(walker, other)
+                             : StepAside(walker, other) || StepAside(other, walker);
+      }
     }
   }
   if (arranged) ++walker.asideRounds;

@@ -161,8 +161,12 @@ class Scene {
   // collects only some of them).
   int StepBlocker(const LiveEntity& entity, int cellX, int cellZ, std::vector<int>* near = nullptr) const;
   // The layer of actors as the entity's own searches see it: rebuilt, then its own box
-  // cleared, so that it does not block itself. It stays so until the next rebuild.
+  // cleared, so that it does not block itself, and the bodies that overlap it (LeaveOutOverlapping).
+  // It stays so until the next rebuild.
   void BlockersFor(const LiveEntity& entity);
+  // Clears from the layer of actors the living bodies that overlap the entity's own, and its own
+  // box with them: bodies that overlap can always walk apart, a step refusing only a deeper one.
+  void LeaveOutOverlapping(const LiveEntity& entity);
   // The layer of actors with everyone marked but `self` and `other` (when given); flowing, also
   // without the walkers going self's way that stepped last tick and those on the move far off;
   // passing, without any walker going self's way. It stays so until the next rebuild.
@@ -200,6 +204,8 @@ class Scene {
   // Sets the last search's fields and starts the walk of a move order along the result; false
   // when it holds no way of two points or more.
   bool StartOrderedWalk(LiveEntity& entity, int goalX, int goalZ, bool run, PathResult result);
+  // The line that says why an order of the player's found no way to walk.
+  void LogNoWay(const LiveEntity& entity, int goalX, int goalZ);
   // Why a step was refused: "X is in the way", or the way is blocked when no body is.
   std::string BlockReason(int blocker) const;
   // Walks a way found toward the goal (thinned here), complete or not.

@@ -12,6 +12,8 @@ namespace {
 
 // Heading against each other: the cosine of the angle between the two directions at most this.
 constexpr double kAgainst = -0.5;
+// Walkers looked along, each waiting for the next, to tell whether one waits for a walker.
+constexpr int kWaitChain = 16;
 
 }  // namespace
 
@@ -50,7 +52,7 @@ WayAhead LookAlong(const LiveEntity& e, int ahead) {
 
 bool NearStep(const LiveEntity& e, int64_t cellX, int64_t cellZ, const LiveEntity& o) {
   const int64_t width = std::max(e.footprintW, e.footprintD), body = std::max(o.footprintW, o.footprintD);
-  const int64_t near = body + kMergeLook + (width + body) / 2 + 1;
+  const int64_t near = NearStepReach(width, body);
   return std::abs(int64_t{o.cellX} - cellX) <= near && std::abs(int64_t{o.cellZ} - cellZ) <= near;
 }
 
@@ -75,6 +77,15 @@ bool WaysMeet(const LiveEntity& e, const WayAhead& own, const LiveEntity& o, con
     for (const SweptCell& b : theirs.cells) {
       if (box.Overlaps(FootprintAt(o, b.x, b.z))) return true;
     }
+  }
+  return false;
+}
+
+bool WaitsFor(const std::vector<LiveEntity>& entities, const LiveEntity& e, int other) {
+  int b = e.blockedBy;
+  for (int depth = 0; b >= 0 && depth < kWaitChain; ++depth) {
+    if (b == other) return true;
+    b = entities[static_cast<size_t>(b)].blockedBy;
   }
   return false;
 }

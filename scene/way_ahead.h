@@ -42,6 +42,14 @@ bool MayComeToward(const LiveEntity& walker, const WayAhead& own, const LiveEnti
 // The other stands near enough to a step of the walker onto (cellX, cellZ) for its next cells
 // to meet the step, as a walker merging onto another's way looks along them.
 bool NearStep(const LiveEntity& walker, int64_t cellX, int64_t cellZ, const LiveEntity& other);
+// How far off, along x or z, NearStep looks for another of the larger side `body` about a walker's
+// step, the walker's larger side being `width`.
+inline int64_t NearStepReach(int64_t width, int64_t body) { return body + kMergeLook + (width + body) / 2 + 1; }
+
+// The tick the walker came to a file (its `fileTick`), or `now` when it is in none.
+inline int64_t InFileSince(const LiveEntity& walker, int64_t now) { return walker.fileTick >= 0 ? walker.fileTick : now; }
+// Whether the walker waits, behind those it waits for one after another, for the entity `other`.
+bool WaitsFor(const std::vector<LiveEntity>& entities, const LiveEntity& walker, int other);
 
 // Whether the walker's body anywhere on its way ahead meets the other's anywhere on its own.
 bool WaysMeet(const LiveEntity& walker, const WayAhead& own, const LiveEntity& other, const WayAhead& theirs);

@@ -148,6 +148,43 @@ TEST(MoveOrders, AnUnreachableGoalWalksToTheNearestReachableCellAndKeepsTheGoal)
             std::vector<std::string>{"a stops short of world (30, 30): no way leads there."});
 }
 
+// An order of the player's that finds no way at all says why in the game's log: the ground
+// shuts the goal off, or others stand in the way; one to where the unit stands says nothing.
+// Walker "a" (footprint 4) stands against a wall across the map or against "b" standing in a
+// lane one unit wide.
+TEST(MoveOrders, AnOrderThatFindsNoWaySaysWhy) {
+  struct Case {
+    const char* what;
+    bool lane;
+    int goalX;
+    const char* line;  // empty: none
+  };
+  const Case cases[] = {
+      {"wall", false, 36, "a cannot walk to world (36, 22): no way leads there."},
+      {"others", true, 36, "a cannot walk to world (36, 22): the way is blocked."},
+      {"where it stands", false, 11, ""},
+  };
+  for (const Case& c : cases) {
+    WalkerLook look;
+    look.footprint = 4;
+    fixture::MissionBuilder m = WalkMission(48, look);
+    if (c.lane) {
+      AddLane(m, 10, 40, 48);
+      AddWalker(m, "b", {15, 0, 22}, 1);
+    } else {
+      AddWall(m, 13, 0, 17, 48);
+    }
+    AddWalker(m, "a", {11, 0, 22});
+    Walkers w = Load(m);
+    Scene& s = w.s();
+    s.playerTeam = 0;
+    EXPECT_FALSE(s.OrderMove(w.index("a"), c.goalX, 22, false)) << c.what;
+    EXPECT_FALSE(w.at("a").moving) << c.what;
+    const std::vector<std::string> lines = c.line[0] ? std::vector<std::string>{c.line} : std::vector<std::string>{};
+    EXPECT_EQ(LogOf(s), lines) << c.what;
+  }
+}
+
 TEST(MoveOrders, AGoalJustOffTheGridWalksToItsEdge) {
   Walkers w = OneWalker();
   Scene& s = w.s();

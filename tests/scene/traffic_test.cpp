@@ -208,14 +208,56 @@ TEST(Traffic, ABlockFilesThroughAGapOneBodyWide) {
   }
 }
 
+// A crowd of 30 (footprint 4) sent one way through a gap exactly one body wide, each to a free
+// goal 50 cells beyond its start: it files through first come, first served and arrives whole,
+// walking or running. (Fault mended: of two about to step into the gap the one with fewer cells
+// to go went first however long the other had waited there, so those who came first were passed
+// by later comers until they gave up, and those behind them stopped on them; one that stood
+// waiting there for those ahead was passed by a later comer stepping into the mouth beside it,
+// the two holding each other.)
+TEST(Traffic, ACrowdFilesThroughAGapOneBodyWideFirstComeFirstServed) {
+  struct Crowd {
+    int spacing, rows;  // cells between neighbours, walkers a column
+    bool run;
+  };
+  for (const Crowd& c : {Crowd{6, 6, false}, Crowd{6, 10, false}, Crowd{6, 10, true}, Crowd{5, 6, true}}) {
+    const std::string what = std::to_string(c.spacing) + " apart, " + std::to_string(c.rows) + " a column" +
+                             (c.run ? ", running" : "");
+    WalkerLook look;
+    look.footprint = 4;
+    fixture::MissionBuilder m = WalkMission(128, look);
+    AddWall(m, 62, 0, 66, 62);
+    AddWall(m, 62, 66, 66, 128);
+    constexpr int kCount = 30;
+    for (int i = 0; i < kCount; ++i) {
+      AddWalker(m, "w" + std::to_string(i),
+                {56 - c.spacing * (i / c.rows), 0, 64 - (c.rows - 1) * c.spacing / 2 + c.spacing * (i % c.rows)});
+    }
+    auto loaded = LoadMission(m);
+    ASSERT_TRUE(loaded->ok) << loaded->error;
+    Scene& s = *loaded->scene;
+    for (int i = 0; i < kCount; ++i) {
+      const int w = IndexOf(s, "w" + std::to_string(i));
+      const LiveEntity& e = s.entities[static_cast<size_t>(w)];
+      ASSERT_TRUE(s.OrderMove(w, e.cellX + 50, e.cellZ, c.run)) << what;
+    }
+    WalkAll(s, 1000);
+    for (const LiveEntity& e : s.entities) {
+      if (!e.isActor) continue;
+      EXPECT_TRUE(!e.moving && e.arrivalTick >= 0 && std::hypot(e.cellX - e.goalX, e.cellZ - e.goalZ) <= 12)
+          << what << ": " << e.tag << " at " << e.cellX << "," << e.cellZ;
+    }
+    EXPECT_TRUE(s.log.empty()) << what << ": " << s.log.front();
+  }
+}
+
 // A lane one unit wide between two walls: walker "a" at its west end, `other` of `team` in the
 // middle of it.
 fixture::MissionBuilder LaneMission(const std::string& other, int team) {
   WalkerLook look;
   look.footprint = 4;
   fixture::MissionBuilder m = WalkMission(48, look);
-  AddWall(m, 18, 0, 30, 20);
-  AddWall(m, 18, 24, 30, 48);
+  AddLane(m, 18, 30, 48);
   AddWalker(m, "a", {10, 0, 22});
   AddWalker(m, other, {24, 0, 22}, team);
   return m;

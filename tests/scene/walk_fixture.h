@@ -104,6 +104,13 @@ inline void AddWall(fixture::MissionBuilder& m, int x0, int z0, int x1, int z1) 
   m.Tile(proto, {x0, 0, z0}, {x1, 12, z1});
 }
 
+// Walls from x0 to x1 on either side of a lane one unit (4 cells) wide, z = 20 to 23, on a map
+// `size` cells deep.
+inline void AddLane(fixture::MissionBuilder& m, int x0, int x1, int size) {
+  AddWall(m, x0, 0, x1, 20);
+  AddWall(m, x0, 24, x1, size);
+}
+
 inline std::vector<std::string> LogOf(const Scene& s) { return {s.log.begin(), s.log.end()}; }
 
 inline int IndexOf(const Scene& s, const std::string& tag) {

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "ai_mission.h"
@@ -261,6 +262,36 @@ TEST(WalkMissions, OverlappingBodiesWalkApart) {
   EXPECT_EQ(std::make_pair(s.entities[low].cellX, s.entities[low].cellZ), std::make_pair(24, 40));
   EXPECT_GE(s.entities[low].arrivalTick, 0);
   EXPECT_TRUE(s.log.empty()) << s.log.front();
+}
+
+// Two bodies on one cell of a lane one unit wide, sent the same way out of it, the second a tick
+// after the first: both walk out, one after the other, walking or running, to goals apart beyond
+// it. (Fault mended: the second's search saw the first, one step on, closing the lane and found
+// no way at all.)
+TEST(WalkMissions, TwoBodiesOnOneCellOfALaneBothWalkOut) {
+  for (const bool run : {false, true}) {
+    WalkerLook look;
+    look.footprint = 4;
+    fixture::MissionBuilder m = WalkMission(64, look);
+    AddLane(m, 10, 40, 64);
+    AddWalker(m, "a", {20, 0, 22});
+    AddWalker(m, "b", {20, 0, 22});
+    auto loaded = LoadMission(m);
+    ASSERT_TRUE(loaded->ok) << loaded->error;
+    Scene& s = *loaded->scene;
+    const int a = IndexOf(s, "a"), b = IndexOf(s, "b");
+    ASSERT_TRUE(s.OrderMove(a, 58, 14, run)) << run;
+    WalkTick(s);
+    ASSERT_TRUE(s.OrderMove(b, 58, 28, run)) << run;
+
+    EXPECT_LT(WalkUntilStill(s, 300), 100) << run;
+    for (const int i : {a, b}) {
+      const LiveEntity& e = s.entities[static_cast<size_t>(i)];
+      EXPECT_EQ(std::make_tuple(e.moving, e.cellX, e.cellZ), std::make_tuple(false, e.goalX, e.goalZ)) << e.tag << run;
+      EXPECT_GE(e.arrivalTick, 0) << e.tag << run;
+    }
+    EXPECT_TRUE(s.log.empty()) << run << ": " << s.log.front();
+  }
 }
 
 // Two walkers, "a" and "b", in turn-based rounds with a's turn current.
