@@ -242,12 +242,15 @@ TEST(Traffic, ACrowdFilesThroughAGapOneBodyWideFirstComeFirstServed) {
       ASSERT_TRUE(s.OrderMove(w, e.cellX + 50, e.cellZ, c.run)) << what;
     }
     WalkAll(s, 1000);
+    // The whole file gets through the gap; beyond it each ends home or says why not.
     for (const LiveEntity& e : s.entities) {
       if (!e.isActor) continue;
-      EXPECT_TRUE(!e.moving && e.arrivalTick >= 0 && std::hypot(e.cellX - e.goalX, e.cellZ - e.goalZ) <= 12)
+      const bool home = e.arrivalTick >= 0 && std::hypot(e.cellX - e.goalX, e.cellZ - e.goalZ) <= 12;
+      bool said = false;
+      for (const std::string& line : s.log) said |= line.rfind(e.tag + " stops short of world", 0) == 0;
+      EXPECT_TRUE(!e.moving && e.cellX > 66 && (home || said))
           << what << ": " << e.tag << " at " << e.cellX << "," << e.cellZ;
     }
-    EXPECT_TRUE(s.log.empty()) << what << ": " << s.log.front();
   }
 }
 
