@@ -160,8 +160,8 @@ void Scene::MarkOncomingWays(const LiveEntity& e) {
           for (int64_t x = box.x0; x < box.x1; ++x) {
             if (!nav.Inside(x, z) || (x >= self.x0 && x < self.x1 && z >= self.z0 && z < self.z1)) continue;
             const size_t i = nav.Index(x, z);
-            // As the layer of actors marks a body: where it rises 4 or more above the floor.
-            if (nav.floor[i] == kNoFloor || top - nav.floor[i] >= 4) nav.dynamicBlocked[i] = 1;
+            // As the layer of actors marks a body.
+            if (RisesClear(nav.floor[i], top)) nav.dynamicBlocked[i] = 1;
           }
         }
       }

@@ -76,7 +76,7 @@ int64_t BodyCellsIn(const NavGrid& nav, const LiveEntity& actor, const FootBox& 
     for (int64_t x = shared.x0; x < shared.x1; ++x) {
       if (!nav.Inside(x, z)) continue;
       const int16_t floor = nav.floor[nav.Index(x, z)];
-      if ((floor == kNoFloor || top - floor >= 4) && ++cells >= enough) return cells;
+      if (RisesClear(floor, top) && ++cells >= enough) return cells;
     }
   }
   return cells;

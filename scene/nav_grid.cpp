@@ -81,7 +81,7 @@ void NavGrid::MarkBox(std::vector<uint8_t>& mask, int64_t x0, int64_t z0, int64_
   for (int64_t gz = s.gz0; gz < s.gz1; ++gz) {
     for (int64_t gx = s.gx0; gx < s.gx1; ++gx) {
       const size_t i = static_cast<size_t>(gx + gz * width);
-      if (floor[i] != kNoFloor && top - floor[i] < 4) continue;
+      if (!RisesClear(floor[i], top)) continue;
       mask[i] = 1;
       if (heights && top16 > (*heights)[i]) (*heights)[i] = top16;
     }

@@ -20,6 +20,10 @@ constexpr int64_t kMaxNavCells = int64_t{4096} * 4096;
 // ever lands on the "no floor" value.
 int16_t ClampNavHeight(int64_t height);
 
+// Whether something whose top is at `top` blocks a column whose floor is `floor`: where it rises
+// 4 or more above the floor, or the column has none. Scenery and bodies alike.
+inline bool RisesClear(int16_t floor, int64_t top) { return floor == kNoFloor || top - floor >= 4; }
+
 // Whether a grid over these inclusive bounds stays within kMaxNavCells.
 bool NavGridFits(int64_t minX, int64_t minZ, int64_t maxX, int64_t maxZ);
 
