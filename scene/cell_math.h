@@ -34,6 +34,11 @@ inline FootBox Widen(const FootBox& a, const FootBox& b) {
 // still overlaps every box round that point).
 constexpr FootBox kNoBox{INT64_MAX, INT64_MAX, INT64_MIN, INT64_MIN};
 FootBox FootprintAt(const LiveEntity& entity, int64_t cellX, int64_t cellZ);
+// The cells of `box` that a body standing on `body` blocks, as the navigation grid's layer of
+// actors has it: those of its own box that it rises 4 or more above, or that have no floor.
+// Cells off the grid are marked by nobody. Counting stops at `enough`.
+int64_t BodyCellsIn(const NavGrid& nav, const LiveEntity& actor, const FootBox& body, const FootBox& box,
+                    int64_t enough = INT64_MAX);
 
 // The A* search for the actor's footprint between two scene cells over the grid as it stands;
 // nothing found when the start lies off the grid or the goal far beyond it. With a stop

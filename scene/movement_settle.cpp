@@ -85,17 +85,24 @@ Scene::GoalHold Scene::GoalHoldAt(const LiveEntity& e, int64_t cellX, int64_t ce
   return hold;
 }
 
-Scene::GoalHold Scene::GoalHoldNow(const LiveEntity& e) {
+Scene::GoalHold Scene::GoalHoldNow(const LiveEntity& e) const {
   // Those who stand on the goal, or go there too, hold it; one on its way elsewhere only passes.
-  nav.ClearDynamic();
-  for (const LiveEntity& o : entities) {
-    if (o.HasBody() && &o != &e && !PassesBy(o, e)) {
-      nav.MarkActor(o.cellX, o.cellY, o.cellZ, o.footprintW, o.footprintH, o.footprintD);
+  // Read from the bodies themselves, as the grid's layer of actors would mark them: this is
+  // asked of blocked walkers every tick, where marking the whole grid anew would cost.
+  const FootBox goal = FootprintAt(e, e.goalX, e.goalZ);
+  for (int64_t z = goal.z0; z < goal.z1; ++z) {
+    for (int64_t x = goal.x0; x < goal.x1; ++x) {
+      if (!nav.Inside(x, z)) return GoalHold::kNoPlace;
+      const size_t i = nav.Index(x, z);
+      if (nav.floor[i] == kNoFloor || nav.staticBlocked[i]) return GoalHold::kNoPlace;
     }
   }
-  const GoalHold hold = GoalHoldAt(e, e.goalX, e.goalZ);
-  RefreshDynamicBlockers();
-  return hold;
+  for (const LiveEntity& o : entities) {
+    if (!o.HasBody() || &o == &e || PassesBy(o, e)) continue;
+    const FootBox body = FootprintAt(o, o.cellX, o.cellZ);
+    if (goal.Overlaps(body) && BodyCellsIn(nav, o, body, goal, 1) > 0) return GoalHold::kByOthers;
+  }
+  return GoalHold::kFree;
 }
 
 bool Scene::FreeCellNear(const LiveEntity& e, int goalX, int goalZ, int reach, int* outX, int* outZ) const {

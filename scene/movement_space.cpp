@@ -63,25 +63,6 @@ namespace {
 // Cells around a walker within which the others on the move count for its own searches.
 constexpr int64_t kNearWalkers = 24;
 
-// The cells of the box that a body standing on `body` blocks, as the navigation grid's layer of
-// actors has it: those of its own box that it rises 4 or more above, or that have no floor.
-// Cells off the grid are marked by nobody. Counting stops at `enough`.
-int64_t BodyCellsIn(const NavGrid& nav, const LiveEntity& actor, const FootBox& body, const FootBox& box,
-                    int64_t enough = INT64_MAX) {
-  const FootBox shared{std::max(box.x0, body.x0), std::max(box.z0, body.z0), std::min(box.x1, body.x1),
-                       std::min(box.z1, body.z1)};
-  const int64_t top = int64_t{actor.cellY} + actor.footprintH;
-  int64_t cells = 0;
-  for (int64_t z = shared.z0; z < shared.z1; ++z) {
-    for (int64_t x = shared.x0; x < shared.x1; ++x) {
-      if (!nav.Inside(x, z)) continue;
-      const int16_t floor = nav.floor[nav.Index(x, z)];
-      if (RisesClear(floor, top) && ++cells >= enough) return cells;
-    }
-  }
-  return cells;
-}
-
 // The larger side of a body's box, as FootprintAt makes it.
 int64_t BodyWidth(const LiveEntity& e) { return std::max({e.footprintW, e.footprintD, 1}); }
 
@@ -101,6 +82,22 @@ void ClearBox(NavGrid& nav, const FootBox& box) {
 }
 
 }  // namespace
+
+int64_t BodyCellsIn(const NavGrid& nav, const LiveEntity& actor, const FootBox& body, const FootBox& box,
+                    int64_t enough) {
+  const FootBox shared{std::max(box.x0, body.x0), std::max(box.z0, body.z0), std::min(box.x1, body.x1),
+                       std::min(box.z1, body.z1)};
+  const int64_t top = int64_t{actor.cellY} + actor.footprintH;
+  int64_t cells = 0;
+  for (int64_t z = shared.z0; z < shared.z1; ++z) {
+    for (int64_t x = shared.x0; x < shared.x1; ++x) {
+      if (!nav.Inside(x, z)) continue;
+      const int16_t floor = nav.floor[nav.Index(x, z)];
+      if (RisesClear(floor, top) && ++cells >= enough) return cells;
+    }
+  }
+  return cells;
+}
 
 int Scene::BlockingActor(const LiveEntity& e, int cellX, int cellZ) const {
   const FootBox box = FootprintAt(e, cellX, cellZ);

@@ -257,7 +257,7 @@ class Scene {
   GoalHold GoalHoldAt(const LiveEntity& entity, int64_t cellX, int64_t cellZ) const;
   // The same at the walker's goal, where bodies that stand there or go there too hold it and
   // those on their way elsewhere only pass.
-  GoalHold GoalHoldNow(const LiveEntity& entity);
+  GoalHold GoalHoldNow(const LiveEntity& entity) const;
   // The cell nearest the goal (in a straight line; between equals the one nearest the walker)
   // within `reach` (at most 64) where the walker's body stands free in the grid as marked and
   // which a walk from where it stands may reach; false for none.
