@@ -145,6 +145,11 @@ TEST(HostileText, TableFilesPastTheirLimitAreRefusedByName) {
     std::string error;
     EXPECT_FALSE(reader.load(loose, &error));
     EXPECT_EQ(error, "file larger than " + limit + " bytes: " + loose);
+    // At the limit the file is read (a line of blanks: whatever the table makes of it).
+    fixture::WriteFile(loose, std::string(qs::kMaxTableFileBytes, ' '));
+    error.clear();
+    reader.load(loose, &error);
+    EXPECT_EQ(error.find("larger than"), std::string::npos) << error;
 
     fixture::WriteFile(dir / "core/tables.iwk", fixture::ArchiveWithRepeatedLines(reader.member, "", "\"\"\n", 9, ""));
     qs::VfsReset();
