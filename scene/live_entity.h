@@ -168,6 +168,8 @@ struct LiveEntity {
   int failedReplans = 0;  // searches for a way round in a row that found none
   int64_t lookAheadTick = 0;  // the next tick it looks ahead for others coming toward it
   bool StandsAside() const { return walk == WalkState::kStandingAside; }
+  // Stands where its last order sent it, having walked there.
+  bool OnOwnGoal() const { return ordered && arrivalTick >= 0 && !moving && cellX == goalX && cellZ == goalZ; }
   // A body that takes room on the ground: an actor, not a door, and not seated in a vehicle
   // (a rider's place is his seat, whatever cell he boarded from).
   bool HasBody() const { return isActor && !isDoor && riding < 0; }

@@ -77,7 +77,17 @@ std::string Scene::BlockReason(int blocker) const {
   return entities[static_cast<size_t>(blocker)].ShownName() + " is in the way";
 }
 
-bool Scene::StopsNearGoal(LiveEntity& e) { return !FarFromGoal(e) && GoalHoldNow(e) != GoalHold::kFree; }
+bool Scene::StopsNearGoal(LiveEntity& e) {
+  if (FarFromGoal(e)) return false;
+  const GoalHold hold = GoalHoldNow(e);
+  if (hold != GoalHold::kNoPlace) return hold == GoalHold::kByOthers;
+  // No body stands on the goal itself (a wall, a crate, no floor): the free place nearest it
+  // takes its part, and the walk goes on while one nearer the goal than the walker shows.
+  int x = 0, z = 0;
+  if (!FreeCellNear(e, e.goalX, e.goalZ, e.NearGoalReach(), &x, &z)) return true;
+  const auto fromGoal = [&](int64_t cx, int64_t cz) { return (cx - e.goalX) * (cx - e.goalX) + (cz - e.goalZ) * (cz - e.goalZ); };
+  return fromGoal(x, z) >= fromGoal(e.cellX, e.cellZ);
+}
 
 bool Scene::SearchWayRound(const LiveEntity& e, PathResult* way, WayRound how) {
   MarkActorsBut(e, nullptr, how == WayRound::kPassing ? Marking::kPassing : Marking::kFlowing);
@@ -90,7 +100,9 @@ bool Scene::SearchWayRound(const LiveEntity& e, PathResult* way, WayRound how) {
   const int near = e.NearGoalReach();
   const int32_t cap = how == WayRound::kPassing ? kLaneExpansions : kReplanExpansions;
   int freeX = 0, freeZ = 0;
-  if (hold == GoalHold::kByOthers && FarFromGoal(e) && FreeCellNear(e, e.goalX, e.goalZ, near, &freeX, &freeZ)) {
+  // Where no body can stand on the goal, that cell is the free place nearest it, near or far.
+  const bool standIn = hold == GoalHold::kNoPlace || (hold == GoalHold::kByOthers && FarFromGoal(e));
+  if (standIn && FreeCellNear(e, e.goalX, e.goalZ, near, &freeX, &freeZ)) {
     if (!WalkerSearch(e, e.cellX, e.cellZ, freeX, freeZ, cap, 0, false, way)) return false;
     if (way->found && way->complete) return true;
   }

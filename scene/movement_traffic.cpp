@@ -21,6 +21,8 @@ constexpr int kAsideRounds = 2;                 // side-steps one order may ask 
 constexpr int64_t kAsideWaitTicks = 60;         // the longest an actor stands aside
 constexpr int kFileDepth = 4;                   // walkers ahead looked along for one coming
 constexpr int64_t kAsideReplanTicks = 5;        // a way round looked for while aside
+constexpr int32_t kBackExpansions = 2000;       // the way back to a goal it made room from
+constexpr int64_t kBackClear = 3;               // bodies' widths clear of walkers for that way
 
 // A footprint box written into the dynamic layer for one search, and the layer as it was.
 struct MarkedBox {
@@ -157,7 +159,8 @@ Scene::Over Scene::KeepRight(LiveEntity& walker, const LiveEntity& oncoming) {
 }
 
 void Scene::GiveWay(LiveEntity& yielder, const LiveEntity& passer, std::vector<PathPoint> way) {
-  yielder.giveWayResume = yielder.moving;
+  // One that made room from the place it was sent to goes back there once the other got by.
+  yielder.giveWayResume = yielder.moving || yielder.OnOwnGoal();
   yielder.giveWayTo = static_cast<int>(&passer - entities.data());
   yielder.giveWayUntil = tickCount + kAsideWaitTicks;
   yielder.blockedSteps = 0;
@@ -254,6 +257,10 @@ void Scene::StandAside(LiveEntity& e) {
   }
   const bool timeUp = tickCount >= e.giveWayUntil;
   if (!timeUp && !Passed(e, passer)) return;
+  if (e.arrivalTick >= 0) {
+    GoBackAfterRoom(e, passer);
+    return;
+  }
   // Those who follow the one it made room for pass too, unless a way round them shows.
   const int next = timeUp ? -1 : OncomingNear(e);
   if (next >= 0) {
@@ -262,6 +269,31 @@ void Scene::StandAside(LiveEntity& e) {
     e.lastReplanTick = tickCount;
   }
   FinishGivingWay(e, next < 0);
+}
+
+// One that made room from the goal its walk had reached goes back there once those walking
+// about it have gone and a way back shows between those standing, so as not to close the ways
+// of the passing; it waits aside no longer than any walker waits. Where standing aside did not
+// help the other past, it stays where it stands.
+void Scene::GoBackAfterRoom(LiveEntity& e, const LiveEntity& passer) {
+  if (passer.moving && passer.blockedBy == static_cast<int>(&e - entities.data())) {
+    EndWalk(e, WalkEnd::kStopped);
+    return;
+  }
+  if (tickCount - e.lastReplanTick < kAsideReplanTicks) return;
+  const int64_t reach = kBackClear * std::max({e.footprintW, e.footprintD, 1});
+  for (const LiveEntity& o : entities) {
+    if (&o == &e || !o.HasBody() || o.dead || o.walk != WalkState::kWalking) continue;
+    if (std::max(std::abs(int64_t{o.cellX} - e.cellX), std::abs(int64_t{o.cellZ} - e.cellZ)) <= reach) return;
+  }
+  e.lastReplanTick = tickCount;
+  MarkActorsBut(e, nullptr, Marking::kEveryone);
+  PathResult way;
+  const bool searched = WalkerSearch(e, e.cellX, e.cellZ, e.goalX, e.goalZ, kBackExpansions, 0, false, &way);
+  RefreshDynamicBlockers();
+  if (!searched || !way.found || !way.complete || way.points.size() < 2) return;
+  e.arrivalTick = -1;  // it arrives again at the end of the way back
+  TakeWay(e, std::move(way));
 }
 
 // The one made room for has got by: it is gone, stopped, stands aside itself (both moved

@@ -329,6 +329,7 @@ class Scene {
   void StandAsideHere(LiveEntity& entity);
   // One tick of an actor standing aside: waits while the one it made room for passes.
   void StandAside(LiveEntity& entity);
+  void GoBackAfterRoom(LiveEntity& entity, const LiveEntity& passer);
   bool Passed(const LiveEntity& entity, const LiveEntity& passer) const;
   int OncomingNear(const LiveEntity& entity) const;
   // Ends making room: the actor takes up its own walk again, or stays. Without
