@@ -77,14 +77,18 @@ std::string Scene::BlockReason(int blocker) const {
   return entities[static_cast<size_t>(blocker)].ShownName() + " is in the way";
 }
 
+bool Scene::StandIn(const LiveEntity& e, int* cellX, int* cellZ) const {
+  return FreeCellNear(e, e.goalX, e.goalZ, e.NearGoalReach(), cellX, cellZ);
+}
+
 bool Scene::StopsNearGoal(LiveEntity& e) {
   if (FarFromGoal(e)) return false;
   const GoalHold hold = GoalHoldNow(e);
   if (hold != GoalHold::kNoPlace) return hold == GoalHold::kByOthers;
-  // No body stands on the goal itself (a wall, a crate, no floor): the free place nearest it
-  // takes its part, and the walk goes on while one nearer the goal than the walker shows.
+  // No body stands on the goal itself: the walk goes on while its stand-in lies nearer the goal
+  // than the walker stands.
   int x = 0, z = 0;
-  if (!FreeCellNear(e, e.goalX, e.goalZ, e.NearGoalReach(), &x, &z)) return true;
+  if (!StandIn(e, &x, &z)) return true;
   const auto fromGoal = [&](int64_t cx, int64_t cz) { return (cx - e.goalX) * (cx - e.goalX) + (cz - e.goalZ) * (cz - e.goalZ); };
   return fromGoal(x, z) >= fromGoal(e.cellX, e.cellZ);
 }
@@ -101,10 +105,11 @@ bool Scene::SearchWayRound(const LiveEntity& e, PathResult* way, WayRound how) {
   const int32_t cap = how == WayRound::kPassing ? kLaneExpansions : kReplanExpansions;
   int freeX = 0, freeZ = 0;
   // Where no body can stand on the goal, that cell is the free place nearest it, near or far.
-  const bool standIn = hold == GoalHold::kNoPlace || (hold == GoalHold::kByOthers && FarFromGoal(e));
-  if (standIn && FreeCellNear(e, e.goalX, e.goalZ, near, &freeX, &freeZ)) {
+  const bool nearby = hold == GoalHold::kNoPlace || (hold == GoalHold::kByOthers && FarFromGoal(e));
+  if (nearby && StandIn(e, &freeX, &freeZ)) {
     if (!WalkerSearch(e, e.cellX, e.cellZ, freeX, freeZ, cap, 0, false, way)) return false;
-    if (way->found && way->complete) return true;
+    // Short of a goal no body can stand on, no way to its stand-in is no way there.
+    if (hold == GoalHold::kNoPlace || (way->found && way->complete)) return true;
   }
   const int32_t radius = hold == GoalHold::kFree ? 0 : near;
   return WalkerSearch(e, e.cellX, e.cellZ, e.goalX, e.goalZ, cap, radius, false, way);
@@ -269,12 +274,13 @@ Scene::WalkOnResult Scene::WalkOn(LiveEntity& e, bool throughOthers) {
     // dealt with as they come. (The dead only keep searches off their cells.)
     nav.ClearDynamic();
     // Where the walker's body cannot stand on the goal (off the grid, no floor, scenery), no
-    // search reaches it: the answer costs nothing.
-    if (GoalHoldAt(e, e.goalX, e.goalZ) == GoalHold::kNoPlace) {
+    // search reaches it: the way leads to the free place nearest it, or nowhere.
+    int toX = e.goalX, toZ = e.goalZ;
+    if (GoalHoldAt(e, e.goalX, e.goalZ) == GoalHold::kNoPlace && !StandIn(e, &toX, &toZ)) {
       RefreshDynamicBlockers();
       return WalkOnResult::kNoWay;
     }
-    const bool searched = WalkerSearch(e, e.cellX, e.cellZ, e.goalX, e.goalZ, kRouteExpansions, 0, false, &way);
+    const bool searched = WalkerSearch(e, e.cellX, e.cellZ, toX, toZ, kRouteExpansions, 0, false, &way);
     RefreshDynamicBlockers();
     if (!searched) return WalkOnResult::kLater;
     if (!CompleteWay(way)) return WalkOnResult::kNoWay;

@@ -231,6 +231,9 @@ class Scene {
   // Close to a goal that other bodies hold or that is no place to stand, a walker short of it
   // stops or packs round it; anywhere else it goes on toward the goal.
   bool StopsNearGoal(LiveEntity& entity);
+  // The free cell nearest the walker's goal that a walk may reach, where others hold the goal or
+  // no body can stand on it.
+  bool StandIn(const LiveEntity& entity, int* cellX, int* cellZ) const;
   // A walker's own search for a way round the others toward its goal (toward a free tile
   // near it where others hold it). False when the tick's search budget is spent.
   // kKeepRight: the ways of those coming toward it are marked too, so that it passes them on

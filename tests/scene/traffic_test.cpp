@@ -292,6 +292,39 @@ TEST(Traffic, AnIdleTeammateStepsAsideAndOthersHoldTheirGround) {
   }
 }
 
+// A unit standing where it was sent makes room for a teammate passing through a lane one body
+// wide and walks back there once the other has got by; one never sent anywhere stays where it
+// made room. (Fault mended: every unit that made room stayed aside, short of its goal, without a
+// word.)
+TEST(Traffic, AUnitThatMadeRoomFromItsGoalWalksBackThere) {
+  for (const bool sent : {true, false}) {
+    const fixture::MissionBuilder m = LaneMission("idle", 0);
+    auto loaded = LoadMission(m);
+    ASSERT_TRUE(loaded->ok) << loaded->error;
+    Scene& s = *loaded->scene;
+    const int idle = IndexOf(s, "idle");
+    const LiveEntity& e = s.entities[idle];
+    if (sent) {
+      ASSERT_TRUE(s.PlaceEntity(idle, 34, 22));
+      ASSERT_TRUE(s.OrderMove(idle, 24, 22, false));
+      WalkAll(s, 200);
+      ASSERT_EQ(std::make_pair(e.cellX, e.cellZ), std::make_pair(24, 22));
+    }
+    const LiveEntity& a = s.entities[IndexOf(s, "a")];
+    ASSERT_TRUE(s.OrderMove(IndexOf(s, "a"), 42, 22, false));
+    bool aside = false;
+    WalkAll(s, 600, [&] { aside |= e.cellX != 24 || e.cellZ != 22; });
+    EXPECT_TRUE(aside) << sent;
+    EXPECT_EQ(std::make_pair(a.cellX, a.cellZ), std::make_pair(42, 22)) << sent;
+    EXPECT_EQ(std::make_pair(e.cellX, e.cellZ) == std::make_pair(24, 22), sent) << sent << ": " << e.cellX << "," << e.cellZ;
+    EXPECT_FALSE(e.moving) << sent;
+    if (sent) {
+      EXPECT_GE(e.arrivalTick, 0);
+    }
+    EXPECT_TRUE(s.log.empty()) << s.log.front();
+  }
+}
+
 // The dead keep searches off their cells but refuse no step: a walker whose only way leads
 // over a body in a lane goes on over it instead of stopping short.
 TEST(Traffic, AWalkerCrossesABodyLyingInALane) {

@@ -3,10 +3,12 @@
 // overlaps another searches its way out of it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
 
+#include "scene/way_ahead.h"
 #include "walk_fixture.h"
 
 namespace game {
@@ -94,6 +96,43 @@ TEST(WalkGoals, AWalkerBlockedNearItsGoalArrivesPacksOrSaysWhy) {
                                                      std::to_string(c.goalZ) + "): b is in the way."})
             << c.what;
         break;
+    }
+  }
+}
+
+// A goal no body can stand on, in a wall beyond a gap one body wide: "a" (footprint 4) is sent
+// there from the near side, and "b" of another side stands on its way just past where it comes
+// within reach of the goal. The free place nearest the goal stands in for it: a goes round b and
+// through the gap and arrives beside the wall; where b stands in the gap, a says who is in the
+// way. (Fault mended: blocked within reach of such a goal, a stopped at once where it stood, on
+// the wall's near side, as though it had arrived.)
+TEST(WalkGoals, AGoalNoBodyCanStandOnIsStoodInForByTheFreePlaceNearestIt) {
+  for (const bool inTheGap : {false, true}) {
+    WalkerLook look;
+    look.footprint = 4;
+    fixture::MissionBuilder m = WalkMission(100, look);
+    AddWall(m, 62, 0, 66, 62);
+    AddWall(m, 62, 66, 66, 100);
+    AddWalker(m, "a", {50, 0, 40});
+    AddWalker(m, "b", {90, 0, 90}, 1);
+    auto loaded = LoadMission(m);
+    ASSERT_TRUE(loaded->ok) << loaded->error;
+    Scene& s = *loaded->scene;
+    const LiveEntity& a = s.entities[IndexOf(s, "a")];
+    ASSERT_TRUE(s.OrderMove(IndexOf(s, "a"), 66, 40, false));
+    // b in the gap, or where a's way turns toward it.
+    const SweptCell on = inTheGap ? SweptCell{64, 64} : SweptCell{60, 50};
+    const WayAhead way = LookAlong(a, 200);
+    ASSERT_NE(std::find(way.cells.begin(), way.cells.end(), on), way.cells.end());
+    ASSERT_TRUE(s.PlaceEntity(IndexOf(s, "b"), static_cast<int>(on.x), static_cast<int>(on.z)));
+    WalkAll(s, 600);
+    EXPECT_FALSE(a.moving);
+    if (inTheGap) {
+      EXPECT_EQ(LogOf(s), std::vector<std::string>{"a stops short of world (66, 40): b is in the way."});
+    } else {
+      EXPECT_EQ(std::make_pair(a.cellX, a.cellZ), std::make_pair(68, 40));
+      EXPECT_GE(a.arrivalTick, 0);
+      EXPECT_TRUE(s.log.empty()) << s.log.front();
     }
   }
 }
