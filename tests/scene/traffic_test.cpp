@@ -214,7 +214,8 @@ TEST(Traffic, ABlockFilesThroughAGapOneBodyWide) {
 // to go went first however long the other had waited there, so those who came first were passed
 // by later comers until they gave up, and those behind them stopped on them; one that stood
 // waiting there for those ahead was passed by a later comer stepping into the mouth beside it,
-// the two holding each other.)
+// the two holding each other; one that had arrived and made room for a later comer stayed
+// where it made room, short of its goal, without a word.)
 TEST(Traffic, ACrowdFilesThroughAGapOneBodyWideFirstComeFirstServed) {
   struct Crowd {
     int spacing, rows;  // cells between neighbours, walkers a column
@@ -242,7 +243,8 @@ TEST(Traffic, ACrowdFilesThroughAGapOneBodyWideFirstComeFirstServed) {
       ASSERT_TRUE(s.OrderMove(w, e.cellX + 50, e.cellZ, c.run)) << what;
     }
     WalkAll(s, 1000);
-    // The whole file gets through the gap; beyond it each ends home or says why not.
+    // The whole file gets through the gap; beyond it each ends on its goal, beside one standing
+    // there, or says why not.
     for (const LiveEntity& e : s.entities) {
       if (!e.isActor) continue;
       const bool home = e.arrivalTick >= 0 && std::hypot(e.cellX - e.goalX, e.cellZ - e.goalZ) <= 12;
@@ -251,6 +253,7 @@ TEST(Traffic, ACrowdFilesThroughAGapOneBodyWideFirstComeFirstServed) {
       EXPECT_TRUE(!e.moving && e.cellX > 66 && (home || said))
           << what << ": " << e.tag << " at " << e.cellX << "," << e.cellZ;
     }
+    ExpectOnGoalHeldOrSaidWhy(s, what);
   }
 }
 
