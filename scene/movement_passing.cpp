@@ -3,7 +3,9 @@
 // own right, so that in a corridor or a gap two units wide each side takes one lane instead
 // of both meeting in the middle and holding each other there. Walkers going the same way into
 // ground too narrow for two side by side file in: the one that gets there first goes first,
-// instead of both stepping in shoulder to shoulder where neither gets through.
+// instead of both stepping in shoulder to shoulder where neither gets through. Through ground
+// two bodies wide, where they do not file, a walker does not step where it and another going
+// its way would each stand in the other's next step: it lets that one go on first.
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -39,6 +41,15 @@ bool MayMeetWithin(const LiveEntity& e, int64_t ahead, const FootBox& box) {
   // A cell either way for the rounding of the cells along the line.
   swept = {swept.x0 - 1, swept.z0 - 1, swept.x1 + 1, swept.z1 + 1};
   return swept.Overlaps(box);
+}
+
+// Another going about the walker's way to a goal of its own: more than a body away from the
+// walker's (a squad sent to one place packs there instead), in a direction within a third of a
+// turn of the walker's.
+bool BoundElsewhereAlong(const LiveEntity& e, const LiveEntity& o) {
+  const int64_t body = std::max({e.footprintW, e.footprintD, o.footprintW, o.footprintD});
+  const int64_t dx = std::abs(int64_t{o.goalX} - e.goalX), dz = std::abs(int64_t{o.goalZ} - e.goalZ);
+  return std::max(dx, dz) > body && GoalWard(o).Dot(GoalWard(e)) > -0.5;
 }
 
 }  // namespace
@@ -205,6 +216,25 @@ int64_t Scene::NarrowestAcross(const SweptCell& at, int64_t enough) const {
   return narrowest;
 }
 
+bool Scene::TwoWideOnWay(const LiveEntity& e) const {
+  // All of the path that is left, looked along.
+  double left = 0;
+  double x = static_cast<double>(e.worldX) * 4.0, z = static_cast<double>(e.worldZ) * 4.0;
+  for (size_t k = static_cast<size_t>(std::max<int64_t>(e.pathIndex, 0)); k < e.path.size(); ++k) {
+    left += std::hypot(e.path[k].x - x, e.path[k].z - z);
+    x = e.path[k].x;
+    z = e.path[k].z;
+  }
+  const WayAhead way = LookAlong(e, static_cast<int>(std::min(std::ceil(left) + 1, 1e9)));
+  const int64_t width = std::max(e.footprintW, e.footprintD);
+  int64_t narrowest = 3 * width;
+  for (const SweptCell& c : way.cells) {
+    narrowest = NarrowestAcross(c, narrowest);
+    if (narrowest < 2 * width) return false;
+  }
+  return narrowest < 3 * width;
+}
+
 bool Scene::MayMerge(const LiveEntity& e, int cellX, int cellZ) const {
   if (turnBased || e.walk != WalkState::kWalking) return false;
   // The farthest LetsGoFirst looks for narrow ground, with another of the walker's width: to
@@ -234,6 +264,9 @@ int Scene::LetsGoFirst(const LiveEntity& e, int cellX, int cellZ, const std::vec
     if (!onTheMove(o) && !follows && !before) continue;
     // One that waits, through those ahead of it, for this walker cannot go first.
     if (WaitsFor(entities, o, self)) continue;
+    // One bound elsewhere about the walker's way through ground two bodies wide, where walkers do
+    // not file: a step that leaves the two each in the other's next step holds both.
+    if (BoundElsewhereAlong(e, o) && HoldEachOther(e, cellX, cellZ, o) && TwoWideOnWay(e)) return i;
     if (!MayMeetWithin(o, look, to)) continue;
     const WayAhead next = LookAlong(o, static_cast<int>(look));
     const auto boxOn = [&](size_t k) { return FootprintAt(o, next.cells[k].x, next.cells[k].z); };

@@ -45,15 +45,6 @@ struct MarkedBox {
   MarkedBox& operator=(const MarkedBox&) = delete;
 };
 
-// The straight line from the walker to its goal: two whose paths bend toward each other for a
-// while still go the same way when their goals lie the same way.
-Heading GoalWard(const LiveEntity& e) {
-  const double dx = static_cast<double>(e.goalX) - e.cellX, dz = static_cast<double>(e.goalZ) - e.cellZ;
-  const double length = std::sqrt(dx * dx + dz * dz);
-  if (!(length > 0)) return {};
-  return {dx / length, dz / length};
-}
-
 // An idle actor stands about with nothing to do: not walking, acting or changing posture.
 bool StandsIdle(const LiveEntity& e) { return !e.moving && e.action.empty() && e.pendingPosture.empty(); }
 

@@ -306,9 +306,14 @@ class Scene {
   int64_t NarrowestAcross(const SweptCell& at, int64_t enough) const;
   // A step onto the way just ahead of a walker going the same way, where that way goes on
   // through ground too narrow for the two side by side, waits for it when it gets there first:
-  // of the walkers `near` (StepBlocker's), the one to let go first, or -1.
+  // of the walkers `near` (StepBlocker's), the one to let go first, or -1. On a way through
+  // ground two bodies wide, where walkers do not file, a step that would leave it and another
+  // going about its way each in the other's next step waits for the other instead.
   // Asked only where MayMerge holds.
   int LetsGoFirst(const LiveEntity& entity, int cellX, int cellZ, const std::vector<int>& near) const;
+  // The narrowest ground across the walker's way from where it stands to the end of its path
+  // lies between two bodies side by side (included) and three (excluded).
+  bool TwoWideOnWay(const LiveEntity& entity) const;
   // Whether a step onto the cell may have to wait for another (LetsGoFirst): a walk in real
   // time near enough to narrow ground, as others of the walker's own size go; in the open none.
   bool MayMerge(const LiveEntity& entity, int cellX, int cellZ) const;

@@ -50,6 +50,28 @@ WayAhead LookAlong(const LiveEntity& e, int ahead) {
   return way;
 }
 
+Heading GoalWard(const LiveEntity& e) {
+  const double dx = static_cast<double>(e.goalX) - e.cellX, dz = static_cast<double>(e.goalZ) - e.cellZ;
+  const double length = std::sqrt(dx * dx + dz * dz);
+  if (!(length > 0)) return {};
+  return {dx / length, dz / length};
+}
+
+bool HoldEachOther(const LiveEntity& e, int64_t cellX, int64_t cellZ, const LiveEntity& o) {
+  const WayAhead own = LookAlong(e, 3);
+  size_t step = 1;
+  while (step < own.cells.size() && !(own.cells[step].x == cellX && own.cells[step].z == cellZ)) ++step;
+  if (step + 1 >= own.cells.size()) return false;
+  const SweptCell& beyond = own.cells[step + 1];
+  if (!FootprintAt(e, beyond.x, beyond.z).Overlaps(FootprintAt(o, o.cellX, o.cellZ))) return false;
+  const WayAhead theirs = LookAlong(o, 1);
+  const FootBox on = FootprintAt(e, cellX, cellZ);
+  for (size_t k = 1; k < theirs.cells.size(); ++k) {
+    if (FootprintAt(o, theirs.cells[k].x, theirs.cells[k].z).Overlaps(on)) return true;
+  }
+  return false;
+}
+
 bool NearStep(const LiveEntity& e, int64_t cellX, int64_t cellZ, const LiveEntity& o) {
   const int64_t width = std::max(e.footprintW, e.footprintD), body = std::max(o.footprintW, o.footprintD);
   const int64_t near = NearStepReach(width, body);

@@ -39,6 +39,16 @@ bool Oncoming(const LiveEntity& walker, const WayAhead& own, const LiveEntity& o
 // walker near enough, and does not plainly go its way.
 bool MayComeToward(const LiveEntity& walker, const WayAhead& own, const LiveEntity& other);
 
+// The straight line from the walker to its goal, of length one (none where it stands on it): two
+// whose paths bend toward each other for a while still go the same way when their goals lie
+// the same way.
+Heading GoalWard(const LiveEntity& walker);
+
+// The walker stepping onto (cellX, cellZ) and the other, where it stands, would each be in the
+// other's next step: the walker's body a cell further along its way meets the other's, and the
+// other's body on its next cell meets the walker's on the step.
+bool HoldEachOther(const LiveEntity& walker, int64_t cellX, int64_t cellZ, const LiveEntity& other);
+
 // The other stands near enough to a step of the walker onto (cellX, cellZ) for its next cells
 // to meet the step, as a walker merging onto another's way looks along them.
 bool NearStep(const LiveEntity& walker, int64_t cellX, int64_t cellZ, const LiveEntity& other);
