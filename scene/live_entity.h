@@ -162,6 +162,7 @@ struct LiveEntity {
   int64_t giveWayUntil = 0;
   bool giveWayResume = false;
   int asideRounds = 0;  // room this order has asked of others
+  bool keepsAside = false;  // making room at a mouth: the place it steps to is kept for it
   // Blocked close to its goal, a walker moves nearer it only from nearer than it last did: the
   // squared distance to the goal from which it last moved so.
   int64_t settleFrom = INT64_MAX;

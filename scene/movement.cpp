@@ -202,6 +202,7 @@ void Scene::StartWalk(LiveEntity& e, std::vector<PathPoint> path, WalkState stat
     e.giveWayTo = -1;
     e.giveWayResume = false;
   }
+  e.keepsAside = false;
   e.path = std::move(path);
   e.pathIndex = 1;  // point 0 is the cell the actor stands on
   ForgetWayAhead(e);
@@ -226,6 +227,7 @@ void Scene::EndWalk(LiveEntity& e, WalkEnd how) {
   e.failedReplans = 0;
   e.giveWayTo = -1;
   e.giveWayResume = false;
+  e.keepsAside = false;
   if (how == WalkEnd::kArrived) e.arrivalTick = tickCount;
   const bool rest = how != WalkEnd::kInterrupted && (how != WalkEnd::kHalted || walked);
   if (rest) SelectDestinationAnimationState(e);

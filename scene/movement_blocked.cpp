@@ -149,6 +149,7 @@ void Scene::BlockedStep(LiveEntity& e, int cellX, int cellZ, float step) {
     return;
   }
   if (Stalls(e, BlockReason(blocker), blocker)) return;
+  if (blocker >= 0 && MakeRoomAtMouth(e, blocker)) return;
   // Wait two ticks, then look for a way around, at most every 15.
   if (before < 2) return;
   if (blocker >= 0) {

@@ -216,6 +216,15 @@ int64_t Scene::NarrowestAcross(const SweptCell& at, int64_t enough) const {
   return narrowest;
 }
 
+bool Scene::OneWideAhead(const LiveEntity& e) const {
+  const int64_t width = std::max(e.footprintW, e.footprintD);
+  const WayAhead way = LookAlong(e, static_cast<int>(4 * width));
+  for (const SweptCell& c : way.cells) {
+    if (NarrowestAcross(c, 2 * width) < 2 * width) return true;
+  }
+  return false;
+}
+
 bool Scene::TwoWideOnWay(const LiveEntity& e) const {
   // All of the path that is left, looked along.
   double left = 0;

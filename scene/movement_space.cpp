@@ -119,6 +119,12 @@ int Scene::StepBlocker(const LiveEntity& e, int cellX, int cellZ, std::vector<in
   for (size_t i = 0; i < entities.size(); ++i) {
     const LiveEntity& other = entities[i];
     // Beyond both a body's reach and the reach of a walker whose next cells may meet the step.
+    if (other.keepsAside && other.walk == WalkState::kGivingWay && !other.path.empty() && &other != &e) {
+      // The room one makes at a mouth is kept for it until it stands there.
+      const PathPoint& end = other.path.back();
+      const FootBox kept = FootprintAt(other, end.x, end.z);
+      if (to.Overlaps(kept) && !here.Overlaps(kept)) return static_cast<int>(i);
+    }
     const int64_t side = BodyWidth(other);
     if (FarApart(other, cellX, cellZ, std::max(width + side, NearStepReach(width, side)))) continue;
     if (&other == &e || !other.HasBody() || other.dead) continue;

@@ -105,6 +105,29 @@ bool Scene::ArrangePassing(LiveEntity& walker, int blocker, bool inFile) {
   return arranged;
 }
 
+// Two closing in on ground for one from either side, going the same way, each in the other's
+// way in: neither gets in until one backs off, and soon those behind take the room it would back
+// into. On the first tick they hold each other the later comer (of two together, the higher
+// index) steps aside for the other, else the other for it, and the room it steps to is kept
+// for it until it stands there.
+bool Scene::MakeRoomAtMouth(LiveEntity& e, int blocker) {
+  const int self = static_cast<int>(&e - entities.data());
+  LiveEntity& b = entities[static_cast<size_t>(blocker)];
+  if (turnBased || e.asideRounds > 0 || e.walk != WalkState::kWalking || b.walk != WalkState::kWalking ||
+      b.blockedBy != self || b.giveWayTo >= 0 || e.giveWayTo >= 0 || GoalWard(b).Dot(GoalWard(e)) <= 0 || !OneWideAhead(e)) {
+    return false;
+  }
+  const int64_t mine = InFileSince(e, tickCount), theirs = InFileSince(b, tickCount);
+  const bool walkerYields = mine > theirs || (mine == theirs && self > blocker);
+  LiveEntity& loser = walkerYields ? e : b;
+  LiveEntity& winner = walkerYields ? b : e;
+  LiveEntity* yielder = StepAside(loser, winner) ? &loser : StepAside(winner, loser) ? &winner : nullptr;
+  if (!yielder) return false;
+  yielder->keepsAside = true;
+  ++e.asideRounds;
+  return true;
+}
+
 int Scene::OncomingAhead(const LiveEntity& walker, int blocker) const {
   const Heading own = HeadingOf(walker);
   if (own.None()) return -1;

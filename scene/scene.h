@@ -314,6 +314,9 @@ class Scene {
   // The narrowest ground across the walker's way from where it stands to the end of its path
   // lies between two bodies side by side (included) and three (excluded).
   bool TwoWideOnWay(const LiveEntity& entity) const;
+  // Ground for one body only within a few bodies' lengths along the walker's way.
+  bool OneWideAhead(const LiveEntity& entity) const;
+  bool MakeRoomAtMouth(LiveEntity& entity, int blocker);
   // Whether a step onto the cell may have to wait for another (LetsGoFirst): a walk in real
   // time near enough to narrow ground, as others of the walker's own size go; in the open none.
   bool MayMerge(const LiveEntity& entity, int cellX, int cellZ) const;

@@ -257,6 +257,35 @@ TEST(Traffic, ACrowdFilesThroughAGapOneBodyWideFirstComeFirstServed) {
   }
 }
 
+// Eight big walkers (footprint 6, two columns of four, 8 cells apart) sent one way through a gap
+// exactly one body wide, walking or running: every one arrives on its goal. (Fault mended: the
+// two nearest the gap closed in on its mouth from either side, each in the other's way in, and
+// the walkers behind them took the room either could have backed into; all eight gave up.)
+TEST(Traffic, BigWalkersClosingInOnAGapFromEitherSideTakeTurns) {
+  for (const bool run : {false, true}) {
+    WalkerLook look;
+    look.footprint = 6;
+    fixture::MissionBuilder m = WalkMission(140, look);
+    AddWall(m, 62, 0, 66, 61);
+    AddWall(m, 62, 67, 66, 140);
+    constexpr int kCount = 8;
+    for (int i = 0; i < kCount; ++i) AddWalker(m, "w" + std::to_string(i), {57 - 8 * (i / 4), 0, 52 + 8 * (i % 4)});
+    auto loaded = LoadMission(m);
+    ASSERT_TRUE(loaded->ok) << loaded->error;
+    Scene& s = *loaded->scene;
+    for (int i = 0; i < kCount; ++i) {
+      const LiveEntity& e = s.entities[IndexOf(s, "w" + std::to_string(i))];
+      ASSERT_TRUE(s.OrderMove(IndexOf(s, e.tag), e.cellX + 50, e.cellZ, run));
+    }
+    WalkAll(s, 600);
+    for (const LiveEntity& e : s.entities) {
+      if (!e.isActor) continue;
+      EXPECT_EQ(std::make_pair(e.cellX, e.cellZ), std::make_pair(e.goalX, e.goalZ)) << run << ": " << e.tag;
+    }
+    EXPECT_TRUE(s.log.empty()) << run << ": " << s.log.front();
+  }
+}
+
 // A lane one unit wide between two walls: walker "a" at its west end, `other` of `team` in the
 // middle of it.
 fixture::MissionBuilder LaneMission(const std::string& other, int team) {
