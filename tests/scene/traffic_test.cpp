@@ -179,17 +179,13 @@ TEST(Traffic, ABlockFilesThroughAGapOneBodyWide) {
     WalkerLook look;
     look.footprint = 4;
     fixture::MissionBuilder m = WalkMission(128, look);
-    AddWall(m, 62, 0, 66, 64 - gap / 2);
-    AddWall(m, 62, 64 + gap / 2, 66, 128);
+    AddGapWall(m, 64 - gap / 2, 64 + gap / 2, 128);
     constexpr int kCount = 20;
     for (int i = 0; i < kCount; ++i) AddWalker(m, "w" + std::to_string(i), {40 - 6 * (i / 6), 0, 49 + 6 * (i % 6)});
     auto loaded = LoadMission(m);
     ASSERT_TRUE(loaded->ok) << loaded->error;
     Scene& s = *loaded->scene;
-    for (int i = 0; i < kCount; ++i) {
-      const LiveEntity& e = s.entities[IndexOf(s, "w" + std::to_string(i))];
-      ASSERT_TRUE(s.OrderMove(IndexOf(s, e.tag), 127 - e.cellX, e.cellZ, run)) << gap;
-    }
+    SendBlock(s, kCount, run, [](int x) { return 127 - x; });
     EXPECT_LT(WalkAll(s, 1000), 600) << gap << run;
     size_t said = 0;
     for (const LiveEntity& e : s.entities) {
@@ -227,8 +223,7 @@ TEST(Traffic, ACrowdFilesThroughAGapOneBodyWideFirstComeFirstServed) {
     WalkerLook look;
     look.footprint = 4;
     fixture::MissionBuilder m = WalkMission(128, look);
-    AddWall(m, 62, 0, 66, 62);
-    AddWall(m, 62, 66, 66, 128);
+    AddGapWall(m, 62, 66, 128);
     constexpr int kCount = 30;
     for (int i = 0; i < kCount; ++i) {
       AddWalker(m, "w" + std::to_string(i),
@@ -237,11 +232,7 @@ TEST(Traffic, ACrowdFilesThroughAGapOneBodyWideFirstComeFirstServed) {
     auto loaded = LoadMission(m);
     ASSERT_TRUE(loaded->ok) << loaded->error;
     Scene& s = *loaded->scene;
-    for (int i = 0; i < kCount; ++i) {
-      const int w = IndexOf(s, "w" + std::to_string(i));
-      const LiveEntity& e = s.entities[static_cast<size_t>(w)];
-      ASSERT_TRUE(s.OrderMove(w, e.cellX + 50, e.cellZ, c.run)) << what;
-    }
+    SendBlock(s, kCount, c.run, [](int x) { return x + 50; });
     WalkAll(s, 1000);
     // The whole file gets through the gap; beyond it each ends on its goal, beside one standing
     // there, or says why not.
@@ -266,17 +257,13 @@ TEST(Traffic, BigWalkersClosingInOnAGapFromEitherSideTakeTurns) {
     WalkerLook look;
     look.footprint = 6;
     fixture::MissionBuilder m = WalkMission(140, look);
-    AddWall(m, 62, 0, 66, 61);
-    AddWall(m, 62, 67, 66, 140);
+    AddGapWall(m, 61, 67, 140);
     constexpr int kCount = 8;
     for (int i = 0; i < kCount; ++i) AddWalker(m, "w" + std::to_string(i), {57 - 8 * (i / 4), 0, 52 + 8 * (i % 4)});
     auto loaded = LoadMission(m);
     ASSERT_TRUE(loaded->ok) << loaded->error;
     Scene& s = *loaded->scene;
-    for (int i = 0; i < kCount; ++i) {
-      const LiveEntity& e = s.entities[IndexOf(s, "w" + std::to_string(i))];
-      ASSERT_TRUE(s.OrderMove(IndexOf(s, e.tag), e.cellX + 50, e.cellZ, run));
-    }
+    SendBlock(s, kCount, run, [](int x) { return x + 50; });
     WalkAll(s, 600);
     for (const LiveEntity& e : s.entities) {
       if (!e.isActor) continue;

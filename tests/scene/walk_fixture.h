@@ -104,6 +104,12 @@ inline void AddWall(fixture::MissionBuilder& m, int x0, int z0, int x1, int z1) 
   m.Tile(proto, {x0, 0, z0}, {x1, 12, z1});
 }
 
+// A wall from x = 62 to 65 across a map `size` cells deep, with a gap from z0 up to z1.
+inline void AddGapWall(fixture::MissionBuilder& m, int z0, int z1, int size) {
+  AddWall(m, 62, 0, 66, z0);
+  AddWall(m, 62, z1, 66, size);
+}
+
 // Walls from x0 to x1 on either side of a lane one unit (4 cells) wide, z = 20 to 23, on a map
 // `size` cells deep.
 inline void AddLane(fixture::MissionBuilder& m, int x0, int x1, int size) {
@@ -118,6 +124,16 @@ inline int IndexOf(const Scene& s, const std::string& tag) {
     if (s.entities[i].tag == tag) return static_cast<int>(i);
   }
   return -1;
+}
+
+// Orders the walkers "w0" to "w<count - 1>" each to the cell `goalX(its x)` on its own row.
+template <typename GoalX>
+inline void SendBlock(Scene& s, int count, bool run, GoalX goalX) {
+  for (int i = 0; i < count; ++i) {
+    const int w = IndexOf(s, "w" + std::to_string(i));
+    const LiveEntity& e = s.entities[static_cast<size_t>(w)];
+    ASSERT_TRUE(s.OrderMove(w, goalX(e.cellX), e.cellZ, run)) << e.tag;
+  }
 }
 
 // The movement part of a tick: every moving actor steps, then the blockers follow.

@@ -111,8 +111,7 @@ TEST(WalkGoals, AGoalNoBodyCanStandOnIsStoodInForByTheFreePlaceNearestIt) {
     WalkerLook look;
     look.footprint = 4;
     fixture::MissionBuilder m = WalkMission(100, look);
-    AddWall(m, 62, 0, 66, 62);
-    AddWall(m, 62, 66, 66, 100);
+    AddGapWall(m, 62, 66, 100);
     AddWalker(m, "a", {50, 0, 40});
     AddWalker(m, "b", {90, 0, 90}, 1);
     auto loaded = LoadMission(m);
