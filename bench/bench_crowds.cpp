@@ -18,6 +18,8 @@
 //   crowd 8  one block, twenty units a column 8 cells apart, through one gap two units wide
 //            (8 cells) in a wall, each unit to the mirror cell of its start on the other side
 //   crowd 9  as crowd 3 with blocks of bodies a body's width apart (8 cells between neighbours)
+//   crowd 10 as crowd 2 with the tile in the middle of a block of wall 16 cells square, where no
+//            body can stand
 //
 // `BM_OrderIntoCrowd/squad:N`: N units ordered one by one onto the middle unit of a crowd of
 // 7 x 7 standing one cell apart; thread CPU per order and nodes the order's search expanded.
@@ -53,6 +55,7 @@ enum CrowdKind {
   kCrowdSparseHeadOn,
   kCrowdSparseGap,
   kCrowdSparseSwap,
+  kCrowdWallTile,
 };
 
 double ThreadCpuMs() {
@@ -78,7 +81,7 @@ fixture::Cell BlockCell(int k, int backX, int dir, int spacing = kCrowdSpacing, 
 
 std::vector<CrowdUnit> CrowdLayout(int kind, int count) {
   std::vector<CrowdUnit> units;
-  if (kind == kCrowdOneTile) {
+  if (kind == kCrowdOneTile || kind == kCrowdWallTile) {
     for (int k = 0; k < count; ++k) units.push_back({BlockCell(k, 20, +1), 200, kCrowdGrid / 2});
     return units;
   }
@@ -123,6 +126,7 @@ void BM_Crowd(benchmark::State& state) {
       game::AddWall(m, mid - 2, 0, mid + 2, mid - 4);
       game::AddWall(m, mid - 2, mid + 4, mid + 2, kCrowdGrid);
     }
+    if (kind == kCrowdWallTile) game::AddWall(m, 192, mid - 8, 208, mid + 8);
     if (kind == kCrowdNarrowGap) {
       game::AddWall(m, mid - 2, 0, mid + 2, mid - 3);
       game::AddWall(m, mid - 2, mid + 3, mid + 2, kCrowdGrid);
@@ -169,7 +173,7 @@ void BM_Crowd(benchmark::State& state) {
 BENCHMARK(BM_Crowd)
     ->ArgNames({"crowd", "walkers"})
     ->ArgsProduct({{kCrowdGap, kCrowdHeadOn, kCrowdOneTile, kCrowdSwap, kCrowdStaggered, kCrowdNarrowGap,
-                    kCrowdDenseSwap, kCrowdSparseHeadOn, kCrowdSparseGap, kCrowdSparseSwap},
+                    kCrowdDenseSwap, kCrowdSparseHeadOn, kCrowdSparseGap, kCrowdSparseSwap, kCrowdWallTile},
                    {20, 50, 100, 200}})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);

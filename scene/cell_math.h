@@ -2,7 +2,9 @@
 // the tick and placing share.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 
 #include "scene/live_entity.h"
 #include "scene/path_search.h"
@@ -26,6 +28,13 @@ struct FootBox {
   int64_t x0, z0, x1, z1;
   bool Overlaps(const FootBox& o) const { return x0 < o.x1 && o.x0 < x1 && z0 < o.z1 && o.z0 < z1; }
 };
+// The larger side of a body's box, as FootprintAt makes it.
+inline int64_t BodyWidth(const LiveEntity& e) { return std::max<int64_t>({e.footprintW, e.footprintD, 1}); }
+// Whether the entity's cell lies more than `reach` cells off (x, z) along x or z: a quick look
+// at the cell alone, before anything else of the entity is read.
+inline bool FarApart(const LiveEntity& other, int64_t x, int64_t z, int64_t reach) {
+  return std::abs(int64_t{other.cellX} - x) > reach || std::abs(int64_t{other.cellZ} - z) > reach;
+}
 // The smallest box that holds both.
 inline FootBox Widen(const FootBox& a, const FootBox& b) {
   return {a.x0 < b.x0 ? a.x0 : b.x0, a.z0 < b.z0 ? a.z0 : b.z0, a.x1 > b.x1 ? a.x1 : b.x1, a.z1 > b.z1 ? a.z1 : b.z1};

@@ -97,8 +97,9 @@ Scene::GoalHold Scene::GoalHoldNow(const LiveEntity& e) const {
       if (nav.floor[i] == kNoFloor || nav.staticBlocked[i]) return GoalHold::kNoPlace;
     }
   }
+  const int64_t width = BodyWidth(e);
   for (const LiveEntity& o : entities) {
-    if (!o.HasBody() || &o == &e || PassesBy(o, e)) continue;
+    if (FarApart(o, e.goalX, e.goalZ, width + BodyWidth(o)) || !o.HasBody() || &o == &e || PassesBy(o, e)) continue;
     const FootBox body = FootprintAt(o, o.cellX, o.cellZ);
     if (goal.Overlaps(body) && BodyCellsIn(nav, o, body, goal, 1) > 0) return GoalHold::kByOthers;
   }

@@ -63,15 +63,6 @@ namespace {
 // Cells around a walker within which the others on the move count for its own searches.
 constexpr int64_t kNearWalkers = 24;
 
-// The larger side of a body's box, as FootprintAt makes it.
-int64_t BodyWidth(const LiveEntity& e) { return std::max({e.footprintW, e.footprintD, 1}); }
-
-// Whether the entity's cell lies more than `reach` cells off (x, z) along x or z: a quick look
-// at the cell alone, before anything else of the entity is read.
-bool FarApart(const LiveEntity& other, int64_t x, int64_t z, int64_t reach) {
-  return std::abs(int64_t{other.cellX} - x) > reach || std::abs(int64_t{other.cellZ} - z) > reach;
-}
-
 // Clears the box in the grid's layer of actors.
 void ClearBox(NavGrid& nav, const FootBox& box) {
   for (int64_t z = box.z0; z < box.z1; ++z) {
@@ -118,13 +109,13 @@ int Scene::StepBlocker(const LiveEntity& e, int cellX, int cellZ, std::vector<in
   const int64_t width = BodyWidth(e);
   for (size_t i = 0; i < entities.size(); ++i) {
     const LiveEntity& other = entities[i];
-    // Beyond both a body's reach and the reach of a walker whose next cells may meet the step.
     if (other.keepsAside && other.walk == WalkState::kGivingWay && !other.path.empty() && &other != &e) {
       // The room one makes at a mouth is kept for it until it stands there.
       const PathPoint& end = other.path.back();
       const FootBox kept = FootprintAt(other, end.x, end.z);
       if (to.Overlaps(kept) && !here.Overlaps(kept)) return static_cast<int>(i);
     }
+    // Beyond both a body's reach and the reach of a walker whose next cells may meet the step.
     const int64_t side = BodyWidth(other);
     if (FarApart(other, cellX, cellZ, std::max(width + side, NearStepReach(width, side)))) continue;
     if (&other == &e || !other.HasBody() || other.dead) continue;

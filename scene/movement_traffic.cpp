@@ -295,10 +295,10 @@ void Scene::GoBackAfterRoom(LiveEntity& e, const LiveEntity& passer) {
     return;
   }
   if (tickCount - e.lastReplanTick < kAsideReplanTicks) return;
-  const int64_t reach = kBackClear * std::max({e.footprintW, e.footprintD, 1});
+  const int64_t reach = kBackClear * BodyWidth(e);
   for (const LiveEntity& o : entities) {
     if (&o == &e || !o.HasBody() || o.dead || o.walk != WalkState::kWalking) continue;
-    if (std::max(std::abs(int64_t{o.cellX} - e.cellX), std::abs(int64_t{o.cellZ} - e.cellZ)) <= reach) return;
+    if (!FarApart(o, e.cellX, e.cellZ, reach)) return;
   }
   e.lastReplanTick = tickCount;
   MarkActorsBut(e, nullptr, Marking::kEveryone);

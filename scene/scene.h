@@ -316,6 +316,9 @@ class Scene {
   bool TwoWideOnWay(const LiveEntity& entity) const;
   // Ground for one body only within a few bodies' lengths along the walker's way.
   bool OneWideAhead(const LiveEntity& entity) const;
+  // Of two going the same way that hold each other where ground for one lies just ahead, one
+  // steps aside for the other (the later comer first), the room it steps to kept for it; true
+  // when one did. Asked while the walker has asked nobody for room yet.
   bool MakeRoomAtMouth(LiveEntity& entity, int blocker);
   // Whether a step onto the cell may have to wait for another (LetsGoFirst): a walk in real
   // time near enough to narrow ground, as others of the walker's own size go; in the open none.
@@ -340,6 +343,8 @@ class Scene {
   void StandAsideHere(LiveEntity& entity);
   // One tick of an actor standing aside: waits while the one it made room for passes.
   void StandAside(LiveEntity& entity);
+  // One standing aside from the goal its walk had reached, the one it made room for got by:
+  // walks back once nobody walks about it and a way shows, or stays where it stands.
   void GoBackAfterRoom(LiveEntity& entity, const LiveEntity& passer);
   bool Passed(const LiveEntity& entity, const LiveEntity& passer) const;
   int OncomingNear(const LiveEntity& entity) const;
