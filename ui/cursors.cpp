@@ -93,9 +93,8 @@ void Ui::LoadCursors() {
     while (lines.Next(&line)) {
       std::string image;
       int32_t hotX = 0, hotY = 0;
-      if (!ParseCursorLine(line, &name, &image, &hotX, &hotY)) continue;
-      const Art& art = root->Image(image);
-      if (art.valid && IsCursorName(name)) cursors[std::string(name)] = CursorArt{&art, hotX, hotY};
+      if (!ParseCursorLine(line, &name, &image, &hotX, &hotY) || !IsCursorName(name)) continue;
+      if (root->Image(image).valid) cursors[std::string(name)] = CursorArt{image, hotX, hotY};
     }
   }
 }
@@ -104,17 +103,21 @@ void Ui::DrawCursor(Canvas& canvas) {
   if (!ready || pointerX < 0 || pointerY < 0) return;
   auto it = cursors.find(cursorName);
   if (it == cursors.end()) it = cursors.find("normal");
-  if (it == cursors.end() || !it->second.art) return;
+  if (it == cursors.end() || !root) return;
+  const Art& art = root->Image(it->second.image);
+  if (!art.valid) return;
   canvas.SetClip(0, 0, viewportWidth, viewportHeight);
-  canvas.Blit(*it->second.art, Corner(pointerX, it->second.hotX), Corner(pointerY, it->second.hotY));
+  canvas.Blit(art, Corner(pointerX, it->second.hotX), Corner(pointerY, it->second.hotY));
 }
 
 void Ui::DrawPointer(Canvas& canvas, int x, int y) {
   if (x < 0 || y < 0 || !ready) return;
   auto it = cursors.find("normal");
-  if (it == cursors.end() || !it->second.art) return;
+  if (it == cursors.end() || !root) return;
+  const Art& art = root->Image(it->second.image);
+  if (!art.valid) return;
   canvas.SetClip(0, 0, canvas.width, canvas.height);
-  canvas.Blit(*it->second.art, Corner(x, it->second.hotX), Corner(y, it->second.hotY));
+  canvas.Blit(art, Corner(x, it->second.hotX), Corner(y, it->second.hotY));
 }
 
 }  // namespace game

@@ -23,9 +23,10 @@ struct LiveEntity;
 // The keys help page shows at most this many lines of the help file.
 constexpr size_t kHelpLinesShown = 34;
 
-// A cursor image in the resource index's image cache (not owned) and its hot spot.
+// A cursor's image, asked of the resource index's image cache as it is drawn (the cache may
+// empty a picture nobody asked for lately), and its hot spot.
 struct CursorArt {
-  const Art* art = nullptr;
+  std::string image;
   int32_t hotX = 0;
   int32_t hotY = 0;
 };

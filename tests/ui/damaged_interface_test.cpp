@@ -229,8 +229,7 @@ TEST(DamagedInterface, CursorFileTruncatedAndMutated) {
     tree.Load(copy, &ui);
     const std::string what = "copy " + std::to_string(index++);
     for (const auto& [name, cursor] : ui.cursors) {
-      ASSERT_NE(cursor.art, nullptr) << what;
-      EXPECT_TRUE(cursor.art->valid) << what;
+      EXPECT_TRUE(ui.root->Image(cursor.image).valid) << what;
     }
   }
 }

@@ -100,13 +100,13 @@ TEST(Ui, InitLoadsStyleLocaleAndCursors) {
   EXPECT_EQ(names, (std::vector<std::string>{"hand", "normal", "select", "use"}));
   EXPECT_EQ(ui.cursors["normal"].hotX, 1);
   EXPECT_EQ(ui.cursors["normal"].hotY, 2);
-  EXPECT_EQ(ui.cursors["normal"].art->width, 4);
+  EXPECT_EQ(ui.root->Image(ui.cursors["normal"].image).width, 4);
   EXPECT_EQ(ui.cursors["select"].hotX, 5);
   EXPECT_EQ(ui.cursors["select"].hotY, 0);
   EXPECT_EQ(ui.cursors["use"].hotX, 0);
   // The style file's hand (a ZAR named without extension) replaces the cursors file's.
-  EXPECT_EQ(ui.cursors["hand"].art->width, 3);
-  EXPECT_EQ(ui.cursors["hand"].art, &ui.root->Image("gui/cursors/hand"));
+  EXPECT_EQ(ui.root->Image(ui.cursors["hand"].image).width, 3);
+  EXPECT_EQ(ui.cursors["hand"].image, "gui/cursors/hand");
 }
 
 TEST(Ui, CursorsDrawAtTheirHotSpotAndFallBackToNormal) {
@@ -144,6 +144,16 @@ TEST(Ui, CursorsDrawAtTheirHotSpotAndFallBackToNormal) {
   EXPECT_EQ(h.Px(0, 0), kRed);
   EXPECT_EQ(h.Px(2, 1), kRed);
   EXPECT_EQ(h.Drawn(), 6u);
+
+  // The picture cache empties the cursors' pictures to take another: the cursor is still drawn.
+  ui.root->imageBudget = 1;
+  ASSERT_TRUE(ui.root->Image("gui/cursors/normal.png").valid);
+  Frame k(20, 20);
+  ui.pointerX = 10;
+  ui.cursorName = "hand";
+  ui.DrawCursor(k.canvas);
+  EXPECT_EQ(k.Px(10, 10), kGreen);
+  EXPECT_EQ(k.Drawn(), 9u);
 }
 
 TEST(Ui, ASecondInitReplacesTheIndexAndAFailedOneChangesNothing) {
@@ -166,8 +176,8 @@ TEST(Ui, ASecondInitReplacesTheIndexAndAFailedOneChangesNothing) {
   ASSERT_TRUE(ui.Init(second.path, &error)) << error;
   EXPECT_EQ(ui.root->dataRoot, second.path);
   EXPECT_EQ(ui.style.panelFace, 0x0000FFu);
-  EXPECT_EQ(ui.cursors["normal"].art, &ui.root->Image("gui/cursors/normal.png"));
-  EXPECT_EQ(ui.cursors["normal"].art->width, 1);
+  EXPECT_EQ(ui.cursors["normal"].image, "gui/cursors/normal.png");
+  EXPECT_EQ(ui.root->Image(ui.cursors["normal"].image).width, 1);
 
   const game::ResourceRoot* kept = ui.root.get();
   auto cursors = ui.cursors;
@@ -178,7 +188,7 @@ TEST(Ui, ASecondInitReplacesTheIndexAndAFailedOneChangesNothing) {
   EXPECT_EQ(ui.style.panelFace, 0x0000FFu);
   EXPECT_TRUE(ui.style.normal.loaded);
   ASSERT_EQ(ui.cursors.size(), cursors.size());
-  EXPECT_EQ(ui.cursors["normal"].art, cursors["normal"].art);
+  EXPECT_EQ(ui.cursors["normal"].image, cursors["normal"].image);
   // The kept cursors still point at live images.
   Frame f(8, 8);
   ui.viewportWidth = ui.viewportHeight = 8;
