@@ -4,6 +4,7 @@
 
 #include "resource/esh.h"
 #include "resource/reader.h"
+#include "resource/text_format.h"
 #include "resource/util.h"
 #include "resource/vfs.h"
 #include "resource/zar.h"
@@ -240,11 +241,11 @@ void ReadRules(qs::Reader& r, CampaignFile* file) {
 
 std::string Summary(const CampaignFile& f) {
   std::string s;
-  qs::AppendF(&s, "campaign v%d: %dx%d tiles of %dpx, %zu cores, %zu specials, %zu forces, %zu landscapes, "
-              "%zu prefabs, %zu stock, %zu recruit rules",
-              f.version, f.columns, f.rows, f.tilePixels, f.cores.size(), f.specials.size(), f.forces.size(),
-              f.landscapes.size(), f.prefabs.size(), f.stock.size(), f.recruits.size());
-  if (f.terrain.loaded) qs::AppendF(&s, ", terrain %dx%d", f.terrain.width, f.terrain.height);
+  s += qs::Format("campaign v%d: %dx%d tiles of %dpx, %zu cores, %zu specials, %zu forces, %zu landscapes, "
+                  "%zu prefabs, %zu stock, %zu recruit rules",
+                  f.version, f.columns, f.rows, f.tilePixels, f.cores.size(), f.specials.size(), f.forces.size(),
+                  f.landscapes.size(), f.prefabs.size(), f.stock.size(), f.recruits.size());
+  if (f.terrain.loaded) s += qs::Format(", terrain %dx%d", f.terrain.width, f.terrain.height);
   return s;
 }
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 
@@ -62,22 +61,6 @@ std::vector<std::string> TakeSortedUnique(std::vector<std::string>* log) {
   std::sort(names.begin(), names.end());
   names.erase(std::unique(names.begin(), names.end()), names.end());
   return names;
-}
-
-void AppendF(std::string* out, const char* format, ...) {
-  va_list args;
-  va_start(args, format);
-  va_list again;
-  va_copy(again, args);
-  int length = std::vsnprintf(nullptr, 0, format, args);
-  va_end(args);
-  if (length > 0) {
-    size_t at = out->size();
-    out->resize(at + static_cast<size_t>(length) + 1);
-    std::vsnprintf(out->data() + at, static_cast<size_t>(length) + 1, format, again);
-    out->resize(at + static_cast<size_t>(length));
-  }
-  va_end(again);
 }
 
 }  // namespace qs

@@ -46,9 +46,6 @@ bool ParseInts(const char* text, int count, int64_t* values);
 // Empties `log` and gives back its names sorted, each once.
 std::vector<std::string> TakeSortedUnique(std::vector<std::string>* log);
 
-// printf into the end of `out`, however long the result.
-void AppendF(std::string* out, const char* format, ...) __attribute__((format(printf, 2, 3)));
-
 // The linear congruential generator used for every random draw of the game.
 struct Lcg {
   uint32_t state = 1;

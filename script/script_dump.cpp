@@ -19,12 +19,12 @@ std::string PropertyText(const qs::Esh& props, const qs::EshProp& prop) {
   if (prop.type == qs::kEshBool && p.size() == 1) return p[0] != 0 ? "true" : "false";
   if (prop.type == qs::kEshFloat && p.size() == 4) {
     qs::Reader r(p.data(), p.size());
-    qs::AppendF(&out, "%f", static_cast<double>(r.F32()));
+    out += qs::Format("%f", static_cast<double>(r.F32()));
     return out;
   }
   if (prop.type == qs::kEshInt && p.size() == 4) {
     qs::Reader r(p.data(), p.size());
-    qs::AppendF(&out, "%d", r.I32());
+    out += qs::Format("%d", r.I32());
     return out;
   }
   if (prop.type == 17) return "player " + std::to_string(PlayerRefFromPayload(p));
@@ -33,7 +33,7 @@ std::string PropertyText(const qs::Esh& props, const qs::EshProp& prop) {
     StringPair pair = StringPair::FromPayload(p);
     return "(" + qs::Visible(pair.first) + ", " + qs::Visible(pair.second) + ")";
   }
-  qs::AppendF(&out, "<type %u, %zu bytes>", prop.type, p.size());
+  out += qs::Format("<type %u, %zu bytes>", prop.type, p.size());
   return out;
 }
 
@@ -56,11 +56,11 @@ std::string MissionScript::Describe() const {
   // The relation matrix holds nine teams; teams beyond it have no row or column to show.
   size_t ranked = std::min<size_t>(teams.size(), 9);
   out += "alignment matrix (row = actor's team, column = the other; <0 hostile):\n     ";
-  for (size_t j = 0; j < ranked; ++j) qs::AppendF(&out, "%4zu", j);
+  for (size_t j = 0; j < ranked; ++j) out += qs::Format("%4zu", j);
   out += "\n";
   for (size_t i = 0; i < ranked; ++i) {
-    qs::AppendF(&out, "%3zu: ", i);
-    for (size_t j = 0; j < ranked; ++j) qs::AppendF(&out, "%4d", alignment[i][j]);
+    out += qs::Format("%3zu: ", i);
+    for (size_t j = 0; j < ranked; ++j) out += qs::Format("%4d", alignment[i][j]);
     out += "   " + qs::Visible(teams[i].name) + "\n";
   }
 
