@@ -46,6 +46,30 @@ ImageFormat DetectImageFormat(const uint8_t* bytes, size_t size) {
   return ImageFormat::unknown;
 }
 
+bool DeclaredSize(const uint8_t* bytes, size_t size, int64_t* width, int64_t* height) {
+  switch (DetectImageFormat(bytes, size)) {
+    case ImageFormat::png: {
+      // The signature, then the IHDR chunk's length and name, then its width and height.
+      if (size < 24 || std::memcmp(bytes + 12, "IHDR", 4) != 0) return false;
+      const auto be32 = [&](size_t at) {
+        return int64_t{bytes[at]} << 24 | int64_t{bytes[at + 1]} << 16 | int64_t{bytes[at + 2]} << 8 | bytes[at + 3];
+      };
+      *width = be32(16);
+      *height = be32(20);
+      return true;
+    }
+    case ImageFormat::jpeg: {
+      int w = 0, h = 0;
+      if (!StbJpegInfo(bytes, size, &w, &h)) return false;
+      *width = w;
+      *height = h;
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
 const char* ImageFormatName(ImageFormat format) {
   switch (format) {
     case ImageFormat::zar: return "zar";

@@ -69,6 +69,12 @@ const std::vector<uint32_t>& EmptyPalette() {
 
 void DecodeInto(const std::vector<uint8_t>& bytes, Art* art) {
   std::string error;
+  // A picture that declares more than one may take is refused before it is decoded.
+  int64_t declaredWidth = 0, declaredHeight = 0;
+  if (qs::DeclaredSize(bytes.data(), bytes.size(), &declaredWidth, &declaredHeight) &&
+      uint64_t(declaredWidth) * uint64_t(declaredHeight) * 4 > kPictureBytes) {
+    return;
+  }
   switch (qs::DetectImageFormat(bytes.data(), bytes.size())) {
     case qs::ImageFormat::zar: {
       qs::Reader reader(bytes.data(), bytes.size());

@@ -159,6 +159,31 @@ TEST(Jpeg, RefusesHugeDeclaredSizes) {
   }
 }
 
+// The size a picture's header declares, read without decoding: a JPEG's frame, a PNG's IHDR;
+// nothing for other formats or a header cut short.
+TEST(ImageSniff, DeclaredSizeIsReadFromTheHeader) {
+  const Bytes jpeg = fixture::EncodeJpeg(24, 16, Gradient(24, 16), 90);
+  Bytes png = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0, 13, 'I', 'H', 'D', 'R',
+               0, 0, 0x10, 0x01, 0x80, 0, 0, 1};  // 4097 x 2147483649
+  struct Case {
+    const char* what;
+    Bytes bytes;
+    bool declared;
+    int64_t width, height;
+  };
+  const Case cases[] = {
+      {"jpeg", jpeg, true, 24, 16},
+      {"png", png, true, 4097, 2147483649},
+      {"png cut before its height", Bytes(png.begin(), png.end() - 1), false, 0, 0},
+      {"zar", {'<', 'z', 'a', 'r', '>', 0, 1, 2}, false, 0, 0},
+  };
+  for (const Case& c : cases) {
+    int64_t width = 0, height = 0;
+    EXPECT_EQ(qs::DeclaredSize(c.bytes.data(), c.bytes.size(), &width, &height), c.declared) << c.what;
+    EXPECT_EQ(std::make_pair(width, height), std::make_pair(c.width, c.height)) << c.what;
+  }
+}
+
 // The packaged decoder writes past its tables when a Huffman table counts more than 256
 // symbols, and reads uninitialised tables when a scan names one that was never defined.
 TEST(Jpeg, RefusesHuffmanTablesTheDecoderCannotHold) {
