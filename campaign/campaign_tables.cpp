@@ -211,7 +211,7 @@ bool CampaignTables::Load(const std::string& path, std::string* error) {
     if (error) *error = readError;
     return false;
   }
-  Parse(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+  Parse(qs::AsText(bytes));
   return true;
 }
 

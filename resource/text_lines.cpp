@@ -18,6 +18,17 @@ bool LineCursor::Next(std::string_view* line) {
   return true;
 }
 
+void LineCursor::SkipPastLineAt(size_t at) {
+  if (at == std::string_view::npos) {
+    done = true;
+    return;
+  }
+  if (at < next) return;
+  const size_t end = text.find('\n', at);
+  next = end == std::string_view::npos ? text.size() : end + 1;
+  done = end == std::string_view::npos;
+}
+
 std::string_view WithoutCarriageReturn(std::string_view line) {
   if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
   return line;

@@ -30,6 +30,9 @@ struct LineCursor {
 
   // The next line; false once every line was taken.
   bool Next(std::string_view* line);
+  // Goes on after the line that holds byte `at` of the text where that line lies beyond those
+  // taken; with `at` npos there are no more lines.
+  void SkipPastLineAt(size_t at);
 };
 
 // The line without one carriage return at its end.

@@ -17,7 +17,7 @@ bool AiTable::Load(const std::string& path, std::string* error) {
     if (error) *error = readError;
     return false;
   }
-  return Parse(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), error);
+  return Parse(qs::AsText(bytes), error);
 }
 
 }  // namespace game

@@ -138,13 +138,7 @@ void Locale::LoadMissionFile(const std::string& location) {
     const size_t start = static_cast<size_t>(line.data() - whole.data()) + open + 1;
     const size_t close = whole.find('}', start);
     const std::string_view value = whole.substr(start, close == std::string_view::npos ? close : close - start);
-    if (close != std::string_view::npos && close >= lines.next) {
-      const size_t end = whole.find('\n', close);
-      lines.next = end == std::string_view::npos ? whole.size() : end + 1;
-      lines.done = end == std::string_view::npos;
-    } else if (close == std::string_view::npos) {
-      lines.done = true;
-    }
+    lines.SkipPastLineAt(close);
     // A text longer than the whole budget cannot fit, however much white space it holds.
     if (value.size() > kLocaleTextBytes || !Store(key, Collapse(value), true)) {
       ReportOverBudget(location);

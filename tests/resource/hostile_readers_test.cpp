@@ -142,6 +142,12 @@ TEST(HostileReaders, EachReaderHoldsNoMoreThanItsFileGives) {
          return Prototype(dir);
        },
        "refused: file larger than 16777216 bytes: $DIR/core/entities/ranger.ent"},
+      {"an entity prototype of one property of 16,000,000 bytes, within the limit",
+       [](const fixture::TempDir& dir) {
+         fixture::WritePrototypeOfLongProperties(dir / "core/entities/ranger.ent", 1, 16000000);
+         return Prototype(dir);
+       },
+       "loaded"},
       {"an entity prototype of 100,000 properties of 96 bytes, a 10.8 MB file",
        [](const fixture::TempDir& dir) {
          fixture::WriteFile(dir / "core/entities/ranger.ent", fixture::PrototypeOfRecords(100000, 96));
