@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "resource/config.h"
 #include "resource/text_lines.h"
 #include "resource/util.h"
 #include "resource/vfs.h"
@@ -110,20 +111,6 @@ std::vector<std::string> Fields(std::string_view text) {
   }
 }
 
-// Leading white space, an optional sign, the digits up to the first other character.
-int32_t Number(const std::string& text) {
-  size_t i = 0;
-  while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r'))) ++i;
-  bool negative = false;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-  int64_t value = 0;
-  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-    value = std::min<int64_t>(value * 10 + (text[i] - '0'), INT64_C(1) << 32);
-  }
-  if (negative) value = -value;
-  return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
-}
-
 bool NotFalse(const std::string& field) { return qs::Lower(field) != "false"; }
 
 int32_t StateWord(const std::string& field) {
@@ -139,14 +126,14 @@ void AddForce(const TableRow& row, CampaignTables* t) {
   ForceDef force;
   force.name = f[0];
   force.note = f[1];
-  force.minCount = Number(f[2]);
-  force.maxCount = Number(f[3]);
+  force.minCount = qs::ConfigInt(f[2]);
+  force.maxCount = qs::ConfigInt(f[3]);
   force.enabled = NotFalse(f[4]);
   force.note2 = f[5];
   for (size_t i = 1; i < row.size(); ++i) {
     std::vector<std::string> m = Fields(row[i]);
     if (m.size() < 3) continue;
-    force.members.push_back(ForceMember{m[0], Number(m[1]), Number(m[2])});
+    force.members.push_back(ForceMember{m[0], qs::ConfigInt(m[1]), qs::ConfigInt(m[2])});
   }
   t->forces.push_back(std::move(force));
 }
@@ -157,7 +144,7 @@ void AddCore(const TableRow& row, CampaignTables* t) {
   CoreMission core;
   core.name = f[0];
   core.missionFile = f[1];
-  core.radius = std::clamp(Number(f[2]), 5, 250);
+  core.radius = std::clamp(qs::ConfigInt(f[2]), 5, 250);
   core.state = StateWord(f[3]);
   core.isBunker = NotFalse(f[4]);
   t->cores.push_back(std::move(core));
@@ -169,7 +156,7 @@ void AddSpecial(const TableRow& row, CampaignTables* t) {
   SpecialMission special;
   special.name = f[0];
   special.missionFile = f[1];
-  special.radius = std::clamp(Number(f[2]), 5, 250);
+  special.radius = std::clamp(qs::ConfigInt(f[2]), 5, 250);
   special.shouldMorph = NotFalse(f[3]);
   special.onceOnly = NotFalse(f[4]);
   t->specials.push_back(std::move(special));
@@ -178,7 +165,7 @@ void AddSpecial(const TableRow& row, CampaignTables* t) {
 void AddStock(const TableRow& row, CampaignTables* t) {
   std::vector<std::string> f = Fields(row[0]);
   if (f.size() < 3) return;
-  t->stock.push_back(StockEntry{f[0], f[2], Number(f[1])});
+  t->stock.push_back(StockEntry{f[0], f[2], qs::ConfigInt(f[1])});
 }
 
 void AddRecruit(const TableRow& row, CampaignTables* t) {

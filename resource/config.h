@@ -25,8 +25,8 @@ void ForEachConfigEntry(std::string_view text, const ConfigVisitor& visit);
 // when it cannot be read.
 bool ReadConfigFile(const std::string& path, const ConfigVisitor& visit);
 
-// A value read like atoi (blanks, a sign, the leading digits; 0 without any), held at the ends
-// of the 32-bit range instead of overflowing.
+// A value (of a config entry or a table field) read like atoi (blanks, a sign, the leading
+// digits; 0 without any), held at the ends of the 32-bit range instead of overflowing.
 int32_t ConfigInt(std::string_view value);
 
 }  // namespace qs
